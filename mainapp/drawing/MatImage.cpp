@@ -1,0 +1,70 @@
+#include "drawing/MatImage.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QPixmap>
+#include <opencv2/imgproc.hpp>
+
+namespace vx {
+namespace {
+
+// 8-bit display copy of a deeper matrix; never touches the pipeline's data.
+cv::Mat toEightBit(const cv::Mat &mat)
+{
+    cv::Mat out;
+    switch (mat.depth()) {
+    case CV_8S:
+        mat.convertTo(out, CV_8U, 1.0, 128.0);
+        break;
+    case CV_16U:
+        mat.convertTo(out, CV_8U, 1.0 / 257.0);
+        break;
+    case CV_16S:
+        mat.convertTo(out, CV_8U, 1.0 / 257.0, 128.0);
+        break;
+    default: {
+        // 32S, 16F, 32F, 64F: no fixed range, so stretch the values found.
+        cv::Mat wide;
+        mat.convertTo(wide, CV_32F);
+        double lo = 0.0, hi = 0.0;
+        cv::minMaxLoc(wide.reshape(1), &lo, &hi);
+        const double scale = hi > lo ? 255.0 / (hi - lo) : 0.0;
+        wide.convertTo(out, CV_8U, scale, -lo * scale);
+        break;
+    }
+    }
+    return out;
+}
+
+} // namespace
+
+QImage matToQImage(const cv::Mat &input)
+{
+    if (input.empty())
+        return QImage();
+    const cv::Mat mat = input.depth() == CV_8U ? input : toEightBit(input);
+
+    const int channels = mat.channels();
+    if (channels == 3 || channels == 4) {
+        // Swap red and blue straight into the image's own buffer: one copy.
+        QImage image(mat.cols, mat.rows, channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        cv::Mat target(mat.rows, mat.cols, mat.type(), image.bits(), static_cast<size_t>(image.bytesPerLine()));
+        cv::cvtColor(mat, target, channels == 4 ? cv::COLOR_BGRA2RGBA : cv::COLOR_BGR2RGB);
+        return image;
+    }
+    // Any other channel count is shown as 8-bit indexed without a colour table
+    // (Qt draws that as grey); copy() detaches it from the matrix buffer.
+    const QImage wrapped(mat.data, mat.cols, mat.rows, static_cast<int>(mat.step), QImage::Format_Indexed8);
+    return wrapped.copy();
+}
+
+QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image, int z)
+{
+    auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    item->setZValue(z);
+    if (scene)
+        scene->addItem(item);
+    return item;
+}
+
+} // namespace vx

@@ -1,0 +1,23 @@
+#pragma once
+// The one conversion from an OpenCV matrix to something Qt can show.
+// The matrix buffer is wrapped by its channel count (4: RGBA8888, 3: RGB888,
+// any other: 8-bit indexed without colour table) and red and blue are swapped
+// into a new image: that swap is the only copy. Matrices that are not 8 bits
+// deep are scaled into an 8-bit copy first, for display only.
+
+#include <QImage>
+#include <opencv2/core.hpp>
+
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+
+namespace vx {
+
+// A deep, display-ready image (null for an empty matrix).
+QImage matToQImage(const cv::Mat &mat);
+
+// Adds a new pixmap item showing image at z-value z; the scene owns it. A null
+// image still adds an (invisible) item with a null pixmap.
+QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image, int z);
+
+} // namespace vx

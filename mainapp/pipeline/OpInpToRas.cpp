@@ -1,0 +1,22 @@
+#include "pipeline/OpInpToRas.h"
+
+#include "drawing/MatImage.h"
+
+OpInpToRas::OpInpToRas(const QString &name)
+    : Operator(name),
+      m_outputImage(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat())),
+      m_errorMessage(std::make_unique<rx::Subject<QString>>())
+{
+}
+
+OpInpToRas::~OpInpToRas() = default;
+
+cv::Mat OpInpToRas::getOutputImage() const { return m_outputImage->getValue(); }
+rx::Observable<cv::Mat> OpInpToRas::getObservableOutputImage() const { return m_outputImage->observable(); }
+rx::Observable<QString> OpInpToRas::getObservableErrorMessage() const { return m_errorMessage->observable(); }
+
+void OpInpToRas::addToScene(QGraphicsScene *scene, int z)
+{
+    m_conversionImage = vx::matToQImage(getOutputImage());
+    m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
+}

@@ -1,0 +1,142 @@
+#include "pipeline/OpInpToRasImage.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "drawing/AppSettings.h"
+
+OpInpToRasImage::OpInpToRasImage(const QString &name)
+    : OpInpToRas(name),
+      m_width(std::make_unique<rx::BehaviorSubject<int>>(0)),
+      m_height(std::make_unique<rx::BehaviorSubject<int>>(0)),
+      m_channels(std::make_unique<rx::BehaviorSubject<int>>(0)),
+      m_bitDepthPerChannel(std::make_unique<rx::BehaviorSubject<int>>(0)),
+      m_bitDepthTotal(std::make_unique<rx::BehaviorSubject<int>>(0)),
+      m_dimensions(std::make_unique<rx::BehaviorSubject<QString>>(QString())),
+      m_fileSize(std::make_unique<rx::BehaviorSubject<double>>(0.0))
+{
+    m_imagePath = std::make_unique<rx::BehaviorSubject<QString>>(QString());
+    loadSettings();
+}
+
+OpInpToRasImage::~OpInpToRasImage()
+{
+    saveSettings();
+}
+
+QString OpInpToRasImage::settingsKey() const { return getName() + "_lastInputFileSavePath"; }
+
+void OpInpToRasImage::loadSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    m_lastInputDirectory = settings.value(settingsKey(), QString()).toString();
+}
+
+void OpInpToRasImage::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.setValue(settingsKey(), m_lastInputDirectory);
+}
+
+int OpInpToRasImage::bitsPerChannel(int depth)
+{
+    switch (depth) {
+    case CV_8U:
+    case CV_8S:
+        return 8;
+    case CV_16U:
+    case CV_16S:
+        return 16;
+    case CV_32S:
+    case CV_32F:
+        return 32;
+    case CV_64F:
+        return 64;
+    default: // CV_16F
+        return 0;
+    }
+}
+
+cv::Mat OpInpToRasImage::readImage(const QString &path) const
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return cv::Mat();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cv::Mat();
+    // Read through QFile so non-ASCII paths work; decode from memory.
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty())
+        return cv::Mat();
+
+    cv::Mat image;
+    try {
+        const cv::Mat buffer(1, bytes.size(), CV_8UC1, const_cast<char *>(bytes.constData()));
+        image = cv::imdecode(buffer, cv::IMREAD_UNCHANGED);
+        if (!image.empty() && image.channels() == 1)
+            cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
+    } catch (const cv::Exception &e) {
+        qWarning().noquote() << "Exception caught: cv::Exception: " << e.what();
+        return cv::Mat();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Exception caught:" << e.what();
+        return cv::Mat();
+    }
+    return image;
+}
+
+bool OpInpToRasImage::loadImage(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+
+    const cv::Mat image = readImage(path);
+    if (!image.empty()) {
+        m_imagePath->onNext(path);
+        m_outputImage->onNext(image); // the whole chain runs here
+
+        const QFileInfo info(getImagePath());
+        m_lastInputDirectory = info.absolutePath();
+        m_fileSize->onNext(static_cast<double>(info.size()));
+        m_dimensions->onNext(QString::number(image.cols) + " x " + QString::number(image.rows));
+        m_width->onNext(image.cols);
+        m_height->onNext(image.rows);
+        m_channels->onNext(image.channels());
+        const int bits = bitsPerChannel(image.depth());
+        m_bitDepthPerChannel->onNext(bits);
+        m_bitDepthTotal->onNext(bits * getChannels());
+        return true;
+    }
+
+    if (path.trimmed().isEmpty())
+        return true;
+
+    m_errorMessage->onNext(QString("Make sure the image file exists and it is accessible!\n Image Path: ") + path);
+    return false;
+}
+
+bool OpInpToRasImage::reloadImage() { return loadImage(getImagePath()); }
+
+QString OpInpToRasImage::getImagePath() const { return m_imagePath->getValue(); }
+QString OpInpToRasImage::getLastInputFilePath() const { return m_lastInputDirectory; }
+int OpInpToRasImage::getImageWidth() const { return m_width->getValue(); }
+int OpInpToRasImage::getImageHeight() const { return m_height->getValue(); }
+int OpInpToRasImage::getChannels() const { return m_channels->getValue(); }
+int OpInpToRasImage::getBitDepthPerChannel() const { return m_bitDepthPerChannel->getValue(); }
+int OpInpToRasImage::getBitDepthTotal() const { return m_bitDepthTotal->getValue(); }
+QString OpInpToRasImage::getDimensions() const { return m_dimensions->getValue(); }
+double OpInpToRasImage::getFileSize() const { return m_fileSize->getValue(); }
+
+rx::Observable<QString> OpInpToRasImage::getObservableImagePath() const { return m_imagePath->observable(); }
+rx::Observable<int> OpInpToRasImage::getObservableImageWidth() const { return m_width->observable(); }
+rx::Observable<int> OpInpToRasImage::getObservableImageHeight() const { return m_height->observable(); }
+rx::Observable<int> OpInpToRasImage::getObservableChannels() const { return m_channels->observable(); }
+rx::Observable<int> OpInpToRasImage::getObservableBitDepthPerChannel() const { return m_bitDepthPerChannel->observable(); }
+rx::Observable<int> OpInpToRasImage::getObservableBitDepthTotal() const { return m_bitDepthTotal->observable(); }
+rx::Observable<QString> OpInpToRasImage::getObservableDimensions() const { return m_dimensions->observable(); }
+rx::Observable<double> OpInpToRasImage::getObservableFileSize() const { return m_fileSize->observable(); }

@@ -1,0 +1,70 @@
+#include "pipeline/OpRasToRas.h"
+
+#include <QDebug>
+
+#include "drawing/MatImage.h"
+
+OpRasToRas::OpRasToRas(const QString &name)
+    : Operator(name),
+      m_outputImage(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat())),
+      m_previewImage(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat())),
+      m_preview(std::make_unique<rx::BehaviorSubject<bool>>(false))
+{
+}
+
+OpRasToRas::~OpRasToRas() = default;
+
+rx::Observable<bool> OpRasToRas::getObservablePreview() const { return m_preview->observable(); }
+cv::Mat OpRasToRas::getOutputImage() const { return m_outputImage->getValue(); }
+rx::Observable<cv::Mat> OpRasToRas::getObservableOutputImage() const { return m_outputImage->observable(); }
+rx::Observable<cv::Mat> OpRasToRas::getObservablePreviewImage() const { return m_previewImage->observable(); }
+cv::Mat OpRasToRas::getPreviewImage() const { return m_previewImage->getValue(); }
+bool OpRasToRas::isPreview() const { return m_preview->getValue(); }
+
+void OpRasToRas::setActive(bool active)
+{
+    if (active == isActive())
+        return;
+    m_active->onNext(active);
+    reprocess();
+}
+
+void OpRasToRas::setPreview(bool preview)
+{
+    m_preview->onNext(preview);
+    reprocess();
+}
+
+void OpRasToRas::reprocess()
+{
+    // A local header: setInput overwrites m_lastInput with its argument.
+    const cv::Mat last = m_lastInput;
+    setInput(last);
+}
+
+void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute)
+{
+    m_lastInput = input;
+    cv::Mat result = input;
+    if (isActive() && !input.empty()) {
+        try {
+            result = compute(input);
+        } catch (const cv::Exception &e) {
+            qWarning().noquote() << getName() << "Exception caught: cv::Exception: " << e.what();
+            result = input;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << getName() << "Exception caught:" << e.what();
+            result = input;
+        }
+    }
+    if (isPreview())
+        m_previewImage->onNext(result);
+    else
+        m_outputImage->onNext(result);
+}
+
+void OpRasToRas::addToScene(QGraphicsScene *scene, int z)
+{
+    m_conversionImage = vx::matToQImage(isPreview() ? getPreviewImage() : getOutputImage());
+    m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Base of the raster-to-raster filters. Owns the last input (shared pixels),
+// the output and preview output properties and the preview flag.
+//
+// setInput contract, which every filter follows through processInput():
+//   1. keep the input as the last input;
+//   2. result = the input itself when inactive, empty or an identity, else a
+//      new matrix; a library error while computing is logged and the input
+//      passes through, so every call publishes exactly one result;
+//   3. publish on the preview output while the preview flag is set, else on
+//      the output.
+// Declares no signals or slots of its own.
+
+#include <QImage>
+#include <functional>
+#include <opencv2/core.hpp>
+
+#include "pipeline/Operator.h"
+
+class QGraphicsPixmapItem;
+
+class OpRasToRas : public Operator {
+public:
+    explicit OpRasToRas(const QString &name);
+    ~OpRasToRas() override;
+
+    // The filter's processing step.
+    virtual void setInput(const cv::Mat &input) = 0;
+    virtual rx::Observable<bool> getObservablePreview() const;
+    virtual cv::Mat getOutputImage() const;
+    virtual rx::Observable<cv::Mat> getObservableOutputImage() const;
+    virtual rx::Observable<cv::Mat> getObservablePreviewImage() const;
+
+    // Nothing happens for an unchanged value; otherwise publish and recompute.
+    void setActive(bool active) override;
+    void addToScene(QGraphicsScene *scene, int z) override;
+
+    // Publishes the flag (also when unchanged) and recomputes the last input.
+    void setPreview(bool preview);
+    bool isPreview() const;
+    cv::Mat getPreviewImage() const;
+
+protected:
+    using Compute = std::function<cv::Mat(const cv::Mat &)>;
+    // Runs steps 1-3 of the contract; compute is called only for an active
+    // operator and a non-empty input, and may return its argument (identity).
+    void processInput(const cv::Mat &input, const Compute &compute);
+    // Recomputes the last input, as every parameter setter does.
+    void reprocess();
+
+    cv::Mat m_lastInput;
+    std::unique_ptr<rx::BehaviorSubject<cv::Mat>> m_outputImage;
+    std::unique_ptr<rx::BehaviorSubject<cv::Mat>> m_previewImage;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_preview;
+    // Owned by the scene it was added to; never dereferenced here.
+    QGraphicsPixmapItem *m_lastItem = nullptr;
+    QImage m_conversionImage;
+};

@@ -1,0 +1,27 @@
+#include "pipeline/Operator.h"
+
+Operator::Operator(const QString &name)
+    : QObject(nullptr),
+      m_name(std::make_unique<rx::BehaviorSubject<QString>>(name)),
+      m_active(std::make_unique<rx::BehaviorSubject<bool>>(false)),
+      m_statusMessage(std::make_unique<rx::BehaviorSubject<QString>>(QString()))
+{
+}
+
+Operator::~Operator() = default;
+
+QString Operator::getName() const { return m_name->getValue(); }
+void Operator::setName(const QString &name) { m_name->onNext(name); }
+rx::Observable<QString> Operator::getObservableName() const { return m_name->observable(); }
+
+void Operator::setActive(bool active) { m_active->onNext(active); }
+bool Operator::isActive() const { return m_active->getValue(); }
+rx::Observable<bool> Operator::getObservableActive() const { return m_active->observable(); }
+
+rx::Observable<QString> Operator::getObservableStatusMessage() const { return m_statusMessage->observable(); }
+QString Operator::getStatusMessage() const { return m_statusMessage->getValue(); }
+void Operator::setStatusMessage(const QString &message) { m_statusMessage->onNext(message); }
+
+void Operator::undo() {}
+void Operator::redo() {}
+void Operator::createMemento() {}

@@ -1,0 +1,53 @@
+#pragma once
+// Base of every pipeline operator: a name, an active flag and a status
+// message as reactive properties, the undo/redo/memento slots, settings
+// loading and saving, and drawing the operator's result into a scene.
+// A concrete operator's constructor ends with its loadSettings() and its
+// destructor begins with its saveSettings(); settings are flat keys in
+// QSettings("BRELTAQ", "Velorix").
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "rx/Rx.h"
+
+class QGraphicsScene;
+
+class Operator : public QObject {
+    Q_OBJECT
+public:
+    explicit Operator(const QString &name);
+    ~Operator() override;
+
+    virtual QString getName() const;
+    virtual void setName(const QString &name);
+    virtual rx::Observable<QString> getObservableName() const;
+
+    // Publishes the flag whether or not it changed.
+    virtual void setActive(bool active);
+    virtual bool isActive() const;
+    virtual rx::Observable<bool> getObservableActive() const;
+
+    virtual rx::Observable<QString> getObservableStatusMessage() const;
+    QString getStatusMessage() const;
+
+    virtual void loadSettings() = 0;
+    virtual void saveSettings() = 0;
+    // Adds the operator's current result to the scene at z-value z.
+    virtual void addToScene(QGraphicsScene *scene, int z) = 0;
+
+public slots:
+    // Empty here; the slots are virtual so a Qt connection reaches overrides.
+    virtual void undo();
+    virtual void redo();
+    virtual void createMemento();
+
+protected:
+    void setStatusMessage(const QString &message);
+
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_name;
+    // Filters replace the value silently in loadSettings, before anyone subscribes.
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_active;
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_statusMessage;
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Velorix needs.
+# Only missing packages are fetched, so a second run takes a second or two.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qtbase5-dev libqt5svg5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
+  libopencv-dev libopencv-contrib-dev
+  libcpprest-dev libssl-dev libspdlog-dev libeigen3-dev libboost-dev
+  libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev
+  libbenchmark-dev
+  xvfb xauth socat python3-ezdxf
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

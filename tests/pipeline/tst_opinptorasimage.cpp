@@ -1,0 +1,230 @@
+// The input image operator: reading files of every kind the decoder meets,
+// what it publishes and in which order, and keeping the last good picture.
+#include <QSettings>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+
+#include "TestMain.h"
+#include "drawing/AppSettings.h"
+#include "pipeline/OpInpToRasImage.h"
+
+namespace {
+
+QString writeImage(const QTemporaryDir &dir, const QString &name, const cv::Mat &mat)
+{
+    const QString path = dir.filePath(name);
+    std::vector<uchar> bytes;
+    cv::imencode(".png", mat, bytes);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+// Records every publication of the operator's streams, in order.
+struct Recorder {
+    QStringList log;
+    explicit Recorder(OpInpToRasImage &op)
+    {
+        op.getObservableImagePath().subscribe([this](const QString &v) { add("path", v); });
+        op.getObservableOutputImage().subscribe([this](const cv::Mat &m) { add("image", QString::number(m.cols)); });
+        op.getObservableDimensions().subscribe([this](const QString &v) { add("dims", v); });
+        op.getObservableImageWidth().subscribe([this](const int &v) { add("width", QString::number(v)); });
+        op.getObservableChannels().subscribe([this](const int &v) { add("channels", QString::number(v)); });
+        op.getObservableBitDepthTotal().subscribe([this](const int &v) { add("total", QString::number(v)); });
+        op.getObservableErrorMessage().subscribe([this](const QString &v) { add("error", v); });
+        log.clear(); // drop the current values handed out on subscribe
+    }
+    void add(const char *what, const QString &v) { log << QString("%1=%2").arg(what, v); }
+};
+
+} // namespace
+
+class TestOpInpToRasImage : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void loadFiles_data();
+    void loadFiles();
+    void missingFileKeepsPicture();
+    void publishOrder();
+    void reloadBeforeAnyLoad();
+    void lastDirectoryPersists();
+    void bitsPerChannel_data();
+    void bitsPerChannel();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestOpInpToRasImage::loadFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: use mat
+    QTest::addColumn<int>("matType");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bpc");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("dims");
+
+    QTest::newRow("grey becomes BGR") << "grey.png" << QByteArray() << int(CV_8UC1) << QSize(640, 480) << true << 3
+                                      << 8 << 24 << "640 x 480";
+    QTest::newRow("16-bit keeps depth") << "deep.png" << QByteArray() << int(CV_16UC3) << QSize(4, 3) << true << 3
+                                        << 16 << 48 << "4 x 3";
+    QTest::newRow("alpha kept") << "alpha.png" << QByteArray() << int(CV_8UC4) << QSize(5, 2) << true << 4 << 8 << 32
+                                << "5 x 2";
+    QTest::newRow("non-ASCII name") << "Bild ä €.png" << QByteArray() << int(CV_8UC3) << QSize(3, 7) << true << 3 << 8
+                                    << 24 << "3 x 7";
+    QTest::newRow("zero bytes") << "empty.png" << QByteArray("", 0) << 0 << QSize() << false << 0 << 0 << 0 << "";
+    QTest::newRow("junk bytes") << "junk.png" << QByteArray("\x89PNG\r\n\x1a\nthis is not an image", 27) << 0
+                                << QSize() << false << 0 << 0 << 0 << "";
+}
+
+void TestOpInpToRasImage::loadFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, matType);
+    QFETCH(QSize, size);
+    QFETCH(bool, ok);
+    QFETCH(int, channels);
+    QFETCH(int, bpc);
+    QFETCH(int, total);
+    QFETCH(QString, dims);
+
+    const QString path = size.isValid()
+                             ? writeImage(m_dir, name, cv::Mat(size.height(), size.width(), matType, cv::Scalar::all(90)))
+                             : writeBytes(m_dir, name, content);
+    OpInpToRasImage op("InputImage_1");
+    Recorder rec(op);
+    QCOMPARE(op.loadImage(path), ok);
+    if (!ok) {
+        QCOMPARE(rec.log.size(), 1); // only the error text
+        QVERIFY(rec.log.first().startsWith("error="));
+        QVERIFY(op.getOutputImage().empty());
+        return;
+    }
+    const cv::Mat out = op.getOutputImage();
+    QCOMPARE(out.channels(), channels);
+    QCOMPARE(op.getChannels(), channels);
+    QCOMPARE(op.getBitDepthPerChannel(), bpc);
+    QCOMPARE(op.getBitDepthTotal(), total);
+    QCOMPARE(op.getDimensions(), dims);
+    QCOMPARE(op.getImageWidth(), size.width());
+    QCOMPARE(op.getImageHeight(), size.height());
+    QCOMPARE(op.getImagePath(), path);
+    QCOMPARE(op.getFileSize(), double(QFileInfo(path).size()));
+    QCOMPARE(op.getLastInputFilePath(), QFileInfo(path).absolutePath());
+}
+
+void TestOpInpToRasImage::missingFileKeepsPicture()
+{
+    const QString good = writeImage(m_dir, "good.png", cv::Mat(6, 8, CV_8UC3, cv::Scalar(1, 2, 3)));
+    OpInpToRasImage op("InputImage_1");
+    QVERIFY(op.loadImage(good));
+    const uchar *data = op.getOutputImage().data;
+
+    Recorder rec(op);
+    const QString missing = m_dir.filePath("nothing-here.png");
+    QVERIFY(!op.loadImage(missing));
+    QCOMPARE(rec.log, QStringList("error=Make sure the image file exists and it is accessible!\n Image Path: " + missing));
+    QCOMPARE(op.getOutputImage().data, data);
+    QCOMPARE(op.getImagePath(), good);
+    QCOMPARE(op.getDimensions(), QString("8 x 6"));
+
+    // A second good picture replaces every property.
+    const QString other = writeImage(m_dir, "other.png", cv::Mat(2, 3, CV_8UC4, cv::Scalar::all(7)));
+    QVERIFY(op.loadImage(other));
+    QCOMPARE(op.getImagePath(), other);
+    QCOMPARE(op.getDimensions(), QString("3 x 2"));
+    QCOMPARE(op.getChannels(), 4);
+    QCOMPARE(op.getBitDepthTotal(), 32);
+}
+
+void TestOpInpToRasImage::publishOrder()
+{
+    const QString first = writeImage(m_dir, "first.png", cv::Mat(6, 8, CV_8UC3, cv::Scalar::all(1)));
+    const QString second = writeImage(m_dir, "second.png", cv::Mat(2, 3, CV_8UC3, cv::Scalar::all(1)));
+    OpInpToRasImage op("InputImage_1");
+    QVERIFY(op.loadImage(first));
+
+    // The chain runs when the image is published: it already sees the new
+    // path, while the facts still describe the previous picture.
+    QString pathSeen, dimsSeen;
+    op.getObservableOutputImage().subscribe([&](const cv::Mat &) {
+        pathSeen = op.getImagePath();
+        dimsSeen = op.getDimensions();
+    });
+    Recorder rec(op);
+    QVERIFY(op.loadImage(second));
+    QCOMPARE(pathSeen, second);
+    QCOMPARE(dimsSeen, QString("8 x 6"));
+    QCOMPARE(rec.log, QStringList({"path=" + second, "image=3", "dims=3 x 2", "width=3", "channels=3", "total=24"}));
+}
+
+void TestOpInpToRasImage::reloadBeforeAnyLoad()
+{
+    OpInpToRasImage op("InputImage_1");
+    Recorder rec(op);
+    QVERIFY(!op.reloadImage());
+    QVERIFY(!op.loadImage(QString()));
+    QVERIFY(op.loadImage("   ")); // blank path: nothing to report
+    QVERIFY(rec.log.isEmpty());
+
+    const QString good = writeImage(m_dir, "reload.png", cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(1)));
+    QVERIFY(op.loadImage(good));
+    rec.log.clear();
+    QVERIFY(op.reloadImage());
+    QCOMPARE(rec.log.first(), "path=" + good);
+}
+
+void TestOpInpToRasImage::lastDirectoryPersists()
+{
+    const QString good = writeImage(m_dir, "persist.png", cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(1)));
+    {
+        OpInpToRasImage op("InputImage_1");
+        QVERIFY(op.getLastInputFilePath().isEmpty());
+        QVERIFY(op.loadImage(good));
+    }
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    QCOMPARE(settings.value("InputImage_1_lastInputFileSavePath").toString(), QFileInfo(good).absolutePath());
+    OpInpToRasImage again("InputImage_1");
+    QCOMPARE(again.getLastInputFilePath(), QFileInfo(good).absolutePath());
+    OpInpToRasImage other("InputImage_2");
+    QVERIFY(other.getLastInputFilePath().isEmpty());
+}
+
+void TestOpInpToRasImage::bitsPerChannel_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("8U") << int(CV_8U) << 8;
+    QTest::newRow("8S") << int(CV_8S) << 8;
+    QTest::newRow("16U") << int(CV_16U) << 16;
+    QTest::newRow("16S") << int(CV_16S) << 16;
+    QTest::newRow("32S") << int(CV_32S) << 32;
+    QTest::newRow("32F") << int(CV_32F) << 32;
+    QTest::newRow("64F") << int(CV_64F) << 64;
+    QTest::newRow("16F") << int(CV_16F) << 0;
+}
+
+void TestOpInpToRasImage::bitsPerChannel()
+{
+    QFETCH(int, depth);
+    QFETCH(int, bits);
+    QCOMPARE(OpInpToRasImage::bitsPerChannel(depth), bits);
+}
+
+VX_REGISTER_TEST(TestOpInpToRasImage)
+#include "tst_opinptorasimage.moc"
