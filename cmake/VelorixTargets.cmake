@@ -1,17 +1,27 @@
 # Helpers that keep the per-folder CMake files one line per target.
 
 # Heavy, stable headers compiled once per target.
-set(VX_PCH_HEADERS
+set(VX_PCH_QT_HEADERS
   <QtCore/QtCore>
   <QtGui/QtGui>
   <QtWidgets/QtWidgets>
-  <opencv2/core.hpp>
-  <opencv2/imgproc.hpp>
   <functional>
   <memory>
   <mutex>
   <vector>
 )
+set(VX_PCH_HEADERS ${VX_PCH_QT_HEADERS} <opencv2/core.hpp> <opencv2/imgproc.hpp>)
+
+# The OpenCV headers join the precompiled ones only where a target links OpenCV.
+function(vx_use_pch name libs)
+  set(pch ${VX_PCH_QT_HEADERS})
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "^opencv_" OR lib MATCHES "^vx_(drawing|pipeline)$" OR lib STREQUAL "velorix_core")
+      set(pch ${VX_PCH_HEADERS})
+    endif()
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${pch} ${ARGN})
+endfunction()
 
 # vx_add_library(NAME SOURCES ... LIBS ...): one static library per mainapp folder.
 function(vx_add_library name)
@@ -19,7 +29,7 @@ function(vx_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/mainapp")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS})
+  vx_use_pch(${name} "${ARG_LIBS}")
 endfunction()
 
 # vx_add_qtest(NAME SOURCES ... LIBS ... [LABELS ...]): one QtTest program per area,
@@ -31,7 +41,7 @@ function(vx_add_qtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE VX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS} <QtTest/QtTest>)
+  vx_use_pch(${name} "${ARG_LIBS}" <QtTest/QtTest>)
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh" $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   if(ARG_LABELS)
