@@ -108,6 +108,7 @@ void TestOptions::windowShowsAndEditsOptions()
     QCOMPARE(c->getDrawingPointCircleSize(), 3);
     QCOMPARE(view->findChild<QSlider *>("horizontalSlider_point_size")->value(), 3);
 
+    view->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(0);
     QTest::mouseClick(view->findChild<QCheckBox *>("checkBox_invert_mouse_wheel_zoom_direction"), Qt::LeftButton);
     QVERIFY(!c->getInvertMouseZoomScroll());
 
