@@ -4,11 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 
-# ccache: a clean clone in another folder (CI) reuses the objects of earlier builds.
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# ccache (set up in CMakeLists.txt) lets a clean clone reuse earlier objects.
+command -v ccache >/dev/null && ccache --max-size=5G >/dev/null
 
 build="${VX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
