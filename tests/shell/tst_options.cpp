@@ -109,7 +109,9 @@ void TestOptions::windowShowsAndEditsOptions()
     QCOMPARE(view->findChild<QSlider *>("horizontalSlider_point_size")->value(), 3);
 
     view->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(0);
-    QTest::mouseClick(view->findChild<QCheckBox *>("checkBox_invert_mouse_wheel_zoom_direction"), Qt::LeftButton);
+    // Click on the indicator: the box is wider than what it hit-tests.
+    auto *box = view->findChild<QCheckBox *>("checkBox_invert_mouse_wheel_zoom_direction");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QVERIFY(!c->getInvertMouseZoomScroll());
 
     view->close();
