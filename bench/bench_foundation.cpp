@@ -51,7 +51,20 @@ void BM_MatToQImage20MP(benchmark::State &state)
 }
 BENCHMARK(BM_MatToQImage20MP)->Unit(benchmark::kMillisecond);
 
+// A bare swap into a fresh matrix each time, as the display needs a new image.
 void BM_BareCvtColor20MP(benchmark::State &state)
+{
+    const cv::Mat m = photo20mp();
+    for (auto _ : state) {
+        cv::Mat out;
+        cv::cvtColor(m, out, cv::COLOR_BGR2RGB);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+BENCHMARK(BM_BareCvtColor20MP)->Unit(benchmark::kMillisecond);
+
+// The same into a reused buffer: the floor, without first-touch page faults.
+void BM_BareCvtColorReusedBuffer20MP(benchmark::State &state)
 {
     const cv::Mat m = photo20mp();
     cv::Mat out;
@@ -60,7 +73,7 @@ void BM_BareCvtColor20MP(benchmark::State &state)
         benchmark::DoNotOptimize(out.data);
     }
 }
-BENCHMARK(BM_BareCvtColor20MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCvtColorReusedBuffer20MP)->Unit(benchmark::kMillisecond);
 
 // The Qt way of swapping, for comparison with the conversion we use.
 void BM_QImageRgbSwapped20MP(benchmark::State &state)
