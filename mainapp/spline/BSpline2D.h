@@ -100,6 +100,8 @@ public:
     // of the domain, in parameter order. Each segment has degree + 1 points
     // and starts exactly where the previous one ends; the first starts at
     // evaluate(domainStart()) and the last ends at evaluate(domainEnd()).
+    // Degree 0 is the exception: its one-point segments are the steps of a
+    // piecewise constant curve and do not join.
     std::vector<BezierSegment> toBeziers() const;
 
 private:
