@@ -1,0 +1,57 @@
+#pragma once
+// A circular arc of a radius (scene units) around a centre point element,
+// from the direction of a start point to the direction of an end point,
+// clockwise or counter-clockwise on the screen (angles as QLineF::angle:
+// counter-clockwise, y down). Start and end give directions only. Owns
+// nothing; with any of its three points missing it draws nothing.
+
+#include <QPainterPath>
+
+#include "drawing/VxGraphicsElement.h"
+
+class VxGraphicsElementArc : public VxGraphicsElement {
+public:
+    static constexpr int Type = ArcType;
+
+    VxGraphicsElementArc(VxGraphicsElementPoint *center, VxGraphicsElementPoint *start, VxGraphicsElement *end,
+                         double radius, bool clockwise, bool visible, QColor color, double lineThickness,
+                         QString name, QString metaData);
+    VxGraphicsElementArc(const VxGraphicsElementArc &other) = default;
+
+    QUuid getCenterPointId() const { return m_centerPointId; }
+    QUuid getStartPointId() const { return m_startPointId; }
+    QUuid getEndPointId() const { return m_endPointId; }
+    // (0, 0) when the centre is missing.
+    QPointF getCenterPointPosition() const;
+    double getRadius() const { return m_radius; }
+    void setRadius(double radius) { m_radius = radius; }
+    bool isClockwise() const { return m_clockwise; }
+    void setClockwise(bool clockwise) { m_clockwise = clockwise; }
+
+    // Degrees from the start to the end direction: (-360, 0] clockwise,
+    // [0, 360) counter-clockwise; equal directions give 0, never a full turn.
+    static double sweepAngle(QPointF center, QPointF start, QPointF end, bool clockwise);
+    // The arc of radius r around center, from the start direction over the sweep.
+    static QPainterPath arcPath(QPointF center, QPointF start, QPointF end, double radius, bool clockwise);
+
+    VxGraphicsElementArc *clone() const override;
+    VxGraphicsElementArc *duplicate() const override;
+    // Re-points only the first role that oldPoint plays (centre, start, end).
+    void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
+    void setColor(QColor color) override { m_color = color; }
+    QColor getColor() const override { return m_color; }
+    void setLineThickness(double thickness) override { m_lineThickness = thickness; }
+    double getLineThickness() const override { return m_lineThickness; }
+    void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
+    void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    int getElementType() const override { return Type; }
+
+private:
+    QUuid m_centerPointId;
+    QUuid m_startPointId;
+    QUuid m_endPointId;
+    double m_radius;
+    bool m_clockwise;
+    QColor m_color;
+    double m_lineThickness;
+};

@@ -1,0 +1,56 @@
+#include "drawing/VxGraphicsElementLine.h"
+
+#include <QGraphicsScene>
+
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsItemLine.h"
+
+VxGraphicsElementLine::VxGraphicsElementLine(VxGraphicsElement *first, VxGraphicsElement *second, bool visible,
+                                             QColor color, double lineThickness, QString name, QString metaData)
+    : m_color(color), m_lineThickness(lineThickness)
+{
+    setVisible(visible);
+    setName(std::move(name));
+    setMetaData(std::move(metaData));
+    if (first) {
+        m_firstPointId = first->getId();
+        connectPoint(first);
+    }
+    if (second) {
+        m_secondPointId = second->getId();
+        connectPoint(second);
+    }
+}
+
+VxGraphicsElementLine *VxGraphicsElementLine::clone() const { return new VxGraphicsElementLine(*this); }
+VxGraphicsElementLine *VxGraphicsElementLine::duplicate() const { return duplicateOf(*this); }
+
+void VxGraphicsElementLine::replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint)
+{
+    if (!oldPoint || !newPoint)
+        return;
+    const QUuid oldId = oldPoint->getId();
+    for (QUuid *end : {&m_firstPointId, &m_secondPointId}) {
+        if (*end != oldId)
+            continue;
+        disconnectPoint(oldPoint);
+        *end = newPoint->getId();
+        connectPoint(newPoint);
+    }
+}
+
+void VxGraphicsElementLine::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
+{
+    VxGraphicsElementPoint *first = findPoint(m_firstPointId);
+    VxGraphicsElementPoint *second = findPoint(m_secondPointId);
+    if (!scene || !first || !second)
+        return;
+    auto *item = new VxGraphicsItemLine(this, first, second);
+    item->setZValue(zValue + 2);
+    scene->addItem(item);
+}
+
+void VxGraphicsElementLine::addStaticItemsToScene(QGraphicsScene *scene, int zValue)
+{
+    addInteractiveItemsToScene(scene, zValue);
+}

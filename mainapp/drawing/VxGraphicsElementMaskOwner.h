@@ -1,0 +1,11 @@
+#pragma once
+// What a mask point needs of the mask operator that owns it: a hook that
+// recomputes the mask stage with its last input after a handle was released.
+// The mask operator implements it; kept here so that the drawing layer never
+// depends on the pipeline layer.
+
+class VxGraphicsElementMaskOwner {
+public:
+    virtual ~VxGraphicsElementMaskOwner() = default;
+    virtual void refresh() = 0;
+};

@@ -1,0 +1,46 @@
+#include "drawing/VxGraphicsElementPoint.h"
+
+#include <QGraphicsScene>
+
+#include "drawing/VxGraphicsElementOwner.h"
+#include "drawing/VxGraphicsItemInactivePoint.h"
+#include "drawing/VxGraphicsItemPoint.h"
+
+VxGraphicsElementPoint::VxGraphicsElementPoint(QPointF position, VxGraphicsElementOwner *owner)
+    : m_position(position), m_color(0, 75, 73, 200), m_owner(owner)
+{
+}
+
+void VxGraphicsElementPoint::notifyOwner()
+{
+    if (m_owner)
+        m_owner->createMemento();
+}
+
+VxGraphicsElementPoint *VxGraphicsElementPoint::clone() const { return new VxGraphicsElementPoint(*this); }
+VxGraphicsElementPoint *VxGraphicsElementPoint::duplicate() const { return duplicateOf(*this); }
+
+void VxGraphicsElementPoint::setColor(QColor) {}
+QColor VxGraphicsElementPoint::getColor() const { return m_color; }
+void VxGraphicsElementPoint::setLineThickness(double) {}
+double VxGraphicsElementPoint::getLineThickness() const { return 0.0; }
+
+void VxGraphicsElementPoint::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
+{
+    if (!scene)
+        return;
+    auto *item = new VxGraphicsItemPoint(this);
+    item->setZValue(zValue + 3);
+    scene->addItem(item);
+}
+
+void VxGraphicsElementPoint::addStaticItemsToScene(QGraphicsScene *scene, int zValue)
+{
+    if (!scene)
+        return;
+    auto *item = new VxGraphicsItemInactivePoint(this);
+    item->setZValue(zValue + 3);
+    scene->addItem(item);
+}
+
+int VxGraphicsElementPoint::getElementType() const { return Type; }

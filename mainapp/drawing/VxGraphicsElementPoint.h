@@ -1,0 +1,44 @@
+#pragma once
+// A point of the drawing: the only element kind with a position (scene
+// coordinates; image pixels for detected contours). Shapes name it by its
+// identifier and read its position when they draw. Its owner is told when
+// the user has finished dragging it; contour points have no owner.
+
+#include <QPointF>
+
+#include "drawing/VxGraphicsElement.h"
+
+class VxGraphicsElementOwner;
+
+class VxGraphicsElementPoint : public VxGraphicsElement {
+public:
+    static constexpr int Type = PointType;
+
+    explicit VxGraphicsElementPoint(QPointF position, VxGraphicsElementOwner *owner = nullptr);
+    // Same identifier and fields: the base of clone and duplicate.
+    VxGraphicsElementPoint(const VxGraphicsElementPoint &other) = default;
+
+    QPointF getPosition() const { return m_position; }
+    // Changes the position only; shapes on the point follow at their next paint.
+    void setPosition(QPointF position) { m_position = position; }
+    VxGraphicsElementOwner *getOwner() const { return m_owner; }
+    void setOwner(VxGraphicsElementOwner *owner) { m_owner = owner; }
+    // Asks the owner for an undo snapshot; nothing without an owner.
+    void notifyOwner();
+
+    VxGraphicsElementPoint *clone() const override;
+    VxGraphicsElementPoint *duplicate() const override;
+    // The colour is fixed and a point has no line: both setters do nothing.
+    void setColor(QColor color) override;
+    QColor getColor() const override;
+    void setLineThickness(double thickness) override;
+    double getLineThickness() const override;
+    void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
+    void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    int getElementType() const override;
+
+private:
+    QPointF m_position;
+    QColor m_color;
+    VxGraphicsElementOwner *m_owner;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// An open or closed polyline over an ordered list of point identifiers (the
+// same point may occur more than once). Deleting a point drops its vertices;
+// replacePoint puts the new point exactly where the old one stood. Owns
+// nothing; vertices whose point is missing are skipped when drawn.
+
+#include "drawing/VxGraphicsElement.h"
+
+class VxGraphicsItemEdge;
+
+class VxGraphicsElementPolygon : public VxGraphicsElement {
+public:
+    static constexpr int Type = PolygonType;
+
+    VxGraphicsElementPolygon(const QList<VxGraphicsElementPoint *> &points, bool visible, QColor color,
+                             double lineThickness, bool open, QString name, QString metaData);
+    VxGraphicsElementPolygon(const VxGraphicsElementPolygon &other) = default;
+
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open) { m_open = open; }
+    QList<QUuid> getPointIds() const { return m_pointIds; }
+
+    // Connects the point and inserts it at index (the length appends; an
+    // index out of range is clamped).
+    void insertPoint(int index, VxGraphicsElementPoint *point);
+    // Inserts after the first occurrence of the edge's first point, or at 0
+    // when that point is not in the list. Serves polygon and spline edges.
+    void insertPointAfterLine(VxGraphicsItemEdge *edge, VxGraphicsElementPoint *point);
+    // Rotates the list so that the first occurrence of id comes first; an id
+    // that is not in the list changes nothing.
+    void setStartPoint(QUuid id);
+
+    VxGraphicsElementPolygon *clone() const override;
+    VxGraphicsElementPolygon *duplicate() const override;
+    // Also drops every vertex of e.
+    void removeReferencedElement(VxGraphicsElement *e) override;
+    void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
+    void setColor(QColor color) override { m_color = color; }
+    QColor getColor() const override { return m_color; }
+    void setLineThickness(double thickness) override { m_lineThickness = thickness; }
+    double getLineThickness() const override { return m_lineThickness; }
+    // One edge item per edge; an open polygon has no closing edge.
+    void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
+    void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    int getElementType() const override { return Type; }
+
+protected:
+    // The edges as (first, second) point pairs, in list order: skips null
+    // identifiers and missing points, and the closing edge when open.
+    QList<QPair<VxGraphicsElementPoint *, VxGraphicsElementPoint *>> getEdges() const;
+    // Positions of the points in list order; missing points are skipped.
+    QVector<QPointF> getPointPositions() const;
+
+private:
+    bool m_open;
+    QList<QUuid> m_pointIds;
+    QColor m_color;
+    double m_lineThickness;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The selectable item of a circle element (type 113): follows its centre
+// point at every paint, with the radius the circle had when the item was
+// made (a new radius shows when the scene is redrawn).
+
+#include <QCoreApplication>
+#include <QGraphicsEllipseItem>
+
+#include "drawing/VxGraphicsItemSelectable.h"
+
+class VxGraphicsElementCircle;
+class VxGraphicsElementPoint;
+
+class VxGraphicsItemCircle : public VxGraphicsItemSelectable<QGraphicsEllipseItem> {
+    Q_DECLARE_TR_FUNCTIONS(VxGraphicsItemCircle)
+public:
+    enum { Type = 113 };
+
+    VxGraphicsItemCircle(VxGraphicsElementCircle *circle, VxGraphicsElementPoint *center, double radius);
+    int type() const override { return Type; }
+    QUuid getElementId() const override;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    QPen getItemPen(bool highlighted) const override;
+    QString getHoverToolTip() const override;
+
+private:
+    // False when the centre is missing.
+    bool refreshRect();
+
+    VxGraphicsElementCircle *m_circle;
+    VxGraphicsElementPoint *m_centerPoint;
+    double m_radius;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Base of the selectable line-like items (line 107, polygon edge 108, spline
+// edge 110): a line between two point elements of a shape, refreshed from
+// the points' current positions at every paint so that it follows a drag.
+// It remembers where the last mouse release on it happened (scene
+// coordinates), which the drawing editor uses to insert a vertex. Any of
+// the three kinds can be cast to this class for the edge accessors.
+
+#include <QCoreApplication>
+#include <QGraphicsLineItem>
+
+#include "drawing/VxGraphicsItemSelectable.h"
+
+class VxGraphicsElement;
+class VxGraphicsElementPoint;
+
+class VxGraphicsItemEdge : public VxGraphicsItemSelectable<QGraphicsLineItem> {
+public:
+    VxGraphicsItemEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
+
+    QUuid getElementId() const override;
+
+    VxGraphicsElementPoint *getFirstPoint() const { return m_firstPoint; }
+    VxGraphicsElementPoint *getSecondPoint() const { return m_secondPoint; }
+    QUuid getFirstPointId() const;
+    QUuid getSecondPointId() const;
+    // Midpoint of the two points' current positions.
+    QPointF getCenterPosition() const;
+    // Scene position of the last mouse release on the item, (0, 0) before.
+    QPointF getLastReleasePosition() const { return m_lastReleasePosition; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    // The shape's colour (highlighted when asked) at its line thickness.
+    QPen getItemPen(bool highlighted) const override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Sets the line from the points' current positions; false when a point is missing.
+    bool refreshLine();
+
+    VxGraphicsElement *m_shape;
+    VxGraphicsElementPoint *m_firstPoint;
+    VxGraphicsElementPoint *m_secondPoint;
+    QPointF m_lastReleasePosition;
+};

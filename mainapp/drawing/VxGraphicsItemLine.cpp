@@ -1,0 +1,11 @@
+#include "drawing/VxGraphicsItemLine.h"
+
+#include "drawing/VxGraphicsElementLine.h"
+
+VxGraphicsItemLine::VxGraphicsItemLine(VxGraphicsElementLine *line, VxGraphicsElementPoint *first,
+                                       VxGraphicsElementPoint *second)
+    : VxGraphicsItemEdge(line, first, second)
+{
+}
+
+QString VxGraphicsItemLine::getHoverToolTip() const { return tr("Type: Line"); }

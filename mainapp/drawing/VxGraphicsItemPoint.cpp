@@ -1,0 +1,76 @@
+#include "drawing/VxGraphicsItemPoint.h"
+
+#include <QBrush>
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
+
+#include "drawing/VxGraphicsElementPoint.h"
+#include "shell/ControllerOptions.h"
+
+VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
+    : m_normalColor(0, 75, 73, 200),
+      m_highlightColor(226, 0, 116, 120),
+      m_fillColor(200, 200, 210, 120),
+      m_point(point),
+      m_position(std::make_unique<rx::BehaviorSubject<QPointF>>(QPointF(0, 0)))
+{
+    if (m_point)
+        setPos(m_point->getPosition());
+    setAcceptHoverEvents(true);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsScenePositionChanges);
+    const ControllerOptions *options = ControllerOptions::instance();
+    setFlag(ItemIgnoresTransformations, options->getDrawingPointIgnoreTransformation());
+    const qreal d = options->getDrawingPointCircleSize();
+    setRect(-d / 2, -d / 2, d, d);
+    setPen(QPen(m_normalColor));
+    setBrush(QBrush(m_fillColor));
+}
+
+VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
+
+QUuid VxGraphicsItemPoint::getElementId() const { return m_point ? m_point->getId() : QUuid(); }
+
+rx::Observable<QPointF> VxGraphicsItemPoint::getObservablePosition() const { return m_position->observable(); }
+
+void VxGraphicsItemPoint::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    setCursor(Qt::PointingHandCursor);
+    setPen(QPen(m_highlightColor));
+    const int references = m_point ? m_point->getReferencedElements().size() : 0;
+    setToolTip(tr("Type: Point") + QLatin1Char('\n') + tr("Referenced Elements: ") + QString::number(references));
+    QGraphicsEllipseItem::hoverEnterEvent(event);
+}
+
+void VxGraphicsItemPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (!isSelected())
+        setPen(QPen(m_normalColor));
+    QGraphicsEllipseItem::hoverLeaveEvent(event);
+}
+
+QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSelectedHasChanged) {
+        setPen(QPen(value.toBool() ? m_highlightColor : m_normalColor));
+        m_moved = false;
+    } else if (change == ItemPositionChange && scene()) {
+        const QPointF position = value.toPointF();
+        if (m_point)
+            m_point->setPosition(position);
+        m_position->onNext(position);
+        m_moved = true;
+    }
+    return QGraphicsEllipseItem::itemChange(change, value);
+}
+
+void VxGraphicsItemPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    applyRightButtonSelection(this, event);
+    if (event->button() == Qt::LeftButton && m_moved) {
+        // One undo snapshot per drag.
+        m_moved = false;
+        if (m_point)
+            m_point->notifyOwner();
+    }
+    QGraphicsEllipseItem::mouseReleaseEvent(event);
+}

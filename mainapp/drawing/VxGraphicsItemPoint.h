@@ -1,0 +1,44 @@
+#pragma once
+// The draggable marker of a point element in the drawing editor (type 105).
+// Dragging moves the element live and publishes each position; the end of a
+// drag asks the point's owner for one undo snapshot. Size and zoom
+// behaviour come from the options when the item is made. Owns its position
+// property, never the element.
+
+#include <QCoreApplication>
+#include <QGraphicsEllipseItem>
+#include <memory>
+
+#include "drawing/VxGraphicsItem.h"
+#include "rx/Rx.h"
+
+class VxGraphicsElementPoint;
+
+class VxGraphicsItemPoint : public QGraphicsEllipseItem, public VxGraphicsItem {
+    Q_DECLARE_TR_FUNCTIONS(VxGraphicsItemPoint)
+public:
+    enum { Type = 105 };
+
+    explicit VxGraphicsItemPoint(VxGraphicsElementPoint *point);
+    ~VxGraphicsItemPoint() override;
+
+    int type() const override { return Type; }
+    QUuid getElementId() const override;
+    VxGraphicsElementPoint *getPoint() const { return m_point; }
+    // Every position the item is moved to while in a scene; (0, 0) at first.
+    rx::Observable<QPointF> getObservablePosition() const;
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    QColor m_normalColor;
+    QColor m_highlightColor;
+    QColor m_fillColor;
+    bool m_moved = false;
+    VxGraphicsElementPoint *m_point;
+    std::unique_ptr<rx::BehaviorSubject<QPointF>> m_position;
+};

@@ -1,0 +1,30 @@
+#include "drawing/VxGraphicsItemSpline.h"
+
+#include <QPainter>
+
+#include "drawing/VxGraphicsElementSpline.h"
+
+VxGraphicsItemSpline::VxGraphicsItemSpline(VxGraphicsElementSpline *spline, int zValue)
+    : m_spline(spline), m_zValue(zValue)
+{
+    if (m_spline)
+        setPen(QPen(QBrush(m_spline->getColor()), m_spline->getLineThickness(), Qt::SolidLine, Qt::SquareCap,
+                    Qt::BevelJoin));
+    setZValue(m_zValue);
+    rebuildPath();
+}
+
+QRectF VxGraphicsItemSpline::boundingRect() const { return path().boundingRect(); }
+
+void VxGraphicsItemSpline::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    rebuildPath();
+    painter->setPen(pen());
+    painter->drawPath(path());
+}
+
+void VxGraphicsItemSpline::rebuildPath()
+{
+    if (m_spline)
+        setPath(m_spline->getCurvePath(false));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The curve of a spline element (type 109): rebuilt in its Bézier form from
+// the control points' current positions at every paint, so that it follows a
+// drag. Not selectable, no hover, not a VxGraphicsItem; its bounding
+// rectangle is the path's, without a margin for the pen.
+
+#include <QGraphicsPathItem>
+
+class VxGraphicsElementSpline;
+
+class VxGraphicsItemSpline : public QGraphicsPathItem {
+public:
+    enum { Type = 109 };
+
+    VxGraphicsItemSpline(VxGraphicsElementSpline *spline, int zValue);
+    int type() const override { return Type; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    void rebuildPath();
+
+    VxGraphicsElementSpline *m_spline;
+    int m_zValue;
+};
