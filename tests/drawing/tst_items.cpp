@@ -1,0 +1,771 @@
+// Scene items: type numbers and flags, the drag contract of the point, mask
+// and origin items, the right-button rule, hover pens and tool tips, the
+// highlight colour, the items following their points at paint, the arc's
+// double click and the edges' release position. Driven in scene coordinates.
+#include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QPainter>
+
+#include "TestMain.h"
+#include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementLine.h"
+#include "drawing/VxGraphicsElementMaskOwner.h"
+#include "drawing/VxGraphicsElementMaskPoint.h"
+#include "drawing/VxGraphicsElementMaskPolygon.h"
+#include "drawing/VxGraphicsElementOwner.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementSet.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "drawing/VxGraphicsItemArc.h"
+#include "drawing/VxGraphicsItemCircle.h"
+#include "drawing/VxGraphicsItemInactivePoint.h"
+#include "drawing/VxGraphicsItemLine.h"
+#include "drawing/VxGraphicsItemMaskPoint.h"
+#include "drawing/VxGraphicsItemMaskPolygonLine.h"
+#include "drawing/VxGraphicsItemOrigin.h"
+#include "drawing/VxGraphicsItemPoint.h"
+#include "drawing/VxGraphicsItemPolygonLine.h"
+#include "drawing/VxGraphicsItemSpline.h"
+#include "drawing/VxGraphicsItemSplineLine.h"
+#include "shell/ControllerOptions.h"
+
+namespace {
+
+struct MementoCounter : VxGraphicsElementOwner {
+    int count = 0;
+    void createMemento() override { ++count; }
+};
+
+struct RefreshCounter : VxGraphicsElementMaskOwner {
+    int count = 0;
+    void refresh() override { ++count; }
+};
+
+// One drawing of every kind, freed with the set helper; its scene is
+// destroyed first.
+struct Drawing {
+    VxGraphicsElementSet set;
+    MementoCounter owner;
+    RefreshCounter maskOwner;
+    ~Drawing() { vx::deleteElementSet(set); }
+
+    template <typename T> T *add(T *e)
+    {
+        set.insert(e->getId(), e);
+        return e;
+    }
+    VxGraphicsElementPoint *point(double x, double y) { return add(new VxGraphicsElementPoint(QPointF(x, y), &owner)); }
+    VxGraphicsElementMaskPoint *maskPoint(double x, double y)
+    {
+        return add(new VxGraphicsElementMaskPoint(QPointF(x, y), &maskOwner));
+    }
+};
+
+template <typename T> QList<T *> itemsOfType(QGraphicsScene &scene)
+{
+    QList<T *> found;
+    for (QGraphicsItem *item : scene.items(Qt::AscendingOrder))
+        if (item->type() == T::Type)
+            found << static_cast<T *>(item);
+    return found;
+}
+
+void sendMouse(QGraphicsScene &scene, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(pos);
+    event.setScreenPos(pos.toPoint());
+    event.setLastScenePos(pos);
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::MouseButtons(button));
+    event.setModifiers(modifiers);
+    QCoreApplication::sendEvent(&scene, &event);
+}
+
+// A release straight to an item, as after a drag that setPos stood in for.
+void releaseOn(QGraphicsScene &scene, QGraphicsItem *item, Qt::MouseButton button)
+{
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseRelease);
+    event.setScenePos(item->scenePos());
+    event.setButton(button);
+    scene.sendEvent(item, &event);
+}
+
+void click(QGraphicsScene &scene, QPointF pos, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    sendMouse(scene, QEvent::GraphicsSceneMousePress, pos, button, modifiers);
+    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, pos, button, modifiers);
+}
+
+void drag(QGraphicsScene &scene, const QVector<QPointF> &path)
+{
+    sendMouse(scene, QEvent::GraphicsSceneMousePress, path.first(), Qt::LeftButton);
+    for (int i = 1; i < path.size(); ++i)
+        sendMouse(scene, QEvent::GraphicsSceneMouseMove, path[i], Qt::LeftButton);
+    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, path.last(), Qt::LeftButton);
+}
+
+// Items that ignore the view's transformation can only be dragged through a
+// view: this drag goes through one, still given in scene coordinates.
+void dragInView(QGraphicsScene &scene, const QVector<QPointF> &path)
+{
+    QGraphicsView view(&scene);
+    view.setSceneRect(-500, -500, 1000, 1000);
+    view.resize(400, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto send = [&](QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPoint p = view.mapFromScene(scenePos);
+        QMouseEvent event(type, p, view.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i < path.size(); ++i)
+        send(QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+void hover(QGraphicsScene &scene, QGraphicsItem *item, bool enter)
+{
+    QGraphicsSceneHoverEvent event(enter ? QEvent::GraphicsSceneHoverEnter : QEvent::GraphicsSceneHoverLeave);
+    scene.sendEvent(item, &event);
+}
+
+void doubleClick(QGraphicsScene &scene, QGraphicsItem *item, Qt::MouseButton button)
+{
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+    event.setButton(button);
+    event.setButtons(button);
+    scene.sendEvent(item, &event);
+}
+
+// Paints the scene, which refreshes the items' geometry.
+void render(QGraphicsScene &scene)
+{
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(), QRectF(-100, -100, 400, 400));
+}
+
+bool fuzzyEqual(QPointF a, QPointF b) { return qAbs(a.x() - b.x()) < 1e-6 && qAbs(a.y() - b.y()) < 1e-6; }
+
+const QColor kRed(255, 0, 0, 255);
+
+} // namespace
+
+class TestItems : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void typesAndFlags_data();
+    void typesAndFlags();
+    void pointDragContract();
+    void pointDraggedWithTheMouse();
+    void rightButtonRule_data();
+    void rightButtonRule();
+    void pointHoverAndSelectionPens();
+    void pointOptions_data();
+    void pointOptions();
+    void inactivePoint();
+    void maskPointRelease();
+    void originMemento();
+    void highlightColor_data();
+    void highlightColor();
+    void toolTips_data();
+    void toolTips();
+    void selectionPens();
+    void splineEdgePens();
+    void itemsFollowTheirPoints();
+    void arcDoubleClick();
+    void edgeClickStoresReleasePosition();
+    void splineCurveItem();
+};
+
+void TestItems::init()
+{
+    ControllerOptions *options = ControllerOptions::instance();
+    options->setDrawingPointCircleSize(6);
+    options->setDrawingPointIgnoreTransformation(false);
+    options->setDetectPointCircleSize(6);
+    options->setDetectPointIgnoreTransformation(false);
+}
+
+void TestItems::cleanup() { init(); }
+
+void TestItems::typesAndFlags_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("isVxItem");
+    QTest::addColumn<bool>("selectable");
+    QTest::addColumn<bool>("movable");
+    QTest::addColumn<bool>("ignoresTransformations");
+    QTest::newRow("origin") << 100 << false << false << true << true;
+    QTest::newRow("point") << 105 << true << true << true << false;
+    QTest::newRow("inactive point") << 106 << false << false << false << false;
+    QTest::newRow("line") << 107 << true << true << false << false;
+    QTest::newRow("polygon edge") << 108 << true << true << false << false;
+    QTest::newRow("spline curve") << 109 << false << false << false << false;
+    QTest::newRow("spline edge") << 110 << true << true << false << false;
+    QTest::newRow("mask point") << 111 << true << true << true << true;
+    QTest::newRow("mask polygon edge") << 112 << true << false << false << false;
+    QTest::newRow("circle") << 113 << true << true << false << false;
+    QTest::newRow("arc") << 114 << true << true << false << false;
+}
+
+void TestItems::typesAndFlags()
+{
+    QFETCH(int, type);
+    QFETCH(bool, isVxItem);
+    QFETCH(bool, selectable);
+    QFETCH(bool, movable);
+    QFETCH(bool, ignoresTransformations);
+    Drawing d;
+    auto *a = d.point(0, 0);
+    auto *b = d.point(10, 0);
+    auto *c = d.point(0, 10);
+    auto *ma = d.maskPoint(0, 0);
+    auto *mb = d.maskPoint(10, 0);
+    QGraphicsScene scene;
+    QHash<int, QUuid> shown;
+    const auto draw = [&](VxGraphicsElement *e, bool interactive = true) {
+        interactive ? e->addInteractiveItemsToScene(&scene, 0) : e->addStaticItemsToScene(&scene, 0);
+        return e->getId();
+    };
+    shown[105] = draw(a);
+    draw(a, false);
+    shown[107] = draw(d.add(new VxGraphicsElementLine(a, b, true, kRed, 1, QString(), QString())));
+    shown[108] = draw(d.add(new VxGraphicsElementPolygon({a, b, c}, true, kRed, 1, false, QString(), QString())));
+    shown[110] = draw(d.add(new VxGraphicsElementSpline({a, b, c}, true, kRed, 1, false, QString(), QString())));
+    shown[111] = draw(ma);
+    shown[112] = draw(d.add(new VxGraphicsElementMaskPolygon({ma, mb}, true, kRed, 1)));
+    shown[113] = draw(d.add(new VxGraphicsElementCircle(a, 5, true, kRed, 1, QString(), QString())));
+    shown[114] = draw(d.add(new VxGraphicsElementArc(a, b, c, 5, false, true, kRed, 1, QString(), QString())));
+    scene.addItem(new VxGraphicsItemOrigin(&d.owner, QPointF(5, 5)));
+
+    QGraphicsItem *item = nullptr;
+    for (QGraphicsItem *candidate : scene.items())
+        if (candidate->type() == type)
+            item = candidate;
+    QVERIFY(item);
+    QCOMPARE(item->flags().testFlag(QGraphicsItem::ItemIsSelectable), selectable);
+    QCOMPARE(item->flags().testFlag(QGraphicsItem::ItemIsMovable), movable);
+    QCOMPARE(item->flags().testFlag(QGraphicsItem::ItemIgnoresTransformations), ignoresTransformations);
+    auto *vxItem = dynamic_cast<VxGraphicsItem *>(item);
+    QCOMPARE(vxItem != nullptr, isVxItem);
+    if (vxItem)
+        QCOMPARE(vxItem->getElementId(), shown.value(type));
+    // The three line-like editor items answer the edge accessors alike.
+    if (type == 107 || type == 108 || type == 110) {
+        auto *edge = static_cast<VxGraphicsItemEdge *>(item);
+        QVERIFY(!edge->getFirstPointId().isNull());
+        QVERIFY(edge->getFirstPoint() != nullptr);
+    }
+}
+
+void TestItems::pointDragContract()
+{
+    Drawing d;
+    auto *p = d.point(10, 10);
+    QGraphicsScene scene;
+    p->addInteractiveItemsToScene(&scene, 20);
+    auto *item = itemsOfType<VxGraphicsItemPoint>(scene).first();
+    QCOMPARE(item->pos(), QPointF(10, 10));
+    QCOMPARE(item->zValue(), 23.0);
+    QList<QPointF> published;
+    item->getObservablePosition().subscribe([&](const QPointF &pos) { published << pos; });
+
+    item->setPos(20, 10);
+    item->setPos(30, 10);
+    QCOMPARE(p->getPosition(), QPointF(30, 10));
+    QCOMPARE(d.owner.count, 0); // not before the release
+    releaseOn(scene, item, Qt::LeftButton);
+    QCOMPARE(published, (QList<QPointF>{{0, 0}, {20, 10}, {30, 10}}));
+    QCOMPARE(d.owner.count, 1);
+
+    // A click without a move records nothing; neither does a right release after a move.
+    click(scene, QPointF(30, 10));
+    QCOMPARE(d.owner.count, 1);
+    item->setPos(40, 10);
+    releaseOn(scene, item, Qt::RightButton);
+    QCOMPARE(d.owner.count, 1);
+    // A point without owner ends its drag quietly.
+    p->setOwner(nullptr);
+    item->setPos(50, 10);
+    releaseOn(scene, item, Qt::LeftButton);
+    QCOMPARE(d.owner.count, 1);
+}
+
+void TestItems::pointDraggedWithTheMouse()
+{
+    // A real drag of two selected points moves both elements and ends with
+    // one snapshot (the grabbed item's); the line on them follows at its next paint.
+    Drawing d;
+    auto *a = d.point(10, 10);
+    auto *b = d.point(50, 10);
+    auto *line = d.add(new VxGraphicsElementLine(a, b, true, kRed, 1, QString(), QString()));
+    QGraphicsScene scene;
+    for (VxGraphicsElement *e : {static_cast<VxGraphicsElement *>(a), static_cast<VxGraphicsElement *>(b),
+                                 static_cast<VxGraphicsElement *>(line)})
+        e->addInteractiveItemsToScene(&scene, 20);
+    const auto points = itemsOfType<VxGraphicsItemPoint>(scene);
+    for (auto *item : points)
+        item->setSelected(true);
+    drag(scene, {QPointF(10, 10), QPointF(15, 12), QPointF(20, 14)});
+    QCOMPARE(a->getPosition(), QPointF(20, 14));
+    QCOMPARE(b->getPosition(), QPointF(60, 14));
+    QCOMPARE(d.owner.count, 1);
+    render(scene);
+    QCOMPARE(itemsOfType<VxGraphicsItemLine>(scene).first()->line(), QLineF(20, 14, 60, 14));
+}
+
+void TestItems::rightButtonRule_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("firstStaysSelected");
+    for (const QString kind : {"point", "line"}) {
+        QTest::newRow(qPrintable(kind + ", no modifier")) << kind << int(Qt::NoModifier) << false;
+        QTest::newRow(qPrintable(kind + ", Ctrl")) << kind << int(Qt::ControlModifier) << true;
+        QTest::newRow(qPrintable(kind + ", Ctrl+Shift")) << kind << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    }
+}
+
+void TestItems::rightButtonRule()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, modifiers);
+    QFETCH(bool, firstStaysSelected);
+    Drawing d;
+    auto *a = d.point(0, 0);
+    auto *b = d.point(100, 0);
+    auto *c = d.point(100, 100);
+    QGraphicsScene scene;
+    QGraphicsItem *first = nullptr;
+    QGraphicsItem *second = nullptr;
+    QPointF target;
+    if (kind == "point") {
+        a->addInteractiveItemsToScene(&scene, 0);
+        b->addInteractiveItemsToScene(&scene, 0);
+        first = itemsOfType<VxGraphicsItemPoint>(scene).at(0);
+        second = itemsOfType<VxGraphicsItemPoint>(scene).at(1);
+        target = second->pos();
+    } else {
+        d.add(new VxGraphicsElementLine(a, b, true, kRed, 3, QString(), QString()))->addInteractiveItemsToScene(&scene, 0);
+        d.add(new VxGraphicsElementLine(b, c, true, kRed, 3, QString(), QString()))->addInteractiveItemsToScene(&scene, 0);
+        for (auto *line : itemsOfType<VxGraphicsItemLine>(scene))
+            (line->getFirstPoint() == a ? first : second) = line;
+        target = QPointF(100, 50);
+    }
+    first->setSelected(true);
+    click(scene, target, Qt::RightButton, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(second->isSelected());
+    QCOMPARE(first->isSelected(), firstStaysSelected);
+}
+
+void TestItems::pointHoverAndSelectionPens()
+{
+    Drawing d;
+    auto *a = d.point(0, 0);
+    auto *b = d.point(10, 0);
+    auto *c = d.point(0, 10);
+    d.add(new VxGraphicsElementPolygon({a, b, c}, true, kRed, 1, false, QString(), QString()));
+    QGraphicsScene scene;
+    a->addInteractiveItemsToScene(&scene, 0);
+    auto *item = itemsOfType<VxGraphicsItemPoint>(scene).first();
+    const QColor normal(0, 75, 73, 200);
+    const QColor highlight(226, 0, 116, 120);
+    QCOMPARE(item->pen().color(), normal);
+    QCOMPARE(item->brush().color(), QColor(200, 200, 210, 120));
+
+    hover(scene, item, true);
+    QCOMPARE(item->pen().color(), highlight);
+    QCOMPARE(item->toolTip(), QString("Type: Point\nReferenced Elements: 1"));
+    QCOMPARE(item->cursor().shape(), Qt::PointingHandCursor);
+    hover(scene, item, false);
+    QCOMPARE(item->pen().color(), normal);
+    QCOMPARE(item->cursor().shape(), Qt::PointingHandCursor); // never reset
+
+    item->setSelected(true);
+    QCOMPARE(item->pen().color(), highlight);
+    hover(scene, item, true);
+    hover(scene, item, false);
+    QCOMPARE(item->pen().color(), highlight);
+    item->setSelected(false);
+    QCOMPARE(item->pen().color(), normal);
+}
+
+void TestItems::pointOptions_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("ignoreTransformations");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("screenScale"); // the marker's scale on screen in a view zoomed 4 times
+    QTest::newRow("size 6, static") << 6 << false << QRectF(-3, -3, 6, 6) << 4.0;
+    QTest::newRow("size 6, dynamic") << 6 << true << QRectF(-3, -3, 6, 6) << 1.0;
+    QTest::newRow("size 11") << 11 << false << QRectF(-5.5, -5.5, 11, 11) << 4.0;
+    QTest::newRow("size 0") << 0 << true << QRectF(0, 0, 0, 0) << 1.0;
+}
+
+void TestItems::pointOptions()
+{
+    QFETCH(int, size);
+    QFETCH(bool, ignoreTransformations);
+    QFETCH(QRectF, rect);
+    QFETCH(double, screenScale);
+    ControllerOptions::instance()->setDrawingPointCircleSize(size);
+    ControllerOptions::instance()->setDrawingPointIgnoreTransformation(ignoreTransformations);
+    Drawing d;
+    QGraphicsScene scene;
+    d.point(10, 10)->addInteractiveItemsToScene(&scene, 0);
+    auto *item = itemsOfType<VxGraphicsItemPoint>(scene).first();
+    QCOMPARE(item->rect(), rect);
+    QGraphicsView view(&scene);
+    view.scale(4, 4);
+    QCOMPARE(item->deviceTransform(view.viewportTransform()).m11(), screenScale);
+}
+
+void TestItems::inactivePoint()
+{
+    ControllerOptions::instance()->setDetectPointCircleSize(8);
+    ControllerOptions::instance()->setDetectPointIgnoreTransformation(true);
+    ControllerOptions::instance()->setDrawingPointCircleSize(20); // not read here
+    Drawing d;
+    QGraphicsScene scene;
+    d.point(3, 4)->addStaticItemsToScene(&scene, 20);
+    auto *item = itemsOfType<VxGraphicsItemInactivePoint>(scene).first();
+    QCOMPARE(item->pos(), QPointF(3, 4));
+    QCOMPARE(item->zValue(), 23.0);
+    QCOMPARE(item->rect(), QRectF(-4, -4, 8, 8));
+    QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIgnoresTransformations));
+    QCOMPARE(item->pen().color(), QColor(0, 75, 73, 200));
+    QCOMPARE(item->pen().style(), Qt::DashLine);
+    QVERIFY(item->pen().isCosmetic());
+    QCOMPARE(item->brush().color(), QColor(200, 200, 210, 120));
+    QVERIFY(item->toolTip().isEmpty());
+    click(scene, QPointF(3, 4));
+    QVERIFY(scene.selectedItems().isEmpty());
+}
+
+void TestItems::maskPointRelease()
+{
+    Drawing d;
+    auto *corner = d.maskPoint(10, 10);
+    QGraphicsScene scene;
+    corner->addInteractiveItemsToScene(&scene, 20);
+    auto *item = itemsOfType<VxGraphicsItemMaskPoint>(scene).first();
+    QCOMPARE(item->zValue(), 40.0);
+    QCOMPARE(item->rect(), QRectF(-5, -5, 10, 10));
+    QCOMPARE(item->pen().color(), QColor(222, 211, 0, 200));
+    QCOMPARE(item->pen().widthF(), 3.0);
+    QCOMPARE(item->pen().capStyle(), Qt::RoundCap);
+    QCOMPARE(item->pen().joinStyle(), Qt::RoundJoin);
+
+    // Every release recomputes, moved or not and for any button.
+    click(scene, QPointF(10, 10));
+    QCOMPARE(d.maskOwner.count, 1);
+    QVERIFY(item->isSelected());
+    QCOMPARE(item->pen().color(), QColor(226, 0, 116, 120));
+    click(scene, QPointF(10, 10), Qt::RightButton);
+    QCOMPARE(d.maskOwner.count, 2);
+    dragInView(scene, {QPointF(10, 10), QPointF(20, 15), QPointF(30, 20)});
+    QCOMPARE(corner->getPosition(), QPointF(30, 20));
+    QCOMPARE(d.maskOwner.count, 3);
+    item->setSelected(false);
+    QCOMPARE(item->pen().color(), QColor(222, 211, 0, 200));
+}
+
+void TestItems::originMemento()
+{
+    MementoCounter drawing;
+    QGraphicsScene scene;
+    auto *origin = new VxGraphicsItemOrigin(&drawing, QPointF(50, 50));
+    origin->setZValue(25);
+    scene.addItem(origin);
+    QCOMPARE(origin->boundingRect(), QRectF(-15, -15, 30, 30));
+
+    click(scene, QPointF(50, 50));
+    QCOMPARE(drawing.count, 0);
+    dragInView(scene, {QPointF(50, 50), QPointF(60, 50), QPointF(70, 55)});
+    QCOMPARE(origin->pos(), QPointF(70, 55));
+    QCOMPARE(drawing.count, 1);
+    QVERIFY(!origin->isSelected());
+
+    // The picture comes from the resources and is painted around the position.
+    QVERIFY(!QPixmap(":/faveicon/pics/VxGraphicsItemOrigin_GraphicsView_OriginPoint.svg").isNull());
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(), QRectF(50, 35, 40, 40));
+    }
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    QVERIFY2(painted > 200, qPrintable(QString::number(painted)));
+}
+
+void TestItems::highlightColor_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("highlight");
+    QTest::newRow("opaque black") << QColor(0, 0, 0, 255) << QColor(202, 31, 123, 255);
+    QTest::newRow("opaque white") << QColor(255, 255, 255, 255) << QColor(202, 31, 123, 255);
+    QTest::newRow("blue") << QColor(0, 0, 255, 255) << QColor(255, 255, 0, 255);
+    QTest::newRow("black with alpha 200") << QColor(0, 0, 0, 200) << QColor(255, 255, 255, 255);
+    QTest::newRow("red") << QColor(255, 0, 0, 255) << QColor(0, 255, 255, 255);
+    QTest::newRow("translucent grey") << QColor(100, 110, 120, 30) << QColor(155, 145, 135, 255);
+}
+
+void TestItems::highlightColor()
+{
+    QFETCH(QColor, color);
+    QFETCH(QColor, highlight);
+    QCOMPARE(VxGraphicsItem::selectionHighlightColor(color), highlight);
+}
+
+void TestItems::toolTips_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("flag"); // open, or clockwise
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("line") << "line" << false << "Type: Line";
+    QTest::newRow("open polygon") << "polygon" << true << "Type: Polygon\nElement open: True";
+    QTest::newRow("closed polygon") << "polygon" << false << "Type: Polygon\nElement open: False";
+    QTest::newRow("open spline") << "spline" << true << "Type: Spline\nElement open: True";
+    QTest::newRow("closed spline") << "spline" << false << "Type: Spline\nElement open: False";
+    QTest::newRow("circle") << "circle" << false << "Type: Circle";
+    QTest::newRow("clockwise arc") << "arc" << true << "Type: Arc\nDirection: Clockwise";
+    QTest::newRow("anti-clockwise arc") << "arc" << false << "Type: Arc\nDirection: Anti-Clockwise";
+}
+
+void TestItems::toolTips()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, flag);
+    QFETCH(QString, toolTip);
+    Drawing d;
+    auto *a = d.point(0, 0);
+    auto *b = d.point(10, 0);
+    auto *c = d.point(10, 10);
+    VxGraphicsElement *e = nullptr;
+    if (kind == "line")
+        e = new VxGraphicsElementLine(a, b, true, kRed, 1, QString(), QString());
+    else if (kind == "polygon")
+        e = new VxGraphicsElementPolygon({a, b, c}, true, kRed, 1, flag, QString(), QString());
+    else if (kind == "spline")
+        e = new VxGraphicsElementSpline({a, b, c}, true, kRed, 1, flag, QString(), QString());
+    else if (kind == "circle")
+        e = new VxGraphicsElementCircle(a, 5, true, kRed, 1, QString(), QString());
+    else
+        e = new VxGraphicsElementArc(a, b, c, 5, flag, true, kRed, 1, QString(), QString());
+    d.add(e);
+    QGraphicsScene scene;
+    e->addInteractiveItemsToScene(&scene, 0);
+    QGraphicsItem *item = nullptr;
+    for (QGraphicsItem *candidate : scene.items())
+        if (dynamic_cast<VxGraphicsItem *>(candidate))
+            item = candidate;
+    QVERIFY(item);
+    QVERIFY(item->toolTip().isEmpty());
+    hover(scene, item, true);
+    QCOMPARE(item->toolTip(), toolTip);
+    QCOMPARE(item->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestItems::selectionPens()
+{
+    Drawing d;
+    auto *line = d.add(new VxGraphicsElementLine(d.point(0, 0), d.point(10, 0), true, QColor(0, 0, 0, 255), 2.5,
+                                                 QString(), QString()));
+    QGraphicsScene scene;
+    line->addInteractiveItemsToScene(&scene, 20);
+    auto *item = itemsOfType<VxGraphicsItemLine>(scene).first();
+    QCOMPARE(item->zValue(), 22.0);
+    QCOMPARE(item->pen().color(), QColor(0, 0, 0, 255));
+    QCOMPARE(item->pen().widthF(), 2.5);
+    QCOMPARE(item->pen().style(), Qt::SolidLine);
+    QCOMPARE(item->pen().capStyle(), Qt::SquareCap);
+    QCOMPARE(item->pen().joinStyle(), Qt::BevelJoin);
+
+    hover(scene, item, true);
+    QCOMPARE(item->pen().color(), QColor(202, 31, 123, 255));
+    hover(scene, item, false);
+    QCOMPARE(item->pen().color(), QColor(0, 0, 0, 255));
+    item->setSelected(true);
+    QCOMPARE(item->pen().color(), QColor(202, 31, 123, 255));
+    hover(scene, item, true);
+    hover(scene, item, false);
+    QCOMPARE(item->pen().color(), QColor(202, 31, 123, 255));
+    // The element's colour and thickness are read again at the next change.
+    line->setColor(QColor(0, 0, 255, 255));
+    line->setLineThickness(4);
+    item->setSelected(false);
+    QCOMPARE(item->pen().color(), QColor(0, 0, 255, 255));
+    QCOMPARE(item->pen().widthF(), 4.0);
+    item->setSelected(true);
+    QCOMPARE(item->pen().color(), QColor(255, 255, 0, 255));
+}
+
+void TestItems::splineEdgePens()
+{
+    Drawing d;
+    auto *spline = d.add(new VxGraphicsElementSpline({d.point(0, 0), d.point(10, 0), d.point(10, 10)}, true, kRed,
+                                                     3, true, QString(), QString()));
+    QGraphicsScene scene;
+    spline->addInteractiveItemsToScene(&scene, 20);
+    const auto edges = itemsOfType<VxGraphicsItemSplineLine>(scene);
+    QCOMPARE(edges.size(), 2);
+    auto *edge = edges.first();
+    QCOMPARE(edge->zValue(), 21.0);
+    QCOMPARE(edge->pen().color(), QColor(105, 105, 105, 255));
+    QCOMPARE(edge->pen().style(), Qt::DashLine);
+    QCOMPARE(edge->pen().widthF(), 1.0);
+    edge->setSelected(true);
+    QCOMPARE(edge->pen().color(), QColor(0, 255, 255, 255));
+    QCOMPARE(edge->pen().style(), Qt::DashLine);
+    QCOMPARE(edge->pen().widthF(), 1.0);
+    edge->setSelected(false);
+    hover(scene, edge, true);
+    QCOMPARE(edge->pen().color(), QColor(0, 255, 255, 255));
+    hover(scene, edge, false);
+    QCOMPARE(edge->pen().color(), QColor(105, 105, 105, 255));
+}
+
+void TestItems::itemsFollowTheirPoints()
+{
+    Drawing d;
+    auto *a = d.point(0, 0);
+    auto *b = d.point(40, 0);
+    auto *c = d.point(40, 40);
+    auto *line = d.add(new VxGraphicsElementLine(a, b, true, kRed, 1, QString(), QString()));
+    auto *polygon = d.add(new VxGraphicsElementPolygon({a, b}, true, kRed, 1, true, QString(), QString()));
+    auto *circle = d.add(new VxGraphicsElementCircle(a, 10, true, kRed, 1, QString(), QString()));
+    auto *arc = d.add(new VxGraphicsElementArc(a, b, c, 10, false, true, kRed, 1, QString(), QString()));
+    auto *spline = d.add(new VxGraphicsElementSpline({a, b, c}, true, kRed, 1, true, QString(), QString()));
+    auto *ma = d.maskPoint(0, 0);
+    auto *mb = d.maskPoint(40, 0);
+    auto *mask = d.add(new VxGraphicsElementMaskPolygon({ma, mb}, true, kRed, 1));
+    QGraphicsScene scene;
+    for (VxGraphicsElement *e : QList<VxGraphicsElement *>{line, polygon, circle, arc, spline, mask})
+        e->addInteractiveItemsToScene(&scene, 0);
+    auto *lineItem = itemsOfType<VxGraphicsItemLine>(scene).first();
+    auto *arcItem = itemsOfType<VxGraphicsItemArc>(scene).first();
+    auto *splineItem = itemsOfType<VxGraphicsItemSpline>(scene).first();
+    QCOMPARE(lineItem->line(), QLineF(0, 0, 40, 0));
+    QCOMPARE(itemsOfType<VxGraphicsItemCircle>(scene).first()->rect(), QRectF(-10, -10, 20, 20));
+
+    // Move the points as a drag does; the items pick the positions up when painted.
+    a->setPosition(QPointF(10, 5));
+    b->setPosition(QPointF(50, 5));
+    mb->setPosition(QPointF(30, 30));
+    circle->setRadius(99); // the circle item keeps the radius it was made with
+    render(scene);
+    QCOMPARE(lineItem->line(), QLineF(10, 5, 50, 5));
+    QCOMPARE(itemsOfType<VxGraphicsItemPolygonLine>(scene).first()->line(), QLineF(10, 5, 50, 5));
+    QCOMPARE(itemsOfType<VxGraphicsItemPolygonLine>(scene).first()->getCenterPosition(), QPointF(30, 5));
+    QCOMPARE(itemsOfType<VxGraphicsItemCircle>(scene).first()->rect(), QRectF(0, -5, 20, 20));
+    QCOMPARE(itemsOfType<VxGraphicsItemMaskPolygonLine>(scene).first()->line(), QLineF(0, 0, 30, 30));
+    QVERIFY(fuzzyEqual(arcItem->path().elementAt(0), QPointF(20, 5)));
+    QCOMPARE(splineItem->path(), spline->getCurvePath(false));
+    QVERIFY(fuzzyEqual(splineItem->path().elementAt(0), QPointF(10, 5)));
+    // The arc also follows its radius.
+    arc->setRadius(5);
+    render(scene);
+    QVERIFY(fuzzyEqual(arcItem->path().elementAt(0), QPointF(15, 5)));
+}
+
+void TestItems::arcDoubleClick()
+{
+    Drawing d;
+    auto *arc = d.add(new VxGraphicsElementArc(d.point(0, 0), d.point(10, 0), d.point(0, -10), 10, false, true, kRed,
+                                               1, QString(), QString()));
+    QGraphicsScene scene;
+    arc->addInteractiveItemsToScene(&scene, 0);
+    auto *item = itemsOfType<VxGraphicsItemArc>(scene).first();
+    const QPainterPath counterClockwise = item->path();
+    QVERIFY(!counterClockwise.isEmpty());
+
+    doubleClick(scene, item, Qt::RightButton);
+    QVERIFY(!item->isClockwise());
+    QCOMPARE(item->path(), counterClockwise);
+
+    doubleClick(scene, item, Qt::LeftButton);
+    QVERIFY(item->isClockwise());
+    QVERIFY(arc->isClockwise());
+    QVERIFY(item->path() != counterClockwise);
+    QCOMPARE(item->path(), VxGraphicsElementArc::arcPath(QPointF(0, 0), QPointF(10, 0), QPointF(0, -10), 10, true));
+    hover(scene, item, true);
+    QCOMPARE(item->toolTip(), QString("Type: Arc\nDirection: Clockwise"));
+
+    doubleClick(scene, item, Qt::LeftButton);
+    QVERIFY(!item->isClockwise());
+    QVERIFY(!arc->isClockwise());
+    QCOMPARE(item->path(), counterClockwise);
+}
+
+void TestItems::edgeClickStoresReleasePosition()
+{
+    Drawing d;
+    auto *a = d.point(0, 0);
+    auto *b = d.point(100, 0);
+    auto *c = d.point(100, 100);
+    auto *polygon = d.add(new VxGraphicsElementPolygon({a, b}, true, kRed, 4, true, QString(), QString()));
+    auto *spline = d.add(new VxGraphicsElementSpline({b, c}, true, kRed, 4, true, QString(), QString()));
+    auto *ma = d.maskPoint(0, 200);
+    auto *mb = d.maskPoint(100, 200);
+    auto *mask = d.add(new VxGraphicsElementMaskPolygon({ma, mb}, true, kRed, 4));
+    QGraphicsScene scene;
+    for (VxGraphicsElement *e : QList<VxGraphicsElement *>{polygon, spline, mask})
+        e->addInteractiveItemsToScene(&scene, 0);
+    auto *edge = itemsOfType<VxGraphicsItemPolygonLine>(scene).first();
+    auto *splineEdge = itemsOfType<VxGraphicsItemSplineLine>(scene).first();
+    QCOMPARE(edge->getLastReleasePosition(), QPointF(0, 0));
+
+    // A press selects nothing yet; the release selects and is remembered.
+    sendMouse(scene, QEvent::GraphicsSceneMousePress, QPointF(30, 1), Qt::LeftButton);
+    QVERIFY(!edge->isSelected());
+    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(30, 1), Qt::LeftButton);
+    QVERIFY(edge->isSelected());
+    QCOMPARE(edge->getLastReleasePosition(), QPointF(30, 1));
+    QCOMPARE(edge->getFirstPointId(), a->getId());
+    QCOMPARE(edge->getSecondPointId(), b->getId());
+
+    click(scene, QPointF(100, 70));
+    QVERIFY(splineEdge->isSelected());
+    QVERIFY(!edge->isSelected());
+    QCOMPARE(splineEdge->getLastReleasePosition(), QPointF(100, 70));
+
+    // The mask outline cannot be selected.
+    click(scene, QPointF(50, 200));
+    QVERIFY(scene.selectedItems().isEmpty());
+}
+
+void TestItems::splineCurveItem()
+{
+    Drawing d;
+    auto *spline = d.add(new VxGraphicsElementSpline({d.point(0, 0), d.point(10, 20), d.point(20, 0), d.point(30, 20)},
+                                                     true, kRed, 8, true, QString(), QString()));
+    QGraphicsScene scene;
+    spline->addInteractiveItemsToScene(&scene, 20);
+    auto *curve = itemsOfType<VxGraphicsItemSpline>(scene).first();
+    QCOMPARE(curve->zValue(), 20.0);
+    QCOMPARE(curve->pen().color(), kRed);
+    QCOMPARE(curve->pen().widthF(), 8.0);
+    QCOMPARE(curve->pen().capStyle(), Qt::SquareCap);
+    QCOMPARE(curve->pen().joinStyle(), Qt::BevelJoin);
+    QCOMPARE(curve->boundingRect(), curve->path().boundingRect()); // no margin for the pen
+    QVERIFY(curve->acceptHoverEvents() == false);
+    click(scene, curve->path().pointAtPercent(0.5));
+    QVERIFY(!curve->isSelected());
+}
+
+VX_REGISTER_TEST(TestItems)
+#include "tst_items.moc"
