@@ -1,0 +1,318 @@
+// The only translation unit that includes the HTTP library (heavy templates).
+#define _TURN_OFF_PLATFORM_STRING // its U macro clashes with other libraries
+#include <cpprest/http_client.h>
+#include <cpprest/json.h>
+#include <cpprest/uri_builder.h>
+
+#include "cloud/daoBack4App.h"
+
+#include <QDebug>
+#include <chrono>
+#include <mutex>
+#include <type_traits>
+
+#include "cloud/CloudBackendSettings.h"
+
+using web::json::value;
+using web::http::http_request;
+using web::http::http_response;
+using web::http::methods;
+using web::http::client::http_client;
+using web::http::client::http_client_config;
+
+// The library's texts are UTF-8 byte strings on this platform.
+static_assert(std::is_same<utility::string_t, std::string>::value, "toWideString assumes UTF-8 library strings");
+
+namespace {
+
+std::mutex g_instanceMutex;
+daoBack4App *g_instance = nullptr; // never destroyed by static destruction
+
+// Not translated: the same text in every language.
+QString errorNotKnown()
+{
+    return QStringLiteral("Error not known!");
+}
+
+std::string libraryText(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString qtText(const value &v)
+{
+    return QString::fromStdString(v.as_string());
+}
+
+// An error reply carries both a numeric "code" and a text "error".
+bool isErrorReply(const value &reply)
+{
+    return reply.has_field(_XPLATSTR("code")) && reply.has_field(_XPLATSTR("error"));
+}
+
+void readErrorReply(const value &reply, int &errorCode, QString &message)
+{
+    if (isErrorReply(reply)) {
+        errorCode = reply.at(_XPLATSTR("code")).as_integer();
+        message = qtText(reply.at(_XPLATSTR("error")));
+    } else {
+        message = errorNotKnown();
+    }
+}
+
+QString textField(const value &reply, const utility::char_t *key)
+{
+    return reply.has_field(key) ? qtText(reply.at(key)) : QString();
+}
+
+CloudUserRecord readUserRecord(const value &reply)
+{
+    CloudUserRecord record;
+    record.objectId = textField(reply, _XPLATSTR("objectId"));
+    record.username = textField(reply, _XPLATSTR("username"));
+    record.email = textField(reply, _XPLATSTR("email"));
+    record.sessionToken = textField(reply, _XPLATSTR("sessionToken"));
+    record.firstname = textField(reply, _XPLATSTR("firstname"));
+    record.lastname = textField(reply, _XPLATSTR("lastname"));
+    record.userTitle = textField(reply, _XPLATSTR("userTitle"));
+    record.companyName = textField(reply, _XPLATSTR("companyName"));
+    record.address = textField(reply, _XPLATSTR("address"));
+    record.postalCode = textField(reply, _XPLATSTR("postalCode"));
+    record.country = textField(reply, _XPLATSTR("country"));
+    record.city = textField(reply, _XPLATSTR("city"));
+    record.vatNumber = textField(reply, _XPLATSTR("vatNumber"));
+    if (reply.has_field(_XPLATSTR("subscribedNewsletter")))
+        record.subscribedNewsletter = reply.at(_XPLATSTR("subscribedNewsletter")).as_bool();
+    return record;
+}
+
+} // namespace
+
+daoBack4App *daoBack4App::instance()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance)
+        g_instance = new daoBack4App;
+    return g_instance;
+}
+
+daoBack4App *daoBack4App::instanceIfCreated()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    return g_instance;
+}
+
+void daoBack4App::release()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+daoBack4App::daoBack4App() : QObject(nullptr)
+{
+    const CloudBackendSettings settings = CloudBackendSettings::load();
+    m_applicationId = toWideString(settings.applicationId.toUtf8());
+    m_clientKey = toWideString(settings.clientKey.toUtf8());
+    const std::string baseUrl = toWideString(settings.url.toUtf8());
+
+    // The address itself is not logged: it may carry user information.
+    if (baseUrl.empty()) {
+        qInfo("Cloud backend: no address configured; cloud calls will fail.");
+        return;
+    }
+    try {
+        const web::uri base(baseUrl);
+        if (!CloudBackendSettings::isAllowedEndpoint(QString::fromStdString(base.scheme()),
+                                                     QString::fromStdString(base.host()))) {
+            qWarning("Cloud backend: the address must use https (http only to this machine); cloud calls will fail.");
+            return;
+        }
+        http_client_config config; // certificate validation stays on, the library's default
+        config.set_timeout(std::chrono::seconds(settings.timeoutSeconds));
+        m_client = std::make_unique<http_client>(base, config);
+    } catch (const std::exception &) {
+        qWarning("Cloud backend: the configured address is not a valid URL; cloud calls will fail.");
+    }
+}
+
+daoBack4App::~daoBack4App() = default;
+
+QString daoBack4App::getSessionToken() const
+{
+    return m_sessionToken;
+}
+
+std::string daoBack4App::toWideString(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void daoBack4App::setJsonBody(http_request &request, const value &body)
+{
+    request.set_body(utility::conversions::to_utf8string(body.serialize()), "application/json");
+}
+
+value daoBack4App::sendRequest(http_client &client, http_request &request, int &statusCode)
+{
+    value result; // null until a JSON reply was read
+    request.headers().add(_XPLATSTR("X-Parse-Application-Id"), m_applicationId);
+    request.headers().add(_XPLATSTR("X-Parse-Client-Key"), m_clientKey);
+    try {
+        // The continuation runs on a library thread; the wait below orders
+        // its writes before the caller reads them.
+        client.request(request)
+            .then([&statusCode, &result](http_response response) {
+                statusCode = response.status_code();
+                result = response.extract_json().get(); // throws unless declared as JSON
+            })
+            .wait();
+    } catch (...) {
+        // transport failure, time-out or a body that is not JSON: result stays as it was
+    }
+    return result;
+}
+
+value daoBack4App::send(http_request &request, int &statusCode)
+{
+    if (!m_client)
+        return value();
+    return sendRequest(*m_client, request, statusCode);
+}
+
+void daoBack4App::replaceKeptToken(const QString &passedIn, const QString &replacement)
+{
+    if (!m_sessionToken.isEmpty() && passedIn == m_sessionToken)
+        m_sessionToken = replacement;
+}
+
+CloudUserRecord daoBack4App::login(const QString &email, const QString &password, const QString &installationId,
+                                   QString &verificationQuestion, int &statusCode, int &errorCode, QString &message)
+{
+    http_request request(methods::POST);
+    request.set_request_uri(_XPLATSTR("/login"));
+    request.headers().add(_XPLATSTR("X-Parse-Revocable-Session"), _XPLATSTR("1"));
+    request.headers().add(_XPLATSTR("X-Parse-Installation-Id"), libraryText(installationId));
+    request.headers().add(_XPLATSTR("Content-Type"), _XPLATSTR("application/json"));
+    value body = value::object();
+    body[_XPLATSTR("email")] = value::string(libraryText(email.toLower()));
+    body[_XPLATSTR("password")] = value::string(libraryText(password));
+    setJsonBody(request, body);
+    body = value(); // no copy of the password outlives the request
+
+    const value reply = send(request, statusCode);
+    try {
+        if (reply.has_field(_XPLATSTR("sessionToken"))) {
+            CloudUserRecord record = readUserRecord(reply);
+            message = tr("You are successfully logged in!");
+            m_sessionToken = record.sessionToken;
+            return record;
+        }
+        if (isErrorReply(reply)) {
+            errorCode = reply.at(_XPLATSTR("code")).as_integer();
+            if (errorCode == 205) {
+                verificationQuestion =
+                    tr("User email is not verified!\nWould you like to send the verification link again?");
+                message = qtText(reply.at(_XPLATSTR("error")));
+            } else if (errorCode == 101) {
+                // Wrong password or unknown e-mail: the backend does not say which.
+                const bool registered = checkUsername(email, statusCode, errorCode, message);
+                message = registered ? tr("Your password is incorrect.")
+                                     : tr("User email not registered, please sign up the email before login.");
+            } else {
+                message = qtText(reply.at(_XPLATSTR("error")));
+            }
+            return CloudUserRecord();
+        }
+        message = errorNotKnown();
+    } catch (const std::exception &) {
+        // a reply of an unexpected shape: the failure result, outputs as they stood
+    }
+    return CloudUserRecord();
+}
+
+bool daoBack4App::checkUsername(const QString &username, int &statusCode, int &errorCode, QString &message)
+{
+    web::uri_builder uri(_XPLATSTR("/functions/checkUsername"));
+    uri.append_query(_XPLATSTR("username"), libraryText(username)); // percent-encoded UTF-8
+    http_request request(methods::POST);
+    request.set_request_uri(uri.to_uri());
+    // The path only: the query holds the user's e-mail address.
+    qInfo().noquote() << "uri.to_string() : " + QString::fromStdString(uri.path());
+
+    const value reply = send(request, statusCode);
+    try {
+        if (isErrorReply(reply)) {
+            readErrorReply(reply, errorCode, message);
+            return false;
+        }
+        if (reply.has_field(_XPLATSTR("result")))
+            return reply.at(_XPLATSTR("result")).as_bool();
+        message = errorNotKnown();
+    } catch (const std::exception &) {
+    }
+    return false;
+}
+
+bool daoBack4App::logout(QString &sessionToken, int &statusCode, int &errorCode, QString &message)
+{
+    http_request request(methods::POST);
+    request.set_request_uri(_XPLATSTR("/logout"));
+    request.headers().add(_XPLATSTR("X-Parse-Session-Token"), libraryText(sessionToken));
+
+    const value reply = send(request, statusCode);
+    try {
+        bool signedOut = false;
+        if (isErrorReply(reply)) {
+            readErrorReply(reply, errorCode, message);
+        } else if (reply.serialize() == _XPLATSTR("{}")) {
+            if (sessionToken.isEmpty()) {
+                message = tr("Please login with a user account!");
+            } else {
+                message = tr("You are successfully logged out!");
+                signedOut = true;
+            }
+        } else {
+            message = errorNotKnown();
+        }
+        // Without a reply the session may still be valid on the backend, so
+        // the token is forgotten only when the backend answered.
+        if (!reply.is_null()) {
+            replaceKeptToken(sessionToken, QString());
+            sessionToken.clear();
+        }
+        return signedOut;
+    } catch (const std::exception &) {
+    }
+    return false;
+}
+
+bool daoBack4App::logoutSilently(QString &sessionToken)
+{
+    if (sessionToken.isEmpty())
+        return false;
+    int statusCode = 0;
+    int errorCode = 0;
+    QString message;
+    return logout(sessionToken, statusCode, errorCode, message);
+}
+
+bool daoBack4App::checkSessionToken(QString &sessionToken, int &statusCode, int &errorCode, QString &message)
+{
+    http_request request(methods::GET);
+    request.set_request_uri(_XPLATSTR("/sessions/me"));
+    request.headers().add(_XPLATSTR("X-Parse-Session-Token"), libraryText(sessionToken));
+
+    const value reply = send(request, statusCode);
+    try {
+        if (reply.has_field(_XPLATSTR("sessionToken"))) {
+            const QString fresh = qtText(reply.at(_XPLATSTR("sessionToken")));
+            replaceKeptToken(sessionToken, fresh);
+            sessionToken = fresh;
+            return true;
+        }
+        readErrorReply(reply, errorCode, message);
+    } catch (const std::exception &) {
+    }
+    return false;
+}
