@@ -42,8 +42,9 @@ void OpRasToRas::reprocess()
     setInput(last);
 }
 
-void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute)
+void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute, PublishTo target)
 {
+    const quint64 run = ++m_run;
     m_lastInput = input;
     cv::Mat result = input;
     if (isActive() && !input.empty()) {
@@ -56,8 +57,10 @@ void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute)
             qWarning().noquote() << getName() << "Exception caught:" << e.what();
             result = input;
         }
+        if (run != m_run)
+            return;
     }
-    if (isPreview())
+    if (target == PublishTo::FollowPreviewFlag && isPreview())
         m_previewImage->onNext(result);
     else
         m_outputImage->onNext(result);

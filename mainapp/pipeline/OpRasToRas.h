@@ -8,7 +8,10 @@
 //      new matrix; a library error while computing is logged and the input
 //      passes through, so every call publishes exactly one result;
 //   3. publish on the preview output while the preview flag is set, else on
-//      the output.
+//      the output (filters without a slider to drag always use the output).
+// A run whose compute step set off a nested run of the same operator (a
+// subscriber of a flag it published changed a parameter) publishes nothing:
+// the nested run's result is the newer one.
 // Declares no signals or slots of its own.
 
 #include <QImage>
@@ -42,9 +45,14 @@ public:
 
 protected:
     using Compute = std::function<cv::Mat(const cv::Mat &)>;
+    enum class PublishTo { FollowPreviewFlag, OutputOnly };
     // Runs steps 1-3 of the contract; compute is called only for an active
     // operator and a non-empty input, and may return its argument (identity).
-    void processInput(const cv::Mat &input, const Compute &compute);
+    void processInput(const cv::Mat &input, const Compute &compute,
+                      PublishTo target = PublishTo::FollowPreviewFlag);
+    // Number of the latest run; a compute step that publishes compares it
+    // with the number it started with to learn that it was superseded.
+    quint64 currentRun() const { return m_run; }
     // Recomputes the last input, as every parameter setter does.
     void reprocess();
 
@@ -55,4 +63,7 @@ protected:
     // Owned by the scene it was added to; never dereferenced here.
     QGraphicsPixmapItem *m_lastItem = nullptr;
     QImage m_conversionImage;
+
+private:
+    quint64 m_run = 0;
 };
