@@ -1,0 +1,53 @@
+#include "pipeline/OpRasToRasInvertColors.h"
+
+#include <QSettings>
+
+#include "drawing/AppSettings.h"
+
+namespace {
+constexpr const char *kActiveKey = "invertColorsActive";
+} // namespace
+
+OpRasToRasInvertColors::OpRasToRasInvertColors(const QString &name) : OpRasToRas(name)
+{
+    loadSettings();
+}
+
+OpRasToRasInvertColors::~OpRasToRasInvertColors()
+{
+    saveSettings();
+}
+
+void OpRasToRasInvertColors::loadSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    m_active->resetValue(settings.value(kActiveKey, true).toBool());
+}
+
+void OpRasToRasInvertColors::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.setValue(kActiveKey, isActive());
+}
+
+cv::Mat OpRasToRasInvertColors::invert(const cv::Mat &image)
+{
+    cv::Mat out;
+    if (image.channels() != 4) {
+        cv::bitwise_not(image, out);
+    } else if (image.depth() == CV_8U) {
+        // XOR with 255 is 255 - value; XOR with 0 keeps alpha. One pass.
+        cv::bitwise_xor(image, cv::Scalar(255, 255, 255, 0), out);
+    } else {
+        // Deeper pictures with alpha keep their alpha as well.
+        cv::bitwise_not(image, out);
+        const int alphaToAlpha[] = {3, 3};
+        cv::mixChannels(&image, 1, &out, 1, alphaToAlpha, 1);
+    }
+    return out;
+}
+
+void OpRasToRasInvertColors::setInput(const cv::Mat &input)
+{
+    processInput(input, &OpRasToRasInvertColors::invert, PublishTo::OutputOnly);
+}
