@@ -1,0 +1,198 @@
+#include "pipeline/OpRasToRasCameraCalib.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "drawing/AppSettings.h"
+
+namespace {
+constexpr const char *kActiveKey = "cameraCalibrationActive";
+constexpr const char *kPathKey = "cameraCalibrationCalibFilePathAndName";
+constexpr const char *kLastDirectoryKey = "LastCalibationFileDirectory"; // sic: the stored key
+
+// In the order they are checked.
+const char *const kRequiredElements[] = {"image_width", "image_height", "square_size", "camera_matrix",
+                                         "distortion_coefficients"};
+
+bool isNumber(const cv::FileNode &node) { return node.isInt() || node.isReal(); }
+
+// A matrix node as a matrix, or an empty one for anything else.
+cv::Mat readMatrix(const cv::FileNode &node)
+{
+    cv::Mat m;
+    if (node.isMap())
+        node >> m;
+    return m;
+}
+
+bool isDistortionCount(size_t n) { return n == 4 || n == 5 || n == 8 || n == 12 || n == 14; }
+} // namespace
+
+OpRasToRasCameraCalib::OpRasToRasCameraCalib(const QString &name)
+    : OpRasToRas(name),
+      m_calibrationFilePath(std::make_unique<rx::BehaviorSubject<QString>>(QString())),
+      m_imageSizeValid(std::make_unique<rx::BehaviorSubject<bool>>(true)),
+      m_parametersValid(std::make_unique<rx::BehaviorSubject<bool>>(true)),
+      m_calibrationFileExists(std::make_unique<rx::BehaviorSubject<bool>>(true))
+{
+    loadSettings();
+}
+
+OpRasToRasCameraCalib::~OpRasToRasCameraCalib()
+{
+    saveSettings();
+}
+
+void OpRasToRasCameraCalib::loadSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    m_active->resetValue(settings.value(kActiveKey, false).toBool());
+    m_calibrationFilePath->resetValue(settings.value(kPathKey, QString()).toString());
+    m_lastCalibrationFileDirectory = settings.value(kLastDirectoryKey, QString()).toString();
+}
+
+void OpRasToRasCameraCalib::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.setValue(kActiveKey, isActive());
+    settings.setValue(kPathKey, getCalibrationFilePath());
+    settings.setValue(kLastDirectoryKey, m_lastCalibrationFileDirectory);
+}
+
+QString OpRasToRasCameraCalib::getCalibrationFilePath() const { return m_calibrationFilePath->getValue(); }
+QString OpRasToRasCameraCalib::getLastCalibrationFileDirectory() const { return m_lastCalibrationFileDirectory; }
+bool OpRasToRasCameraCalib::isImageSizeValid() const { return m_imageSizeValid->getValue(); }
+bool OpRasToRasCameraCalib::isParametersValid() const { return m_parametersValid->getValue(); }
+bool OpRasToRasCameraCalib::isCalibrationFileExists() const { return m_calibrationFileExists->getValue(); }
+
+rx::Observable<QString> OpRasToRasCameraCalib::getObservableCalibrationFilePath() const
+{
+    return m_calibrationFilePath->observable();
+}
+rx::Observable<bool> OpRasToRasCameraCalib::getObservableImageSizeValid() const { return m_imageSizeValid->observable(); }
+rx::Observable<bool> OpRasToRasCameraCalib::getObservableParametersValid() const
+{
+    return m_parametersValid->observable();
+}
+rx::Observable<bool> OpRasToRasCameraCalib::getObservableCalibrationFileExists() const
+{
+    return m_calibrationFileExists->observable();
+}
+
+void OpRasToRasCameraCalib::setCalibrationFilePath(const QString &path)
+{
+    if (path == getCalibrationFilePath())
+        return;
+    m_calibrationFilePath->onNext(path);
+    reprocess();
+}
+
+bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return false;
+    const QDomElement root = document.documentElement();
+    for (const char *name : kRequiredElements) {
+        if (root.firstChildElement(name).isNull())
+            return false;
+    }
+    return true;
+}
+
+bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &calibration)
+{
+    try {
+        cv::FileStorage fs(std::string(xml.constData(), static_cast<size_t>(xml.size())),
+                           cv::FileStorage::READ | cv::FileStorage::MEMORY);
+        if (!fs.isOpened())
+            return false;
+        const cv::FileNode width = fs["image_width"];
+        const cv::FileNode height = fs["image_height"];
+        const cv::FileNode square = fs["square_size"];
+        if (!isNumber(width) || !isNumber(height) || !isNumber(square))
+            return false;
+        calibration.imageSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
+        calibration.squareSize = static_cast<double>(square);
+
+        const cv::Mat k = readMatrix(fs["camera_matrix"]);
+        const cv::Mat d = readMatrix(fs["distortion_coefficients"]);
+        if (calibration.imageSize.width <= 0 || calibration.imageSize.height <= 0)
+            return false;
+        if (k.rows != 3 || k.cols != 3 || k.channels() != 1)
+            return false;
+        if (d.channels() != 1 || (d.rows != 1 && d.cols != 1) || !isDistortionCount(d.total()))
+            return false;
+        k.convertTo(calibration.cameraMatrix, CV_64F);
+        d.reshape(1, 1).convertTo(calibration.distortionCoefficients, CV_64F);
+        return true;
+    } catch (const cv::Exception &e) {
+        qWarning().noquote() << "Unreadable calibration file: cv::Exception: " << e.what();
+        return false;
+    }
+}
+
+void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
+{
+    // Every run, also an inactive one, remembers the folder of the current path.
+    const QString currentPath = getCalibrationFilePath();
+    m_lastCalibrationFileDirectory = currentPath.isEmpty() ? QString() : QFileInfo(currentPath).absolutePath();
+
+    processInput(
+        input,
+        [this](const cv::Mat &in) -> cv::Mat {
+            // Subscribers of the flags may change the path: a nested run then
+            // supersedes this one, which stops at once (its result is dropped).
+            const quint64 run = currentRun();
+            const QString path = getCalibrationFilePath();
+            if (!QFile::exists(path)) {
+                if (!path.isEmpty())
+                    m_calibrationFileExists->onNext(false);
+                return in;
+            }
+            m_calibrationFileExists->onNext(true);
+            if (currentRun() != run)
+                return cv::Mat();
+
+            // A file that cannot be read, parsed, or whose values do not fit
+            // counts as one without parameters.
+            QByteArray xml;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                xml = file.readAll();
+            Calibration calibration;
+            bool valid = hasCalibrationElements(xml) && readCalibration(xml, calibration);
+            cv::Mat map1;
+            cv::Mat map2;
+            if (valid) {
+                try {
+                    cv::initUndistortRectifyMap(calibration.cameraMatrix, calibration.distortionCoefficients,
+                                                cv::Mat(), calibration.cameraMatrix, calibration.imageSize,
+                                                CV_16SC2, map1, map2);
+                } catch (const cv::Exception &e) {
+                    qWarning().noquote() << "Unusable calibration: cv::Exception: " << e.what();
+                    valid = false;
+                }
+            }
+            m_parametersValid->onNext(valid);
+            if (currentRun() != run || !valid)
+                return cv::Mat();
+
+            m_imageSizeValid->onNext(in.cols == calibration.imageSize.width &&
+                                     in.rows == calibration.imageSize.height);
+            if (currentRun() != run)
+                return cv::Mat();
+
+            // The result has the calibration's size, whatever the picture's.
+            cv::Mat out;
+            cv::remap(in, out, map1, map2, cv::INTER_LINEAR, cv::BORDER_REPLICATE, cv::Scalar());
+            return out;
+        },
+        PublishTo::OutputOnly);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Lens undistortion stage. Owns the calibration file path and three facts
+// about the file as properties: it exists, it holds usable parameters, and
+// the picture has the size the calibration was made for. The file (OpenCV
+// file storage, XML) is read again on every run, and only its elements
+// "image_width", "image_height", "square_size", "camera_matrix" and
+// "distortion_coefficients" are used; any fisheye flag is ignored and the
+// standard camera model applied. It shows no messages: the dock turns the
+// facts into warnings. Always publishes on the output, never the preview.
+// Declares no signals or slots of its own.
+
+#include "pipeline/OpRasToRas.h"
+
+class OpRasToRasCameraCalib : public OpRasToRas {
+public:
+    explicit OpRasToRasCameraCalib(const QString &name);
+    ~OpRasToRasCameraCalib() override;
+
+    void loadSettings() override;
+    void saveSettings() override;
+    void setInput(const cv::Mat &input) override;
+
+    // Nothing happens for the current path; otherwise publish and recompute.
+    void setCalibrationFilePath(const QString &path);
+    QString getCalibrationFilePath() const;
+    QString getLastCalibrationFileDirectory() const;
+
+    bool isImageSizeValid() const;
+    bool isParametersValid() const;
+    bool isCalibrationFileExists() const;
+
+    rx::Observable<QString> getObservableCalibrationFilePath() const;
+    rx::Observable<bool> getObservableImageSizeValid() const;
+    rx::Observable<bool> getObservableParametersValid() const;
+    rx::Observable<bool> getObservableCalibrationFileExists() const;
+
+    // What the operator uses of a calibration file.
+    struct Calibration {
+        cv::Size imageSize;
+        double squareSize = 0.0;
+        cv::Mat cameraMatrix; // 3 x 3, CV_64F
+        cv::Mat distortionCoefficients; // 1 x N, CV_64F, N in {4, 5, 8, 12, 14}
+    };
+    // True when the document element of the XML has the five elements as
+    // direct children.
+    static bool hasCalibrationElements(const QByteArray &xml);
+    // Reads and checks the five values; false when any of them is missing
+    // or unusable (not numbers, a camera matrix other than 3 x 3, a
+    // distortion vector of a length OpenCV does not take, a size <= 0).
+    static bool readCalibration(const QByteArray &xml, Calibration &calibration);
+
+private:
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_calibrationFilePath;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_imageSizeValid;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_parametersValid;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_calibrationFileExists;
+    QString m_lastCalibrationFileDirectory;
+};
