@@ -11,7 +11,15 @@ PACKAGES=(
   libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev
   libbenchmark-dev
   xvfb xauth socat python3-ezdxf
+  postgresql
 )
+
+# The cloud client's integration test runs a local Parse server on Node.js.
+# Debian's nodejs and npm only when there is none: an image may bring its own
+# Node.js (with npm inside), which Debian's npm package would conflict with.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,263 @@
+// The cloud client against a real Parse server over PostgreSQL, both started
+// on 127.0.0.1 by the test: sign-in with every answer the backend gives,
+// sign-out (checked in the backend's session table), the silent sign-out of
+// the program's exit and the session check. Runs as tst_cloud_integration.
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "LocalParseBackend.h"
+#include "TestMain.h"
+#include "cloud/CloudBackendSettings.h"
+#include "cloud/daoBack4App.h"
+#include "drawing/AppSettings.h"
+
+namespace {
+
+const QString kSentinel = QStringLiteral("sentinel");
+const QString kAlicePassword = QString::fromUtf8("Pässwörd-1");
+
+struct Outputs {
+    int status = 777;
+    int code = 888;
+    QString message = kSentinel;
+};
+
+} // namespace
+
+class TestCloudBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"))
+            QSKIP("the backend integration test runs as tst_cloud_integration (label integration)");
+
+        LocalParseBackend::User alice{"alice", "alice@example.com", kAlicePassword, true, {}};
+        alice.fields = QJsonObject{{"firstname", "Alice"},      {"lastname", "Liddell"},
+                                   {"companyName", "Wonder GmbH"}, {"city", "Oxford"},
+                                   {"subscribedNewsletter", true}};
+        const LocalParseBackend::User bob{"bob", "bob@example.com", "bob-password", false, {}};
+
+        QElapsedTimer clock;
+        clock.start();
+        bool missingTool = false;
+        const QString problem = m_backend.start({alice, bob}, &missingTool);
+        if (missingTool)
+            QSKIP(qPrintable("the local backend cannot run on this machine: " + problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + "\n" + m_backend.recentOutput()));
+        qInfo("local backend ready in %lld ms", static_cast<long long>(clock.elapsed()));
+
+        qputenv(CloudBackendSettings::kUrlEnv, m_backend.url().toUtf8());
+        qputenv(CloudBackendSettings::kApplicationIdEnv, m_backend.applicationId().toUtf8());
+        qputenv(CloudBackendSettings::kClientKeyEnv, m_backend.clientKey().toUtf8());
+        qputenv(CloudBackendSettings::kTimeoutEnv, "15");
+    }
+
+    void init()
+    {
+        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        qputenv(CloudBackendSettings::kClientKeyEnv, m_backend.clientKey().toUtf8());
+        daoBack4App::release(); // each case starts without a kept session
+    }
+
+    void cleanupTestCase()
+    {
+        daoBack4App::release();
+        m_backend.stop();
+    }
+
+    void login_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("checkedName"); // what checkUsername received, empty: not called
+
+        const QString wrongPassword = "Your password is incorrect.";
+        QTest::newRow("verified user") << "alice@example.com" << kAlicePassword << true << 200 << 888
+                                       << "You are successfully logged in!" << kSentinel << "";
+        QTest::newRow("mixed-case e-mail") << "Alice@Example.COM" << kAlicePassword << true << 200 << 888
+                                           << "You are successfully logged in!" << kSentinel << "";
+        QTest::newRow("wrong password") << "alice@example.com" << "wrong" << false << 200 << 101 << wrongPassword
+                                        << kSentinel << "alice@example.com";
+        QTest::newRow("wrong password, mixed-case e-mail")
+            << "Alice@Example.COM" << "wrong" << false << 200 << 101 << wrongPassword << kSentinel
+            << "Alice@Example.COM";
+        QTest::newRow("unknown e-mail") << "nobody@example.com" << "whatever" << false << 200 << 101
+                                        << "User email not registered, please sign up the email before login."
+                                        << kSentinel << "nobody@example.com";
+        QTest::newRow("unverified e-mail")
+            << "bob@example.com" << "bob-password" << false << 400 << 205 << "User email is not verified."
+            << "User email is not verified!\nWould you like to send the verification link again?"
+            << "";
+    }
+    void login()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(bool, signedIn);
+        QFETCH(int, status);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, question);
+        QFETCH(QString, checkedName);
+
+        const int callsBefore = m_backend.sql(R"(select count(*) from "CheckUsernameCall")").toInt();
+        Outputs out;
+        QString asked = kSentinel;
+        const CloudUserRecord user =
+            daoBack4App::instance()->login(email, password, "vx-test-install", asked, out.status, out.code, out.message);
+        QCOMPARE(out.status, status);
+        QCOMPARE(out.code, code);
+        QCOMPARE(out.message, message);
+        QCOMPARE(asked, question);
+
+        const int callsAfter = m_backend.sql(R"(select count(*) from "CheckUsernameCall")").toInt();
+        QCOMPARE(callsAfter - callsBefore, checkedName.isEmpty() ? 0 : 1);
+        if (!checkedName.isEmpty()) {
+            QCOMPARE(m_backend.sql(R"(select username from "CheckUsernameCall" order by "createdAt" desc limit 1)"),
+                     checkedName);
+        }
+
+        QCOMPARE(daoBack4App::instance()->getSessionToken(), user.sessionToken);
+        if (!signedIn) {
+            QVERIFY(user.sessionToken.isEmpty());
+            QVERIFY(user.objectId.isEmpty());
+            return;
+        }
+        QCOMPARE(user.username, QString("alice"));
+        QCOMPARE(user.email, QString("alice@example.com"));
+        QCOMPARE(user.firstname, QString("Alice"));
+        QCOMPARE(user.lastname, QString("Liddell"));
+        QCOMPARE(user.companyName, QString("Wonder GmbH"));
+        QCOMPARE(user.city, QString("Oxford"));
+        QVERIFY(user.userTitle.isEmpty());
+        QVERIFY(user.subscribedNewsletter);
+        QVERIFY(!user.objectId.isEmpty());
+        QCOMPARE(sessionRows(user.sessionToken), 1);
+        QCOMPARE(m_backend.sql(QStringLiteral(R"(select "installationId" from "_Session" where "sessionToken" = '%1')")
+                                   .arg(user.sessionToken)),
+                 QString("vx-test-install"));
+    }
+
+    // Sign-in, session check, sign-out: afterwards the session is gone on the
+    // backend, the client has forgotten it, and a check of it fails.
+    void signOutEndsTheSession()
+    {
+        daoBack4App *cloud = daoBack4App::instance();
+        const QString token = signIn();
+        QVERIFY(!token.isEmpty());
+
+        Outputs out;
+        QString checked = cloud->getSessionToken();
+        QVERIFY(cloud->checkSessionToken(checked, out.status, out.code, out.message));
+        QCOMPARE(out.status, 200);
+        QCOMPARE(checked, token);
+        QCOMPARE(cloud->getSessionToken(), token);
+
+        QString signingOut = cloud->getSessionToken();
+        QVERIFY(cloud->logout(signingOut, out.status, out.code, out.message));
+        QCOMPARE(out.message, QString("You are successfully logged out!"));
+        QCOMPARE(out.status, 200);
+        QVERIFY(signingOut.isEmpty());
+        QVERIFY(cloud->getSessionToken().isEmpty());
+        QCOMPARE(sessionRows(token), 0);
+
+        Outputs gone;
+        QString stale = token;
+        QVERIFY(!cloud->checkSessionToken(stale, gone.status, gone.code, gone.message));
+        QCOMPARE(gone.code, 209);
+        QVERIFY(!gone.message.isEmpty() && gone.message != kSentinel);
+        QCOMPARE(stale, token);
+
+        Outputs again;
+        QVERIFY(!cloud->logout(stale, again.status, again.code, again.message));
+        QCOMPARE(again.code, 209);
+        QVERIFY(stale.isEmpty()); // the backend answered
+    }
+
+    // What the program's main does at exit.
+    void logoutSilentlyAtExit()
+    {
+        daoBack4App *cloud = daoBack4App::instance();
+        const QString token = signIn();
+        QString kept = cloud->getSessionToken();
+        QVERIFY(cloud->logoutSilently(kept));
+        QVERIFY(kept.isEmpty());
+        QVERIFY(cloud->getSessionToken().isEmpty());
+        QCOMPARE(sessionRows(token), 0);
+
+        QString none;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!cloud->logoutSilently(none));
+        QVERIFY(clock.elapsed() < 100);
+
+        QString stale = token;
+        QVERIFY(!cloud->logoutSilently(stale));
+    }
+
+    void withoutSession()
+    {
+        daoBack4App *cloud = daoBack4App::instance();
+        Outputs out;
+        QString empty;
+        QVERIFY(!cloud->logout(empty, out.status, out.code, out.message));
+        QCOMPARE(out.status, 200);
+        QCOMPARE(out.code, 888);
+        QCOMPARE(out.message, QString("Please login with a user account!"));
+
+        Outputs check;
+        QVERIFY(!cloud->checkSessionToken(empty, check.status, check.code, check.message));
+        QCOMPARE(check.code, 209);
+    }
+
+    void wrongClientKey()
+    {
+        qputenv(CloudBackendSettings::kClientKeyEnv, "not-the-client-key");
+        daoBack4App::release();
+        const int sessionsBefore = m_backend.sql(R"(select count(*) from "_Session")").toInt();
+        Outputs out;
+        QString question = kSentinel;
+        const CloudUserRecord user = daoBack4App::instance()->login("alice@example.com", kAlicePassword, "vx-test",
+                                                                    question, out.status, out.code, out.message);
+        QCOMPARE(out.status, 403);
+        QCOMPARE(out.code, 888);
+        QCOMPARE(out.message, QString("Error not known!"));
+        QVERIFY(user.sessionToken.isEmpty());
+        QCOMPARE(m_backend.sql(R"(select count(*) from "_Session")").toInt(), sessionsBefore);
+    }
+
+private:
+    QString signIn()
+    {
+        Outputs out;
+        QString question;
+        const CloudUserRecord user = daoBack4App::instance()->login("alice@example.com", kAlicePassword, "vx-test",
+                                                                    question, out.status, out.code, out.message);
+        if (user.sessionToken.isEmpty())
+            qWarning() << "sign-in failed:" << out.status << out.code << out.message;
+        return user.sessionToken;
+    }
+
+    int sessionRows(const QString &token)
+    {
+        // Parse tokens are "r:" and hex digits; anything else must not reach the SQL text.
+        static const QRegularExpression safe(QStringLiteral("^r:[0-9a-f]+$"));
+        if (!safe.match(token).hasMatch())
+            return -1;
+        return m_backend.sql(QStringLiteral(R"(select count(*) from "_Session" where "sessionToken" = '%1')").arg(token))
+            .toInt();
+    }
+
+    LocalParseBackend m_backend;
+};
+
+VX_REGISTER_TEST(TestCloudBackend)
+#include "tst_cloudbackend.moc"
