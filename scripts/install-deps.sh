@@ -11,7 +11,7 @@ PACKAGES=(
   libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev
   libbenchmark-dev
   xvfb xauth socat python3-ezdxf
-  postgresql
+  postgresql openssl
 )
 
 # The cloud client's integration test runs a local Parse server on Node.js.

@@ -10,7 +10,12 @@
 // after its last use (the exit sign-out) and before it returns: the HTTP
 // objects must not be destroyed during static destruction, when the HTTP
 // library's own thread pool may already be gone. Without release() the
-// client is left to the operating system, never destroyed late.
+// client is left to the operating system, never destroyed late. At exit:
+//   if (daoBack4App *cloud = daoBack4App::instanceIfCreated()) {
+//       QString token = cloud->getSessionToken();
+//       cloud->logoutSilently(token);
+//   }
+//   daoBack4App::release();
 //
 // The HTTP library's headers stay in daoBack4App.cpp; its types appear here
 // only as forward declarations.

@@ -2,8 +2,48 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+namespace {
+
+// Wraps each accepted connection in TLS when a certificate was given.
+class StubServer : public QTcpServer {
+public:
+    StubServer(const QByteArray &certificatePem, const QByteArray &keyPem)
+        : m_certificate(certificatePem, QSsl::Pem), m_key(keyPem, QSsl::Rsa, QSsl::Pem), m_tls(!certificatePem.isEmpty())
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!m_tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone); // the client shows no certificate
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    bool m_tls;
+};
+
+} // namespace
 
 // Reads one request per connection, answers it and closes (or, for a
 // hanging reply, keeps silent until the client gives up).
@@ -80,7 +120,8 @@ int StubRequest::headerCount(const QByteArray &name) const
     return n;
 }
 
-LoopbackHttpStub::LoopbackHttpStub()
+LoopbackHttpStub::LoopbackHttpStub(const QByteArray &certificatePem, const QByteArray &keyPem)
+    : m_certificatePem(certificatePem), m_keyPem(keyPem)
 {
     start();
     m_started.acquire();
@@ -92,9 +133,12 @@ LoopbackHttpStub::~LoopbackHttpStub()
     wait();
 }
 
-QString LoopbackHttpStub::baseUrl() const
+QString LoopbackHttpStub::baseUrl(const QString &host) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(kBasePath));
+    return QStringLiteral("%1://%2:%3%4")
+        .arg(m_certificatePem.isEmpty() ? "http" : "https", host)
+        .arg(m_port)
+        .arg(QLatin1String(kBasePath));
 }
 
 void LoopbackHttpStub::setReply(const QByteArray &path, const StubReply &reply)
@@ -156,7 +200,7 @@ void LoopbackHttpStub::countConnection()
 
 void LoopbackHttpStub::run()
 {
-    QTcpServer server;
+    StubServer server(m_certificatePem, m_keyPem);
     server.listen(QHostAddress::LocalHost, 0);
     m_port = server.serverPort();
     QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {

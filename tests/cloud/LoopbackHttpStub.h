@@ -4,6 +4,7 @@
 // keyed by path (the part after the base path); every request is recorded
 // as it arrived, and connections are counted. A
 // reply marked hang is never sent: the connection stays open and silent.
+// Given a certificate it serves https instead, to try the client's checks.
 
 #include <QByteArray>
 #include <QList>
@@ -38,11 +39,12 @@ class LoopbackHttpStub : public QThread {
 public:
     static constexpr const char *kBasePath = "/parse";
 
-    LoopbackHttpStub();
+    // With a certificate and key (PEM) the stub speaks https.
+    explicit LoopbackHttpStub(const QByteArray &certificatePem = {}, const QByteArray &keyPem = {});
     ~LoopbackHttpStub() override;
 
     quint16 port() const { return m_port; }
-    QString baseUrl() const;
+    QString baseUrl(const QString &host = QStringLiteral("127.0.0.1")) const;
 
     void setReply(const QByteArray &path, const StubReply &reply);
     void setDefaultReply(const StubReply &reply);
@@ -70,4 +72,6 @@ private:
     int m_connections = 0;
     quint16 m_port = 0;
     QSemaphore m_started;
+    QByteArray m_certificatePem;
+    QByteArray m_keyPem;
 };

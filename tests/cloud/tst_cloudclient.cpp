@@ -3,9 +3,12 @@
 // sign-out, the session check, the address rules and what reaches the log.
 // Outputs start at sentinels, so a value the client must not touch shows.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include "LoopbackHttpStub.h"
@@ -169,6 +172,59 @@ private slots:
             QCOMPARE(token, QString("r:token"));
         }
         QCOMPARE(m_stub.connectionCount(), 0);
+    }
+
+    // https checks the backend's certificate and its name: a certificate the
+    // system does not trust, or one for another host, ends the request before
+    // anything is sent.
+    void certificateChecks_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("certificate not trusted") << "127.0.0.1" << false << false;
+        QTest::newRow("certificate trusted") << "127.0.0.1" << true << true;
+        QTest::newRow("trusted certificate of another host") << "localhost" << true << false;
+    }
+    void certificateChecks()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, trusted);
+        QFETCH(bool, succeeds);
+
+        // A certificate for the address 127.0.0.1 only.
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out",
+                                  "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                  "subjectAltName=IP:127.0.0.1"});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            QSKIP("the openssl program is needed to make a test certificate");
+        QFile certificate(dir.filePath("cert.pem"));
+        QFile key(dir.filePath("key.pem"));
+        QVERIFY(certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
+        LoopbackHttpStub tlsStub(certificate.readAll(), key.readAll());
+        tlsStub.setReply("/sessions/me", StubReply::json(200, R"({"sessionToken":"r:tls"})"));
+
+        // OpenSSL's default trust store honours SSL_CERT_FILE.
+        const QByteArray previous = qgetenv("SSL_CERT_FILE");
+        if (trusted)
+            qputenv("SSL_CERT_FILE", dir.filePath("cert.pem").toLocal8Bit());
+        configure(tlsStub.baseUrl(host));
+        Outputs out;
+        QString token = "r:tok";
+        const bool result = run(Operation::CheckSession, out, token);
+        if (previous.isNull())
+            qunsetenv("SSL_CERT_FILE");
+        else
+            qputenv("SSL_CERT_FILE", previous);
+
+        QCOMPARE(result, succeeds);
+        QVERIFY(tlsStub.connectionCount() >= 1);
+        QCOMPARE(tlsStub.requests().size(), succeeds ? 1 : 0);
+        QCOMPARE(out.status, succeeds ? 200 : 777);
+        QCOMPARE(out.message, succeeds ? kSentinel : kErrorNotKnown);
     }
 
     void settingsThenEnvironment()
