@@ -477,8 +477,10 @@ void ViewGraphicsViewVX::paintEvent(QPaintEvent *event)
 
     QGraphicsView::paintEvent(event);
 
-    // The overlays follow the content: a new picture redraws them.
-    if (!scene())
+    // The overlays follow the content: a new picture redraws them. The
+    // items' rectangle walks every item (about 0.2 s for 400,000), so it is
+    // taken only while an overlay is on; with all off the toggles draw nothing.
+    if (!scene() || !(m_crossHairOn || m_diagonalCrossHairOn || m_gridOn))
         return;
     const QRectF items = contentBoundingRect();
     if (items != m_lastItemsRect) {
