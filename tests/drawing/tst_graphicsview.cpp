@@ -568,6 +568,8 @@ void TestGraphicsView::overlaysFollowContent()
 
     // With nothing left in the scene, painting settles instead of growing
     // rectangles out of its own overlays.
+    f.action("Toggle diagonal cross hair")->trigger();
+    f.action("Toggle grid view")->trigger();
     delete picture;
     f.paint();
     int paints = 0;
