@@ -198,7 +198,7 @@ CloudUserRecord daoBack4App::login(const QString &email, const QString &password
     body[_XPLATSTR("email")] = value::string(libraryText(email.toLower()));
     body[_XPLATSTR("password")] = value::string(libraryText(password));
     setJsonBody(request, body);
-    body = value(); // no copy of the password outlives the request
+    body = value(); // the password stays only in the request body
 
     const value reply = send(request, statusCode);
     try {
