@@ -8,6 +8,7 @@
 // draws (tracked, so lines the scene or a redraw deleted are never touched);
 // reaches its controller only through ControllerGraphicsViewVX.
 
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLineF>
 #include <QList>
