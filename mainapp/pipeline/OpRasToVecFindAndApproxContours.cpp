@@ -1,0 +1,250 @@
+#include "pipeline/OpRasToVecFindAndApproxContours.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <opencv2/imgproc.hpp>
+
+#include "drawing/AppSettings.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "shell/ControllerOptions.h"
+
+namespace {
+constexpr const char *kActiveKey = "FindAndApproxContoursActive";
+constexpr const char *kRetrievalModeKey = "FindAndApproxContoursRetrievalModeV2_0_3";
+constexpr const char *kApproximationMethodKey = "FindAndApproxContoursApproximationMethod";
+constexpr const char *kEpsilonKey = "FindAndApproxContoursEpsilon";
+constexpr const char *kClosedKey = "FindAndApproxContoursClosed";
+constexpr const char *kLineThicknessKey = "FindAndApproxContours_LineThicknessForAllContours";
+constexpr const char *kRedKey = "FindAndApproxContoursColorForAllContoursRed";
+constexpr const char *kGreenKey = "FindAndApproxContoursColorForAllContoursGreen";
+constexpr const char *kBlueKey = "FindAndApproxContoursColorForAllContoursBlue";
+constexpr const char *kSendManuallyKey = "OutputBehaviorSendManually";
+
+constexpr int kDefaultRetrievalMode = 1;       // RETR_LIST: all contours
+constexpr int kDefaultApproximationMethod = 3; // CHAIN_APPROX_TC89_KCOS
+} // namespace
+
+OpRasToVecFindAndApproxContours::OpRasToVecFindAndApproxContours(const QString &name)
+    : OpRasToVec(name),
+      m_retrievalMode(std::make_unique<rx::BehaviorSubject<int>>(kDefaultRetrievalMode)),
+      m_approximationMethod(std::make_unique<rx::BehaviorSubject<int>>(kDefaultApproximationMethod)),
+      m_epsilon(std::make_unique<rx::BehaviorSubject<double>>(3.0)),
+      m_closed(std::make_unique<rx::BehaviorSubject<bool>>(true)),
+      m_lineThickness(std::make_unique<rx::BehaviorSubject<double>>(1.0)),
+      m_lineColor(std::make_unique<rx::BehaviorSubject<QColor>>(QColor(255, 0, 0, 255))),
+      m_sendManually(std::make_unique<rx::BehaviorSubject<bool>>(false))
+{
+    loadSettings();
+    // The detected points are drawn with the options' size and behaviour:
+    // republishing the same set makes its subscribers draw it anew.
+    ControllerOptions *options = ControllerOptions::instance();
+    m_optionsSubscriptions << options->getObservableDetectPointCircleSize().subscribe(
+        [this](const int &) { setOutput(getOutput()); });
+    m_optionsSubscriptions << options->getObservableDetectPointIgnoreTransformation().subscribe(
+        [this](const bool &) { setOutput(getOutput()); });
+}
+
+OpRasToVecFindAndApproxContours::~OpRasToVecFindAndApproxContours()
+{
+    saveSettings();
+    for (const rx::Subscription &subscription : qAsConst(m_optionsSubscriptions))
+        subscription.unsubscribe();
+}
+
+void OpRasToVecFindAndApproxContours::loadSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    m_active->resetValue(settings.value(kActiveKey, true).toBool());
+    m_retrievalMode->resetValue(settings.value(kRetrievalModeKey, kDefaultRetrievalMode).toInt());
+    m_approximationMethod->resetValue(settings.value(kApproximationMethodKey, kDefaultApproximationMethod).toInt());
+    m_epsilon->resetValue(settings.value(kEpsilonKey, 3).toDouble());
+    m_closed->resetValue(settings.value(kClosedKey, true).toBool());
+    m_lineThickness->resetValue(settings.value(kLineThicknessKey, 1).toDouble());
+    const int blue = settings.value(kBlueKey, 0).toInt();
+    const int green = settings.value(kGreenKey, 0).toInt();
+    const int red = settings.value(kRedKey, 255).toInt();
+    m_lineColor->resetValue(QColor(red, green, blue, 255));
+    m_sendManually->resetValue(settings.value(kSendManuallyKey, false).toBool());
+}
+
+void OpRasToVecFindAndApproxContours::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.setValue(kActiveKey, isActive());
+    settings.setValue(kRetrievalModeKey, getRetrievalMode());
+    settings.setValue(kApproximationMethodKey, getApproximationMethod());
+    settings.setValue(kEpsilonKey, getEpsilon());
+    settings.setValue(kClosedKey, isClosed());
+    settings.setValue(kLineThicknessKey, getLineThickness());
+    const QColor color = getLineColor();
+    settings.setValue(kRedKey, color.red());
+    settings.setValue(kGreenKey, color.green());
+    settings.setValue(kBlueKey, color.blue());
+    settings.setValue(kSendManuallyKey, isSendManually());
+}
+
+int OpRasToVecFindAndApproxContours::getRetrievalMode() const { return m_retrievalMode->getValue(); }
+int OpRasToVecFindAndApproxContours::getApproximationMethod() const { return m_approximationMethod->getValue(); }
+double OpRasToVecFindAndApproxContours::getEpsilon() const { return m_epsilon->getValue(); }
+bool OpRasToVecFindAndApproxContours::isClosed() const { return m_closed->getValue(); }
+double OpRasToVecFindAndApproxContours::getLineThickness() const { return m_lineThickness->getValue(); }
+QColor OpRasToVecFindAndApproxContours::getLineColor() const { return m_lineColor->getValue(); }
+bool OpRasToVecFindAndApproxContours::isSendManually() const { return m_sendManually->getValue(); }
+
+rx::Observable<int> OpRasToVecFindAndApproxContours::getObservableRetrievalMode() const
+{
+    return m_retrievalMode->observable();
+}
+rx::Observable<int> OpRasToVecFindAndApproxContours::getObservableApproximationMethod() const
+{
+    return m_approximationMethod->observable();
+}
+rx::Observable<double> OpRasToVecFindAndApproxContours::getObservableEpsilon() const { return m_epsilon->observable(); }
+rx::Observable<double> OpRasToVecFindAndApproxContours::getObservableLineThickness() const
+{
+    return m_lineThickness->observable();
+}
+rx::Observable<QColor> OpRasToVecFindAndApproxContours::getObservableLineColor() const
+{
+    return m_lineColor->observable();
+}
+rx::Observable<bool> OpRasToVecFindAndApproxContours::getObservableSendManually() const
+{
+    return m_sendManually->observable();
+}
+
+void OpRasToVecFindAndApproxContours::setActive(bool active)
+{
+    if (active == isActive())
+        return;
+    m_active->onNext(active);
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::setRetrievalMode(int mode)
+{
+    if (mode == getRetrievalMode())
+        return;
+    m_retrievalMode->onNext(mode);
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::setApproximationMethod(int method)
+{
+    if (method == getApproximationMethod())
+        return;
+    m_approximationMethod->onNext(method);
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::setEpsilon(double epsilon)
+{
+    m_epsilon->onNext(epsilon);
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::setLineThickness(double thickness)
+{
+    m_lineThickness->onNext(thickness);
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::setLineColor(QColor color)
+{
+    m_lineColor->onNext(color);
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::setSendManually(bool sendManually) { m_sendManually->onNext(sendManually); }
+
+void OpRasToVecFindAndApproxContours::setInput(const cv::Mat &image)
+{
+    m_inputImage = image;
+    process();
+}
+
+void OpRasToVecFindAndApproxContours::sendToDrawing() { setSentOutput(getOutput()); }
+
+std::vector<std::vector<cv::Point>> OpRasToVecFindAndApproxContours::findPolygons(const cv::Mat &image,
+                                                                                 int retrievalMode,
+                                                                                 int approximationMethod,
+                                                                                 double epsilon, bool closed)
+{
+    // The edge stage delivers three equal channels, so the weights do not matter.
+    cv::Mat grey;
+    cv::cvtColor(image, grey, cv::COLOR_RGB2GRAY);
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> hierarchy;
+    cv::findContours(grey, contours, hierarchy, retrievalMode, approximationMethod + 1, cv::Point(0, 0));
+
+    std::vector<std::vector<cv::Point>> polygons;
+    polygons.reserve(contours.size());
+    std::vector<cv::Point> approximation;
+    for (const std::vector<cv::Point> &contour : contours) {
+        cv::approxPolyDP(contour, approximation, epsilon, closed);
+        if (approximation.size() >= 3) // specks and hair lines make no polygon
+            polygons.push_back(approximation);
+    }
+    return polygons;
+}
+
+VxGraphicsElementSet OpRasToVecFindAndApproxContours::detect() const
+{
+    const std::vector<std::vector<cv::Point>> polygons =
+        findPolygons(m_inputImage, getRetrievalMode(), getApproximationMethod(), getEpsilon(), isClosed());
+    const QColor color = getLineColor();
+    const double thickness = getLineThickness();
+
+    std::size_t vertices = 0;
+    for (const auto &polygon : polygons)
+        vertices += polygon.size();
+    VxGraphicsElementSet set;
+    set.reserve(static_cast<int>(vertices + polygons.size()));
+    try {
+        QList<VxGraphicsElementPoint *> points;
+        for (const auto &polygon : polygons) {
+            points.clear();
+            points.reserve(static_cast<int>(polygon.size()));
+            for (const cv::Point &vertex : polygon) {
+                auto *point = new VxGraphicsElementPoint(QPointF(vertex.x, vertex.y));
+                set.insert(point->getId(), point);
+                points.append(point);
+            }
+            // Always closed: the closed flag only steers the approximation.
+            auto *shape = new VxGraphicsElementPolygon(points, true, color, thickness, false, QString(), QString());
+            set.insert(shape->getId(), shape);
+        }
+    } catch (...) {
+        vx::deleteElementSet(set);
+        throw;
+    }
+    return set;
+}
+
+void OpRasToVecFindAndApproxContours::process()
+{
+    VxGraphicsElementSet set;
+    if (isActive() && !m_inputImage.empty()) {
+        // An image OpenCV cannot take (one channel, 16 bits) gives no contours.
+        try {
+            set = detect();
+        } catch (const cv::Exception &e) {
+            qWarning().noquote() << getName() << "Exception caught: cv::Exception: " << e.what();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << getName() << "Exception caught:" << e.what();
+        }
+    }
+    adoptElementSet(set);
+    setOutput(set);
+    if (!isSendManually())
+        sendToDrawing();
+}
+
+void OpRasToVecFindAndApproxContours::addToScene(QGraphicsScene *scene, int z)
+{
+    const VxGraphicsElementSet set = getOutput();
+    for (VxGraphicsElement *element : set)
+        if (element)
+            element->addStaticItemsToScene(scene, z);
+}
