@@ -1,0 +1,24 @@
+#pragma once
+// One tracer run: read the picture, split it into colour layers, trace each
+// and write one SVG with the picture's size and view box. The SVG is written
+// beside the output under a temporary name and renamed into place, so a
+// failed run leaves no partial file. Knows nothing of the command line.
+
+#include <string>
+#include <vector>
+
+#include "ItvOptions.h"
+
+namespace itv {
+
+// SVG document for the traced layers; exposed for tests.
+struct TracedLayer {
+    unsigned char red = 0, green = 0, blue = 0;
+    std::string pathData;
+};
+std::string svgDocument(int width, int height, const std::vector<TracedLayer> &layers);
+
+// Returns false with a reason in error; never throws.
+bool run(const ItvOptions &options, std::string &error);
+
+} // namespace itv
