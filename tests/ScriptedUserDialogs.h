@@ -2,11 +2,13 @@
 // Dialogs for headless tests: installed for its lifetime in place of the Qt
 // ones, it answers from queues the test fills and records every call. An
 // empty queue answers like a cancelled dialog (empty name, NoButton,
-// Rejected) and notes the call as unexpected, so nothing ever blocks.
+// Rejected, not ok, invalid colour) and notes the call as unexpected, so
+// nothing ever blocks.
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 #include "drawing/UserDialogs.h"
@@ -16,7 +18,8 @@ public:
     struct Call {
         QString kind;  // "getOpenFileName", "warning", "exec", ...
         QString title; // caption, box title or the dialog's object name
-        QString text;  // filter or box text
+        QString text;  // filter, box text or prompt label
+        QVariantList values = {}; // prompts: start value (number: then minimum, maximum, decimals)
     };
 
     ScriptedUserDialogs() : m_previous(UserDialogs::install(this)) {}
@@ -30,6 +33,9 @@ public:
     // Each runs one dialog passed to exec (the dialog is not shown) and
     // returns its result.
     QList<std::function<int(QDialog *)>> dialogScripts;
+    // Accepted numbers and chosen colours; an invalid colour answers Cancel.
+    QList<double> doubles;
+    QList<QColor> colors;
 
     QList<Call> calls;
     QStringList unexpected;
@@ -79,6 +85,27 @@ public:
                                          QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         return nextButton("critical", title, text);
+    }
+
+    double getDouble(QWidget *, const QString &title, const QString &label, double value, double minValue,
+                     double maxValue, int decimals, bool *ok) override
+    {
+        calls.append({"getDouble", title, label, {value, minValue, maxValue, decimals}});
+        const bool accepted = !doubles.isEmpty();
+        if (!accepted)
+            unexpected.append("getDouble: " + title);
+        if (ok)
+            *ok = accepted;
+        return accepted ? doubles.takeFirst() : value;
+    }
+    QColor getColor(const QColor &initial, QWidget *, const QString &title, QColorDialog::ColorDialogOptions) override
+    {
+        calls.append({"getColor", title, QString(), {initial}});
+        if (colors.isEmpty()) {
+            unexpected.append("getColor: " + title);
+            return QColor();
+        }
+        return colors.takeFirst();
     }
 
     int exec(QDialog *dialog) override

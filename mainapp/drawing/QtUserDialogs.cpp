@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 
 QString QtUserDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                        const QString &filter, QString *selectedFilter)
@@ -52,6 +53,18 @@ QMessageBox::StandardButton QtUserDialogs::critical(QWidget *parent, const QStri
                                                     QMessageBox::StandardButton defaultButton)
 {
     return QMessageBox::critical(parent, title, text, buttons, defaultButton);
+}
+
+double QtUserDialogs::getDouble(QWidget *parent, const QString &title, const QString &label, double value,
+                               double minValue, double maxValue, int decimals, bool *ok)
+{
+    return QInputDialog::getDouble(parent, title, label, value, minValue, maxValue, decimals, ok);
+}
+
+QColor QtUserDialogs::getColor(const QColor &initial, QWidget *parent, const QString &title,
+                               QColorDialog::ColorDialogOptions options)
+{
+    return QColorDialog::getColor(initial, parent, title, options);
 }
 
 int QtUserDialogs::exec(QDialog *dialog)

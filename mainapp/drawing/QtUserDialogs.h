@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs users see: forwards every UserDialogs call to the static
-// QFileDialog and QMessageBox functions and to QDialog::exec. It holds no
+// QFileDialog, QMessageBox, QInputDialog and QColorDialog functions and to
+// QDialog::exec. It holds no
 // state; tests replace it through UserDialogs::install.
 
 #include "drawing/UserDialogs.h"
@@ -27,6 +28,11 @@ public:
     QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override;
+
+    double getDouble(QWidget *parent, const QString &title, const QString &label, double value, double minValue,
+                     double maxValue, int decimals, bool *ok) override;
+    QColor getColor(const QColor &initial, QWidget *parent, const QString &title,
+                    QColorDialog::ColorDialogOptions options) override;
 
     int exec(QDialog *dialog) override;
 };

@@ -1,11 +1,13 @@
 #pragma once
 // The one door to modal dialogs and message boxes: file choosers (with the
-// chosen filter), information/warning/question/critical boxes and the exec
-// of our own dialogs. Code calls UserDialogs::instance() instead of the
+// chosen filter), information/warning/question/critical boxes, the number
+// and colour prompts and the exec of our own dialogs. Code calls UserDialogs::instance() instead of the
 // static QFileDialog/QMessageBox functions or QDialog::exec, so tests can
 // install a scripted implementation and run headless. Knows nothing of what
 // the dialogs are for; the Qt implementation is QtUserDialogs.
 
+#include <QColor>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,14 @@ public:
     virtual QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
                                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+
+    // Number prompt; *ok (when given) tells whether the user accepted. A
+    // cancelled prompt returns the start value.
+    virtual double getDouble(QWidget *parent, const QString &title, const QString &label, double value,
+                             double minValue, double maxValue, int decimals, bool *ok) = 0;
+    // Colour prompt; the invalid QColor when cancelled.
+    virtual QColor getColor(const QColor &initial, QWidget *parent, const QString &title,
+                            QColorDialog::ColorDialogOptions options = QColorDialog::ColorDialogOptions()) = 0;
 
     // Runs one of our dialogs modally; returns its QDialog::DialogCode result.
     virtual int exec(QDialog *dialog) = 0;

@@ -1,0 +1,346 @@
+#pragma once
+// The drawing editor between contour detection and export: copies the
+// detected elements into its working set, lets the user edit them through
+// its tool bar actions, context menu, the drawing dock and the main view's
+// mouse, and publishes the edited set. Owns its properties (26, half of them
+// stored), its actions, and the selection record that updateSelection
+// rebuilds from the scene after every redraw and selection change.
+// Scene item pointers are only valid until the next redraw: while the editor
+// is off (when nobody rebuilds the record) it forgets them. Knows nothing of
+// the main window, the dock or the pipeline that feeds it.
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <vector>
+
+#include "editor/OpVecToVec.h"
+
+class ModelScaleFactor;
+class QAction;
+class QGraphicsItem;
+class QGraphicsScene;
+class VxGraphicsItemArc;
+class VxGraphicsItemCircle;
+class VxGraphicsItemLine;
+class VxGraphicsItemPoint;
+class VxGraphicsItemPolygonLine;
+class VxGraphicsItemSplineLine;
+
+class OpVecToVecDrawing : public OpVecToVec {
+    Q_OBJECT
+public:
+    // Larger inputs are drawn only after the user agreed.
+    static constexpr int kLargeInputElementCount = 5000;
+
+    OpVecToVecDrawing(const QString &name, ModelScaleFactor *scaleFactor);
+    ~OpVecToVecDrawing() override;
+
+    // Nothing for an unchanged value; otherwise publish and process the last input again.
+    void setActive(bool active) override;
+    void loadSettings() override;
+    void saveSettings() override;
+    // The interactive items of the visible displayed elements; nothing while off.
+    void addToScene(QGraphicsScene *scene, int z) override;
+    void setInput(const VxGraphicsElementSet &elements) override;
+    void processInput() override;
+    void publishOutput() override;
+
+    // The status text counting visible and total shapes.
+    void updateStatistics();
+
+    // Shared routines of the editing commands.
+    // Retires every point that no element uses any more.
+    void removeUnreferencedPoints();
+    void updateSelectedElement();
+    void setSelectionActionsEnabled(bool enabled);
+    void restoreSelection();
+    // Keeps arc start and end point items on their arcs' circles.
+    void alignArcEndPointItems();
+
+    // Selection record (after every redraw and every selectionChanged).
+    void updateSelection(QGraphicsScene *scene);
+    void selectItemsOfElements(const QList<QUuid> &ids);
+    // Dock edits, in scene units.
+    void setSelectedPointPosition(QPointF position);
+    void setSelectedElementRadius(double radius);
+    void applyPropertiesToSelectedElement();
+    void showPointsOfVisibleElements();
+
+    // Tool bar: 43 commands and 7 separators, in order.
+    QList<QAction *> getDrawingToolBarActions() const;
+    QAction *getActionDrawRectangularPolygons() const { return m_actionDrawRectangularPolygons; }
+    QAction *getActionDrawCircles() const { return m_actionDrawCircles; }
+    QAction *getActionDrawArcs() const { return m_actionDrawArcs; }
+    QAction *getActionDrawPolygons() const { return m_actionDrawPolygons; }
+    QAction *getActionLoadSvgElements() const { return m_actionLoadSvgElements; }
+    // The enabled entries of the tool bar list, separators included: what
+    // the context menu shows.
+    QList<QAction *> getContextMenuActions() const;
+    // Opens the context menu (+2, +2 from globalPosition) while the editor is on.
+    void showContextMenu(QPoint globalPosition, QPointF scenePosition);
+    QPointF getPastePosition() const { return pastePosition; }
+
+    // Mouse positions from the main view (scene units); the shape tools use them.
+    void drawShapeMousePressed(QPointF position);
+    void drawShapeMouseReleased(QPointF position);
+    void drawShapeMouseDragged(QPointF position);
+    void drawShapeMouseMoved(QPointF position);
+
+    ModelScaleFactor *getModelScaleFactor() const { return m_scaleFactor; }
+
+    // Properties (stored ones first).
+    rx::Observable<bool> getObservableScaleFactorKeepRatio() const;
+    bool isScaleFactorKeepRatio() const;
+    void setScaleFactorKeepRatio(bool value);
+    rx::Observable<double> getObservableScaleFactorXAxis() const;
+    double getScaleFactorXAxis() const;
+    void setScaleFactorXAxis(double value);
+    rx::Observable<double> getObservableScaleFactorYAxis() const;
+    double getScaleFactorYAxis() const;
+    void setScaleFactorYAxis(double value);
+    rx::Observable<bool> getObservableOffsetDeleteOriginalContour() const;
+    void setOffsetDeleteOriginalContour(bool value);
+    rx::Observable<double> getObservableOffsetValue() const;
+    void setOffsetValue(double value);
+    rx::Observable<int> getObservableOffsetPushButtonSelection() const;
+    void setOffsetPushButtonSelection(int value);
+    bool isSplineAsPolylinieRepresentActive() const;
+    void setSplineAsPolylinieRepresentActive(bool value);
+    // The editor's own default is 2 and the export operator's 1: the scene
+    // and the DXF may sample splines differently until the user sets it.
+    rx::Observable<int> getObservableSplineAsPolylinieGranularityValue() const;
+    int getSplineAsPolylinieGranularityValue() const;
+    void setSplineAsPolylinieGranularityValue(int value);
+    double getSplineRadius() const;
+    double getChamferLength() const;
+    double getFilletRadius() const;
+    rx::Observable<bool> getObservableClearExistingGraphicsElements() const;
+    void setClearExistingGraphicsElements(bool value);
+    rx::Observable<bool> getObservableEnableCSSStylingForLoadingSVG() const;
+    void setEnableCSSStylingForLoadingSVG(bool value);
+
+    rx::Observable<VxGraphicsItemPoint *> getObservableSelectedPoint() const;
+    void setSelectedPoint(VxGraphicsItemPoint *value);
+    rx::Observable<VxGraphicsElement *> getObservableSelectedElement() const;
+    VxGraphicsElement *getSelectedElement() const;
+    void setSelectedElement(VxGraphicsElement *value);
+    rx::Observable<QString> getObservableSelectedElementName() const;
+    void setSelectedElementName(const QString &value);
+    rx::Observable<QString> getObservableSelectedElementMetaData() const;
+    void setSelectedElementMetaData(const QString &value);
+    rx::Observable<double> getObservableSelectedElementLineThickness() const;
+    void setSelectedElementLineThickness(double value);
+    rx::Observable<QColor> getObservableSelectedElementColor() const;
+    QColor getSelectedElementColor() const;
+    void setSelectedElementColor(const QColor &value);
+    int getDrawShapeType() const;
+    void setDrawShapeType(int value);
+    rx::Observable<bool> getObservableDrawShapeActive() const;
+    bool isDrawShapeActive() const;
+    void setDrawShapeActive(bool value);
+    rx::Observable<QString> getObservableDrawingContourName() const;
+    QString getDrawingContourName() const;
+    void setDrawingContourName(const QString &value);
+    rx::Observable<QString> getObservableDrawingContourMetaData() const;
+    QString getDrawingContourMetaData() const;
+    void setDrawingContourMetaData(const QString &value);
+    rx::Observable<double> getObservableDrawingContourLineThickness() const;
+    double getDrawingContourLineThickness() const;
+    void setDrawingContourLineThickness(double value);
+    rx::Observable<QColor> getObservableDrawingContourColor() const;
+    QColor getDrawingContourColor() const;
+    void setDrawingContourColor(const QColor &value);
+
+public slots:
+    // Selection.
+    void selectElement();
+    void chainSelection();
+    void selectAllElements();
+    void invertSelection();
+    void selectEndPointsOfSelectedEdge();
+
+    // Visibility and the look of the selection.
+    void setVisibilityElement(bool visible);
+    void setHideElement();
+    void setIsolateElement();
+    void setVisibilityElementsAll(bool active);
+    void showAllElementsWrapper();
+    void hideAllElementsWrapper();
+    void setVisibilityInvertElementsAll();
+    void setColorForAllSelectedElements();
+    void setLineThicknessForAllSelectedElements();
+
+    // Shape tool switches of the four checkable draw actions.
+    void toggleDrawRectangularPolygons(bool enable);
+    void toggleDrawCircles(bool enable);
+    void toggleDrawArcs(bool enable);
+    void toggleDrawPolygons(bool enable);
+
+    // Commands of the drawing tools and the SVG loading, wired to the tool
+    // bar here and built with those tools.
+    void cutElement();
+    void copyElement();
+    void pasteElement();
+    void deleteElement();
+    void addPoint();
+    void deletePoint();
+    void connectPointsAtSameLocation();
+    void connectTwoPointsAtCenter();
+    void setOpenElementForOneSelectedLine();
+    void setCloseElementForSelection();
+    void connectTwoElementsForTwoSelectedPoints();
+    void transformPolygonToSpline();
+    void transformSplineToPolygon();
+    void transformPolygonToCircle();
+    void transformConnectedLinesToPolygons();
+    void transformPolygonToConnectedLines();
+    void setOffsetElement();
+    void setSplineRadiusForSelection();
+    void setChamferForSelection();
+    void setFilletForSelection();
+    void rotateSelection();
+    void scaleSelection();
+    void mirrorSelecitonHorizontal();
+    void mirrorSelecitonVertical();
+    void alignSelectionCenterHorizontal();
+    void alignSelectionCenterVertical();
+    void loadSvgElements();
+
+protected:
+    bool isRetiredElementInUse(const VxGraphicsElement *e) const override;
+
+    // The display subscriber: statistics, whole-set actions, output, arcs.
+    void displayElementsChanged(const VxGraphicsElementSet &elements);
+    // Checks the action of the current tool only; ends or drops the shape in progress.
+    void drawShapeActiveChanged(bool active);
+    // Shape tool hooks: the open polygon's finishing step and the removal of
+    // the tools' preview items.
+    void finishPolygon();
+    void resetDrawShapePreviews();
+
+    // Selection record: item pointers into m_scene, valid until its next redraw.
+    QList<QGraphicsItem *> sceneItems;
+    QList<QGraphicsItem *> selectedSceneItems;
+    QList<VxGraphicsItemPoint *> selectedPointItems;
+    QList<VxGraphicsItemLine *> selectedLineItems;
+    QList<VxGraphicsItemPolygonLine *> selectedPolygonLineItems;
+    QList<VxGraphicsItemSplineLine *> selectedSplineLineItems;
+    QList<VxGraphicsItemCircle *> selectedCircleItems;
+    QList<VxGraphicsItemArc *> selectedArcItems;
+    QList<QUuid> selectedPointIds;
+    QList<QUuid> selectedElementIds;
+    QSet<QUuid> selectedOpenElementIds;
+    QSet<QUuid> selectedPolygonIds;
+    QSet<QUuid> selectedSplineIds;
+    QSet<QUuid> selectedLineIds;
+    QSet<QUuid> selectedCircleIds;
+    QSet<QUuid> selectedArcIds;
+    QList<QUuid> reselectElementIds;
+    // Scene position of the right click that last opened the context menu.
+    QPointF pastePosition;
+
+private:
+    void createSelectionAndToolProperties();
+    void buildDrawingToolBar();
+    QAction *addCommand(const QString &iconFile, const QString &text, void (OpVecToVecDrawing::*slot)());
+    QAction *addDrawCommand(const QString &iconFile, const QString &text, void (OpVecToVecDrawing::*slot)(bool));
+    void addSeparator();
+    // Forgets every item pointer and publishes no selected point or element.
+    void clearSelectionRecord();
+    void clearSelectionLists();
+    // The editor's scene, or null; a scene that died takes the record with it.
+    QGraphicsScene *liveScene();
+    void updateActionsEnabled();
+    // The open rule of "Open Element" for the polygon or spline of that id.
+    bool canOpenElement(const QUuid &id) const;
+
+    ModelScaleFactor *m_scaleFactor;
+    std::vector<rx::Subscription> m_subscriptions;
+
+protected:
+    // The scene last handed to updateSelection.
+    QPointer<QGraphicsScene> m_scene;
+
+    // Stored properties; the corner commands publish their last values on
+    // m_splineRadius, m_chamferLength and m_filletRadius themselves.
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_lastSvgLoadPath;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_scaleFactorKeepRatio;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_scaleFactorXAxis;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_scaleFactorYAxis;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_offsetDeleteOriginalContour;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_offsetValue;
+    std::unique_ptr<rx::BehaviorSubject<int>> m_offsetPushButtonSelection;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_splineAsPolylinieRepresentActive;
+    std::unique_ptr<rx::BehaviorSubject<int>> m_splineAsPolylinieGranularityValue;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_splineRadius;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_chamferLength;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_filletRadius;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_clearExistingGraphicsElements;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_enableCSSStylingForLoadingSVG;
+    // Selection and tool state, not stored.
+    std::unique_ptr<rx::BehaviorSubject<VxGraphicsItemPoint *>> m_selectedPoint;
+    std::unique_ptr<rx::BehaviorSubject<VxGraphicsElement *>> m_selectedElement;
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_selectedElementName;
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_selectedElementMetaData;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_selectedElementLineThickness;
+    std::unique_ptr<rx::BehaviorSubject<QColor>> m_selectedElementColor;
+    std::unique_ptr<rx::BehaviorSubject<int>> m_drawShapeType;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_drawShapeActive;
+    // Defaults of newly drawn elements, stored without the operator's name.
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_drawingContourName;
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_drawingContourMetaData;
+    std::unique_ptr<rx::BehaviorSubject<double>> m_drawingContourLineThickness;
+    std::unique_ptr<rx::BehaviorSubject<QColor>> m_drawingContourColor;
+
+    // Tool bar (the undo and redo actions are the base's).
+    QList<QAction *> m_drawingToolBarActions;
+    QList<QAction *> m_ownedActions;
+    QAction *m_actionSelectElement = nullptr;
+    QAction *m_actionChainSelection = nullptr;
+    QAction *m_actionSelectAllElements = nullptr;
+    QAction *m_actionInvertSelection = nullptr;
+    QAction *m_actionCutElement = nullptr;
+    QAction *m_actionCopyElement = nullptr;
+    QAction *m_actionPasteElement = nullptr;
+    QAction *m_actionDeleteElement = nullptr;
+    QAction *m_actionAddPoint = nullptr;
+    QAction *m_actionDeletePoint = nullptr;
+    QAction *m_actionConnectPointsAtSameLocation = nullptr;
+    QAction *m_actionConnectTwoPointsAtCenter = nullptr;
+    QAction *m_actionOpenElement = nullptr;
+    QAction *m_actionCloseElement = nullptr;
+    QAction *m_actionConnectTwoSameTypeElements = nullptr;
+    QAction *m_actionTransformToSpline = nullptr;
+    QAction *m_actionTransformToPolygon = nullptr;
+    QAction *m_actionTransformPolygonToCircle = nullptr;
+    QAction *m_actionTransformConnectedLinesToPolygons = nullptr;
+    QAction *m_actionTransformPolygonToConnectedLines = nullptr;
+    QAction *m_actionOffsetElement = nullptr;
+    QAction *m_actionSetSplineRadius = nullptr;
+    QAction *m_actionSetChamfer = nullptr;
+    QAction *m_actionSetFillet = nullptr;
+    QAction *m_actionRotateSelection = nullptr;
+    QAction *m_actionScaleSelection = nullptr;
+    QAction *m_actionMirrorSelectionHorizontally = nullptr;
+    QAction *m_actionMirrorSelectionVertically = nullptr;
+    QAction *m_actionAlignSelectionHorizontal = nullptr;
+    QAction *m_actionAlignSelectionVertical = nullptr;
+    QAction *m_actionIsolateElement = nullptr;
+    QAction *m_actionInvertVisibilityOfAllElements = nullptr;
+    QAction *m_actionHideElement = nullptr;
+    QAction *m_actionShowAllElements = nullptr;
+    QAction *m_actionHideAllElements = nullptr;
+    QAction *m_actionChangeElementColor = nullptr;
+    QAction *m_actionChangeElementLineThickness = nullptr;
+    QAction *m_actionDrawRectangularPolygons = nullptr;
+    QAction *m_actionDrawCircles = nullptr;
+    QAction *m_actionDrawArcs = nullptr;
+    QAction *m_actionDrawPolygons = nullptr;
+    QAction *m_actionLoadSvgElements = nullptr;
+};

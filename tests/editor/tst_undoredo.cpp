@@ -1,0 +1,290 @@
+// The element set with undo and redo: snapshots per publication, the cap of
+// 30, identities of restored elements, redo cleared by new edits, and the
+// history kept whole where the plain recipe would lose or corrupt it.
+#include <QAction>
+
+#include "EditorHarness.h"
+#include "TestMain.h"
+
+using namespace edtest;
+
+class TestUndoRedo : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { clearSettings(); }
+
+    void constructionSnapshots_data();
+    void constructionSnapshots();
+    void capAtThirty();
+    void undoRestoresSameIdsAsNewObjects();
+    void undoUndoRedoRedo();
+    void newEditClearsRedo();
+    void referenceWithoutTargetStaysNull();
+    void dragOfManyPointsIsOneStep();
+    void undoRedoAtFullHistoryKeepsOldest();
+    void undoWhileOffWithoutInputKeepsHistory();
+    void undoWithOneSnapshotOnlyDisables();
+};
+
+void TestUndoRedo::constructionSnapshots_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("snapshots");
+    QTest::addColumn<bool>("undoEnabled");
+    // On: the display subscriber and the two option subscribers publish once each.
+    QTest::newRow("on") << true << 4 << true;
+    QTest::newRow("off") << false << 1 << false;
+}
+
+void TestUndoRedo::constructionSnapshots()
+{
+    QFETCH(bool, active);
+    QFETCH(int, snapshots);
+    QFETCH(bool, undoEnabled);
+    QSettings(vx::kOrganisation, vx::kApplication).setValue("Drawing_1_Active", active);
+
+    EditorHarness h;
+    QCOMPARE(h.editor->isActive(), active);
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots);
+    QCOMPARE(h.editor->getRedoMementoCount(), 0);
+    QCOMPARE(h.editor->getUndoAction()->isEnabled(), undoEnabled);
+    QVERIFY(!h.editor->getRedoAction()->isEnabled());
+}
+
+// 31 edits after construction leave 30 snapshots: 29 undos change the
+// drawing, the 30th finds one snapshot and only disables the action.
+void TestUndoRedo::capAtThirty()
+{
+    Drawing input;
+    VxGraphicsElementPoint *p = input.point(0, 0);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+
+    for (int i = 1; i <= 31; ++i) {
+        static_cast<VxGraphicsElementPoint *>(h.copyOf(p))->setPosition(QPointF(i, 0));
+        h.editor->createMemento();
+    }
+    QCOMPARE(h.editor->getUndoMementoCount(), 30);
+
+    for (int i = 30; i >= 2; --i) {
+        QVERIFY(h.editor->getUndoAction()->isEnabled());
+        h.editor->undo();
+        QCOMPARE(h.positionOf(p), QPointF(i, 0));
+    }
+    QCOMPARE(h.editor->getUndoMementoCount(), 1);
+    QVERIFY(!h.editor->getUndoAction()->isEnabled());
+    h.editor->undo();
+    QCOMPARE(h.positionOf(p), QPointF(2, 0));
+    QCOMPARE(h.editor->getUndoMementoCount(), 1);
+    QCOMPARE(h.editor->getRedoMementoCount(), 29);
+}
+
+void TestUndoRedo::undoRestoresSameIdsAsNewObjects()
+{
+    Drawing input;
+    VxGraphicsElementPoint *a = input.point(0, 0);
+    input.polygon({a, input.point(10, 0), input.point(0, 10)});
+    EditorHarness h;
+    h.editor->setInput(input.set);
+
+    auto *pointBefore = static_cast<VxGraphicsElementPoint *>(h.copyOf(a));
+    pointBefore->setPosition(QPointF(-5, -5));
+    h.editor->createMemento();
+    h.editor->undo();
+
+    const VxGraphicsElementSet current = h.display();
+    auto *pointAfter = static_cast<VxGraphicsElementPoint *>(current.value(a->getId()));
+    QVERIFY(pointAfter);
+    QVERIFY(pointAfter != pointBefore);
+    QCOMPARE(pointAfter->getId(), a->getId());
+    QCOMPARE(pointAfter->getPosition(), QPointF(0, 0));
+    // Every reference inside the working set points at the working set's objects.
+    for (VxGraphicsElement *e : current) {
+        const auto &refs = e->getReferencedElements();
+        for (auto it = refs.cbegin(); it != refs.cend(); ++it)
+            QCOMPARE(it.value(), current.value(it.key()));
+    }
+    QCOMPARE(h.lastOutput, current);
+}
+
+void TestUndoRedo::undoUndoRedoRedo()
+{
+    Drawing input;
+    VxGraphicsElementPoint *p = input.point(0, 0);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    auto move = [&](double x) {
+        static_cast<VxGraphicsElementPoint *>(h.copyOf(p))->setPosition(QPointF(x, 0));
+        h.editor->createMemento();
+    };
+    move(1);
+    move(2);
+    const int snapshots = h.editor->getUndoMementoCount();
+
+    h.editor->undo();
+    QCOMPARE(h.positionOf(p), QPointF(1, 0));
+    QVERIFY(h.editor->getRedoAction()->isEnabled());
+    h.editor->undo();
+    QCOMPARE(h.positionOf(p), QPointF(0, 0));
+    h.editor->redo();
+    QCOMPARE(h.positionOf(p), QPointF(1, 0));
+    QVERIFY(h.editor->getRedoAction()->isEnabled());
+    h.editor->redo();
+    QCOMPARE(h.positionOf(p), QPointF(2, 0));
+    QCOMPARE(h.display().keys(), QList<QUuid>({p->getId()}));
+    QVERIFY(!h.editor->getRedoAction()->isEnabled());
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots);
+    QCOMPARE(h.editor->getRedoMementoCount(), 0);
+    // The exported set follows every step.
+    QCOMPARE(static_cast<VxGraphicsElementPoint *>(h.lastOutput.value(p->getId()))->getPosition(), QPointF(2, 0));
+}
+
+void TestUndoRedo::newEditClearsRedo()
+{
+    Drawing input;
+    input.square(0, 0, 10);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.editor->hideAllElementsWrapper();
+    h.editor->undo();
+    QCOMPARE(h.editor->getRedoMementoCount(), 1);
+
+    h.editor->showAllElementsWrapper();
+    QCOMPARE(h.editor->getRedoMementoCount(), 0);
+    QVERIFY(!h.editor->getRedoAction()->isEnabled());
+    h.editor->redo(); // nothing to redo
+    QVERIFY(std::all_of(h.display().cbegin(), h.display().cend(), [](VxGraphicsElement *e) { return e->isVisible(); }));
+}
+
+void TestUndoRedo::referenceWithoutTargetStaysNull()
+{
+    // A polygon sent without its points: its references find nothing.
+    Drawing input;
+    Drawing outside;
+    VxGraphicsElementPolygon *polygon = input.polygon({outside.point(0, 0), outside.point(5, 0)});
+    input.point(50, 50); // something else to edit
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.editor->hideAllElementsWrapper();
+    h.editor->undo();
+
+    VxGraphicsElement *copy = h.copyOf(polygon);
+    QVERIFY(copy && copy != polygon);
+    const auto &refs = copy->getReferencedElements();
+    QCOMPARE(refs.size(), 2);
+    for (auto it = refs.cbegin(); it != refs.cend(); ++it)
+        QCOMPARE(it.value(), nullptr);
+    // The outside points were never touched by the copies.
+    for (VxGraphicsElement *point : outside.set)
+        QCOMPARE(point->getReferencedElements().value(polygon->getId()), polygon);
+}
+
+// The user drags three selected points at once: one release, one snapshot.
+void TestUndoRedo::dragOfManyPointsIsOneStep()
+{
+    Drawing input;
+    VxGraphicsElementPolygon *square = input.square(0, 0, 100);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.selectAt(QPointF(0, 0), VxGraphicsItemPoint::Type);
+    h.selectAt(QPointF(100, 0), VxGraphicsItemPoint::Type);
+    h.selectAt(QPointF(100, 100), VxGraphicsItemPoint::Type);
+    const int snapshots = h.editor->getUndoMementoCount();
+    const int redraws = h.redraws;
+
+    drag(h.scene, {QPointF(100, 0), QPointF(110, 5), QPointF(120, 10)});
+
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots + 1);
+    QCOMPARE(h.redraws, redraws);
+    const QList<QUuid> corners = static_cast<VxGraphicsElementPolygon *>(h.copyOf(square))->getPointIds();
+    auto at = [&](int i) { return static_cast<VxGraphicsElementPoint *>(h.display().value(corners[i]))->getPosition(); };
+    QCOMPARE(at(0), QPointF(20, 10));
+    QCOMPARE(at(1), QPointF(120, 10));
+    QCOMPARE(at(2), QPointF(120, 110));
+    QCOMPARE(at(3), QPointF(0, 100));
+
+    h.editor->undo();
+    QCOMPARE(at(0), QPointF(0, 0));
+    QCOMPARE(at(1), QPointF(100, 0));
+    QCOMPARE(at(2), QPointF(100, 100));
+}
+
+// With the history full, undo followed by redo must not drop the oldest
+// snapshot (the plain recipe trims inside redo, before the republished
+// snapshot is removed again).
+void TestUndoRedo::undoRedoAtFullHistoryKeepsOldest()
+{
+    Drawing input;
+    VxGraphicsElementPoint *p = input.point(0, 0);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    for (int i = 1; i <= 40; ++i) {
+        static_cast<VxGraphicsElementPoint *>(h.copyOf(p))->setPosition(QPointF(i, 0));
+        h.editor->createMemento();
+    }
+    QCOMPARE(h.editor->getUndoMementoCount(), 30);
+    for (int round = 0; round < 3; ++round) {
+        h.editor->undo();
+        h.editor->redo();
+        QCOMPARE(h.editor->getUndoMementoCount(), 30);
+    }
+    int undos = 0;
+    while (h.editor->getUndoAction()->isEnabled()) {
+        h.editor->undo();
+        ++undos;
+    }
+    QCOMPARE(undos, 29);
+    QCOMPARE(h.positionOf(p), QPointF(11, 0));
+}
+
+// Off and without input, a republication publishes nothing and takes no
+// snapshot: undo must then keep the snapshot it restored.
+void TestUndoRedo::undoWhileOffWithoutInputKeepsHistory()
+{
+    EditorHarness h;
+    h.editor->hideAllElementsWrapper();
+    h.editor->showAllElementsWrapper();
+    const int snapshots = h.editor->getUndoMementoCount();
+    QCOMPARE(snapshots, 6);
+    h.editor->setActive(false);
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots);
+
+    h.editor->undo();
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots - 1);
+    QCOMPARE(h.editor->getRedoMementoCount(), 1);
+    h.editor->undo();
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots - 2);
+    h.editor->redo();
+    h.editor->redo();
+    QCOMPARE(h.editor->getUndoMementoCount(), snapshots);
+    QCOMPARE(h.editor->getRedoMementoCount(), 0);
+
+    // A later new edit still clears the redo history.
+    h.editor->undo();
+    h.editor->setActive(true);
+    QCOMPARE(h.editor->getRedoMementoCount(), 0);
+}
+
+// An undo with nothing to undo must not leave the next edit unable to
+// clear the redo history.
+void TestUndoRedo::undoWithOneSnapshotOnlyDisables()
+{
+    QSettings(vx::kOrganisation, vx::kApplication).setValue("Drawing_1_Active", false);
+    EditorHarness h;
+    QCOMPARE(h.editor->getUndoMementoCount(), 1);
+    h.editor->undo();
+    QCOMPARE(h.editor->getUndoMementoCount(), 1);
+    QVERIFY(!h.editor->getUndoAction()->isEnabled());
+
+    h.editor->setActive(true);
+    h.editor->hideAllElementsWrapper();
+    h.editor->undo();
+    QCOMPARE(h.editor->getRedoMementoCount(), 1);
+    h.editor->undo();
+    h.editor->undo(); // down to one snapshot: stops
+    h.editor->showAllElementsWrapper();
+    QCOMPARE(h.editor->getRedoMementoCount(), 0);
+}
+
+VX_REGISTER_TEST(TestUndoRedo)
+#include "tst_undoredo.moc"
