@@ -1,0 +1,302 @@
+#include "io/OpVecToOutPullExport.h"
+
+#include <QGraphicsScene>
+#include <QSettings>
+
+#include "drawing/AppSettings.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/VxGraphicsElement.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "io/AciColorTable.h"
+#include "io/ApplicationIdentity.h"
+#include "io/DxfWriter.h"
+#include "io/ElementOrder.h"
+#include "io/ExportDrawingSource.h"
+#include "io/GCodeWriter.h"
+#include "io/SvgWriter.h"
+
+namespace {
+// Defaults of the stored settings.
+constexpr const char *kDefaultSuffixType = "*.dxf";
+constexpr int kDefaultGranularity = 1;
+constexpr int kDefaultZeroOffsetY = 400;
+} // namespace
+
+OpVecToOutPullExport::OpVecToOutPullExport(const QString &name, ExportDrawingSource *drawing,
+                                           ModelScaleFactor *scaleFactor)
+    : OpVecToOut(name),
+      m_drawing(drawing),
+      m_scaleFactor(scaleFactor),
+      m_saveContoursIndividually(std::make_unique<rx::BehaviorSubject<bool>>(false)),
+      m_ignoreColors(std::make_unique<rx::BehaviorSubject<bool>>(false)),
+      m_splineAsPolyline(std::make_unique<rx::BehaviorSubject<bool>>(false)),
+      m_splineGranularity(std::make_unique<rx::BehaviorSubject<int>>(kDefaultGranularity)),
+      m_lastSuffixType(std::make_unique<rx::BehaviorSubject<QString>>(QString(kDefaultSuffixType))),
+      m_zeroOffsetY(std::make_unique<rx::BehaviorSubject<int>>(kDefaultZeroOffsetY))
+{
+    loadSettings();
+    buildAciColorTable();
+}
+
+OpVecToOutPullExport::~OpVecToOutPullExport() { saveSettings(); }
+
+QString OpVecToOutPullExport::settingsKey(const char *suffix) const { return getName() + QLatin1String(suffix); }
+
+void OpVecToOutPullExport::loadSettings()
+{
+    // Values go onto the existing properties, so earlier subscriptions stay.
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    m_lastOutputFileSavePath = settings.value(settingsKey("_lastOutputFileSavePath"), QString()).toString();
+    m_lastSuffixType->onNext(
+        settings.value(settingsKey("_subjectLastOutputFileSavedSuffixType"), kDefaultSuffixType).toString());
+    m_saveContoursIndividually->onNext(
+        settings.value(settingsKey("_subjectSaveContoursIndividuallyForDxfExport"), false).toBool());
+    m_ignoreColors->onNext(settings.value(settingsKey("_subjectIgnoreColorsForDxfExport"), false).toBool());
+    m_splineAsPolyline->onNext(settings.value(settingsKey("_SplineAsPolylinieRepresentActive"), false).toBool());
+    m_splineGranularity->onNext(
+        settings.value(settingsKey("_SplineAsPolylinieGranularityValue"), kDefaultGranularity).toInt());
+    m_zeroOffsetY->onNext(settings.value(settingsKey("_ZeroOffsetY"), kDefaultZeroOffsetY).toInt());
+}
+
+void OpVecToOutPullExport::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.setValue(settingsKey("_lastOutputFileSavePath"), m_lastOutputFileSavePath);
+    settings.setValue(settingsKey("_subjectLastOutputFileSavedSuffixType"), m_lastSuffixType->getValue());
+    settings.setValue(settingsKey("_subjectSaveContoursIndividuallyForDxfExport"),
+                      m_saveContoursIndividually->getValue());
+    settings.setValue(settingsKey("_subjectIgnoreColorsForDxfExport"), m_ignoreColors->getValue());
+    settings.setValue(settingsKey("_SplineAsPolylinieRepresentActive"), m_splineAsPolyline->getValue());
+    settings.setValue(settingsKey("_SplineAsPolylinieGranularityValue"), m_splineGranularity->getValue());
+    settings.setValue(settingsKey("_ZeroOffsetY"), m_zeroOffsetY->getValue());
+}
+
+// --- Input -----------------------------------------------------------------
+
+void OpVecToOutPullExport::applyInputFilter(const VxGraphicsElementSet &source)
+{
+    m_elementSet.clear();
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        VxGraphicsElement *e = it.value();
+        // Mask points and polygons pass; the writers leave them out.
+        if (e && e->isVisible() && e->getElementType() != VxGraphicsElement::PointType)
+            m_elementSet.insert(e->getId(), e);
+    }
+    setOutput(VxGraphicsElementSet(m_elementSet));
+}
+
+void OpVecToOutPullExport::setInput(const VxGraphicsElementSet &input) { applyInputFilter(input); }
+
+void OpVecToOutPullExport::pullDrawingOutput()
+{
+    m_lastPulledDrawingOutput = m_drawing ? m_drawing->getOutputElements() : VxGraphicsElementSet();
+    applyInputFilter(m_lastPulledDrawingOutput);
+}
+
+void OpVecToOutPullExport::receiveInput(VxGraphicsElementSet input) { Q_UNUSED(input); }
+
+void OpVecToOutPullExport::setActive(bool active)
+{
+    if (active != isActive())
+        Operator::setActive(active);
+}
+
+void OpVecToOutPullExport::addToScene(QGraphicsScene *scene, int z)
+{
+    if (!scene)
+        return;
+    // The layer shows splines as the editor draws them; the DXF export
+    // uses the export's own options (the two may differ on purpose).
+    const bool asPolyline = m_drawing && m_drawing->isSplineAsPolylinieRepresentActive();
+    const int granularity = m_drawing ? m_drawing->getSplineAsPolylinieGranularityValue() : kDefaultGranularity;
+    for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet)) {
+        if (e->getElementType() == VxGraphicsElement::SplineType) {
+            auto *spline = static_cast<VxGraphicsElementSpline *>(e);
+            spline->setSplineAsPolylineActive(asPolyline);
+            spline->setSplineAsPolylineGranularity(granularity);
+        }
+        e->addStaticItemsToScene(scene, z);
+    }
+}
+
+// --- DXF -------------------------------------------------------------------
+
+DxfElementWriter::Options OpVecToOutPullExport::dxfOptions() const
+{
+    DxfElementWriter::Options options;
+    options.scale = m_scaleFactor ? m_scaleFactor->getScaleFactorInExportUnit() : 1.0;
+    options.exportUnit = m_scaleFactor ? m_scaleFactor->getExportUnit() : 0;
+    options.ignoreColors = isIgnoreColorsForDxfExport();
+    options.splineAsPolyline = isSplineAsPolylinieRepresentActive();
+    options.splineGranularity = getSplineAsPolylinieGranularityValue();
+    options.colorTable = &m_aciColorTable;
+    return options;
+}
+
+DxfElementWriter::Result OpVecToOutPullExport::writeElement(bool openFirst, const QString &path,
+                                                            VxGraphicsElement *element, DxfWriter &writer)
+{
+    if (!element)
+        return DxfElementWriter::Result::NoEntity;
+    QString reason;
+    const auto result = DxfElementWriter(dxfOptions()).write(writer, *element, openFirst, path, &reason);
+    if (result == DxfElementWriter::Result::Skipped)
+        m_lastReport.addSkippedElement(*element, reason);
+    else if (result == DxfElementWriter::Result::OpenFailed)
+        m_lastReport.addFailedFile(path, reason);
+    return result;
+}
+
+bool OpVecToOutPullExport::exportDxf(const QString &path)
+{
+    m_lastReport = ExportReport();
+    if (path.isEmpty()) {
+        m_lastReport.addFailedFile(path, ExportReport::tr("no file name was given"));
+        return false;
+    }
+    DxfWriter writer;
+    if (!writer.open(path, dxfOptions().exportUnit)) {
+        m_lastReport.addFailedFile(path, writer.errorString());
+        writer.finish();
+        return false;
+    }
+    for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet))
+        if (e->isVisible())
+            writeElement(false, path, e, writer);
+    if (writer.finish())
+        m_lastReport.addWrittenFile(path);
+    else
+        m_lastReport.addFailedFile(path, writer.errorString());
+    return m_lastReport.isSuccess();
+}
+
+bool OpVecToOutPullExport::exportDxfPerContour(const QString &path)
+{
+    m_lastReport = ExportReport();
+    if (path.isEmpty()) {
+        m_lastReport.addFailedFile(path, ExportReport::tr("no file name was given"));
+        return false;
+    }
+    // An element without an entity (mask elements) uses up its number.
+    int number = 1;
+    for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet)) {
+        if (!e->isVisible())
+            continue;
+        writeSingleContourDxf(path, e, number);
+        ++number;
+    }
+    return m_lastReport.isSuccess();
+}
+
+bool OpVecToOutPullExport::writeSingleContourDxf(const QString &path, VxGraphicsElement *element, int number)
+{
+    if (!element)
+        return false;
+    const QString file = DxfElementWriter::singleContourPath(path, number, element->getName(), element->getMetaData());
+    if (file.isEmpty()) {
+        m_lastReport.addSkippedElement(*element, ExportReport::tr("its name leads out of the chosen folder"));
+        return false;
+    }
+    DxfWriter writer;
+    const auto result = writeElement(true, file, element, writer);
+    if (result != DxfElementWriter::Result::Written) {
+        writer.finish(); // discards a file that could not be opened
+        return result == DxfElementWriter::Result::NoEntity;
+    }
+    if (!writer.finish()) {
+        m_lastReport.addFailedFile(file, writer.errorString());
+        return false;
+    }
+    m_lastReport.addWrittenFile(file);
+    return true;
+}
+
+// --- G-code and SVG --------------------------------------------------------
+
+QList<VxGraphicsElement *> OpVecToOutPullExport::sortPolygonsForGCode(const VxGraphicsElementSet &set) const
+{
+    return GCodeWriter::sortPolygons(set);
+}
+
+bool OpVecToOutPullExport::exportGCode(const QString &path)
+{
+    m_lastReport = ExportReport();
+    const double scale = m_scaleFactor ? m_scaleFactor->getScaleFactorInExportUnit() : 1.0;
+    return GCodeWriter::write(path, m_elementSet, scale, getZeroOffsetY(), m_lastReport);
+}
+
+bool OpVecToOutPullExport::exportSvg(const QString &path, QGraphicsScene *scene)
+{
+    m_lastReport = ExportReport();
+    const QString description = ApplicationIdentity::getApplicationNameAndYear() + " - " +
+                                ApplicationIdentity::getVersion() + " - " + "SVG-Export";
+    return SvgWriter::write(path, scene, description, m_lastReport);
+}
+
+// --- Colour table ----------------------------------------------------------
+
+void OpVecToOutPullExport::buildAciColorTable() { m_aciColorTable = AciColorTable::build(); }
+
+int OpVecToOutPullExport::getNearestAciColorIndex(const QColor &color) const
+{
+    return AciColorTable::nearestIndex(m_aciColorTable, color);
+}
+
+// --- Settings accessors ----------------------------------------------------
+
+QString OpVecToOutPullExport::getLastOutputFileSavePath() const { return m_lastOutputFileSavePath; }
+void OpVecToOutPullExport::setLastOutputFileSavePath(const QString &path) { m_lastOutputFileSavePath = path; }
+QString OpVecToOutPullExport::getLastOutputFileSavedSuffixType() const { return m_lastSuffixType->getValue(); }
+void OpVecToOutPullExport::setLastOutputFileSavedSuffixType(const QString &suffixType)
+{
+    m_lastSuffixType->onNext(suffixType);
+}
+
+bool OpVecToOutPullExport::isSaveContoursIndividuallyForDxfExport() const
+{
+    return m_saveContoursIndividually->getValue();
+}
+void OpVecToOutPullExport::setSaveContoursIndividuallyForDxfExport(bool individually)
+{
+    m_saveContoursIndividually->onNext(individually);
+}
+rx::Observable<bool> OpVecToOutPullExport::getObservableSaveContoursIndividuallyForDxfExport() const
+{
+    return m_saveContoursIndividually->observable();
+}
+
+bool OpVecToOutPullExport::isIgnoreColorsForDxfExport() const { return m_ignoreColors->getValue(); }
+void OpVecToOutPullExport::setIgnoreColorsForDxfExport(bool ignore) { m_ignoreColors->onNext(ignore); }
+rx::Observable<bool> OpVecToOutPullExport::getObservableIgnoreColorsForDxfExport() const
+{
+    return m_ignoreColors->observable();
+}
+
+bool OpVecToOutPullExport::isSplineAsPolylinieRepresentActive() const { return m_splineAsPolyline->getValue(); }
+void OpVecToOutPullExport::setSplineAsPolylinieRepresentActive(bool active)
+{
+    m_splineAsPolyline->onNext(active);
+    if (m_drawing)
+        m_drawing->setSplineAsPolylinieRepresentActive(active);
+    setOutput(VxGraphicsElementSet(m_elementSet));
+}
+rx::Observable<bool> OpVecToOutPullExport::getObservableSplineAsPolylinieRepresentActive() const
+{
+    return m_splineAsPolyline->observable();
+}
+
+int OpVecToOutPullExport::getSplineAsPolylinieGranularityValue() const { return m_splineGranularity->getValue(); }
+void OpVecToOutPullExport::setSplineAsPolylinieGranularityValue(int granularity)
+{
+    m_splineGranularity->onNext(granularity);
+    if (m_drawing)
+        m_drawing->setSplineAsPolylinieGranularityValue(granularity);
+    setOutput(VxGraphicsElementSet(m_elementSet));
+}
+rx::Observable<int> OpVecToOutPullExport::getObservableSplineAsPolylinieGranularityValue() const
+{
+    return m_splineGranularity->observable();
+}
+
+int OpVecToOutPullExport::getZeroOffsetY() const { return m_zeroOffsetY->getValue(); }
+void OpVecToOutPullExport::setZeroOffsetY(int offset) { m_zeroOffsetY->onNext(offset); }
