@@ -20,13 +20,6 @@ int channelDistance(const cv::Vec3i &a, const cv::Vec3i &b)
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
-void fillHoles(cv::Mat1b &mask)
-{
-    std::vector<std::vector<cv::Point>> outer;
-    cv::findContours(mask, outer, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-    cv::drawContours(mask, outer, -1, cv::Scalar(255), cv::FILLED);
-}
-
 } // namespace
 
 void clusterColors(const cv::Mat &picture, int colorPrecision, int gradientStep, cv::Mat1b &labels,
@@ -114,10 +107,7 @@ std::vector<ColorLayer> makeColorLayers(const cv::Mat &picture, const ItvOptions
         ColorLayer black;
         black.color = cv::Vec3b(0, 0, 0);
         cv::compare(gray, 128, black.mask, cv::CMP_LT);
-        if (options.stacked)
-            fillHoles(black.mask);
-        black.area = cv::countNonZero(black.mask);
-        if (black.area > 0)
+        if (cv::countNonZero(black.mask) > 0)
             layers.push_back(std::move(black));
         return layers;
     }
@@ -129,15 +119,8 @@ std::vector<ColorLayer> makeColorLayers(const cv::Mat &picture, const ItvOptions
         ColorLayer layer;
         layer.color = colors[i];
         cv::compare(labels, double(i), layer.mask, cv::CMP_EQ);
-        if (options.stacked)
-            fillHoles(layer.mask);
-        layer.area = cv::countNonZero(layer.mask);
-        if (layer.area > 0)
-            layers.push_back(std::move(layer));
+        layers.push_back(std::move(layer));
     }
-    // Larger filled areas first: a shape inside another's hole comes later.
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const ColorLayer &a, const ColorLayer &b) { return a.area > b.area; });
     return layers;
 }
 

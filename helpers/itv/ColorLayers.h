@@ -2,8 +2,8 @@
 // Splits a picture into the layers the tracer fills: one black layer of the
 // dark pixels in black-and-white mode; in colour mode the colours quantised
 // to the given bits per channel, merged while they differ by less than the
-// gradient step, at most kMaxLayers of them. Stacked layers have their holes
-// filled and come largest first, so each one lies on the ones before it.
+// gradient step, at most kMaxLayers of them, most frequent first. The layer
+// masks are disjoint; stacking is the business of whoever orders the shapes.
 // Plain OpenCV data in and out; knows nothing of curves or files.
 
 #include <opencv2/core.hpp>
@@ -18,8 +18,7 @@ constexpr int kMaxLayers = 64;
 
 struct ColorLayer {
     cv::Vec3b color; // BGR
-    cv::Mat1b mask;  // 255 where the layer is filled
-    int area = 0;    // filled pixels of the mask
+    cv::Mat1b mask;  // 255 on the layer's pixels
 };
 
 // picture: 8-bit BGR. Layers in painting order; empty ones are left out.

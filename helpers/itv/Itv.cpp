@@ -1,5 +1,6 @@
 #include "Itv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -53,6 +54,15 @@ bool writeFileAtomically(const std::string &path, const std::string &content, st
     return true;
 }
 
+TracedLayer tracedLayer(const ColorLayer &layer)
+{
+    TracedLayer t;
+    t.blue = layer.color[0];
+    t.green = layer.color[1];
+    t.red = layer.color[2];
+    return t;
+}
+
 } // namespace
 
 bool run(const ItvOptions &options, std::string &error)
@@ -63,15 +73,38 @@ bool run(const ItvOptions &options, std::string &error)
             error = "cannot read the picture " + options.input;
             return false;
         }
+        // Cutout: each layer once, its holes open. Stacked (colour only; one
+        // black layer has nothing to stack on): every outer outline as a shape
+        // of its own with its holes filled, larger shapes first, so whatever
+        // lies in a hole is drawn later on top of it.
+        const bool stacked = options.stacked && options.colorMode;
+        struct Shape {
+            const ColorLayer *layer;
+            Outline outline;
+        };
+        const std::vector<ColorLayer> layers = makeColorLayers(picture, options);
+        std::vector<Shape> shapes;
         std::vector<TracedLayer> traced;
-        for (const ColorLayer &layer : makeColorLayers(picture, options)) {
-            TracedLayer t;
-            t.blue = layer.color[0];
-            t.green = layer.color[1];
-            t.red = layer.color[2];
-            t.pathData = traceLayer(layer.mask, options);
+        for (const ColorLayer &layer : layers) {
+            std::vector<Outline> outlines = traceLayer(layer.mask, options);
+            if (stacked) {
+                for (Outline &outline : outlines)
+                    if (outline.outer)
+                        shapes.push_back({&layer, std::move(outline)});
+                continue;
+            }
+            TracedLayer t = tracedLayer(layer);
+            for (const Outline &outline : outlines)
+                t.pathData += outline.pathData;
             if (!t.pathData.empty())
                 traced.push_back(std::move(t));
+        }
+        std::stable_sort(shapes.begin(), shapes.end(),
+                         [](const Shape &a, const Shape &b) { return a.outline.area > b.outline.area; });
+        for (Shape &shape : shapes) {
+            TracedLayer t = tracedLayer(*shape.layer);
+            t.pathData = std::move(shape.outline.pathData);
+            traced.push_back(std::move(t));
         }
         return writeFileAtomically(options.output, svgDocument(picture.cols, picture.rows, traced), error);
     } catch (const std::exception &e) {

@@ -11,7 +11,8 @@
 
 namespace itv {
 
-// SVG document for the traced layers; exposed for tests.
+// One filled path of the document: a whole layer (cutout) or one shape
+// (stacked). The document is exposed for tests.
 struct TracedLayer {
     unsigned char red = 0, green = 0, blue = 0;
     std::string pathData;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <opencv2/imgproc.hpp>
@@ -65,7 +66,7 @@ potrace_param_s *makePotraceParameters(const ItvOptions &options)
     return param;
 }
 
-std::string potraceMask(const cv::Mat1b &mask, const potrace_param_s &parameters)
+std::vector<Outline> potraceMask(const cv::Mat1b &mask, const potrace_param_s &parameters)
 {
     constexpr int kBits = int(sizeof(potrace_word) * CHAR_BIT);
     potrace_bitmap_t bitmap;
@@ -87,11 +88,15 @@ std::string potraceMask(const cv::Mat1b &mask, const potrace_param_s &parameters
     if (!state || state->status != POTRACE_STATUS_OK)
         throw TraceError("potrace could not trace a layer");
 
-    std::string data;
+    std::vector<Outline> outlines;
     for (const potrace_path_t *path = state->plist; path; path = path->next) {
         const potrace_curve_t &curve = path->curve;
         if (curve.n <= 0)
             continue;
+        Outline outline;
+        outline.area = std::abs(double(path->area));
+        outline.outer = path->sign == '+';
+        std::string &data = outline.pathData;
         data += 'M';
         appendPoint(data, curve.c[curve.n - 1][2]);
         for (int i = 0; i < curve.n; ++i) {
@@ -110,11 +115,12 @@ std::string potraceMask(const cv::Mat1b &mask, const potrace_param_s &parameters
             }
         }
         data += 'Z';
+        outlines.push_back(std::move(outline));
     }
-    return data;
+    return outlines;
 }
 
-std::string pixelOutline(const cv::Mat1b &source, int turdSize)
+std::vector<Outline> pixelOutline(const cv::Mat1b &source, int turdSize)
 {
     cv::Mat1b mask = source != 0;
     if (turdSize > 0) {
@@ -157,9 +163,10 @@ std::string pixelOutline(const cv::Mat1b &source, int turdSize)
                 out[vertex(x, y + 1)] |= 1 << 3;
         }
 
-    // Follow each loop, turning right at a saddle; with even-odd filling any
-    // choice there gives the same area. Only the corners are written.
-    std::string data;
+    // Follow each loop, turning right at a saddle so that loops never cross
+    // and each is an outer boundary (clockwise on screen, positive area) or
+    // a hole. Only the corners are written.
+    std::vector<Outline> outlines;
     for (int sy = 0; sy <= h; ++sy)
         for (int sx = 0; sx <= w; ++sx) {
             while (out[vertex(sx, sy)]) {
@@ -167,6 +174,9 @@ std::string pixelOutline(const cv::Mat1b &source, int turdSize)
                 int d = 0;
                 while (!(out[vertex(x, y)] & (1 << d)))
                     ++d;
+                Outline outline;
+                std::string &data = outline.pathData;
+                long long twiceArea = 0; // shoelace sum
                 data += 'M';
                 appendNumber(data, x);
                 data += ' ';
@@ -187,17 +197,21 @@ std::string pixelOutline(const cv::Mat1b &source, int turdSize)
                         data += ' ';
                         appendNumber(data, y);
                     }
+                    twiceArea += (long long)x * (y + dy[d]) - (long long)(x + dx[d]) * y;
                     x += dx[d];
                     y += dy[d];
                     previous = d;
                 } while (x != sx || y != sy);
                 data += 'Z';
+                outline.outer = twiceArea > 0;
+                outline.area = std::abs(double(twiceArea)) / 2.0;
+                outlines.push_back(std::move(outline));
             }
         }
-    return data;
+    return outlines;
 }
 
-std::string traceLayer(const cv::Mat1b &mask, const ItvOptions &options)
+std::vector<Outline> traceLayer(const cv::Mat1b &mask, const ItvOptions &options)
 {
     if (options.mode == CurveMode::Pixel)
         return pixelOutline(mask, turdSizeFor(options));

@@ -1,13 +1,15 @@
 #pragma once
-// Turns one layer mask into SVG path data: through potrace for the polygon
-// and spline modes, or as the exact pixel-edge outline in pixel mode. Paths
-// of one layer are meant to be filled with the even-odd rule, so holes stay
-// open. Coordinates are pixels, y down, the picture's top left at (0, 0).
-// Knows nothing of colours or of the SVG document around the paths.
+// Turns one layer mask into closed outlines in SVG path data: through
+// potrace for the polygon and spline modes, or as the exact pixel-edge
+// outline in pixel mode. All outlines of a layer filled together with the
+// even-odd rule give the layer with its holes; an outer outline alone gives
+// the shape with its holes filled. Coordinates are pixels, y down, the
+// picture's top left at (0, 0). Knows nothing of colours or documents.
 
 #include <opencv2/core.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ItvOptions.h"
 
@@ -24,16 +26,22 @@ public:
 // curve optimisation. Caller frees with potrace_param_free.
 potrace_param_s *makePotraceParameters(const ItvOptions &options);
 
-// mask: 8-bit, non-zero inside. Empty text when nothing is left after the
+struct Outline {
+    std::string pathData; // one closed subpath: M ... Z
+    double area = 0.0;    // enclosed pixels, holes not subtracted
+    bool outer = true;    // false: the boundary of a hole
+};
+
+// mask: 8-bit, non-zero inside. Nothing when nothing is left after the
 // speckle filter. Throws TraceError when potrace fails.
-std::string traceLayer(const cv::Mat1b &mask, const ItvOptions &options);
+std::vector<Outline> traceLayer(const cv::Mat1b &mask, const ItvOptions &options);
 
-// Path data of potrace alone on a mask with the given parameters (the
-// benchmark's reference).
-std::string potraceMask(const cv::Mat1b &mask, const potrace_param_s &parameters);
+// potrace alone on a mask with the given parameters (also the benchmark's
+// reference).
+std::vector<Outline> potraceMask(const cv::Mat1b &mask, const potrace_param_s &parameters);
 
-// Exact outline of the non-zero pixels, even-odd fill, as M/L/Z path data;
+// Exact pixel-edge outlines of the non-zero pixels (4-connected inside);
 // connected patches of at most turdSize pixels are left out first.
-std::string pixelOutline(const cv::Mat1b &mask, int turdSize);
+std::vector<Outline> pixelOutline(const cv::Mat1b &mask, int turdSize);
 
 } // namespace itv
