@@ -156,9 +156,13 @@ bool ModelImageVectorizer::vectorize()
                              << QString::fromLocal8Bit(process.readAllStandardError().left(2000)).trimmed();
         return false;
     }
+    if (!QFileInfo(outputPath).isFile()) {
+        qWarning().noquote() << "Image vectorizer: the tracer reported success but wrote no SVG";
+        return false;
+    }
     auto *item = new QGraphicsSvgItem(outputPath);
     if (!item->renderer()->isValid()) {
-        qWarning().noquote() << "Image vectorizer: the tracer reported success but wrote no valid SVG";
+        qWarning().noquote() << "Image vectorizer: the tracer reported success but its SVG is not valid";
         delete item;
         return false;
     }
