@@ -25,6 +25,8 @@ OpRasToVec::OpRasToVec(const QString &name)
 
 OpRasToVec::~OpRasToVec()
 {
+    // A free still queued is dropped with this object.
+    freeGivenUpSets();
     for (VxGraphicsElementSet &set : m_ownedSets)
         vx::deleteElementSet(set);
 }
@@ -45,15 +47,15 @@ void OpRasToVec::adoptElementSet(const VxGraphicsElementSet &set)
 
 void OpRasToVec::publish(rx::BehaviorSubject<VxGraphicsElementSet> &subject, const VxGraphicsElementSet &set)
 {
-    // A subscriber may start a new run; the sets it supersedes are freed only
-    // when every subscriber of this publication has seen the set.
+    // A subscriber may start a new run; the sets it supersedes are given up
+    // only when every subscriber of this publication has seen the set.
     ++m_publishDepth;
     subject.onNext(set);
     if (--m_publishDepth == 0)
-        freeUnpublishedSets();
+        giveUpUnpublishedSets();
 }
 
-void OpRasToVec::freeUnpublishedSets()
+void OpRasToVec::giveUpUnpublishedSets()
 {
     const VxGraphicsElementSet detected = getOutput();
     const VxGraphicsElementSet sent = getSentOutput();
@@ -62,7 +64,19 @@ void OpRasToVec::freeUnpublishedSets()
             ++it;
             continue;
         }
-        vx::deleteElementSet(*it);
+        m_givenUpSets.append(*it);
         it = m_ownedSets.erase(it);
     }
+    if (m_givenUpSets.isEmpty() || m_freeScheduled)
+        return;
+    m_freeScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { freeGivenUpSets(); }, Qt::QueuedConnection);
+}
+
+void OpRasToVec::freeGivenUpSets()
+{
+    m_freeScheduled = false;
+    for (VxGraphicsElementSet &set : m_givenUpSets)
+        vx::deleteElementSet(set);
+    m_givenUpSets.clear();
 }

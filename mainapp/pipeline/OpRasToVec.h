@@ -3,11 +3,14 @@
 // detected elements (published after every run) and the sent elements (what
 // goes on to the drawing editor), and the element sets it created itself.
 //
-// Ownership: a set is freed once it is neither the current detected nor the
-// current sent set (see VxGraphicsElementSet.h), and only after the outermost
-// publication has returned, so no subscriber still being called can see a
-// freed element. The rest is freed with the operator. Knows nothing of the
-// drawing editor, docks or chains. Declares no signals or slots of its own.
+// Ownership: a set is given up once it is neither the current detected nor
+// the current sent set (see VxGraphicsElementSet.h), and only after the
+// outermost publication has returned, so no subscriber still being called
+// can see a freed element. Given-up sets are freed from the event loop, after
+// the change has run down the chain and the view has been redrawn (freeing
+// tens of thousands of elements costs as much as detecting them); the rest
+// is freed with the operator. Knows nothing of the drawing editor, docks or
+// chains. Declares no signals or slots of its own.
 
 #include <QList>
 #include <opencv2/core.hpp>
@@ -43,10 +46,13 @@ protected:
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_sentOutput;
 
 private:
-    // Publishes on subject, then frees what no stream holds any more.
+    // Publishes on subject, then gives up what no stream holds any more.
     void publish(rx::BehaviorSubject<VxGraphicsElementSet> &subject, const VxGraphicsElementSet &set);
-    void freeUnpublishedSets();
+    void giveUpUnpublishedSets();
+    void freeGivenUpSets();
 
     QList<VxGraphicsElementSet> m_ownedSets;
+    QList<VxGraphicsElementSet> m_givenUpSets;
     int m_publishDepth = 0;
+    bool m_freeScheduled = false;
 };

@@ -23,6 +23,38 @@ constexpr const char *kSendManuallyKey = "OutputBehaviorSendManually";
 
 constexpr int kDefaultRetrievalMode = 1;       // RETR_LIST: all contours
 constexpr int kDefaultApproximationMethod = 3; // CHAIN_APPROX_TC89_KCOS
+
+// The approximated polygons, one after the other: polygon i ends before
+// vertices[ends[i]]. One buffer instead of one vector per polygon.
+struct Polygons {
+    std::vector<cv::Point> vertices;
+    std::vector<std::size_t> ends;
+};
+
+// The OpenCV part of the detection: the polygons with at least three
+// vertices. Throws cv::Exception for an image that is not 8-bit with three
+// or four channels, or for an index OpenCV does not know.
+Polygons findPolygons(const cv::Mat &image, int retrievalMode, int approximationMethod, double epsilon, bool closed)
+{
+    // The edge stage delivers three equal channels, so the weights do not matter.
+    cv::Mat grey;
+    cv::cvtColor(image, grey, cv::COLOR_RGB2GRAY);
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> hierarchy;
+    cv::findContours(grey, contours, hierarchy, retrievalMode, approximationMethod + 1, cv::Point(0, 0));
+
+    Polygons polygons;
+    polygons.ends.reserve(contours.size());
+    std::vector<cv::Point> approximation;
+    for (const std::vector<cv::Point> &contour : contours) {
+        cv::approxPolyDP(contour, approximation, epsilon, closed);
+        if (approximation.size() < 3) // specks and hair lines make no polygon
+            continue;
+        polygons.vertices.insert(polygons.vertices.end(), approximation.begin(), approximation.end());
+        polygons.ends.push_back(polygons.vertices.size());
+    }
+    return polygons;
+}
 } // namespace
 
 OpRasToVecFindAndApproxContours::OpRasToVecFindAndApproxContours(const QString &name)
@@ -166,47 +198,23 @@ void OpRasToVecFindAndApproxContours::setInput(const cv::Mat &image)
 
 void OpRasToVecFindAndApproxContours::sendToDrawing() { setSentOutput(getOutput()); }
 
-std::vector<std::vector<cv::Point>> OpRasToVecFindAndApproxContours::findPolygons(const cv::Mat &image,
-                                                                                 int retrievalMode,
-                                                                                 int approximationMethod,
-                                                                                 double epsilon, bool closed)
-{
-    // The edge stage delivers three equal channels, so the weights do not matter.
-    cv::Mat grey;
-    cv::cvtColor(image, grey, cv::COLOR_RGB2GRAY);
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(grey, contours, hierarchy, retrievalMode, approximationMethod + 1, cv::Point(0, 0));
-
-    std::vector<std::vector<cv::Point>> polygons;
-    polygons.reserve(contours.size());
-    std::vector<cv::Point> approximation;
-    for (const std::vector<cv::Point> &contour : contours) {
-        cv::approxPolyDP(contour, approximation, epsilon, closed);
-        if (approximation.size() >= 3) // specks and hair lines make no polygon
-            polygons.push_back(approximation);
-    }
-    return polygons;
-}
-
 VxGraphicsElementSet OpRasToVecFindAndApproxContours::detect() const
 {
-    const std::vector<std::vector<cv::Point>> polygons =
+    const Polygons polygons =
         findPolygons(m_inputImage, getRetrievalMode(), getApproximationMethod(), getEpsilon(), isClosed());
     const QColor color = getLineColor();
     const double thickness = getLineThickness();
 
-    std::size_t vertices = 0;
-    for (const auto &polygon : polygons)
-        vertices += polygon.size();
     VxGraphicsElementSet set;
-    set.reserve(static_cast<int>(vertices + polygons.size()));
+    set.reserve(static_cast<int>(polygons.vertices.size() + polygons.ends.size()));
     try {
         QList<VxGraphicsElementPoint *> points;
-        for (const auto &polygon : polygons) {
+        std::size_t begin = 0;
+        for (const std::size_t end : polygons.ends) {
             points.clear();
-            points.reserve(static_cast<int>(polygon.size()));
-            for (const cv::Point &vertex : polygon) {
+            points.reserve(static_cast<int>(end - begin));
+            for (; begin < end; ++begin) {
+                const cv::Point &vertex = polygons.vertices[begin];
                 auto *point = new VxGraphicsElementPoint(QPointF(vertex.x, vertex.y));
                 set.insert(point->getId(), point);
                 points.append(point);

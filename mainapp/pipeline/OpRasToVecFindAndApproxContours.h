@@ -10,7 +10,6 @@
 
 #include <QColor>
 #include <QList>
-#include <vector>
 
 #include "pipeline/OpRasToVec.h"
 
@@ -56,13 +55,6 @@ public:
     rx::Observable<double> getObservableLineThickness() const;
     rx::Observable<QColor> getObservableLineColor() const;
     rx::Observable<bool> getObservableSendManually() const;
-
-    // The OpenCV part of the detection: the approximated polygons of image
-    // with at least three vertices. Throws cv::Exception for an image that
-    // is not 8-bit with three or four channels.
-    static std::vector<std::vector<cv::Point>> findPolygons(const cv::Mat &image, int retrievalMode,
-                                                            int approximationMethod, double epsilon,
-                                                            bool closed);
 
 private:
     VxGraphicsElementSet detect() const;

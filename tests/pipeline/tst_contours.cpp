@@ -448,13 +448,22 @@ void TestContours::addToSceneDrawsStaticItems()
 
 void TestContours::setsAreFreedOnceNoStreamHoldsThem()
 {
+    // Superseded sets are freed from the event loop.
+    const auto idle = [] { QCoreApplication::sendPostedEvents(); };
     DeletionWatcher watcher; // outlives the operator
     {
         Op op("FindAndApproxContours_1");
         op.getObservableOutput().subscribe([&](const VxGraphicsElementSet &s) { watcher.watch(s); });
         const cv::Mat images[] = {filledRectangle(), filledCircle()};
+        op.setInput(images[0]);
+        const VxGraphicsElementSet first = op.getOutput();
+        op.setInput(images[1]);
+        QVERIFY(watcher.allAlive(first)); // still alive while the change runs down the chain
+        idle();
+        QCOMPARE(watcher.alive(), op.getOutput().size());
         for (int i = 0; i < 100; ++i) {
             op.setInput(images[i % 2]);
+            idle();
             QCOMPARE(watcher.alive(), op.getOutput().size()); // detected and sent are one set
         }
 
@@ -463,31 +472,38 @@ void TestContours::setsAreFreedOnceNoStreamHoldsThem()
         const VxGraphicsElementSet sent = op.getSentOutput();
         for (int i = 0; i < 10; ++i) {
             op.setEpsilon(1.0 + i);
+            idle();
             QVERIFY(watcher.allAlive(sent));
             QVERIFY(watcher.allAlive(op.getOutput()));
             QCOMPARE(watcher.alive(), sent.size() + op.getOutput().size());
         }
         op.sendToDrawing();
+        idle();
         QCOMPARE(watcher.alive(), op.getOutput().size());
 
         // Failed and inactive runs free the earlier sets as well.
         op.setSendManually(false);
         op.setEpsilon(3.0);
         op.setInput(cv::Mat(10, 10, CV_16UC3, cv::Scalar::all(0)));
+        idle();
         QCOMPARE(watcher.alive(), 0);
         op.setInput(filledRectangle());
         op.setActive(false);
+        idle();
         QCOMPARE(watcher.alive(), 0);
         op.setActive(true);
-        QCOMPARE(watcher.alive(), 5);
+        op.setInput(filledCircle()); // left for the destructor, with a free still queued
+        QCOMPARE(watcher.alive(), 5 + 13);
     }
     QCOMPARE(watcher.alive(), 0); // the rest goes with the operator
+    QCoreApplication::sendPostedEvents(); // the queued free died with the operator
 }
 
 void TestContours::nestedDetectionFreesNothingStillBeingDelivered()
 {
-    // A subscriber that changes a parameter starts a detection inside the
-    // publication; the subscribers after it must still get a live set.
+    // A subscriber changes a parameter, which starts a detection inside the
+    // publication, and then runs an event loop, as a message box does; the
+    // subscribers after it must still get a live set.
     DeletionWatcher watcher;
     Op op("FindAndApproxContours_1");
     op.getObservableOutput().subscribe([&](const VxGraphicsElementSet &s) { watcher.watch(s); });
@@ -496,6 +512,7 @@ void TestContours::nestedDetectionFreesNothingStillBeingDelivered()
         if (!nested && !s.isEmpty()) {
             nested = true;
             op.setEpsilon(2.0);
+            QCoreApplication::processEvents();
         }
     });
     int deliveries = 0;
@@ -511,6 +528,7 @@ void TestContours::nestedDetectionFreesNothingStillBeingDelivered()
     QVERIFY(nested);
     QVERIFY(deliveries > 2);
     QVERIFY(allAlive);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(watcher.alive(), op.getOutput().size()); // the outer set went afterwards
     QCOMPARE(op.getSentOutput().keys(), op.getOutput().keys());
 }
