@@ -15,6 +15,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ScriptedUserDialogs.h"
+
 namespace vxtest {
 
 // The build's installation folder, holding helpers/itv.
@@ -210,6 +212,33 @@ esac
 
 private:
     QString m_helpers;
+};
+
+// Scripted dialogs that also note the folder or file each file dialog
+// proposes.
+class RecordingDialogs : public ScriptedUserDialogs {
+public:
+    QStringList proposals;
+
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                            QString *chosenFilter) override
+    {
+        proposals << dir;
+        return ScriptedUserDialogs::getOpenFileName(parent, caption, dir, filter, chosenFilter);
+    }
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                            QString *chosenFilter) override
+    {
+        proposals << dir;
+        return ScriptedUserDialogs::getSaveFileName(parent, caption, dir, filter, chosenFilter);
+    }
+    QStringList kinds() const
+    {
+        QStringList list;
+        for (const Call &call : calls)
+            list << call.kind;
+        return list;
+    }
 };
 
 } // namespace vxtest

@@ -1,0 +1,279 @@
+#include "modules/vectorizer/ViewImageVectorizer.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "drawing/AppSettings.h"
+#include "drawing/ViewGraphicsViewVX.h"
+#include "io/ApplicationIdentity.h"
+#include "modules/vectorizer/ControllerImageVectorizer.h"
+#include "ui_ViewImageVectorizer.h"
+
+// The window's icons live in a static library: register them before use.
+// (Outside any namespace, as Q_INIT_RESOURCE requires.)
+static void initVectorizerResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(vectorizer);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+constexpr const char *kLayoutApplication = "Velorix-ImageVectorizer";
+
+// Shows a value without calling the widget's slots back.
+template <typename Widget, typename Fn> void quietly(Widget *widget, Fn fn)
+{
+    const QSignalBlocker blocker(widget);
+    fn(widget);
+}
+} // namespace
+
+ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::ViewImageVectorizer>()), m_controller(controller)
+{
+    initVectorizerResources();
+    ui->setupUi(this);
+    // The product's name, which is also the settings' application name.
+    setWindowTitle(QString(vx::kApplication) + " - " + tr("Image Vectorizer"));
+
+    // The stitching window's view name: both windows share the view settings.
+    m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "ImageStitchingWindow",
+                                            true, false, false, false, nullptr);
+    restoreViewLayout();
+    ui->horizontalLayout->addWidget(m_graphicsView);
+    const QList<QAction *> viewActions = m_graphicsView->getActions();
+    ui->menuView->addActions(viewActions);
+    ui->toolBarView->addActions(viewActions);
+    quietly(ui->pushButtonSaveSVGFromQT, [](QPushButton *b) { b->hide(); });
+
+    subscribeToController();
+}
+
+ViewImageVectorizer::~ViewImageVectorizer()
+{
+    for (const auto &subscription : m_subscriptions)
+        subscription.unsubscribe();
+}
+
+QUrl ViewImageVectorizer::getOnlineInstructionUrl()
+{
+    return QUrl(QStringLiteral("https://velorix.app/help/image-vectorizer"));
+}
+
+void ViewImageVectorizer::subscribeToController()
+{
+    m_subscriptions << m_controller->getObservableColorMode().subscribe([this](const bool &color) {
+        quietly(color ? ui->radioButtonClusteringColor : ui->radioButtonClusteringBlackNWhite,
+                [](QRadioButton *b) { b->setChecked(true); });
+    });
+    m_subscriptions << m_controller->getObservableHierarchicalClustering().subscribe([this](const bool &stacked) {
+        quietly(stacked ? ui->radioButtonStacked : ui->radioButtonCutout, [](QRadioButton *b) { b->setChecked(true); });
+    });
+    const auto showNumber = [this](QSlider *slider, QSpinBox *spinBox) {
+        return [slider, spinBox](const int &value) {
+            quietly(slider, [value](QSlider *w) { w->setValue(value); });
+            quietly(spinBox, [value](QSpinBox *w) { w->setValue(value); });
+        };
+    };
+    m_subscriptions << m_controller->getObservableFilterSpeckle().subscribe(
+        showNumber(ui->horizontalSliderFilterSpeckle, ui->spinBoxFilterSpeckle));
+    m_subscriptions << m_controller->getObservableColorPrecision().subscribe(
+        showNumber(ui->horizontalSliderColorPrecision, ui->spinBoxColorPrecision));
+    m_subscriptions << m_controller->getObservableGradientStep().subscribe(
+        showNumber(ui->horizontalSliderGradientStep, ui->spinBoxGradientStep));
+    m_subscriptions << m_controller->getObservableMode().subscribe([this](const int &mode) {
+        QRadioButton *const buttons[] = {ui->radioButtonPixel, ui->radioButtonPolygon, ui->radioButtonSpline};
+        if (mode >= 0 && mode < 3)
+            quietly(buttons[mode], [](QRadioButton *b) { b->setChecked(true); });
+        const bool spline = mode == 2;
+        for (QWidget *w : {static_cast<QWidget *>(ui->labelCornerThreshold),
+                           static_cast<QWidget *>(ui->horizontalSliderCornerThreshold),
+                           static_cast<QWidget *>(ui->spinBoxCornerThreshold),
+                           static_cast<QWidget *>(ui->labelSegmentLength),
+                           static_cast<QWidget *>(ui->horizontalSliderSegmentLength),
+                           static_cast<QWidget *>(ui->doubleSpinBoxSegmentLength),
+                           static_cast<QWidget *>(ui->labelSpliceThreshold),
+                           static_cast<QWidget *>(ui->horizontalSliderSpliceThreshold),
+                           static_cast<QWidget *>(ui->spinBoxSpliceThreshold)})
+            w->setVisible(spline);
+    });
+    m_subscriptions << m_controller->getObservableCornerThreshold().subscribe(
+        showNumber(ui->horizontalSliderCornerThreshold, ui->spinBoxCornerThreshold));
+    m_subscriptions << m_controller->getObservableSegmentLength().subscribe([this](const float &length) {
+        // In float, so that 4.1 shows as 41 tenths and not 40.
+        quietly(ui->horizontalSliderSegmentLength, [length](QSlider *w) { w->setValue(int(length * 10.0f)); });
+        quietly(ui->doubleSpinBoxSegmentLength, [length](QDoubleSpinBox *w) { w->setValue(double(length)); });
+    });
+    m_subscriptions << m_controller->getObservableSpliceThreshold().subscribe(
+        showNumber(ui->horizontalSliderSpliceThreshold, ui->spinBoxSpliceThreshold));
+    m_subscriptions << m_controller->getObservableImagePath().subscribe([this](const QString &path) {
+        ui->labelInputImageName->setText(path.isEmpty() ? QString() : QFileInfo(path).fileName());
+    });
+    m_subscriptions << m_controller->getObservableStatusText().subscribe(
+        [this](const QString &text) { statusBar()->showMessage(text, 4000); });
+}
+
+void ViewImageVectorizer::closeEvent(QCloseEvent *event)
+{
+    // The controller is inside a run (its 1 ms event loop): it must outlive it.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    for (const auto &subscription : m_subscriptions)
+        subscription.unsubscribe();
+    m_subscriptions.clear();
+    if (ui) {
+        saveViewLayout();
+        delete m_controller;
+        m_controller = nullptr;
+        delete m_graphicsView;
+        m_graphicsView = nullptr;
+        ui.reset();
+    }
+    event->accept();
+}
+
+void ViewImageVectorizer::runVectorization()
+{
+    if (m_running || !m_controller)
+        return;
+    m_running = true;
+    ui->dockWidgetImageVectorizer->setEnabled(false);
+    m_controller->startVectorization();
+    ui->dockWidgetImageVectorizer->setEnabled(true);
+    m_running = false;
+}
+
+void ViewImageVectorizer::browseAndRun()
+{
+    if (m_running || !m_controller)
+        return;
+    if (m_controller->browseImage())
+        runVectorization();
+}
+
+void ViewImageVectorizer::saveViewLayout()
+{
+    QSettings settings(vx::kOrganisation, kLayoutApplication);
+    settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
+    settings.setValue("lastSavedScreenCount", QGuiApplication::screens().size());
+    settings.setValue("lastViewLayoutGeometry", saveGeometry());
+    settings.setValue("lastViewLayoutWindowState", saveState(0));
+    settings.sync();
+}
+
+void ViewImageVectorizer::restoreViewLayout()
+{
+    QSettings settings(vx::kOrganisation, kLayoutApplication);
+    const QString version = settings.value("lastSavedAppVersion", QString()).toString();
+    const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
+    if (version == ApplicationIdentity::getVersion()) {
+        restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
+        restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
+    }
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary && QGuiApplication::screens().size() < screenCount)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), primary->geometry()));
+}
+
+void ViewImageVectorizer::on_pushButtonGenerateSVG_clicked() { runVectorization(); }
+void ViewImageVectorizer::on_actionStart_Generating_SVG_triggered() { runVectorization(); }
+void ViewImageVectorizer::on_pushButtonBrowseImage_clicked() { browseAndRun(); }
+void ViewImageVectorizer::on_actionBrowse_Image_triggered() { browseAndRun(); }
+
+void ViewImageVectorizer::on_pushButtonSaveSvg_clicked()
+{
+    if (!m_running && m_controller)
+        m_controller->saveSvg();
+}
+
+void ViewImageVectorizer::on_actionSave_SVG_triggered()
+{
+    if (!m_running && m_controller)
+        m_controller->saveSvg();
+}
+
+void ViewImageVectorizer::on_pushButtonSaveSVGFromQT_clicked()
+{
+    if (!m_running && m_controller)
+        m_controller->saveSvgFromQt();
+}
+
+void ViewImageVectorizer::on_radioButtonClusteringBlackNWhite_clicked(bool checked)
+{
+    m_controller->setColorMode(!checked);
+}
+void ViewImageVectorizer::on_radioButtonClusteringColor_clicked(bool checked) { m_controller->setColorMode(checked); }
+void ViewImageVectorizer::on_radioButtonCutout_clicked(bool checked) { m_controller->setHierarchicalClustering(!checked); }
+void ViewImageVectorizer::on_radioButtonStacked_clicked(bool checked) { m_controller->setHierarchicalClustering(checked); }
+
+void ViewImageVectorizer::on_horizontalSliderFilterSpeckle_valueChanged(int filterSpeckle)
+{
+    m_controller->setFilterSpeckle(filterSpeckle);
+}
+void ViewImageVectorizer::on_spinBoxFilterSpeckle_valueChanged(int filterSpeckle)
+{
+    m_controller->setFilterSpeckle(filterSpeckle);
+}
+void ViewImageVectorizer::on_horizontalSliderColorPrecision_valueChanged(int colorPrecision)
+{
+    m_controller->setColorPrecision(colorPrecision);
+}
+void ViewImageVectorizer::on_spinBoxColorPrecision_valueChanged(int colorPrecision)
+{
+    m_controller->setColorPrecision(colorPrecision);
+}
+void ViewImageVectorizer::on_horizontalSliderGradientStep_valueChanged(int gradientStep)
+{
+    m_controller->setGradientStep(gradientStep);
+}
+void ViewImageVectorizer::on_spinBoxGradientStep_valueChanged(int gradientStep)
+{
+    m_controller->setGradientStep(gradientStep);
+}
+void ViewImageVectorizer::on_radioButtonPixel_clicked() { m_controller->setMode(0); }
+void ViewImageVectorizer::on_radioButtonPolygon_clicked() { m_controller->setMode(1); }
+void ViewImageVectorizer::on_radioButtonSpline_clicked() { m_controller->setMode(2); }
+void ViewImageVectorizer::on_horizontalSliderCornerThreshold_valueChanged(int cornerThreshold)
+{
+    m_controller->setCornerThreshold(cornerThreshold);
+}
+void ViewImageVectorizer::on_spinBoxCornerThreshold_valueChanged(int cornerThreshold)
+{
+    m_controller->setCornerThreshold(cornerThreshold);
+}
+void ViewImageVectorizer::on_horizontalSliderSegmentLength_valueChanged(int segmentLength)
+{
+    m_controller->setSegmentLength(float(segmentLength) / 10.0f);
+}
+void ViewImageVectorizer::on_doubleSpinBoxSegmentLength_valueChanged(double segmentLength)
+{
+    m_controller->setSegmentLength(float(segmentLength));
+}
+void ViewImageVectorizer::on_horizontalSliderSpliceThreshold_valueChanged(int spliceThreshold)
+{
+    m_controller->setSpliceThreshold(spliceThreshold);
+}
+void ViewImageVectorizer::on_spinBoxSpliceThreshold_valueChanged(int spliceThreshold)
+{
+    m_controller->setSpliceThreshold(spliceThreshold);
+}
+
+void ViewImageVectorizer::on_action_Online_Instruction_triggered()
+{
+    const QUrl url = getOnlineInstructionUrl();
+    QDesktopServices::openUrl(url);
+    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
+                                 tr("Please read all notes first and then follow the instructions!"),
+                             10000);
+}
