@@ -1,13 +1,11 @@
 #pragma once
 // Mask stage: keeps the picture inside a four-cornered mask and paints the
-// rest white (zero, i.e. black and transparent, for pictures that are not
-// 8-bit BGR). Owns the four mask corners and the mask polygon over them;
-// they are rebuilt on the picture's corners whenever the picture's size
-// changes, and the corners the user dragged stay for pictures of the same
-// size. Publishes its input on the preview output and its result on the
-// output at every run, whatever the preview flag, so the view shows the
-// mask at once. Settings: `rectMaskActive`. Knows nothing of docks or chains.
-// Declares no signals or slots of its own.
+// rest white (zero for pictures that are not 8-bit BGR). Owns the four mask
+// corners and the polygon over them, rebuilt on the picture's corners when
+// the picture's size changes. Publishes its input on the preview output and
+// its result on the output at every run, whatever the preview flag, so the
+// view shows the mask at once. Settings: `rectMaskActive`. Knows nothing of
+// docks or chains. Declares no signals or slots of its own.
 
 #include <QList>
 #include <vector>

@@ -1,16 +1,11 @@
 #pragma once
-// Base of the raster-to-vector operators. Owns the last input image, the
-// detected elements (published after every run) and the sent elements (what
-// goes on to the drawing editor), and the element sets it created itself.
-//
-// Ownership: a set is given up once it is neither the current detected nor
-// the current sent set (see VxGraphicsElementSet.h), and only after the
-// outermost publication has returned, so no subscriber still being called
-// can see a freed element. Given-up sets are freed from the event loop, after
-// the change has run down the chain and the view has been redrawn (freeing
-// tens of thousands of elements costs as much as detecting them); the rest
-// is freed with the operator. Knows nothing of the drawing editor, docks or
-// chains. Declares no signals or slots of its own.
+// Base of the raster-to-vector operators: owns the last input image, the
+// detected elements, the sent elements (what goes on to the drawing editor)
+// and every element set it created. A set no stream holds any more is given
+// up once the outermost publication has returned, and freed from the event
+// loop, after the change has reached the end of the chain (freeing costs as
+// much as detecting); the rest goes with the operator. Knows nothing of the
+// drawing editor, docks or chains. Declares no signals or slots of its own.
 
 #include <QList>
 #include <opencv2/core.hpp>
