@@ -55,15 +55,20 @@ int AciColorTable::nearestIndex(const QHash<int, QColor> &table, const QColor &c
     const QColor rgb = color.toRgb();
     int result = 255;
     double best = DBL_MAX;
-    for (int i = 0; i < table.size(); ++i) {
-        const QColor entry = table.value(i);
+    // The entries in hash order, with the lowest index winning a tie: the
+    // same result as trying 0, 1, 2, ... with a strictly smaller distance,
+    // without a lookup per index.
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= table.size())
+            continue;
+        const QColor &entry = it.value();
         const double db = double(rgb.blue() - entry.blue());
         const double dg = double(rgb.green() - entry.green());
         const double dr = double(rgb.red() - entry.red());
         const double distance = db * db + dg * dg + dr * dr;
-        if (distance < best) {
+        if (distance < best || (distance == best && it.key() < result)) {
             best = distance;
-            result = i;
+            result = it.key();
         }
     }
     return result;

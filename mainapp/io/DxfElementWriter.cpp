@@ -36,13 +36,14 @@ std::optional<QPointF> pointPosition(VxGraphicsElement &element, const QUuid &id
 std::optional<std::vector<QPointF>> vertexPositions(VxGraphicsElementPolygon &polygon)
 {
     const QList<QUuid> ids = polygon.getPointIds();
+    const QHash<QUuid, VxGraphicsElement *> &references = polygon.getReferencedElements();
     std::vector<QPointF> positions;
     positions.reserve(std::size_t(ids.size()));
     for (const QUuid &id : ids) {
-        const std::optional<QPointF> p = pointPosition(polygon, id);
-        if (!p)
+        const VxGraphicsElement *e = references.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::PointType)
             return std::nullopt;
-        positions.push_back(*p);
+        positions.push_back(static_cast<const VxGraphicsElementPoint *>(e)->getPosition());
     }
     return positions;
 }
@@ -63,9 +64,16 @@ int DxfElementWriter::colourFor(const VxGraphicsElement &element, bool polylineO
 {
     if (m_options.ignoreColors)
         return polylineOrSpline ? -1 : 255;
+    // Alpha plays no part in the match, so the opaque value is the key.
+    const QRgb rgb = element.getColor().rgb();
+    auto known = m_colourIndexes.constFind(rgb);
+    if (known != m_colourIndexes.cend())
+        return *known;
     static const QHash<int, QColor> emptyTable;
-    return AciColorTable::nearestIndex(m_options.colorTable ? *m_options.colorTable : emptyTable,
-                                       element.getColor());
+    const int index = AciColorTable::nearestIndex(m_options.colorTable ? *m_options.colorTable : emptyTable,
+                                                  QColor(rgb));
+    m_colourIndexes.insert(rgb, index);
+    return index;
 }
 
 DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsElement &element, bool openFirst,

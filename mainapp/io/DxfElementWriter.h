@@ -34,6 +34,7 @@ public:
         OpenFailed, // openFirst: the file could not be opened; reason tells why
     };
 
+    // One writer serves a whole export: it keeps the colour indexes it found.
     explicit DxfElementWriter(const Options &options) : m_options(options) {}
 
     // Writes element into writer; with openFirst, opens the writer on path
@@ -52,4 +53,6 @@ private:
     int colourFor(const VxGraphicsElement &element, bool polylineOrSpline) const;
 
     Options m_options;
+    // Colour index per RGB value met so far: a drawing has few colours.
+    mutable QHash<QRgb, int> m_colourIndexes;
 };

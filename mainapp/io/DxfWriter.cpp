@@ -2,12 +2,18 @@
 
 #include <QSaveFile>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 
 namespace {
 
-// Buffered text goes to the file in chunks of about this size (bytes).
-constexpr std::size_t kFlushSize = 1 << 20;
+// Text is formatted straight into a buffer of this size (bytes), which goes
+// to the file whenever the next group might not fit.
+constexpr std::size_t kBufferSize = 256 * 1024;
+// Room that one numeric group (code, value, two newlines) can take.
+constexpr std::size_t kGroupRoom = 64;
 
 // $INSUNITS (group 70) and $DIMALTF (group 40) per export unit index.
 struct HeaderUnit {
@@ -22,16 +28,118 @@ constexpr HeaderUnit kHeaderUnits[] = {
     {1, 25.4},  // Inch
 };
 
-void appendInt(std::string &out, int value)
+// Exact powers of ten (every one up to 1e22 is a double).
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// "00" to "99", for writing two digits at a time.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Six decimal digits of value (below 1e6), leading zeros included.
+void sixDigits(char *out, std::uint32_t value)
 {
-    char text[16];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+    for (int i = 4; i >= 0; i -= 2) {
+        const std::uint32_t pair = value % 100;
+        value /= 100;
+        out[i] = kDigitPairs[2 * pair];
+        out[i + 1] = kDigitPairs[2 * pair + 1];
+    }
+}
+
+// %.12g for the common case, several times faster than to_chars with a
+// precision: |value| from 1e-4 to below 1e11 (fixed notation). The twelve
+// digits come from value * 10^k rounded; that product is off by at most
+// 1.2e-4 units, so it is used only when its fraction is not within 1e-3 of
+// one half, where the rounding could go the other way. Null otherwise (the
+// caller falls back to to_chars).
+char *formatFixed12(char *out, double value)
+{
+    if (!std::isfinite(value))
+        return nullptr;
+    char *p = out;
+    if (std::signbit(value))
+        *p++ = '-';
+    const double a = std::fabs(value);
+    if (a == 0.0) {
+        *p++ = '0';
+        return p;
+    }
+    if (a < 1e-4 || a >= 1e11)
+        return nullptr;
+
+    // Decimal exponent e (10^e <= a < 10^(e+1)), first from a comparison
+    // that may be one off at a power of ten, then made exact on the product.
+    int e = -4;
+    while (e < 10 && a >= kPow10[e + 5] * 1e-4)
+        ++e;
+    double scaled = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (e < -4 || e > 10)
+            return nullptr;
+        scaled = a * kPow10[11 - e];
+        if (scaled >= 1e12)
+            ++e;
+        else if (scaled < 1e11)
+            --e;
+        else
+            break;
+    }
+    if (scaled < 1e11 || scaled >= 1e12)
+        return nullptr;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return nullptr;
+    std::uint64_t digits = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits == 1000000000000ull) { // 9.99999999999996 rounds up to 10
+        digits = 100000000000ull;
+        if (++e > 10)
+            return nullptr;
+    }
+
+    char d[12];
+    sixDigits(d, std::uint32_t(digits / 1000000));
+    sixDigits(d + 6, std::uint32_t(digits % 1000000));
+    int last = 11; // trailing zeros go
+    while (last > 0 && d[last] == '0')
+        --last;
+    if (e >= 0) {
+        std::memcpy(p, d, std::size_t(e + 1));
+        p += e + 1;
+        if (last > e) {
+            *p++ = '.';
+            std::memcpy(p, d + e + 1, std::size_t(last - e));
+            p += last - e;
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > e; --i)
+            *p++ = '0';
+        std::memcpy(p, d, std::size_t(last + 1));
+        p += last + 1;
+    }
+    return p;
+}
+
+char *formatInt(char *out, int value)
+{
+    return std::to_chars(out, out + 16, value).ptr;
+}
+
+char *formatDouble(char *out, double value)
+{
+    if (char *end = formatFixed12(out, value))
+        return end;
+    // to_chars follows printf's %g in the "C" locale whatever the process
+    // locale is (Qt sets LC_NUMERIC from the environment on Unix).
+    return std::to_chars(out, out + 32, value, std::chars_format::general, 12).ptr;
 }
 
 } // namespace
 
-DxfWriter::DxfWriter() { m_buffer.reserve(kFlushSize + 4096); }
+DxfWriter::DxfWriter() : m_buffer(kBufferSize, '\0') {}
 
 DxfWriter::~DxfWriter()
 {
@@ -45,35 +153,60 @@ DxfWriter::~DxfWriter()
 
 void DxfWriter::appendDouble(std::string &out, double value)
 {
-    // to_chars follows printf's %g in the "C" locale whatever the process
-    // locale is (Qt sets LC_NUMERIC from the environment on Unix).
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
-    out.append(text, result.ptr);
+    out.append(text, formatDouble(text, value));
+}
+
+char *DxfWriter::room(std::size_t size)
+{
+    if (m_used + size > m_buffer.size())
+        flush();
+    return &m_buffer[m_used];
+}
+
+void DxfWriter::raw(const char *text, std::size_t size)
+{
+    if (size > m_buffer.size() / 2) { // longer than any record: straight through
+        flush();
+        if (!m_failed && m_file && m_file->write(text, qint64(size)) != qint64(size)) {
+            m_failed = true;
+            m_error = m_file->errorString();
+        }
+        return;
+    }
+    std::memcpy(room(size), text, size);
+    m_used += size;
 }
 
 void DxfWriter::group(int code, const char *text)
 {
-    appendInt(m_buffer, code);
-    m_buffer += '\n';
-    m_buffer += text;
-    m_buffer += '\n';
+    char *p = room(kGroupRoom);
+    p = formatInt(p, code);
+    *p++ = '\n';
+    m_used = std::size_t(p - m_buffer.data());
+    raw(text, std::strlen(text));
+    *room(1) = '\n';
+    ++m_used;
 }
 
 void DxfWriter::group(int code, int value)
 {
-    appendInt(m_buffer, code);
-    m_buffer += '\n';
-    appendInt(m_buffer, value);
-    m_buffer += '\n';
+    char *p = room(kGroupRoom);
+    p = formatInt(p, code);
+    *p++ = '\n';
+    p = formatInt(p, value);
+    *p++ = '\n';
+    m_used = std::size_t(p - m_buffer.data());
 }
 
 void DxfWriter::groupDouble(int code, double value)
 {
-    appendInt(m_buffer, code);
-    m_buffer += '\n';
-    appendDouble(m_buffer, value);
-    m_buffer += '\n';
+    char *p = room(kGroupRoom);
+    p = formatInt(p, code);
+    *p++ = '\n';
+    p = formatDouble(p, value);
+    *p++ = '\n';
+    m_used = std::size_t(p - m_buffer.data());
 }
 
 void DxfWriter::colourGroup(int colour)
@@ -90,7 +223,7 @@ bool DxfWriter::open(const QString &path, int exportUnit)
     m_failed = false;
     m_error.clear();
     m_nextHandle = 100;
-    m_buffer.clear();
+    m_used = 0;
     m_uncaughtAtOpen = std::uncaught_exceptions();
 
     m_file = std::make_unique<QSaveFile>(path);
@@ -271,7 +404,6 @@ void DxfWriter::writeLine(float x1, float y1, float x2, float y2, float thicknes
     groupFloat(11, x2); // end point
     groupFloat(21, y2);
     groupFloat(31, 0.0f);
-    flushIfLarge();
 }
 
 void DxfWriter::writeCircle(float radius, float centreX, float centreY, float thickness, int layer, int colour)
@@ -285,7 +417,6 @@ void DxfWriter::writeCircle(float radius, float centreX, float centreY, float th
     groupFloat(20, centreY);
     groupDouble(30, 0.0);
     groupFloat(40, radius);
-    flushIfLarge();
 }
 
 void DxfWriter::writeArc(float centreX, float centreY, float radius, float startAngle, float endAngle,
@@ -304,7 +435,6 @@ void DxfWriter::writeArc(float centreX, float centreY, float radius, float start
     group(100, "AcDbArc");
     groupFloat(50, startAngle); // degrees, counter-clockwise to the end angle
     groupFloat(51, endAngle);
-    flushIfLarge();
 }
 
 bool DxfWriter::writeLwPolyline(const std::vector<double> &xs, const std::vector<double> &ys, int layer, int colour,
@@ -324,7 +454,6 @@ bool DxfWriter::writeLwPolyline(const std::vector<double> &xs, const std::vector
     for (std::size_t i = 0; i < xs.size(); ++i) {
         groupDouble(10, xs[i]);
         groupDouble(20, ys[i]);
-        flushIfLarge();
     }
     return true;
 }
@@ -354,7 +483,6 @@ void DxfWriter::writeSpline(int flags, int degree, int knotCount, const std::vec
         groupDouble(10, controlPoints[i]);
         groupDouble(20, controlPoints[i + 1]);
         groupDouble(30, 0.0);
-        flushIfLarge();
     }
 }
 
@@ -383,7 +511,7 @@ bool DxfWriter::finish()
     group(5, 17);
     group(100, "AcDbDictionary");
     group(0, "ENDSEC");
-    m_buffer += "0\nEOF"; // the last line has no newline
+    raw("0\nEOF", 5); // the last line has no newline
 
     const bool flushed = flush();
     bool ok = flushed && !m_failed;
@@ -400,24 +528,16 @@ bool DxfWriter::finish()
     return ok;
 }
 
-void DxfWriter::flushIfLarge()
-{
-    if (m_buffer.size() >= kFlushSize)
-        flush();
-}
-
 bool DxfWriter::flush()
 {
-    if (m_failed || !m_file) {
-        m_buffer.clear();
+    const qint64 size = qint64(m_used);
+    m_used = 0;
+    if (m_failed || !m_file)
         return false;
-    }
-    const qint64 size = qint64(m_buffer.size());
-    if (m_file->write(m_buffer.data(), size) != size) {
+    if (size > 0 && m_file->write(m_buffer.data(), size) != size) {
         m_failed = true;
         m_error = m_file->errorString();
     }
-    m_buffer.clear();
     return !m_failed;
 }
 
@@ -428,7 +548,7 @@ void DxfWriter::discard()
         m_file->commit(); // removes the temporary file
     }
     m_file.reset();
-    m_buffer.clear();
+    m_used = 0;
     m_failed = true;
     m_closed = true;
 }

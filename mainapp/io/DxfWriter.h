@@ -59,13 +59,17 @@ private:
     // Floats are widened, so the file shows the float's own precision.
     void groupFloat(int code, float value) { groupDouble(code, static_cast<double>(value)); }
     void colourGroup(int colour);
-    void flushIfLarge();
+    // Space for size more bytes at the end of the buffer (flushing first
+    // when needed); the caller advances m_used.
+    char *room(std::size_t size);
+    void raw(const char *text, std::size_t size);
     bool flush();
     void writeHeader(int exportUnit);
     void discard();
 
     std::unique_ptr<QSaveFile> m_file;
-    std::string m_buffer;
+    std::string m_buffer; // fixed size; the first m_used bytes are pending
+    std::size_t m_used = 0;
     bool m_closed = true;
     bool m_failed = false;
     int m_nextHandle = 100;

@@ -138,8 +138,14 @@ DxfElementWriter::Result OpVecToOutPullExport::writeElement(bool openFirst, cons
 {
     if (!element)
         return DxfElementWriter::Result::NoEntity;
+    std::unique_ptr<DxfElementWriter> single;
+    const DxfElementWriter *elementWriter = m_dxfRun.get();
+    if (!elementWriter) {
+        single = std::make_unique<DxfElementWriter>(dxfOptions());
+        elementWriter = single.get();
+    }
     QString reason;
-    const auto result = DxfElementWriter(dxfOptions()).write(writer, *element, openFirst, path, &reason);
+    const auto result = elementWriter->write(writer, *element, openFirst, path, &reason);
     if (result == DxfElementWriter::Result::Skipped)
         m_lastReport.addSkippedElement(*element, reason);
     else if (result == DxfElementWriter::Result::OpenFailed)
@@ -160,9 +166,11 @@ bool OpVecToOutPullExport::exportDxf(const QString &path)
         writer.finish();
         return false;
     }
+    m_dxfRun = std::make_unique<DxfElementWriter>(dxfOptions());
     for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet))
         if (e->isVisible())
             writeElement(false, path, e, writer);
+    m_dxfRun.reset();
     if (writer.finish())
         m_lastReport.addWrittenFile(path);
     else
@@ -179,12 +187,14 @@ bool OpVecToOutPullExport::exportDxfPerContour(const QString &path)
     }
     // An element without an entity (mask elements) uses up its number.
     int number = 1;
+    m_dxfRun = std::make_unique<DxfElementWriter>(dxfOptions());
     for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet)) {
         if (!e->isVisible())
             continue;
         writeSingleContourDxf(path, e, number);
         ++number;
     }
+    m_dxfRun.reset();
     return m_lastReport.isSuccess();
 }
 

@@ -112,4 +112,6 @@ private:
     std::unique_ptr<rx::BehaviorSubject<QString>> m_lastSuffixType;
     std::unique_ptr<rx::BehaviorSubject<int>> m_zeroOffsetY;
     ExportReport m_lastReport;
+    // The element writer of the DXF export under way (null between exports).
+    std::unique_ptr<DxfElementWriter> m_dxfRun;
 };

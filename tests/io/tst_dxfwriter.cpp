@@ -3,6 +3,8 @@
 // handles and colour groups, and the file never truncated under its name.
 #include <QTemporaryDir>
 #include <clocale>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 #include "IoTestSupport.h"
@@ -55,6 +57,7 @@ private slots:
     void emptyFileMatchesRecordTable();
     void numberFormat_data();
     void numberFormat();
+    void numberFormatMatchesPrintf();
     void headerUnits_data();
     void headerUnits();
     void handlesOnlyOnPolylinesAndSplines();
@@ -126,6 +129,40 @@ void TestDxfWriter::numberFormat()
     QVERIFY(writer.finish());
     const auto entities = entityPairs(iotest::readAll(path));
     QVERIFY(entities.contains(qMakePair(QString("10"), text)));
+}
+
+void TestDxfWriter::numberFormatMatchesPrintf()
+{
+    // The writer formats common values itself; printf's %.12g in the C
+    // locale is the reference for every magnitude and for rounding ties.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-7, 14);
+    std::uniform_int_distribution<int> integer(-100000, 100000);
+    QList<double> values{0.1, 0.5, 1.0, 9.99999999999996, 99999999999.5, 0.000099999999999996, 1e-4, 1e11,
+                         0.1234567890125, 2.5e-5, 123456.7890125, 1e12 - 1, 5000.0 * 0.0254, -0.05, 0.05 / 0.1};
+    for (int i = 0; i < 200000; ++i) {
+        const double sign = (i % 3 == 0) ? -1.0 : 1.0;
+        switch (i % 4) {
+        case 0: values << sign * unit(random) * std::pow(10.0, exponent(random)); break;
+        case 1: values << integer(random) * 0.5; break;
+        case 2: values << integer(random) * 0.05 * 0.5; break; // scene pixels times a scale
+        default: values << double(float(sign * unit(random) * 5000.0)); break; // LINE coordinates
+        }
+    }
+    int mismatches = 0;
+    QString first;
+    for (double v : values) {
+        char reference[64];
+        std::snprintf(reference, sizeof reference, "%.12g", v);
+        const QString mine = formatDouble(v);
+        if (mine != QLatin1String(reference) && mismatches++ == 0)
+            first = QString("%1: %2 against %3").arg(v, 0, 'g', 17).arg(mine, reference);
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    QVERIFY2(mismatches == 0, qPrintable(QString::number(mismatches) + " mismatches, first " + first));
 }
 
 void TestDxfWriter::headerUnits_data()

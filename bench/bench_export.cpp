@@ -1,0 +1,189 @@
+// Cost of writing a DXF file of 10,000 closed polygons of 100 vertices each
+// through the export operator, against the file writer alone, a plain
+// buffered write of the same number of bytes (with and without flushing to
+// the disk, which the export's safe save does), and python3-ezdxf writing
+// the same polylines (bench/ezdxf_write_lwpolylines.py, timed in Python).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <unistd.h>
+#include <memory>
+#include <random>
+
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSet.h"
+#include "io/DxfWriter.h"
+#include "io/OpVecToOutPullExport.h"
+
+namespace {
+
+constexpr int kPolygons = 10000;
+constexpr int kVertices = 100;
+
+// The drawing, the export holding it and a folder for the files.
+struct Fixture {
+    VxGraphicsElementSet set;
+    std::unique_ptr<ModelScaleFactor> scale;
+    std::unique_ptr<OpVecToOutPullExport> op;
+    QTemporaryDir dir;
+    QString dxfPath;
+
+    Fixture()
+    {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> coordinate(0.0, 5000.0);
+        set.reserve(kPolygons * (kVertices + 1));
+        for (int i = 0; i < kPolygons; ++i) {
+            QList<VxGraphicsElementPoint *> points;
+            for (int j = 0; j < kVertices; ++j) {
+                auto *p = new VxGraphicsElementPoint(QPointF(coordinate(random), coordinate(random)));
+                set.insert(p->getId(), p);
+                points << p;
+            }
+            auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
+            set.insert(polygon->getId(), polygon);
+        }
+        scale = std::make_unique<ModelScaleFactor>("BenchExport");
+        scale->setScaleFactor(0.05);
+        scale->setExportUnit(1); // millimetres, s = 0.5
+        op = std::make_unique<OpVecToOutPullExport>("PullExport_Bench", nullptr, scale.get());
+        op->setInput(set);
+        dxfPath = dir.filePath("drawing.dxf");
+        op->exportDxf(dxfPath);
+    }
+    ~Fixture()
+    {
+        op.reset();
+        scale.reset();
+        vx::deleteElementSet(set);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ExportDxf10kPolygons(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString path = f.dir.filePath("export.dxf");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.op->exportDxf(path));
+    const qint64 bytes = QFileInfo(path).size();
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportDxf10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The file writer alone, from coordinates already in the export unit: what
+// the element walk (point lookups, colour matching) adds is the difference.
+void BM_DxfWriterOnly10kPolygons(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::vector<std::vector<double>> xs, ys;
+    for (VxGraphicsElement *e : f.op->getOutput()) {
+        auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
+        std::vector<double> x, y;
+        for (const QUuid &id : polygon->getPointIds()) {
+            const QPointF p = static_cast<VxGraphicsElementPoint *>(polygon->getReferencedElements().value(id))
+                                  ->getPosition();
+            x.push_back(p.x() * 0.5);
+            y.push_back(-(p.y() * 0.5));
+        }
+        xs.push_back(std::move(x));
+        ys.push_back(std::move(y));
+    }
+    const QString path = f.dir.filePath("writer.dxf");
+    for (auto _ : state) {
+        DxfWriter writer;
+        writer.open(path, 1);
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            writer.writeLwPolyline(xs[i], ys[i], 0, 1, true);
+        benchmark::DoNotOptimize(writer.finish());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_DxfWriterOnly10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: the same bytes through stdio's buffer in 64 KiB writes.
+void BM_PlainBufferedWriteSameBytes(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QFile source(f.dxfPath);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    const QByteArray path = QFile::encodeName(f.dir.filePath("plain.dxf"));
+    constexpr int kChunk = 64 * 1024;
+    for (auto _ : state) {
+        std::FILE *out = std::fopen(path.constData(), "wb");
+        for (int at = 0; at < bytes.size(); at += kChunk)
+            std::fwrite(bytes.constData() + at, 1, std::size_t(qMin(kChunk, bytes.size() - at)), out);
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PlainBufferedWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same, flushed to the disk as the export's safe save does (fdatasync
+// before the rename), to show what that part costs.
+void BM_PlainBufferedWriteSameBytesSynced(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QFile source(f.dxfPath);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    const QByteArray path = QFile::encodeName(f.dir.filePath("plain_synced.dxf"));
+    constexpr int kChunk = 64 * 1024;
+    for (auto _ : state) {
+        std::FILE *out = std::fopen(path.constData(), "wb");
+        for (int at = 0; at < bytes.size(); at += kChunk)
+            std::fwrite(bytes.constData() + at, 1, std::size_t(qMin(kChunk, bytes.size() - at)), out);
+        std::fflush(out);
+        fdatasync(fileno(out));
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PlainBufferedWriteSameBytesSynced)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// python3-ezdxf writing the same LWPOLYLINEs; the time is measured in Python.
+void BM_EzdxfWriteSameLwPolylines(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString script = QString(VX_BENCH_DIR) + "/ezdxf_write_lwpolylines.py";
+    for (auto _ : state) {
+        QProcess python;
+        python.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {script, f.dxfPath});
+        if (!python.waitForFinished(-1) || python.exitCode() != 0) {
+            state.SkipWithError("python3 with ezdxf did not run");
+            return;
+        }
+        const QList<QByteArray> fields = python.readAllStandardOutput().trimmed().split(' ');
+        const double seconds = fields.value(0).toDouble();
+        state.SetIterationTime(seconds);
+        state.SetBytesProcessed(fields.value(1).toLongLong());
+    }
+}
+BENCHMARK(BM_EzdxfWriteSameLwPolylines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
