@@ -77,6 +77,7 @@ private slots:
     void perContourFilesNumberedAndRead();
     void perContourHostileNameStaysInFolder();
     void unwritableElementsLeftOutAndReported();
+    void splineBeyondKnotLimitReported();
     void failingPathsReportedNothingClaimed_data();
     void failingPathsReportedNothingClaimed();
     void sameDrawingSameBytes();
@@ -478,6 +479,27 @@ void TestDxfExport::unwritableElementsLeftOutAndReported()
     QVERIFY(!f.op->exportDxfPerContour(perDir.filePath("p.dxf")));
     QCOMPARE(QDir(perDir.path()).entryList(QDir::Files), QStringList({"p_1.dxf", "p_6.dxf"}));
     QCOMPARE(f.op->getLastExportReport().getSkippedElements().size(), 4);
+}
+
+void TestDxfExport::splineBeyondKnotLimitReported()
+{
+    // A spline made from a long contour: 10,000 points give 10,004 knots.
+    ExportFixture f;
+    Drawing d;
+    QVector<QPointF> positions;
+    for (int i = 0; i < 10000; ++i)
+        positions << QPointF(i, i % 7);
+    d.spline(positions, true);
+    d.circle({1, 1}, 1);
+    f.op->setInput(d.set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.dxf");
+    QVERIFY(!f.op->exportDxf(path));
+    const QStringList skipped = f.op->getLastExportReport().getSkippedElements();
+    QCOMPARE(skipped.size(), 1);
+    QVERIFY2(skipped[0].endsWith("unsupported number of knots: 10004 > 10000"), qPrintable(skipped[0]));
+    IOTEST_READ_DXF(read, path);
+    QCOMPARE(read.value("entities").toArray().size(), 1); // the circle
 }
 
 void TestDxfExport::failingPathsReportedNothingClaimed_data()
