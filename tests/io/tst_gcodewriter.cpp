@@ -48,6 +48,7 @@ private slots:
     void sharedLeftmostPointWritesEachPolygonOnce();
     void numbersScaleAndOffset_data();
     void numbersScaleAndOffset();
+    void numbersIgnoreTheDefaultLocale();
     void emptySetGivesOpeningAndClosingOnly();
     void brokenPolygonsSkipped();
     void failingPathsReported_data();
@@ -178,6 +179,21 @@ void TestGCodeWriter::numbersScaleAndOffset()
     QVERIFY(f.op->exportGCode(path));
     QCOMPARE(movesOf(path), QStringList({move, move}));
     QCOMPARE(linesOf(path).mid(linesOf(path).size() - 2), kClosing); // also when the offset is 0
+}
+
+void TestGCodeWriter::numbersIgnoreTheDefaultLocale()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    ExportFixture f;
+    Drawing d;
+    d.polygon({{1234.5, 0.25}}, true);
+    f.op->setInput(d.set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("l.gcode");
+    QVERIFY(f.op->exportGCode(path));
+    QCOMPARE(movesOf(path).value(0), QString("G1 X1234.5  Y399.75"));
 }
 
 void TestGCodeWriter::emptySetGivesOpeningAndClosingOnly()
