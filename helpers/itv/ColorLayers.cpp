@@ -4,16 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <numeric>
-#include <opencv2/imgproc.hpp>
 
 namespace itv {
 namespace {
-
-struct Cluster {
-    cv::Vec3i seed;          // quantised colour that opened the cluster
-    std::uint64_t count = 0; // pixels
-};
 
 int channelDistance(const cv::Vec3i &a, const cv::Vec3i &b)
 {
@@ -22,10 +15,45 @@ int channelDistance(const cv::Vec3i &a, const cv::Vec3i &b)
 
 } // namespace
 
-void clusterColors(const cv::Mat &picture, int colorPrecision, int gradientStep, cv::Mat1b &labels,
-                   std::vector<cv::Vec3b> &colors)
+ColorLayers::ColorLayers(const cv::Mat &picture, const ItvOptions &options)
 {
     CV_Assert(picture.type() == CV_8UC3);
+    if (options.colorMode) {
+        clusterColors(picture, options.colorPrecision, options.gradientStep);
+        return;
+    }
+    // Dark: grey below 128, with cvtColor's fixed-point weights, in one pass
+    // straight into the mask.
+    m_labelsAreMask = true;
+    m_colors.assign(1, cv::Vec3b(0, 0, 0));
+    m_labels.create(picture.size());
+    for (int y = 0; y < picture.rows; ++y) {
+        const uchar *p = picture.ptr<uchar>(y);
+        uchar *m = m_labels.ptr<uchar>(y);
+        for (int x = 0; x < picture.cols; ++x, p += 3) {
+            const int grey = (p[0] * 1868 + p[1] * 9617 + p[2] * 4899 + (1 << 13)) >> 14;
+            m[x] = grey < 128 ? 255 : 0;
+        }
+    }
+}
+
+void ColorLayers::mask(std::size_t layer, cv::Mat1b &out) const
+{
+    if (m_labelsAreMask)
+        out = m_labels;
+    else
+        cv::compare(m_labels, cv::Scalar(double(layer)), out, cv::CMP_EQ);
+}
+
+cv::Mat1b ColorLayers::mask(std::size_t layer) const
+{
+    cv::Mat1b out;
+    mask(layer, out);
+    return out;
+}
+
+void ColorLayers::clusterColors(const cv::Mat &picture, int colorPrecision, int gradientStep)
+{
     const int bits = std::clamp(colorPrecision, 1, 8); // 0 bits would merge every colour
     const int shift = 8 - bits;
     const int half = shift > 0 ? 1 << (shift - 1) : 0; // bucket centre
@@ -39,12 +67,17 @@ void clusterColors(const cv::Mat &picture, int colorPrecision, int gradientStep,
                          int(key & m) << shift | half);
     };
 
-    // Histogram of quantised colours; the same table later maps key -> cluster.
+    // Histogram of quantised colours, counted in runs of equal pixels; the
+    // same table later maps key -> layer.
     std::vector<std::uint32_t> table(std::size_t(1) << (3 * bits), 0);
     for (int y = 0; y < picture.rows; ++y) {
         const auto *row = picture.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < picture.cols; ++x)
-            ++table[keyOf(row[x])];
+        int start = 0;
+        for (int x = 1; x <= picture.cols; ++x)
+            if (x == picture.cols || row[x] != row[start]) {
+                table[keyOf(row[start])] += std::uint32_t(x - start);
+                start = x;
+            }
     }
     std::vector<std::uint32_t> keys;
     for (std::uint32_t k = 0; k < table.size(); ++k)
@@ -52,76 +85,54 @@ void clusterColors(const cv::Mat &picture, int colorPrecision, int gradientStep,
             keys.push_back(k);
     std::stable_sort(keys.begin(), keys.end(), [&table](std::uint32_t a, std::uint32_t b) { return table[a] > table[b]; });
 
-    // Most frequent colours open clusters; a colour closer than the gradient
-    // step to a cluster's seed joins it; beyond the cap, the nearest one.
-    std::vector<Cluster> clusters;
+    // Most frequent colours open layers; a colour closer than the gradient
+    // step to a layer's first colour joins it; beyond the cap, the nearest.
+    std::vector<cv::Vec3i> seeds;
     for (std::uint32_t key : keys) {
         const cv::Vec3i c = colorOf(key);
         int nearest = -1;
         int nearestDistance = 1 << 30;
-        for (int i = 0; i < int(clusters.size()); ++i) {
-            const int d = channelDistance(c, clusters[i].seed);
+        for (int i = 0; i < int(seeds.size()); ++i) {
+            const int d = channelDistance(c, seeds[std::size_t(i)]);
             if (d < nearestDistance) {
                 nearestDistance = d;
                 nearest = i;
             }
         }
-        if (nearest < 0 || (nearestDistance >= gradientStep && int(clusters.size()) < kMaxLayers)) {
-            clusters.push_back(Cluster{c});
-            nearest = int(clusters.size()) - 1;
+        if (nearest < 0 || (nearestDistance >= gradientStep && int(seeds.size()) < kMaxLayers)) {
+            seeds.push_back(c);
+            nearest = int(seeds.size()) - 1;
         }
-        clusters[std::size_t(nearest)].count += table[key];
         table[key] = std::uint32_t(nearest);
     }
 
-    // A layer's colour is the mean of its pixels' own colours, so a white
-    // background stays white at any precision.
-    labels.create(picture.size());
-    std::vector<std::array<double, 3>> sums(clusters.size(), {0.0, 0.0, 0.0});
+    // Labels, and each layer's colour as the mean of its pixels' own colours
+    // (a white background stays white at any precision), summed per run.
+    m_labels.create(picture.size());
+    std::vector<std::array<std::uint64_t, 4>> sums(seeds.size(), {0, 0, 0, 0});
     for (int y = 0; y < picture.rows; ++y) {
         const auto *row = picture.ptr<cv::Vec3b>(y);
-        auto *out = labels.ptr<uchar>(y);
-        for (int x = 0; x < picture.cols; ++x) {
-            const std::uint32_t label = table[keyOf(row[x])];
-            out[x] = uchar(label);
-            for (int ch = 0; ch < 3; ++ch)
-                sums[label][std::size_t(ch)] += row[x][ch];
-        }
+        uchar *out = m_labels.ptr<uchar>(y);
+        int start = 0;
+        for (int x = 1; x <= picture.cols; ++x)
+            if (x == picture.cols || row[x] != row[start]) {
+                const std::uint32_t label = table[keyOf(row[start])];
+                const std::uint64_t n = std::uint64_t(x - start);
+                std::fill(out + start, out + x, uchar(label));
+                auto &sum = sums[label];
+                sum[0] += row[start][0] * n;
+                sum[1] += row[start][1] * n;
+                sum[2] += row[start][2] * n;
+                sum[3] += n;
+                start = x;
+            }
     }
-    colors.clear();
-    for (std::size_t i = 0; i < clusters.size(); ++i) {
-        const double n = double(clusters[i].count);
-        colors.emplace_back(cv::saturate_cast<uchar>(sums[i][0] / n), cv::saturate_cast<uchar>(sums[i][1] / n),
-                            cv::saturate_cast<uchar>(sums[i][2] / n));
+    m_colors.clear();
+    for (const auto &sum : sums) {
+        const double n = double(std::max<std::uint64_t>(sum[3], 1));
+        m_colors.emplace_back(cv::saturate_cast<uchar>(double(sum[0]) / n), cv::saturate_cast<uchar>(double(sum[1]) / n),
+                              cv::saturate_cast<uchar>(double(sum[2]) / n));
     }
-}
-
-std::vector<ColorLayer> makeColorLayers(const cv::Mat &picture, const ItvOptions &options)
-{
-    CV_Assert(picture.type() == CV_8UC3);
-    std::vector<ColorLayer> layers;
-
-    if (!options.colorMode) {
-        cv::Mat gray;
-        cv::cvtColor(picture, gray, cv::COLOR_BGR2GRAY);
-        ColorLayer black;
-        black.color = cv::Vec3b(0, 0, 0);
-        cv::compare(gray, 128, black.mask, cv::CMP_LT);
-        if (cv::countNonZero(black.mask) > 0)
-            layers.push_back(std::move(black));
-        return layers;
-    }
-
-    cv::Mat1b labels;
-    std::vector<cv::Vec3b> colors;
-    clusterColors(picture, options.colorPrecision, options.gradientStep, labels, colors);
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-        ColorLayer layer;
-        layer.color = colors[i];
-        cv::compare(labels, double(i), layer.mask, cv::CMP_EQ);
-        layers.push_back(std::move(layer));
-    }
-    return layers;
 }
 
 } // namespace itv

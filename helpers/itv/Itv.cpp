@@ -54,16 +54,56 @@ bool writeFileAtomically(const std::string &path, const std::string &content, st
     return true;
 }
 
-TracedLayer tracedLayer(const ColorLayer &layer)
+TracedLayer tracedLayer(const cv::Vec3b &bgr)
 {
     TracedLayer t;
-    t.blue = layer.color[0];
-    t.green = layer.color[1];
-    t.red = layer.color[2];
+    t.blue = bgr[0];
+    t.green = bgr[1];
+    t.red = bgr[2];
     return t;
 }
 
 } // namespace
+
+std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options)
+{
+    // Cutout: each layer once, its holes open. Stacked (colour only; one
+    // black layer has nothing to stack on): every outer outline as a shape
+    // of its own with its holes filled, larger shapes first, so whatever
+    // lies in a hole is drawn later on top of it.
+    const bool stacked = options.stacked && options.colorMode;
+    struct Shape {
+        cv::Vec3b color;
+        Outline outline;
+    };
+    const ColorLayers layers(picture, options);
+    std::vector<Shape> shapes;
+    std::vector<TracedLayer> traced;
+    cv::Mat1b mask;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        layers.mask(i, mask);
+        std::vector<Outline> outlines = traceLayer(mask, options);
+        if (stacked) {
+            for (Outline &outline : outlines)
+                if (outline.outer)
+                    shapes.push_back({layers.color(i), std::move(outline)});
+            continue;
+        }
+        TracedLayer t = tracedLayer(layers.color(i));
+        for (const Outline &outline : outlines)
+            t.pathData += outline.pathData;
+        if (!t.pathData.empty())
+            traced.push_back(std::move(t));
+    }
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const Shape &a, const Shape &b) { return a.outline.area > b.outline.area; });
+    for (Shape &shape : shapes) {
+        TracedLayer t = tracedLayer(shape.color);
+        t.pathData = std::move(shape.outline.pathData);
+        traced.push_back(std::move(t));
+    }
+    return svgDocument(picture.cols, picture.rows, traced);
+}
 
 bool run(const ItvOptions &options, std::string &error)
 {
@@ -73,40 +113,7 @@ bool run(const ItvOptions &options, std::string &error)
             error = "cannot read the picture " + options.input;
             return false;
         }
-        // Cutout: each layer once, its holes open. Stacked (colour only; one
-        // black layer has nothing to stack on): every outer outline as a shape
-        // of its own with its holes filled, larger shapes first, so whatever
-        // lies in a hole is drawn later on top of it.
-        const bool stacked = options.stacked && options.colorMode;
-        struct Shape {
-            const ColorLayer *layer;
-            Outline outline;
-        };
-        const std::vector<ColorLayer> layers = makeColorLayers(picture, options);
-        std::vector<Shape> shapes;
-        std::vector<TracedLayer> traced;
-        for (const ColorLayer &layer : layers) {
-            std::vector<Outline> outlines = traceLayer(layer.mask, options);
-            if (stacked) {
-                for (Outline &outline : outlines)
-                    if (outline.outer)
-                        shapes.push_back({&layer, std::move(outline)});
-                continue;
-            }
-            TracedLayer t = tracedLayer(layer);
-            for (const Outline &outline : outlines)
-                t.pathData += outline.pathData;
-            if (!t.pathData.empty())
-                traced.push_back(std::move(t));
-        }
-        std::stable_sort(shapes.begin(), shapes.end(),
-                         [](const Shape &a, const Shape &b) { return a.outline.area > b.outline.area; });
-        for (Shape &shape : shapes) {
-            TracedLayer t = tracedLayer(*shape.layer);
-            t.pathData = std::move(shape.outline.pathData);
-            traced.push_back(std::move(t));
-        }
-        return writeFileAtomically(options.output, svgDocument(picture.cols, picture.rows, traced), error);
+        return writeFileAtomically(options.output, traceToSvg(picture, options), error);
     } catch (const std::exception &e) {
         error = e.what();
     } catch (...) {

@@ -4,6 +4,7 @@
 // beside the output under a temporary name and renamed into place, so a
 // failed run leaves no partial file. Knows nothing of the command line.
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ struct TracedLayer {
 };
 std::string svgDocument(int width, int height, const std::vector<TracedLayer> &layers);
 
-// Returns false with a reason in error; never throws.
+// The whole trace of an 8-bit BGR picture as an SVG document.
+std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options);
+
+// Reads options.input, writes options.output. Returns false with a reason
+// in error; never throws.
 bool run(const ItvOptions &options, std::string &error);
 
 } // namespace itv
