@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QIcon>
+#include <algorithm>
+#include <vector>
 
 #include "drawing/VxGraphicsElement.h"
 
@@ -29,6 +31,28 @@ template <typename Container> void freeDetached(const Container &elements)
     qDeleteAll(elements);
 }
 
+// A snapshot of set: a copy of every element. The copies keep sharing
+// their reference hashes with the originals (Qt copies a hash only when one
+// side changes it), which saves most of the cost of a snapshot. The hash
+// values are never read: a restore re-points them by key, and snapshots are
+// freed detached.
+OpVecToVec::Snapshot takeSnapshot(const VxGraphicsElementSet &set)
+{
+    OpVecToVec::Snapshot snapshot;
+    snapshot.reserve(set.size());
+    for (const VxGraphicsElement *e : set)
+        if (e)
+            if (VxGraphicsElement *copy = e->clone())
+                snapshot.append(copy);
+    return snapshot;
+}
+
+void freeSnapshot(OpVecToVec::Snapshot &snapshot)
+{
+    freeDetached(snapshot);
+    snapshot.clear();
+}
+
 } // namespace
 
 OpVecToVec::OpVecToVec(const QString &name)
@@ -52,14 +76,14 @@ OpVecToVec::OpVecToVec(const QString &name)
 
 OpVecToVec::~OpVecToVec()
 {
-    for (VxGraphicsElementSet &snapshot : undoMementos)
-        vx::deleteElementSet(snapshot);
-    for (VxGraphicsElementSet &snapshot : redoMementos)
-        vx::deleteElementSet(snapshot);
-    QSet<VxGraphicsElement *> owned = m_retired;
-    for (VxGraphicsElement *e : qAsConst(currentElements))
-        owned.insert(e);
-    owned.remove(nullptr);
+    for (Snapshot &snapshot : undoMementos)
+        freeSnapshot(snapshot);
+    for (Snapshot &snapshot : redoMementos)
+        freeSnapshot(snapshot);
+    std::vector<VxGraphicsElement *> owned(m_retired.cbegin(), m_retired.cend());
+    owned.insert(owned.end(), currentElements.cbegin(), currentElements.cend());
+    std::sort(owned.begin(), owned.end());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
     currentElements.clear();
     m_retired.clear();
     freeDetached(owned);
@@ -87,7 +111,7 @@ VxGraphicsElementSet OpVecToVec::getOutputElements() const { return m_outputElem
 
 void OpVecToVec::createMemento()
 {
-    undoMementos.append(vx::cloneElementSet(currentElements));
+    undoMementos.append(takeSnapshot(currentElements));
     // The cap applies to new edits only: inside undo and redo the list is one
     // over for a moment, and trimming then would lose the oldest step.
     if (clearRedoOnNextMemento)
@@ -99,8 +123,8 @@ void OpVecToVec::createMemento()
         redoAction->setEnabled(true);
 
     if (clearRedoOnNextMemento) {
-        for (VxGraphicsElementSet &snapshot : redoMementos)
-            vx::deleteElementSet(snapshot);
+        for (Snapshot &snapshot : redoMementos)
+            freeSnapshot(snapshot);
         redoMementos.clear();
         redoAction->setEnabled(false);
     }
@@ -141,7 +165,13 @@ void OpVecToVec::redo()
 bool OpVecToVec::restoreLastMemento()
 {
     retireCurrentElements();
-    currentElements = vx::cloneElementSet(undoMementos.last());
+    // Fresh copies, their references re-pointed inside the working set.
+    const Snapshot &snapshot = undoMementos.last();
+    currentElements.reserve(snapshot.size());
+    for (const VxGraphicsElement *e : snapshot)
+        if (VxGraphicsElement *copy = e->clone())
+            currentElements.insert(copy->getId(), copy);
+    rewireReferences(currentElements);
 
     // The republication normally takes one snapshot of what was just
     // restored; drop it (and only it: an inactive editor without input
@@ -150,7 +180,7 @@ bool OpVecToVec::restoreLastMemento()
     setDisplayElements(currentElements);
     const bool added = undoMementos.size() > before;
     while (undoMementos.size() > before) {
-        vx::deleteElementSet(undoMementos.last());
+        freeSnapshot(undoMementos.last());
         undoMementos.removeLast();
     }
     return added;
@@ -159,7 +189,7 @@ bool OpVecToVec::restoreLastMemento()
 void OpVecToVec::dropOldestMementos()
 {
     while (undoMementos.size() > kMaxMementos) {
-        vx::deleteElementSet(undoMementos.first());
+        freeSnapshot(undoMementos.first());
         undoMementos.removeFirst();
     }
 }
@@ -167,11 +197,12 @@ void OpVecToVec::dropOldestMementos()
 void OpVecToVec::retireElement(VxGraphicsElement *e)
 {
     if (e)
-        m_retired.insert(e);
+        m_retired.append(e);
 }
 
 void OpVecToVec::retireCurrentElements()
 {
+    m_retired.reserve(m_retired.size() + currentElements.size());
     for (VxGraphicsElement *e : qAsConst(currentElements))
         retireElement(e);
     currentElements.clear();
@@ -202,21 +233,22 @@ void OpVecToVec::releaseRetiredElements()
 {
     if (m_retired.isEmpty())
         return;
+    std::sort(m_retired.begin(), m_retired.end());
+    m_retired.erase(std::unique(m_retired.begin(), m_retired.end()), m_retired.end());
     const VxGraphicsElementSet display = m_displayElements->getValue();
     const VxGraphicsElementSet output = m_outputElements->getValue();
+    QVector<VxGraphicsElement *> keep;
     QVector<VxGraphicsElement *> doomed;
-    for (auto it = m_retired.begin(); it != m_retired.end();) {
-        VxGraphicsElement *e = *it;
+    doomed.reserve(m_retired.size());
+    for (VxGraphicsElement *e : qAsConst(m_retired)) {
         const QUuid id = e->getId();
-        if (currentElements.value(id, nullptr) == e) {
-            // Back in the working set: owned there again.
-            it = m_retired.erase(it);
-        } else if (display.value(id, nullptr) == e || output.value(id, nullptr) == e || isRetiredElementInUse(e)) {
-            ++it;
-        } else {
+        if (currentElements.value(id, nullptr) == e)
+            continue; // back in the working set: owned there again
+        if (display.value(id, nullptr) == e || output.value(id, nullptr) == e || isRetiredElementInUse(e))
+            keep.append(e);
+        else
             doomed.append(e);
-            it = m_retired.erase(it);
-        }
     }
+    m_retired = keep;
     freeDetached(doomed);
 }

@@ -17,7 +17,6 @@
 // set's items must redraw on every display publication. Knows nothing of
 // scenes, tool bars or the pipeline that feeds it.
 
-#include <QSet>
 #include <QVector>
 
 #include "drawing/VxGraphicsElementOwner.h"
@@ -31,6 +30,10 @@ class OpVecToVec : public Operator, public VxGraphicsElementOwner {
     Q_OBJECT
 public:
     static constexpr int kMaxMementos = 30;
+    // One snapshot: private copies of the working set's elements, each under
+    // the identifier of the element it copies. Kept as a plain list, since
+    // only a restore looks at it, and it copies them again into a set.
+    using Snapshot = QVector<VxGraphicsElement *>;
 
     explicit OpVecToVec(const QString &name);
     ~OpVecToVec() override;
@@ -75,8 +78,8 @@ protected:
     static void rewireReferences(VxGraphicsElementSet &set);
 
     bool clearRedoOnNextMemento = true;
-    QVector<VxGraphicsElementSet> undoMementos;
-    QVector<VxGraphicsElementSet> redoMementos;
+    QVector<Snapshot> undoMementos;
+    QVector<Snapshot> redoMementos;
     VxGraphicsElementSet inputElements;
     VxGraphicsElementSet currentElements;
     QAction *undoAction = nullptr;
@@ -94,6 +97,7 @@ private:
 
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_displayElements;
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_outputElements;
-    QSet<VxGraphicsElement *> m_retired;
+    // May hold an element twice; freeing removes duplicates first.
+    QVector<VxGraphicsElement *> m_retired;
     int m_publishDepth = 0;
 };

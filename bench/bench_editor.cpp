@@ -1,0 +1,163 @@
+// One edit cycle of the drawing editor on a large drawing (10,000 closed
+// polygons of 40 points): publish, undo snapshot and, as the pipeline wires
+// it, the redraw of the editor's interactive items with the selection
+// update; the same without a scene (the editor's own share); one undo; and
+// the memory that a full history of 30 snapshots takes, against the working
+// set's own size.
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <memory>
+#include <random>
+
+#include "drawing/AppSettings.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSet.h"
+#include "editor/OpVecToVecDrawing.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr int kPolygons = 10000;
+constexpr int kPointsPerPolygon = 40;
+
+// Small closed outlines scattered over a 5000x3500 px picture, as contours are.
+VxGraphicsElementSet makeDrawing()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> centre(100.0, 4900.0);
+    std::uniform_real_distribution<double> radius(10.0, 40.0);
+    VxGraphicsElementSet set;
+    for (int i = 0; i < kPolygons; ++i) {
+        const QPointF c(centre(random), centre(random) * 0.7);
+        const double r = radius(random);
+        QList<VxGraphicsElementPoint *> points;
+        for (int j = 0; j < kPointsPerPolygon; ++j) {
+            const double a = 2.0 * M_PI * j / kPointsPerPolygon;
+            auto *p = new VxGraphicsElementPoint(c + QPointF(r * std::cos(a), r * std::sin(a)));
+            set.insert(p->getId(), p);
+            points << p;
+        }
+        auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
+        set.insert(polygon->getId(), polygon);
+    }
+    return set;
+}
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The editor as the main pipeline wires it: the display stream redraws the
+// scene (signals blocked) and then updates the selection.
+struct EditorInPipeline {
+    VxGraphicsElementSet input = makeDrawing();
+    ModelScaleFactor scaleFactor{QStringLiteral("BenchEditor")};
+    QGraphicsScene scene;
+    std::unique_ptr<OpVecToVecDrawing> editor;
+    rx::Subscription redraw;
+
+    explicit EditorInPipeline(bool withScene)
+    {
+        // Taken while off and switched on: the large-input question is not asked.
+        QSettings(vx::kOrganisation, vx::kApplication).setValue("BenchDrawing_Active", false);
+        editor = std::make_unique<OpVecToVecDrawing>(QStringLiteral("BenchDrawing"), &scaleFactor);
+        if (withScene)
+            redraw = editor->getObservableDisplayElements().subscribe([this](const VxGraphicsElementSet &) {
+                scene.blockSignals(true);
+                scene.clear();
+                editor->addToScene(&scene, 20);
+                scene.blockSignals(false);
+                editor->updateSelection(&scene);
+            });
+        editor->setInput(input);
+        editor->setActive(true);
+    }
+    ~EditorInPipeline()
+    {
+        redraw.unsubscribe();
+        scene.clear();
+        editor.reset();
+        vx::deleteElementSet(input);
+    }
+};
+
+void BM_EditCycle(benchmark::State &state)
+{
+    EditorInPipeline pipeline(state.range(0) != 0);
+    bool visible = false;
+    for (auto _ : state) {
+        pipeline.editor->setVisibilityElementsAll(visible);
+        visible = !visible;
+    }
+    state.counters["elements"] = static_cast<double>(pipeline.editor->getDisplayElements().size());
+    state.counters["items"] = static_cast<double>(pipeline.scene.items().size());
+}
+BENCHMARK(BM_EditCycle)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_Undo(benchmark::State &state)
+{
+    EditorInPipeline pipeline(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pipeline.editor->showAllElementsWrapper();
+        state.ResumeTiming();
+        pipeline.editor->undo();
+    }
+}
+BENCHMARK(BM_Undo)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Heap bytes of a full history of 30 snapshots against the working set's own size.
+void BM_HistoryMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        VxGraphicsElementSet input = makeDrawing();
+        ModelScaleFactor scaleFactor(QStringLiteral("BenchEditor"));
+        QSettings(vx::kOrganisation, vx::kApplication).setValue("BenchDrawing_Active", false);
+
+        const size_t empty = heapInUse();
+        auto editor = std::make_unique<OpVecToVecDrawing>(QStringLiteral("BenchDrawing"), &scaleFactor);
+        editor->setInput(input);
+        editor->setActive(true);
+        while (editor->getUndoMementoCount() < OpVecToVec::kMaxMementos)
+            editor->showAllElementsWrapper();
+        for (int i = 0; i < OpVecToVec::kMaxMementos; ++i) // every snapshot full
+            editor->showAllElementsWrapper();
+        const size_t full = heapInUse();
+
+        const size_t beforeCopy = heapInUse();
+        VxGraphicsElementSet copy = vx::cloneElementSet(editor->getDisplayElements());
+        const size_t workingSet = heapInUse() - beforeCopy;
+        vx::deleteElementSet(copy);
+
+        const double history = static_cast<double>(full - empty) - workingSet;
+        state.counters["workingSetMB"] = workingSet / 1e6;
+        state.counters["historyMB"] = history / 1e6;
+        state.counters["ratio"] = history / workingSet;
+        editor.reset();
+        vx::deleteElementSet(input);
+    }
+}
+BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Own settings and no screen.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
