@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <opencv2/imgproc.hpp>
 
 namespace itv {
 namespace {
@@ -22,18 +23,16 @@ ColorLayers::ColorLayers(const cv::Mat &picture, const ItvOptions &options)
         clusterColors(picture, options.colorPrecision, options.gradientStep);
         return;
     }
-    // Dark: grey below 128, with cvtColor's fixed-point weights, in one pass
-    // straight into the mask.
+    // Dark: grey below 128 (OpenCV's vectorised conversion and threshold),
+    // row by row, so that no grey copy of the whole picture is made.
     m_labelsAreMask = true;
     m_colors.assign(1, cv::Vec3b(0, 0, 0));
     m_labels.create(picture.size());
+    cv::Mat grey;
     for (int y = 0; y < picture.rows; ++y) {
-        const uchar *p = picture.ptr<uchar>(y);
-        uchar *m = m_labels.ptr<uchar>(y);
-        for (int x = 0; x < picture.cols; ++x, p += 3) {
-            const int grey = (p[0] * 1868 + p[1] * 9617 + p[2] * 4899 + (1 << 13)) >> 14;
-            m[x] = grey < 128 ? 255 : 0;
-        }
+        cv::cvtColor(picture.row(y), grey, cv::COLOR_BGR2GRAY);
+        cv::Mat labelRow = m_labels.row(y);
+        cv::threshold(grey, labelRow, 127, 255, cv::THRESH_BINARY_INV);
     }
 }
 
