@@ -127,6 +127,9 @@ void ColorLayers::clusterColors(const cv::Mat &picture, int colorPrecision, int 
             }
     }
     m_colors.clear();
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        if (sums[i][3] > sums[m_dominant][3])
+            m_dominant = i;
     for (const auto &sum : sums) {
         const double n = double(std::max<std::uint64_t>(sum[3], 1));
         m_colors.emplace_back(cv::saturate_cast<uchar>(double(sum[0]) / n), cv::saturate_cast<uchar>(double(sum[1]) / n),

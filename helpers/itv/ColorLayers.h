@@ -28,6 +28,8 @@ public:
     // reused when it has the picture's size; fresh pages are slow).
     void mask(std::size_t layer, cv::Mat1b &out) const;
     cv::Mat1b mask(std::size_t layer) const;
+    // The layer with the most pixels.
+    std::size_t dominantLayer() const { return m_dominant; }
     // Layer index per pixel (colour mode).
     const cv::Mat1b &labels() const { return m_labels; }
 
@@ -37,6 +39,7 @@ private:
     cv::Mat1b m_labels; // black-and-white: the black layer's mask itself
     bool m_labelsAreMask = false;
     std::vector<cv::Vec3b> m_colors; // BGR
+    std::size_t m_dominant = 0;
 };
 
 } // namespace itv

@@ -97,6 +97,13 @@ std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options)
     }
     std::stable_sort(shapes.begin(), shapes.end(),
                      [](const Shape &a, const Shape &b) { return a.outline.area > b.outline.area; });
+    // Under the stack, the whole canvas in the dominant colour: speckles
+    // dropped on the border between two shapes show it instead of a gap.
+    if (stacked && layers.size() > 0) {
+        TracedLayer canvas = tracedLayer(layers.color(layers.dominantLayer()));
+        canvas.pathData = "M0 0H" + std::to_string(picture.cols) + "V" + std::to_string(picture.rows) + "H0Z";
+        traced.push_back(std::move(canvas));
+    }
     for (Shape &shape : shapes) {
         TracedLayer t = tracedLayer(shape.color);
         t.pathData = std::move(shape.outline.pathData);

@@ -171,6 +171,34 @@ private slots:
         QCOMPARE(QColor(rendered.pixel(2, 2)), QColor(Qt::blue));
     }
 
+    // Specks dropped on the border between two shapes leave no gap in a
+    // stacked trace: nothing of the white canvas shows through.
+    void stackedTraceLeavesNoGaps_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("pixel") << "pixel";
+        QTest::newRow("polygon") << "polygon";
+        QTest::newRow("spline") << "spline";
+    }
+    void stackedTraceLeavesNoGaps()
+    {
+        QFETCH(QString, mode);
+        cv::Mat picture(40, 60, CV_8UC3, cv::Scalar(255, 0, 0));                 // blue
+        picture(cv::Rect(30, 0, 30, 40)).setTo(cv::Scalar(0, 0, 255));           // red
+        for (int y = 1; y < 40; y += 3)
+            picture.at<cv::Vec3b>(y, 30) = cv::Vec3b(0, 255, 255);                // yellow specks
+        QVERIFY(vxtest::writePicture(path("specks.png"), picture));
+        const QString svg = path("specks.svg");
+        const auto result = vxtest::runProgram(vxtest::itvProgram(), itvArguments(path("specks.png"), svg, {{"--mode", mode}}));
+        QCOMPARE(result.out, kSuccess);
+        const QImage rendered = vxtest::renderSvg(svg);
+        int light = 0;
+        for (int y = 0; y < rendered.height(); ++y)
+            for (int x = 0; x < rendered.width(); ++x)
+                light += qGray(rendered.pixel(x, y)) > 160;
+        QCOMPARE(light, 0);
+    }
+
     // Two greys 10 apart: merged by a gradient step above 10 or by too few
     // bits of precision, kept apart otherwise.
     void colourPrecisionAndGradientStep_data()
