@@ -19,7 +19,11 @@
 #include "pipeline/OpRasToRasColorExchange.h"
 #include "pipeline/OpRasToRasInvertColors.h"
 
+#include "BenchCompare.h"
+
 namespace {
+
+using vxbench::compare;
 
 QTemporaryDir *g_workDir = nullptr;
 
@@ -53,41 +57,6 @@ const cv::Mat &photo20mp()
         return m;
     }();
     return photo;
-}
-
-double secondsOf(const std::function<void()> &fn)
-{
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Times the operator and the bare calls once per iteration; the reported
-// iteration time is the operator's.
-void compare(benchmark::State &state, const std::function<void()> &runOperator, const std::function<void()> &runBare)
-{
-    double operatorSeconds = 0.0;
-    double bareSeconds = 0.0;
-    bool operatorFirst = true;
-    for (auto _ : state) {
-        double op = 0.0;
-        double bare = 0.0;
-        if (operatorFirst) {
-            op = secondsOf(runOperator);
-            bare = secondsOf(runBare);
-        } else {
-            bare = secondsOf(runBare);
-            op = secondsOf(runOperator);
-        }
-        operatorFirst = !operatorFirst;
-        operatorSeconds += op;
-        bareSeconds += bare;
-        state.SetIterationTime(op);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["op_ms"] = operatorSeconds / n * 1e3;
-    state.counters["bare_ms"] = bareSeconds / n * 1e3;
-    state.counters["ratio"] = operatorSeconds / bareSeconds;
 }
 
 // The bare result is kept until the next one exists, as the output property keeps the operator's.

@@ -31,8 +31,12 @@ void deleteElementSet(VxGraphicsElementSet &set)
         if (!e)
             continue;
         QHash<QUuid, VxGraphicsElement *> &references = e->getReferencedElements();
-        for (auto ref = references.begin(); ref != references.end();)
-            ref = !ref.value() || set.value(ref.key(), nullptr) == ref.value() ? references.erase(ref) : ref + 1;
+        for (auto ref = references.begin(); ref != references.end();) {
+            if (!ref.value() || set.value(ref.key(), nullptr) == ref.value())
+                ref = references.erase(ref);
+            else
+                ++ref;
+        }
     }
     const VxGraphicsElementSet doomed = std::exchange(set, VxGraphicsElementSet());
     qDeleteAll(doomed);
