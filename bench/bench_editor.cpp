@@ -79,7 +79,11 @@ struct EditorInPipeline {
             });
         editor->setInput(input);
         editor->setActive(true);
+        settle();
     }
+    // Back in the event loop between two user actions: the scene polishes
+    // its new items (until then, removing an item costs a walk over all).
+    void settle() { QCoreApplication::processEvents(); }
     ~EditorInPipeline()
     {
         redraw.unsubscribe();
@@ -92,10 +96,10 @@ struct EditorInPipeline {
 void BM_EditCycle(benchmark::State &state)
 {
     EditorInPipeline pipeline(state.range(0) != 0);
-    bool visible = false;
+    // Visible both ways, so that every cycle draws all items.
     for (auto _ : state) {
-        pipeline.editor->setVisibilityElementsAll(visible);
-        visible = !visible;
+        pipeline.editor->setVisibilityElementsAll(true);
+        pipeline.settle();
     }
     state.counters["elements"] = static_cast<double>(pipeline.editor->getDisplayElements().size());
     state.counters["items"] = static_cast<double>(pipeline.scene.items().size());
@@ -108,8 +112,10 @@ void BM_Undo(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         pipeline.editor->showAllElementsWrapper();
+        pipeline.settle();
         state.ResumeTiming();
         pipeline.editor->undo();
+        pipeline.settle();
     }
 }
 BENCHMARK(BM_Undo)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);

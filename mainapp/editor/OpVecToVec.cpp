@@ -111,11 +111,12 @@ VxGraphicsElementSet OpVecToVec::getOutputElements() const { return m_outputElem
 
 void OpVecToVec::createMemento()
 {
-    undoMementos.append(takeSnapshot(currentElements));
     // The cap applies to new edits only: inside undo and redo the list is one
-    // over for a moment, and trimming then would lose the oldest step.
+    // over for a moment, and trimming then would lose the oldest step. The
+    // oldest snapshot goes first, so that its memory serves the new copies.
     if (clearRedoOnNextMemento)
-        dropOldestMementos();
+        dropOldestMementos(kMaxMementos - 1);
+    undoMementos.append(takeSnapshot(currentElements));
 
     if (undoMementos.size() >= 2)
         undoAction->setEnabled(true);
@@ -157,7 +158,7 @@ void OpVecToVec::redo()
     undoMementos.append(redoMementos.takeLast());
     if (!restoreLastMemento())
         clearRedoOnNextMemento = true;
-    dropOldestMementos();
+    dropOldestMementos(kMaxMementos);
     redoAction->setEnabled(!redoMementos.isEmpty());
     undoAction->setEnabled(undoMementos.size() >= 2);
 }
@@ -186,9 +187,9 @@ bool OpVecToVec::restoreLastMemento()
     return added;
 }
 
-void OpVecToVec::dropOldestMementos()
+void OpVecToVec::dropOldestMementos(int keep)
 {
-    while (undoMementos.size() > kMaxMementos) {
+    while (undoMementos.size() > keep) {
         freeSnapshot(undoMementos.first());
         undoMementos.removeFirst();
     }
@@ -235,8 +236,11 @@ void OpVecToVec::releaseRetiredElements()
         return;
     std::sort(m_retired.begin(), m_retired.end());
     m_retired.erase(std::unique(m_retired.begin(), m_retired.end()), m_retired.end());
+    // Usually both streams hold the working set itself: one lookup then.
     const VxGraphicsElementSet display = m_displayElements->getValue();
     const VxGraphicsElementSet output = m_outputElements->getValue();
+    const bool checkDisplay = !display.isSharedWith(currentElements);
+    const bool checkOutput = !output.isSharedWith(currentElements) && !output.isSharedWith(display);
     QVector<VxGraphicsElement *> keep;
     QVector<VxGraphicsElement *> doomed;
     doomed.reserve(m_retired.size());
@@ -244,7 +248,8 @@ void OpVecToVec::releaseRetiredElements()
         const QUuid id = e->getId();
         if (currentElements.value(id, nullptr) == e)
             continue; // back in the working set: owned there again
-        if (display.value(id, nullptr) == e || output.value(id, nullptr) == e || isRetiredElementInUse(e))
+        if ((checkDisplay && display.value(id, nullptr) == e) || (checkOutput && output.value(id, nullptr) == e) ||
+            isRetiredElementInUse(e))
             keep.append(e);
         else
             doomed.append(e);

@@ -89,7 +89,8 @@ private:
     // Restores the last snapshot of undoMementos into the working set and
     // republishes it; true when that publication took a snapshot.
     bool restoreLastMemento();
-    void dropOldestMementos();
+    // Frees the oldest snapshots until keep are left.
+    void dropOldestMementos(int keep);
     void releaseRetiredElements();
     // Publishes value on subject; retired elements are freed when the
     // outermost publication returns.

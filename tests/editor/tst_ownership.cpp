@@ -111,7 +111,10 @@ void TestOwnership::liveCountFollowsHistory()
             expectLive(0, "recompute adding");
 
             // A drag's snapshot, and undo of it.
-            static_cast<VxGraphicsElementPoint *>(h.display().begin().value())->setPosition(QPointF(3, 3));
+            const QUuid pointId = input.set.begin().value()->getElementType() == VxGraphicsElement::PointType
+                                      ? input.set.begin().key()
+                                      : input.set.begin().value()->getReferencedElementIds().first();
+            static_cast<VxGraphicsElementPoint *>(h.display().value(pointId))->setPosition(QPointF(3, 3));
             e.createMemento();
             e.undo();
             expectLive(0, "drag");
