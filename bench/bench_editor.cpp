@@ -3,7 +3,7 @@
 // it, the redraw of the editor's interactive items with the selection
 // update; the same without a scene (the editor's own share); one undo; and
 // the memory that a full history of 30 snapshots takes, against the working
-// set's own size.
+// set's own size; and selecting everything.
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QTemporaryDir>
@@ -77,6 +77,8 @@ struct EditorInPipeline {
                 scene.blockSignals(false);
                 editor->updateSelection(&scene);
             });
+        if (withScene)
+            QObject::connect(&scene, &QGraphicsScene::selectionChanged, [this] { editor->updateSelection(&scene); });
         editor->setInput(input);
         editor->setActive(true);
         settle();
@@ -87,6 +89,7 @@ struct EditorInPipeline {
     ~EditorInPipeline()
     {
         redraw.unsubscribe();
+        scene.disconnect();
         scene.clear();
         editor.reset();
         vx::deleteElementSet(input);
@@ -119,6 +122,24 @@ void BM_Undo(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Undo)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Ctrl+A on the whole drawing: every item selected, then the selection
+// record rebuilt from 800k selected items.
+void BM_SelectAll(benchmark::State &state)
+{
+    EditorInPipeline pipeline(true);
+    for (auto _ : state) {
+        pipeline.editor->selectAllElements();
+        state.PauseTiming();
+        pipeline.scene.blockSignals(true);
+        pipeline.scene.clearSelection();
+        pipeline.scene.blockSignals(false);
+        pipeline.settle();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = static_cast<double>(pipeline.scene.items().size());
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Heap bytes of a full history of 30 snapshots against the working set's own size.
 void BM_HistoryMemory(benchmark::State &state)

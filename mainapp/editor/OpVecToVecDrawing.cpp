@@ -827,17 +827,24 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
     }
     sceneItems = scene->items(Qt::DescendingOrder);
 
-    // 3. Identifiers, each once, in selection order.
+    // 3. Identifiers, each once, in selection order (a set keeps select-all linear).
+    QSet<QUuid> seen;
+    seen.reserve(selectedSceneItems.size());
     for (QGraphicsItem *item : qAsConst(selectedSceneItems))
         if (const VxGraphicsItem *editable = editableItem(item)) {
             const QUuid id = editable->getElementId();
-            if (!selectedElementIds.contains(id))
+            if (!seen.contains(id)) {
+                seen.insert(id);
                 selectedElementIds.append(id);
+            }
         }
+    seen.clear();
     for (const VxGraphicsItemPoint *item : qAsConst(selectedPointItems)) {
         const QUuid id = item->getElementId();
-        if (!selectedPointIds.contains(id))
+        if (!seen.contains(id)) {
+            seen.insert(id);
             selectedPointIds.append(id);
+        }
     }
     for (const QUuid &id : qAsConst(selectedElementIds)) {
         const VxGraphicsElement *e = currentElements.value(id, nullptr);
