@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/OpVecToVec.h"
+#include "io/ExportDrawingSource.h"
 
 class ModelScaleFactor;
 class QAction;
@@ -32,9 +33,11 @@ class VxGraphicsItemPoint;
 class VxGraphicsItemPolygonLine;
 class VxGraphicsItemSplineLine;
 
-class OpVecToVecDrawing : public OpVecToVec {
+class OpVecToVecDrawing : public OpVecToVec, public ExportDrawingSource {
     Q_OBJECT
 public:
+    // The export pulls the same output the output stream carries.
+    VxGraphicsElementSet getOutputElements() const override { return OpVecToVec::getOutputElements(); }
     // Larger inputs are drawn only after the user agreed.
     static constexpr int kLargeInputElementCount = 5000;
 
@@ -110,13 +113,13 @@ public:
     void setOffsetValue(double value);
     rx::Observable<int> getObservableOffsetPushButtonSelection() const;
     void setOffsetPushButtonSelection(int value);
-    bool isSplineAsPolylinieRepresentActive() const;
-    void setSplineAsPolylinieRepresentActive(bool value);
+    bool isSplineAsPolylinieRepresentActive() const override;
+    void setSplineAsPolylinieRepresentActive(bool value) override;
     // The editor's own default is 2 and the export operator's 1: the scene
     // and the DXF may sample splines differently until the user sets it.
     rx::Observable<int> getObservableSplineAsPolylinieGranularityValue() const;
-    int getSplineAsPolylinieGranularityValue() const;
-    void setSplineAsPolylinieGranularityValue(int value);
+    int getSplineAsPolylinieGranularityValue() const override;
+    void setSplineAsPolylinieGranularityValue(int value) override;
     double getSplineRadius() const;
     double getChamferLength() const;
     double getFilletRadius() const;
