@@ -15,33 +15,14 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSet.h"
 
+#include "BenchDrawing.h"
+
 namespace {
 
 constexpr int kPolygons = 5000;
 constexpr int kPointsPerPolygon = 40;
 
-// Small closed outlines scattered over a 5000x3500 px picture, as contours are.
-VxGraphicsElementSet makeDrawing()
-{
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> centre(100.0, 4900.0);
-    std::uniform_real_distribution<double> radius(10.0, 40.0);
-    VxGraphicsElementSet set;
-    for (int i = 0; i < kPolygons; ++i) {
-        const QPointF c(centre(random), centre(random) * 0.7);
-        const double r = radius(random);
-        QList<VxGraphicsElementPoint *> points;
-        for (int j = 0; j < kPointsPerPolygon; ++j) {
-            const double a = 2.0 * M_PI * j / kPointsPerPolygon;
-            auto *p = new VxGraphicsElementPoint(c + QPointF(r * std::cos(a), r * std::sin(a)));
-            set.insert(p->getId(), p);
-            points << p;
-        }
-        auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
-        set.insert(polygon->getId(), polygon);
-    }
-    return set;
-}
+VxGraphicsElementSet makeDrawing() { return vxbench::scatteredPolygons(kPolygons, kPointsPerPolygon); }
 
 void addInteractiveItems(const VxGraphicsElementSet &set, QGraphicsScene &scene)
 {
