@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QPainter>
 
+#include "SceneDrag.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
@@ -110,24 +111,9 @@ void drag(QGraphicsScene &scene, const QVector<QPointF> &path)
     sendMouse(scene, QEvent::GraphicsSceneMouseRelease, path.last(), Qt::LeftButton);
 }
 
-// Items that ignore the view's transformation can only be dragged through a
-// view: this drag goes through one, still given in scene coordinates.
 void dragInView(QGraphicsScene &scene, const QVector<QPointF> &path)
 {
-    QGraphicsView view(&scene);
-    view.setSceneRect(-500, -500, 1000, 1000);
-    view.resize(400, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const auto send = [&](QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPoint p = view.mapFromScene(scenePos);
-        QMouseEvent event(type, p, view.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &event);
-    };
-    send(QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i < path.size(); ++i)
-        send(QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+    vxtest::dragInView(scene, path, QRectF(-500, -500, 1000, 1000));
 }
 
 void hover(QGraphicsScene &scene, QGraphicsItem *item, bool enter)

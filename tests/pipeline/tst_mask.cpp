@@ -13,6 +13,7 @@
 
 #include "DeletionWatcher.h"
 #include "FilterProbe.h"
+#include "SceneDrag.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsItemMaskPoint.h"
 #include "drawing/VxGraphicsItemMaskPolygonLine.h"
@@ -77,24 +78,9 @@ void moveCorner(OpRasToRasMask &op, QPointF from, QPointF to)
     scene.sendEvent(item, &release);
 }
 
-// A drag with the mouse through a view, given in scene coordinates (the
-// corners ignore the view's transformation, so only a view can hit them).
 void dragInView(QGraphicsScene &scene, const QVector<QPointF> &path)
 {
-    QGraphicsView view(&scene);
-    view.setSceneRect(-200, -200, 400, 400);
-    view.resize(400, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const auto send = [&](QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPoint p = view.mapFromScene(scenePos);
-        QMouseEvent event(type, p, view.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &event);
-    };
-    send(QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i < path.size(); ++i)
-        send(QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+    vxtest::dragInView(scene, path, QRectF(-200, -200, 400, 400));
 }
 
 QRgb shownPixel(QGraphicsScene &scene, int x, int y)
