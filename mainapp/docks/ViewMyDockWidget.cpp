@@ -1,0 +1,13 @@
+#include "docks/ViewMyDockWidget.h"
+
+#include <QFocusEvent>
+
+ViewMyDockWidget::ViewMyDockWidget() : QDockWidget()
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ViewMyDockWidget::focusInEvent(QFocusEvent *)
+{
+    emit focusInEventOccurred(true);
+}
