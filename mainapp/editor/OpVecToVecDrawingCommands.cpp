@@ -9,8 +9,6 @@ void OpVecToVecDrawing::copyElement() {}
 
 void OpVecToVecDrawing::pasteElement() {}
 
-void OpVecToVecDrawing::deleteElement() {}
-
 void OpVecToVecDrawing::transformPolygonToSpline() {}
 
 void OpVecToVecDrawing::transformSplineToPolygon() {}
@@ -36,7 +34,3 @@ void OpVecToVecDrawing::scaleSelection() {}
 void OpVecToVecDrawing::mirrorSelecitonHorizontal() {}
 
 void OpVecToVecDrawing::mirrorSelecitonVertical() {}
-
-void OpVecToVecDrawing::alignSelectionCenterHorizontal() {}
-
-void OpVecToVecDrawing::alignSelectionCenterVertical() {}

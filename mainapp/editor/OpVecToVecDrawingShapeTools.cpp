@@ -32,3 +32,9 @@ void OpVecToVecDrawing::setOpenElementForOneSelectedLine() {}
 void OpVecToVecDrawing::setCloseElementForSelection() {}
 
 void OpVecToVecDrawing::connectTwoElementsForTwoSelectedPoints() {}
+
+void OpVecToVecDrawing::deleteElement() {}
+
+void OpVecToVecDrawing::alignSelectionCenterHorizontal() {}
+
+void OpVecToVecDrawing::alignSelectionCenterVertical() {}
