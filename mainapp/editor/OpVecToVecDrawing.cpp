@@ -89,7 +89,8 @@ OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scal
 
 OpVecToVecDrawing::~OpVecToVecDrawing()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
     for (const rx::Subscription &subscription : m_subscriptions)
         subscription.unsubscribe();
     m_subscriptions.clear();

@@ -38,7 +38,11 @@ OpVecToOutPullExport::OpVecToOutPullExport(const QString &name, ExportDrawingSou
     buildAciColorTable();
 }
 
-OpVecToOutPullExport::~OpVecToOutPullExport() { saveSettings(); }
+OpVecToOutPullExport::~OpVecToOutPullExport()
+{
+    if (persistsSettings())
+        saveSettings();
+}
 
 QString OpVecToOutPullExport::settingsKey(const char *suffix) const { return getName() + QLatin1String(suffix); }
 

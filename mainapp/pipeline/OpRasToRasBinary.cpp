@@ -21,7 +21,8 @@ OpRasToRasBinary::OpRasToRasBinary(const QString &name)
 
 OpRasToRasBinary::~OpRasToRasBinary()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
 }
 
 void OpRasToRasBinary::loadSettings()

@@ -19,7 +19,8 @@ OpRasToRasBlur::OpRasToRasBlur(const QString &name)
 
 OpRasToRasBlur::~OpRasToRasBlur()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
 }
 
 void OpRasToRasBlur::loadSettings()

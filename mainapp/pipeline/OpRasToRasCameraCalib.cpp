@@ -46,7 +46,8 @@ OpRasToRasCameraCalib::OpRasToRasCameraCalib(const QString &name)
 
 OpRasToRasCameraCalib::~OpRasToRasCameraCalib()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
 }
 
 void OpRasToRasCameraCalib::loadSettings()

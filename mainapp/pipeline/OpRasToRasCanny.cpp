@@ -27,7 +27,8 @@ OpRasToRasCanny::OpRasToRasCanny(const QString &name)
 
 OpRasToRasCanny::~OpRasToRasCanny()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
 }
 
 void OpRasToRasCanny::loadSettings()

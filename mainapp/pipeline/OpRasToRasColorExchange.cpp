@@ -48,7 +48,8 @@ OpRasToRasColorExchange::OpRasToRasColorExchange(const QString &name)
 
 OpRasToRasColorExchange::~OpRasToRasColorExchange()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
 }
 
 void OpRasToRasColorExchange::loadSettings()

@@ -15,7 +15,8 @@ OpRasToRasInvertColors::OpRasToRasInvertColors(const QString &name) : OpRasToRas
 
 OpRasToRasInvertColors::~OpRasToRasInvertColors()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
 }
 
 void OpRasToRasInvertColors::loadSettings()

@@ -30,7 +30,8 @@ OpRasToRasMask::OpRasToRasMask(const QString &name) : OpRasToRas(name)
 
 OpRasToRasMask::~OpRasToRasMask()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
     vx::deleteElementSet(m_maskElements);
     vx::deleteElementSet(m_droppedMaskElements);
 }

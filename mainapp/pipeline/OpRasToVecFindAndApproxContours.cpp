@@ -79,7 +79,8 @@ OpRasToVecFindAndApproxContours::OpRasToVecFindAndApproxContours(const QString &
 
 OpRasToVecFindAndApproxContours::~OpRasToVecFindAndApproxContours()
 {
-    saveSettings();
+    if (persistsSettings())
+        saveSettings();
     for (const rx::Subscription &subscription : qAsConst(m_optionsSubscriptions))
         subscription.unsubscribe();
 }

@@ -22,6 +22,9 @@ rx::Observable<QString> Operator::getObservableStatusMessage() const { return m_
 QString Operator::getStatusMessage() const { return m_statusMessage->getValue(); }
 void Operator::setStatusMessage(const QString &message) { m_statusMessage->onNext(message); }
 
+void Operator::setPersistSettings(bool persist) { m_persistSettings = persist; }
+bool Operator::persistsSettings() const { return m_persistSettings; }
+
 void Operator::undo() {}
 void Operator::redo() {}
 void Operator::createMemento() {}

@@ -3,8 +3,8 @@
 // message as reactive properties, the undo/redo/memento slots, settings
 // loading and saving, and drawing the operator's result into a scene.
 // A concrete operator's constructor ends with its loadSettings() and its
-// destructor begins with its saveSettings(); settings are flat keys in
-// QSettings("BRELTAQ", "Velorix").
+// destructor begins with its saveSettings() (unless persisting is off);
+// settings are flat keys in QSettings("BRELTAQ", "Velorix").
 
 #include <QObject>
 #include <QString>
@@ -34,6 +34,10 @@ public:
 
     virtual void loadSettings() = 0;
     virtual void saveSettings() = 0;
+    // Off for throw-away chains whose forced values must not overwrite the
+    // keys they share with the main chain: the destructor then stores nothing.
+    void setPersistSettings(bool persist);
+    bool persistsSettings() const;
     // Adds the operator's current result to the scene at z-value z.
     virtual void addToScene(QGraphicsScene *scene, int z) = 0;
 
@@ -50,4 +54,7 @@ protected:
     // Filters replace the value silently in loadSettings, before anyone subscribes.
     std::unique_ptr<rx::BehaviorSubject<bool>> m_active;
     std::unique_ptr<rx::BehaviorSubject<QString>> m_statusMessage;
+
+private:
+    bool m_persistSettings = true;
 };
