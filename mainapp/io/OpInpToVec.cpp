@@ -1,0 +1,5 @@
+#include "io/OpInpToVec.h"
+
+OpInpToVec::OpInpToVec(const QString &name) : Operator(name) {}
+
+void OpInpToVec::addToScene(QGraphicsScene *, int) {}

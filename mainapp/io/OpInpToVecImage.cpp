@@ -1,0 +1,233 @@
+#include "io/OpInpToVecImage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsSvgItem>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include "drawing/AppSettings.h"
+#include "drawing/UserDialogs.h"
+#include "drawing/VxGraphicsElementLine.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "io/SvgLoadingContext.h"
+#include "io/SvgPendingStore.h"
+
+namespace {
+const char kSettingKey[] = "_subjectPathAndName";
+const char kTempFileName[] = "TempSVG.svg";
+
+// Frees what one failed load appended to the store and forgets the working
+// lists, so the next import hands over nothing foreign.
+void dropElementsMadeSince(SvgPendingStore &store, int points, int lines, int polygons, int splines)
+{
+    auto dropTail = [](auto &list, int keep) {
+        while (list.size() > keep)
+            delete list.takeLast();
+    };
+    dropTail(store.loadedLines, lines);
+    dropTail(store.loadedPolygons, polygons);
+    dropTail(store.loadedSplines, splines);
+    dropTail(store.loadedPoints, points);
+    store.openPolygonPoints.clear();
+    store.lineEndPoints.clear();
+}
+} // namespace
+
+OpInpToVecImage::OpInpToVecImage(const QString &name, VxGraphicsElementOwner *ownerDrawing)
+    : OpInpToVec(name), m_ownerDrawing(ownerDrawing)
+{
+    loadSettings();
+}
+
+OpInpToVecImage::~OpInpToVecImage()
+{
+    if (persistsSettings())
+        saveSettings();
+}
+
+void OpInpToVecImage::loadSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    m_subjectPathAndName =
+        std::make_unique<rx::BehaviorSubject<QString>>(settings.value(kSettingKey, true).toString());
+}
+
+void OpInpToVecImage::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.setValue(kSettingKey, m_subjectPathAndName->getValue());
+}
+
+QString OpInpToVecImage::getSubjectPathAndName() const { return m_subjectPathAndName->getValue(); }
+
+bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
+{
+    if (path.isEmpty())
+        return false;
+    SvgPendingStore &store = SvgPendingStore::instance();
+    const int points = store.loadedPoints.size();
+    const int lines = store.loadedLines.size();
+    const int polygons = store.loadedPolygons.size();
+    const int splines = store.loadedSplines.size();
+    try {
+        const QString source = normalise ? normaliseSvg(path) : path;
+        const std::string narrow = source.toStdString();
+        // A directory or device opens as a stream but has no size to read.
+        if (source.isEmpty() || !QFileInfo(source).isFile())
+            throw std::runtime_error("cannot open file " + narrow);
+        std::ifstream in(QFile::encodeName(source).toStdString(), std::ios::in | std::ios::binary);
+        if (!in)
+            throw std::runtime_error("cannot open file " + narrow);
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (size < 0)
+            throw std::runtime_error("cannot open file " + narrow);
+        in.seekg(0, std::ios::beg);
+        std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+        in.read(buffer.data(), size);
+        if (in.gcount() != size)
+            throw std::runtime_error("cannot open file " + narrow);
+        in.close();
+        svgload::traverseDocument(buffer.data(), store);
+        return true;
+    } catch (const std::exception &e) {
+        dropElementsMadeSince(store, points, lines, polygons, splines);
+        report(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void OpInpToVecImage::report(const QString &what)
+{
+    std::cerr << "Error loading SVG: " << what.toStdString() << "\n";
+    UserDialogs::instance()->critical(nullptr, QCoreApplication::translate("Operator", "Error loading SVG file"),
+                                      QCoreApplication::translate("Operator", "Error:") + "\n" + what);
+}
+
+OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(QString width, QString height,
+                                                                      const QString &viewBox)
+{
+    GeneratorGeometry g;
+    const QStringList parts = viewBox.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    width.remove(QStringLiteral("mm")).remove(QStringLiteral("px"));
+    height.remove(QStringLiteral("mm")).remove(QStringLiteral("px"));
+    if (!width.isEmpty() && !height.isEmpty()) {
+        g.sizeFrom = GeneratorGeometry::SizeFrom::Attributes;
+        g.size = QSize(static_cast<int>(width.toFloat()), static_cast<int>(height.toFloat()));
+    }
+    if (parts.size() == 4) {
+        const float w = parts.at(2).toFloat();
+        const float h = parts.at(3).toFloat();
+        g.sizeFrom = GeneratorGeometry::SizeFrom::ViewBox;
+        g.size = QSize(static_cast<int>(w), static_cast<int>(h));
+        g.hasViewBox = true;
+        g.viewBox = QRectF(0.0, 0.0, w, h);
+    } else if (width.isEmpty() && height.isEmpty() && parts.size() < 4) {
+        g.sizeFrom = GeneratorGeometry::SizeFrom::SceneRect;
+    }
+    return g;
+}
+
+QString OpInpToVecImage::normalisedDescription(const QString &path)
+{
+    QString stripped = path;
+    stripped.remove(QRegularExpression(QStringLiteral("([.]\\w+)")));
+    // The name is the user's, the description is markup: escape it.
+    return (QStringLiteral("Velorix - Temporary created SVG from 'QSvgRenderer': ") + QFileInfo(stripped).fileName())
+        .toHtmlEscaped();
+}
+
+QString OpInpToVecImage::normaliseSvg(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString viewBox, width, height;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("svg"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.hasAttribute(QLatin1String("viewBox")))
+            viewBox = QString::fromLatin1(attributes.value(QLatin1String("viewBox")).toLatin1());
+        if (attributes.hasAttribute(QLatin1String("width")))
+            width = QString::fromLatin1(attributes.value(QLatin1String("width")).toLatin1());
+        if (attributes.hasAttribute(QLatin1String("height")))
+            height = QString::fromLatin1(attributes.value(QLatin1String("height")).toLatin1());
+    }
+    file.close();
+
+    // A private folder: no one else can plant the file that is read back,
+    // and no earlier import's copy can stand in for a failed write.
+    m_tempDir = std::make_unique<QTemporaryDir>();
+    if (!m_tempDir->isValid())
+        return QString();
+    const QString tempPath = m_tempDir->filePath(QLatin1String(kTempFileName));
+
+    QSvgRenderer renderer(path);
+    QSvgGenerator generator;
+    generator.setResolution(96);
+    generator.setFileName(tempPath);
+    const GeneratorGeometry geometry = generatorGeometry(width, height, viewBox);
+    switch (geometry.sizeFrom) {
+    case GeneratorGeometry::SizeFrom::Attributes:
+    case GeneratorGeometry::SizeFrom::ViewBox:
+        generator.setSize(geometry.size);
+        break;
+    case GeneratorGeometry::SizeFrom::SceneRect: {
+        QGraphicsScene scene;
+        scene.addItem(new QGraphicsSvgItem(path));
+        const QRectF rect = scene.sceneRect();
+        generator.setSize(QSize(static_cast<int>(rect.width()), static_cast<int>(rect.height())));
+        break;
+    }
+    case GeneratorGeometry::SizeFrom::Default:
+        break;
+    }
+    if (geometry.hasViewBox)
+        generator.setViewBox(geometry.viewBox);
+    generator.setDescription(normalisedDescription(path));
+    generator.setTitle(QLatin1String(kTempFileName));
+
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return QString();
+    renderer.render(&painter);
+    if (!painter.end())
+        return QString();
+    if (!QFileInfo(tempPath).isFile() || QFileInfo(tempPath).size() == 0)
+        return QString();
+    return tempPath;
+}
+
+QHash<QUuid, VxGraphicsElement *> OpInpToVecImage::takeLoadedElements()
+{
+    SvgPendingStore &store = SvgPendingStore::instance();
+    for (VxGraphicsElementPoint *p : store.loadedPoints) {
+        p->setOwner(m_ownerDrawing);
+        store.loadedElements.insert(p->getId(), p);
+    }
+    for (VxGraphicsElementLine *e : store.loadedLines)
+        store.loadedElements.insert(e->getId(), e);
+    for (VxGraphicsElementPolygon *e : store.loadedPolygons)
+        store.loadedElements.insert(e->getId(), e);
+    for (VxGraphicsElementSpline *e : store.loadedSplines)
+        store.loadedElements.insert(e->getId(), e);
+    return store.loadedElements;
+}
+
+void OpInpToVecImage::clearLoadedElements() { SvgPendingStore::instance().clearLists(); }

@@ -1,0 +1,399 @@
+// SVG import: what each kind of SVG input becomes, transforms and paint,
+// the normalisation through Qt's renderer, and every way a load can fail.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+#include "drawing/VxGraphicsElementLine.h"
+#include "drawing/VxGraphicsElementOwner.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "io/OpInpToVecImage.h"
+#include "io/SvgPendingStore.h"
+
+namespace {
+
+const char kNs[] = "xmlns=\"http://www.w3.org/2000/svg\"";
+
+struct RecordingOwner : VxGraphicsElementOwner {
+    void createMemento() override {}
+};
+
+QString fmt(double v) { return QString::number(v, 'g', 6); }
+
+QString pointList(const QList<QUuid> &ids, const QHash<QUuid, VxGraphicsElementPoint *> &points)
+{
+    QStringList out;
+    for (const QUuid &id : ids) {
+        const VxGraphicsElementPoint *p = points.value(id);
+        out << (p ? fmt(p->getPosition().x()) + "," + fmt(p->getPosition().y()) : QStringLiteral("?"));
+    }
+    return out.join(' ');
+}
+
+// Everything the pending store holds, as text: counts, then each shape with
+// its point positions, in creation order.
+QString describeStore()
+{
+    const SvgPendingStore &s = SvgPendingStore::instance();
+    QHash<QUuid, VxGraphicsElementPoint *> points;
+    for (VxGraphicsElementPoint *p : s.loadedPoints)
+        points.insert(p->getId(), p);
+    QStringList parts;
+    parts << QString("P%1 L%2 G%3 S%4")
+                 .arg(s.loadedPoints.size())
+                 .arg(s.loadedLines.size())
+                 .arg(s.loadedPolygons.size())
+                 .arg(s.loadedSplines.size());
+    for (const VxGraphicsElementLine *l : s.loadedLines)
+        parts << "line(" + pointList({l->getFirstPointId(), l->getSecondPointId()}, points) + ")";
+    for (const VxGraphicsElementPolygon *g : s.loadedPolygons)
+        parts << "poly(" + pointList(g->getPointIds(), points) + ")";
+    for (const VxGraphicsElementSpline *sp : s.loadedSplines)
+        parts << "spline(" + pointList(sp->getPointIds(), points) + ")";
+    return parts.join(' ');
+}
+
+} // namespace
+
+class TestSvgImport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_fileCounter = 0;
+
+    QString writeFile(const QByteArray &content, const QString &name = QString())
+    {
+        const QString path = m_dir.filePath(name.isEmpty() ? QString("in%1.svg").arg(++m_fileCounter) : name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(content);
+        return path;
+    }
+    static QByteArray svg(const QByteArray &body, const QByteArray &rootAttributes = QByteArray())
+    {
+        return QByteArray("<svg ") + kNs + " " + rootAttributes + ">" + body + "</svg>";
+    }
+
+private slots:
+    void init()
+    {
+        SvgPendingStore::instance().deleteAndClear();
+        // Path state outlives loads by design; each case starts from a fresh one.
+        SvgPendingStore::instance().lastSegmentWasCurve = false;
+        SvgPendingStore::instance().closingPointPending = false;
+    }
+    void cleanup() { SvgPendingStore::instance().deleteAndClear(); }
+
+    void resultsPerInput_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("line") << QByteArray("<line x1='1' y1='2' x2='3' y2='4'/>") << "P2 L1 G0 S0 line(1,2 3,4)";
+        QTest::newRow("line, missing coordinates") << QByteArray("<line x2='3'/>") << "P2 L1 G0 S0 line(0,0 3,0)";
+        QTest::newRow("polyline of 3") << QByteArray("<polyline points='0,0 10,0 10,10'/>")
+                                       << "P3 L0 G1 S0 poly(0,0 10,0 10,10)";
+        QTest::newRow("polygon of 3") << QByteArray("<polygon points='0,0 10,0 10,10'/>")
+                                      << "P4 L0 G1 S0 poly(0,0 10,0 10,10 0,0)";
+        QTest::newRow("polygon of 1") << QByteArray("<polygon points='5,5'/>") << "P1 L0 G0 S0";
+        QTest::newRow("M L L Z") << QByteArray("<path d='M0 0 L10 0 L10 10 Z'/>")
+                                 << "P4 L0 G1 S0 poly(0,0 10,0 10,10 0,0)";
+        QTest::newRow("M L L") << QByteArray("<path d='M0 0 L10 0 L10 10'/>") << "P3 L0 G1 S0 poly(0,0 10,0 10,10)";
+        QTest::newRow("relative and shorthand lines") << QByteArray("<path d='m1 1 h9 v9 l-9 0 z'/>")
+                                                      << "P5 L0 G1 S0 poly(1,1 10,1 10,10 1,10 1,1)";
+        QTest::newRow("M C") << QByteArray("<path d='M0 0 C1 1 2 1 3 0'/>") << "P4 L0 G0 S1 spline(0,0 1,1 2,1 3,0)";
+        QTest::newRow("M C Z, gap stays open") << QByteArray("<path d='M0 0 C1 1 2 1 3 0 Z'/>")
+                                               << "P4 L0 G0 S1 spline(0,0 1,1 2,1 3,0)";
+        QTest::newRow("M L C L Z") << QByteArray("<path d='M0 0 L10 0 C11 1 12 1 13 0 L13 10 Z'/>")
+                                   << "P7 L0 G2 S1 poly(0,0 10,0) poly(13,0 13,10 0,0) spline(10,0 11,1 12,1 13,0)";
+        QTest::newRow("M C C share the joint") << QByteArray("<path d='M0 0 C1 1 2 1 3 0 C4 -1 5 -1 6 0'/>")
+                                               << "P7 L0 G0 S2 spline(0,0 1,1 2,1 3,0) spline(3,0 4,-1 5,-1 6,0)";
+        QTest::newRow("smooth cubic reflected") << QByteArray("<path d='M0 0 C1 1 2 1 3 0 S5 -1 6 0'/>")
+                                                << "P7 L0 G0 S2 spline(0,0 1,1 2,1 3,0) spline(3,0 4,-1 5,-1 6,0)";
+        QTest::newRow("M Q") << QByteArray("<path d='M0 0 Q5 5 10 0'/>") << "P3 L0 G0 S1 spline(0,0 5,5 10,0)";
+        QTest::newRow("M L A L, arc makes nothing") << QByteArray("<path d='M0 0 L10 0 A5 5 0 0 1 20 0 L30 0'/>")
+                                                    << "P3 L0 G1 S0 poly(0,0 10,0 30,0)";
+        QTest::newRow("M M L, one polygon") << QByteArray("<path d='M 0 0 M 10 10 L 20 20'/>")
+                                            << "P3 L0 G1 S0 poly(0,0 10,10 20,20)";
+        QTest::newRow("M L M L, two polygons") << QByteArray("<path d='M 0 0 L 10 0 M 20 0 L 30 0'/>")
+                                               << "P4 L0 G2 S0 poly(0,0 10,0) poly(20,0 30,0)";
+        QTest::newRow("rect circle ellipse") << QByteArray("<rect width='5' height='5'/><circle r='3'/><ellipse rx='2' ry='1'/>")
+                                             << "P0 L0 G0 S0";
+        QTest::newRow("skipped containers") << QByteArray("<defs><path d='M0 0 L1 1'/></defs><title>t</title><text>x</text>")
+                                            << "P0 L0 G0 S0";
+        QTest::newRow("fill and stroke none skip") << QByteArray("<path fill='none' stroke='none' d='M0 0 L1 1'/>")
+                                                   << "P0 L0 G0 S0";
+        QTest::newRow("skip lasts until a stroke") << QByteArray("<path fill='none' stroke='none' d='M0 0 L1 1'/>"
+                                                                 "<path fill='red' d='M0 0 L2 2'/>"
+                                                                 "<path stroke='blue' d='M0 0 L3 3'/>")
+                                                   << "P2 L0 G1 S0 poly(0,0 3,3)";
+    }
+    void resultsPerInput()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(svg(body)), false));
+        QCOMPARE(describeStore(), expected);
+        QVERIFY2(dialogs.calls.isEmpty(), "no message on success");
+    }
+
+    void transforms_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("group and path transform") << svg("<g transform='translate(10,0)'><path transform='scale(2)' d='M1 1 L2 2'/></g>")
+                                                  << "P2 L0 G1 S0 poly(12,2 14,4)";
+        QTest::newRow("three deep") << svg("<g transform='translate(100,0)'><g transform='scale(2)'>"
+                                           "<path transform='translate(1,1)' d='M0 0 L1 0'/></g></g>")
+                                    << "P2 L0 G1 S0 poly(102,2 104,2)";
+        QTest::newRow("root with size scales its viewBox") << svg("<path d='M1 1 L10 5'/>", "width='200' height='100' viewBox='0 0 100 50'")
+                                                           << "P2 L0 G1 S0 poly(2,2 20,10)";
+        QTest::newRow("root without size keeps viewBox units") << svg("<path d='M1 1 L10 5'/>", "viewBox='0 0 100 50'")
+                                                               << "P2 L0 G1 S0 poly(1,1 10,5)";
+        QTest::newRow("root in millimetres") << svg("<line x1='0' y1='0' x2='10' y2='0'/>", "width='100mm' height='100mm' viewBox='0 0 100 100'")
+                                             << "P2 L1 G0 S0 line(0,0 37.7953,0)";
+        QTest::newRow("nested svg behaves like a group") << svg("<g transform='translate(5,0)'><svg x='10' y='0' width='20' height='20' viewBox='0 0 10 10'>"
+                                                                "<path d='M1 1 L2 2'/></svg><path d='M0 0 L1 0'/></g>")
+                                                         << "P4 L0 G2 S0 poly(17,2 19,4) poly(5,0 6,0)";
+    }
+    void transforms()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, expected);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(document), false));
+        QCOMPARE(describeStore(), expected);
+    }
+
+    void paint_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("thickness");
+        QTest::newRow("nothing: black, 0") << QByteArray("<path d='M0 0 L1 1'/>") << QColor(0, 0, 0) << 0.0;
+        QTest::newRow("black fill, red stroke") << QByteArray("<path fill='black' stroke='red' d='M0 0 L1 1'/>") << QColor(255, 0, 0) << 0.0;
+        QTest::newRow("red fill, blue stroke") << QByteArray("<path fill='red' stroke='blue' d='M0 0 L1 1'/>") << QColor(255, 0, 0) << 0.0;
+        QTest::newRow("no fill, stroke, no width") << QByteArray("<path fill='none' stroke='#00ff00' d='M0 0 L1 1'/>") << QColor(0, 255, 0) << 0.0;
+        QTest::newRow("no fill, stroke width") << QByteArray("<path fill='none' stroke='#00ff00' stroke-width='2.5' d='M0 0 L1 1'/>")
+                                               << QColor(0, 255, 0) << 2.5;
+        QTest::newRow("style wins over attribute") << QByteArray("<path fill='red' style='fill:#0000ff;stroke-width:3' d='M0 0 L1 1'/>")
+                                                   << QColor(0, 0, 255) << 3.0;
+        QTest::newRow("local reference ignored") << QByteArray("<path fill='url(#g)' d='M0 0 L1 1'/>") << QColor(0, 0, 0) << 0.0;
+        QTest::newRow("group colour reaches the first child") << QByteArray("<g fill='red'><path d='M0 0 L1 1'/></g>")
+                                                              << QColor(255, 0, 0) << 0.0;
+    }
+    void paint()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QColor, color);
+        QFETCH(double, thickness);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(svg(body)), false));
+        const SvgPendingStore &s = SvgPendingStore::instance();
+        QCOMPARE(s.loadedPolygons.size(), 1);
+        QCOMPARE(s.loadedPolygons.first()->getColor(), color);
+        QCOMPARE(s.loadedPolygons.first()->getLineThickness(), thickness);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("messageStart");
+        QTest::newRow("not XML") << QByteArray("this is not xml <<<") << "Error:\n";
+        QTest::newRow("truncated XML") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>" << "Error:\n";
+        QTest::newRow("unknown SVG element") << svg("<path d='M0 0 L1 1'/><foo/>") << "Error:\n";
+        QTest::newRow("path without d") << svg("<path d='M0 0 L1 1'/><path/>") << "Error:\n";
+        QTest::newRow("non-local reference") << svg("<path d='M0 0 L1 1'/><path fill='url(other.svg#g)' d='M0 0 L1 1'/>")
+                                             << "Error:\nNon-local references aren't supported";
+        QTest::newRow("number out of range") << svg("<path d='M0 0 L1e999 1'/>") << "Error:\n";
+        QTest::newRow("negative viewport") << svg("<path d='M0 0 L1 1'/>", "width='-5' height='5'") << "Error:\n";
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, messageStart);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(!importer.loadSvg(writeFile(content), false));
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls.first().kind, QString("critical"));
+        QCOMPARE(dialogs.calls.first().title, QString("Error loading SVG file"));
+        QVERIFY2(dialogs.calls.first().text.startsWith(messageStart), qPrintable(dialogs.calls.first().text));
+        // What the failed load made before the error is gone, not handed to the next import.
+        QCOMPARE(describeStore(), QString("P0 L0 G0 S0"));
+        QVERIFY(importer.takeLoadedElements().isEmpty());
+    }
+
+    void oddButReadable_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expectedCounts");
+        QByteArray deep;
+        for (int i = 0; i < 200; ++i)
+            deep += "<g transform='translate(1,0)'>";
+        deep += "<path d='M0 0 L1 0'/>";
+        for (int i = 0; i < 200; ++i)
+            deep += "</g>";
+        QTest::newRow("200 nested groups") << svg(deep) << "P2 L0 G1 S0 poly(200,0 201,0)";
+        QTest::newRow("huge numbers") << svg("<path d='M0 0 L1e300 -1e300'/>") << "P2 L0 G1 S0 poly(0,0 1e+300,-1e+300)";
+        QTest::newRow("every command kind")
+            << svg("<path d='M0 0 L1 0 H2 V1 C3 1 3 2 4 2 S5 3 6 3 Q7 3 7 4 T8 5 A1 1 0 0 1 9 5 Z m1 1 l1 0 h1 v1 c0 1 1 1 1 2 "
+                   "s1 1 2 1 q1 0 1 1 t1 1 a1 1 0 0 0 1 1 z'/>")
+            << "P28 L0 G2 S8";
+        QTest::newRow("no top-level svg") << QByteArray("<html/>") << "P0 L0 G0 S0";
+        QTest::newRow("empty file") << QByteArray() << "P0 L0 G0 S0";
+        QTest::newRow("prefixed root") << QByteArray("<svg:svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 L1 1'/></svg:svg>")
+                                       << "P0 L0 G0 S0";
+        QTest::newRow("root without namespace") << QByteArray("<svg><path d='M0 0 L1 1'/></svg>") << "P0 L0 G0 S0";
+        QTest::newRow("foreign namespace skipped") << svg("<x:thing xmlns:x='urn:x'><x:path/></x:thing><path d='M0 0 L1 1'/>")
+                                                   << "P2 L0 G1 S0 poly(0,0 1,1)";
+    }
+    void oddButReadable()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expectedCounts);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(content), false));
+        QVERIFY2(describeStore().startsWith(expectedCounts), qPrintable(describeStore()));
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void missingFiles_data()
+    {
+        QTest::addColumn<bool>("normalise");
+        QTest::addColumn<bool>("expectPath");
+        QTest::newRow("as it is") << false << true;
+        QTest::newRow("normalised") << true << false;
+    }
+    void missingFiles()
+    {
+        QFETCH(bool, normalise);
+        QFETCH(bool, expectPath);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        const QString missing = m_dir.filePath("missing.svg");
+        QVERIFY(!importer.loadSvg(missing, normalise));
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls.first().text,
+                 QString("Error:\ncannot open file ") + (expectPath ? missing : QString()));
+        // A folder is no file either.
+        QVERIFY(!importer.loadSvg(m_dir.path(), false));
+    }
+
+    void emptyPathFailsSilently()
+    {
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(!importer.loadSvg(QString(), false));
+        QVERIFY(!importer.loadSvg(QString(), true));
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    // Qt's generator writes attributes the SVG library does not know and a
+    // fill pass with fill and stroke none; both must load without duplicates.
+    void normalisedFileLoads()
+    {
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        const QString path = writeFile(svg("<path fill='none' stroke='black' stroke-width='1' d='M10 10 L90 10 L90 40'/>"
+                                           "<polyline fill='none' stroke='red' points='10,45 50,45'/>",
+                                           "width='100' height='50' viewBox='0 0 100 50'"),
+                                       "a&b<c.svg");
+        QVERIFY(!path.isEmpty());
+        QVERIFY2(importer.loadSvg(path, true), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
+        const SvgPendingStore &s = SvgPendingStore::instance();
+        QCOMPARE(s.loadedPolygons.size(), 2);
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void generatorGeometry_data()
+    {
+        using SizeFrom = OpInpToVecImage::GeneratorGeometry::SizeFrom;
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("viewBox");
+        QTest::addColumn<int>("sizeFrom");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRectF>("viewBoxOut");
+        QTest::newRow("mm with viewBox") << "210mm" << "297mm" << "0 0 100 50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
+        QTest::newRow("viewBox origin dropped") << "" << "" << "10 20 100 50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
+        QTest::newRow("comma viewBox is one part") << "210mm" << "297mm" << "0,0,100,50" << int(SizeFrom::Attributes) << QSize(210, 297) << QRectF();
+        QTest::newRow("px and fractions") << "100.9px" << "50.2" << "" << int(SizeFrom::Attributes) << QSize(100, 50) << QRectF();
+        QTest::newRow("cm is no number") << "10cm" << "5cm" << "" << int(SizeFrom::Attributes) << QSize(0, 0) << QRectF();
+        QTest::newRow("width only") << "100" << "" << "" << int(SizeFrom::Default) << QSize() << QRectF();
+        QTest::newRow("nothing") << "" << "" << "" << int(SizeFrom::SceneRect) << QSize() << QRectF();
+        QTest::newRow("two spaces give five parts") << "" << "" << "0  0 100 50" << int(SizeFrom::Default) << QSize() << QRectF();
+    }
+    void generatorGeometry()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, viewBox);
+        QFETCH(int, sizeFrom);
+        QFETCH(QSize, size);
+        QFETCH(QRectF, viewBoxOut);
+        const auto g = OpInpToVecImage::generatorGeometry(width, height, viewBox);
+        QCOMPARE(int(g.sizeFrom), sizeFrom);
+        QCOMPARE(g.size, size);
+        QCOMPARE(g.hasViewBox, viewBoxOut.isValid());
+        if (g.hasViewBox)
+            QCOMPARE(g.viewBox, viewBoxOut);
+    }
+
+    void descriptionIsEscapedAndStripped()
+    {
+        QCOMPARE(OpInpToVecImage::normalisedDescription("C:/data/part.old.svg"),
+                 QString("Velorix - Temporary created SVG from &#x27;QSvgRenderer&#x27;: part").replace("&#x27;", "'"));
+        QVERIFY(OpInpToVecImage::normalisedDescription("/t/a&b<c.svg").endsWith(": a&amp;b&lt;c"));
+    }
+
+    void handOverAndOwnership()
+    {
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(svg("<line x1='0' y1='0' x2='1' y2='1'/><path d='M0 0 C1 1 2 1 3 0'/>")), false));
+        const auto first = importer.takeLoadedElements();
+        const auto second = importer.takeLoadedElements();
+        QCOMPARE(first.size(), 8); // 2 + 4 points, a line and a spline
+        QCOMPARE(first, second);
+        for (VxGraphicsElement *e : first)
+            if (e->getElementType() == VxGraphicsElement::PointType)
+                QCOMPARE(static_cast<VxGraphicsElementPoint *>(e)->getOwner(), &owner);
+        importer.clearLoadedElements();
+        QVERIFY(importer.takeLoadedElements().isEmpty());
+        QList<VxGraphicsElement *> owned = first.values();
+        qDeleteAll(owned);
+    }
+
+    void settingDefaultsToTrueText()
+    {
+        RecordingOwner owner;
+        {
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            QCOMPARE(importer.getSubjectPathAndName(), QString("true"));
+        }
+        QSettings settings("BRELTAQ", "Velorix");
+        QCOMPARE(settings.value("_subjectPathAndName").toString(), QString("true"));
+    }
+};
+
+VX_REGISTER_TEST(TestSvgImport)
+#include "tst_svgimport.moc"
