@@ -1,0 +1,26 @@
+#pragma once
+// Runs the second chain (ModelPipelineTwo) by hand, stage after stage, to
+// turn a stitched picture into "<folder><name>.dxf" and
+// "<folder><name>.gcode". Some values are fixed for this use: blur deviation,
+// automatic threshold, inversion, outer contours only, epsilon and the
+// G-code origin. The drawing editor takes no part. Owns the model.
+
+#include <QObject>
+#include <QString>
+#include <opencv2/core.hpp>
+
+struct ModelPipelineTwo;
+
+class ControllerPipelineTwo : public QObject {
+    Q_OBJECT
+public:
+    explicit ControllerPipelineTwo(ModelPipelineTwo *model);
+    ~ControllerPipelineTwo() override;
+
+    // folder ends with "/". True only when both files were written whole
+    // from this picture; on false neither file of an earlier run is left.
+    bool executePipeline(cv::Mat image, QString folder, QString name);
+
+private:
+    ModelPipelineTwo *m_model;
+};
