@@ -9,3 +9,7 @@ find_package(Threads REQUIRED)
 # cpprestsdk (cloud client): link OpenSSL yourself; define _TURN_OFF_PLATFORM_STRING before including it.
 find_package(cpprestsdk REQUIRED)
 find_package(OpenSSL REQUIRED)
+
+# Clipper 6 (polygon offsets in the drawing editor): pkg-config only.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)

@@ -248,6 +248,44 @@ protected:
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 
+    // ---- Commands on the selection: clipboard, kind transforms, offset,
+    // ---- corners, rotate, scale and mirror (OpVecToVecDrawingCommands.cpp).
+public slots:
+    void mirrorSeleciton(bool horizontal);
+
+protected:
+    // Our own clipboard: duplicates closed among themselves, owned here.
+    VxGraphicsElementSet clipboardElements;
+    VxGraphicsElementSet pasteElements;
+
+private:
+    struct ClipboardRelease {
+        VxGraphicsElementSet *set;
+        ~ClipboardRelease();
+    };
+    ClipboardRelease m_clipboardRelease{&clipboardElements};
+
+    // Takes e out of the working set and off its neighbours' references;
+    // freed once the next publication has been drawn.
+    void discardElement(VxGraphicsElement *e);
+    // A new point of the working set, owned by this editor.
+    VxGraphicsElement *addWorkingPoint(QPointF position);
+    // Asks for a length in the export unit and stores it on property; gives
+    // it in scene units. False when cancelled.
+    bool promptLength(const QString &title, const QString &labelPrefix, rx::BehaviorSubject<double> &property,
+                      double *sceneLength);
+    // Duplicates sources (their references looked up in lookup) into target,
+    // re-pointed so that target references only its own elements.
+    static void duplicateElements(const QList<VxGraphicsElement *> &sources, const VxGraphicsElementSet &lookup,
+                                  VxGraphicsElementSet &target);
+    // Replaces a polygon or spline by a new one of its kind over points
+    // (elements of the working set), with its attributes.
+    void replaceOutline(VxGraphicsElement *shape, const QList<VxGraphicsElement *> &points);
+    // Positions of the selected point items, and moving them (same order).
+    QVector<QPointF> selectedPointPositions() const;
+    void moveSelectedPointsTo(const QVector<QPointF> &positions);
+    // ---- end of the commands on the selection.
+
 private:
     void createSelectionAndToolProperties();
     void buildDrawingToolBar();

@@ -1,36 +1,891 @@
 #include "editor/OpVecToVecDrawing.h"
 
-// Commands on the selection: cut, copy, paste and delete, kind transforms,
-// offset, chamfer, fillet and spline radius, rotate, scale, mirror, align.
+// Commands on the selection: cut, copy and paste, kind transforms, offset,
+// chamfer, fillet and spline radius, rotate, scale and mirror. Each one
+// checks that the selection fits, edits the working set and ends in one
+// publication (one undo step); one that finds nothing to do says why in the
+// status message and changes nothing. Elements leave the working set
+// through discardElement: items of the last redraw may still point at them.
 
-void OpVecToVecDrawing::cutElement() {}
+#include <QAction>
+#include <QDebug>
+#include <QGraphicsScene>
+#include <algorithm>
+#include <cmath>
 
-void OpVecToVecDrawing::copyElement() {}
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/UserDialogs.h"
+#include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementLine.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "drawing/VxGraphicsItemPoint.h"
+#include "editor/DrawingGeometry.h"
+#include "editor/ViewOffsetSettingsDialog.h"
+#include "editor/ViewScaleFactorSettingsDialog.h"
 
-void OpVecToVecDrawing::pasteElement() {}
+namespace geo = vx::geometry;
 
-void OpVecToVecDrawing::transformPolygonToSpline() {}
+namespace {
 
-void OpVecToVecDrawing::transformSplineToPolygon() {}
+bool isOutline(const VxGraphicsElement *e)
+{
+    return e && (e->getElementType() == VxGraphicsElement::PolygonType ||
+                 e->getElementType() == VxGraphicsElement::SplineType);
+}
 
-void OpVecToVecDrawing::transformPolygonToCircle() {}
+VxGraphicsElementPoint *asPoint(VxGraphicsElement *e)
+{
+    return e && e->getElementType() == VxGraphicsElement::PointType ? static_cast<VxGraphicsElementPoint *>(e)
+                                                                      : nullptr;
+}
 
-void OpVecToVecDrawing::transformConnectedLinesToPolygons() {}
+// The point elements of an outline in list order; missing ones left out.
+QList<VxGraphicsElementPoint *> outlinePoints(const VxGraphicsElementPolygon *shape, const VxGraphicsElementSet &set)
+{
+    QList<VxGraphicsElementPoint *> points;
+    const QList<QUuid> ids = shape->getPointIds();
+    points.reserve(ids.size());
+    for (const QUuid &id : ids)
+        if (VxGraphicsElementPoint *p = asPoint(set.value(id, nullptr)))
+            points.append(p);
+    return points;
+}
 
-void OpVecToVecDrawing::transformPolygonToConnectedLines() {}
+QVector<QPointF> positionsOf(const QList<VxGraphicsElementPoint *> &points)
+{
+    QVector<QPointF> positions;
+    positions.reserve(points.size());
+    for (const VxGraphicsElementPoint *p : points)
+        positions.append(p->getPosition());
+    return positions;
+}
 
-void OpVecToVecDrawing::setOffsetElement() {}
+// The two lines that meet at a point and nothing else, or false.
+bool twoLinesAt(VxGraphicsElement *point, VxGraphicsElementLine **line1, VxGraphicsElementLine **line2)
+{
+    const QHash<QUuid, VxGraphicsElement *> &users = point->getReferencedElements();
+    if (users.size() != 2)
+        return false;
+    VxGraphicsElement *first = users.begin().value();
+    VxGraphicsElement *last = std::next(users.begin()).value();
+    if (!first || !last || first->getElementType() != VxGraphicsElement::LineType ||
+        last->getElementType() != VxGraphicsElement::LineType)
+        return false;
+    *line1 = static_cast<VxGraphicsElementLine *>(first);
+    *line2 = static_cast<VxGraphicsElementLine *>(last);
+    return true;
+}
 
-void OpVecToVecDrawing::setSplineRadiusForSelection() {}
+QUuid otherEnd(const VxGraphicsElementLine *line, const QUuid &pointId)
+{
+    return line->getFirstPointId() == pointId ? line->getSecondPointId() : line->getFirstPointId();
+}
 
-void OpVecToVecDrawing::setChamferForSelection() {}
+} // namespace
 
-void OpVecToVecDrawing::setFilletForSelection() {}
+// ---------------------------------------------------------------------------
+// Shared helpers
 
-void OpVecToVecDrawing::rotateSelection() {}
+OpVecToVecDrawing::ClipboardRelease::~ClipboardRelease() { vx::deleteElementSet(*set); }
 
-void OpVecToVecDrawing::scaleSelection() {}
+void OpVecToVecDrawing::discardElement(VxGraphicsElement *e)
+{
+    if (!e)
+        return;
+    currentElements.remove(e->getId());
+    const QList<VxGraphicsElement *> neighbours = e->getReferencedElements().values();
+    for (VxGraphicsElement *neighbour : neighbours)
+        if (neighbour && neighbour != e)
+            neighbour->removeReferencedElement(e);
+    retireElement(e);
+}
 
-void OpVecToVecDrawing::mirrorSelecitonHorizontal() {}
+VxGraphicsElement *OpVecToVecDrawing::addWorkingPoint(QPointF position)
+{
+    auto *point = new VxGraphicsElementPoint(position, this);
+    currentElements.insert(point->getId(), point);
+    return point;
+}
 
-void OpVecToVecDrawing::mirrorSelecitonVertical() {}
+bool OpVecToVecDrawing::promptLength(const QString &title, const QString &labelPrefix,
+                                     rx::BehaviorSubject<double> &property, double *sceneLength)
+{
+    const QString label = labelPrefix + QLatin1Char('[') + m_scaleFactor->getExportUnitName() + QStringLiteral("]:");
+    bool ok = false;
+    const double value =
+        UserDialogs::instance()->getDouble(nullptr, title, label, property.getValue(), 0, 999999.0, 3, &ok);
+    if (!ok)
+        return false;
+    property.onNext(value);
+    *sceneLength = value / m_scaleFactor->getScaleFactorInExportUnit();
+    return true;
+}
+
+void OpVecToVecDrawing::replaceOutline(VxGraphicsElement *shape, const QList<VxGraphicsElement *> &points)
+{
+    auto *old = static_cast<VxGraphicsElementPolygon *>(shape);
+    QList<VxGraphicsElementPoint *> vertices;
+    vertices.reserve(points.size());
+    for (VxGraphicsElement *p : points)
+        if (VxGraphicsElementPoint *point = asPoint(p))
+            vertices.append(point);
+    VxGraphicsElementPolygon *replacement = nullptr;
+    if (old->getElementType() == VxGraphicsElement::SplineType)
+        replacement = new VxGraphicsElementSpline(vertices, old->isVisible(), old->getColor(), old->getLineThickness(),
+                                                  old->isOpen(), old->getName(), old->getMetaData());
+    else
+        replacement = new VxGraphicsElementPolygon(vertices, old->isVisible(), old->getColor(), old->getLineThickness(),
+                                                   old->isOpen(), old->getName(), old->getMetaData());
+    discardElement(old);
+    currentElements.insert(replacement->getId(), replacement);
+}
+
+QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
+{
+    QVector<QPointF> positions;
+    positions.reserve(selectedPointItems.size());
+    for (const VxGraphicsItemPoint *item : selectedPointItems)
+        positions.append(item->pos());
+    return positions;
+}
+
+void OpVecToVecDrawing::moveSelectedPointsTo(const QVector<QPointF> &positions)
+{
+    QGraphicsScene *scene = liveScene();
+    if (!scene)
+        return;
+    // Moving items must not re-enter updateSelection.
+    const bool wasBlocked = scene->blockSignals(true);
+    for (int i = 0; i < selectedPointItems.size() && i < positions.size(); ++i) {
+        VxGraphicsItemPoint *item = selectedPointItems.at(i);
+        item->setPos(positions.at(i));
+        if (VxGraphicsElementPoint *point = item->getPoint())
+            point->setPosition(positions.at(i));
+    }
+    scene->blockSignals(wasBlocked);
+}
+
+// ---------------------------------------------------------------------------
+// Cut, copy and paste
+
+void OpVecToVecDrawing::duplicateElements(const QList<VxGraphicsElement *> &sources, const VxGraphicsElementSet &lookup,
+                                          VxGraphicsElementSet &target)
+{
+    target.clear();
+    QHash<QUuid, QUuid> duplicateOf;
+    for (const VxGraphicsElement *source : sources) {
+        if (!source || duplicateOf.contains(source->getId()))
+            continue;
+        VxGraphicsElement *copy = source->duplicate();
+        target.insert(copy->getId(), copy);
+        duplicateOf.insert(source->getId(), copy->getId());
+    }
+    // Shapes move over to the duplicated points, at the same list places.
+    for (VxGraphicsElement *copy : qAsConst(target)) {
+        const QList<QUuid> references = copy->getReferencedElements().keys();
+        for (const QUuid &ref : references) {
+            const QUuid mapped = duplicateOf.value(ref);
+            if (!mapped.isNull())
+                copy->replacePoint(lookup.value(ref, nullptr), target.value(mapped, nullptr));
+        }
+    }
+    // Whatever still points outside the copy goes.
+    for (VxGraphicsElement *copy : qAsConst(target)) {
+        const QList<QUuid> references = copy->getReferencedElements().keys();
+        for (const QUuid &ref : references) {
+            if (target.contains(ref))
+                continue;
+            if (VxGraphicsElement *foreign = lookup.value(ref, nullptr))
+                copy->removeReferencedElement(foreign);
+            else
+                copy->getReferencedElements().remove(ref); // a dangling key of a restored snapshot
+        }
+    }
+}
+
+void OpVecToVecDrawing::copyElement()
+{
+    if (selectedElementIds.isEmpty()) {
+        setStatusMessage(tr("Copy: nothing is selected."));
+        return;
+    }
+    selectElement();
+    // The points of every shape belong to the copy, also where no item of
+    // theirs could be selected.
+    QList<VxGraphicsElement *> sources;
+    QSet<QUuid> taken;
+    auto take = [&](const QUuid &id) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (e && !taken.contains(id)) {
+            taken.insert(id);
+            sources.append(e);
+        }
+        return e;
+    };
+    for (const QUuid &id : qAsConst(selectedElementIds))
+        if (VxGraphicsElement *e = take(id))
+            if (e->getElementType() != VxGraphicsElement::PointType)
+                for (const QUuid &ref : e->getReferencedElementIds())
+                    take(ref);
+    if (sources.isEmpty()) {
+        setStatusMessage(tr("Copy: the selection holds no element of the drawing."));
+        return;
+    }
+    vx::deleteElementSet(clipboardElements);
+    duplicateElements(sources, currentElements, clipboardElements);
+    m_actionPasteElement->setEnabled(true);
+}
+
+void OpVecToVecDrawing::cutElement()
+{
+    if (selectedElementIds.isEmpty()) {
+        setStatusMessage(tr("Cut: nothing is selected."));
+        return;
+    }
+    copyElement();
+    deleteElement();
+}
+
+void OpVecToVecDrawing::pasteElement()
+{
+    const QPointF position = pastePosition;
+    pastePosition = QPointF(0, 0);
+    if (clipboardElements.isEmpty()) {
+        setStatusMessage(tr("Paste: the clipboard is empty."));
+        return;
+    }
+    duplicateElements(clipboardElements.values(), clipboardElements, pasteElements);
+
+    // Top-left corner of the pasted points onto the right-click position;
+    // without one, 20 units up and to the left of the copied place.
+    QPointF corner(20, 20);
+    const bool hasPosition = position.x() != 0 && position.y() != 0;
+    QVector<QPointF> pastedPositions;
+    for (VxGraphicsElement *e : qAsConst(pasteElements))
+        if (const VxGraphicsElementPoint *p = asPoint(e))
+            pastedPositions.append(p->getPosition());
+    if (hasPosition && !pastedPositions.isEmpty()) {
+        corner = pastedPositions.first();
+        for (const QPointF &p : qAsConst(pastedPositions)) {
+            corner.setX(std::min(corner.x(), p.x()));
+            corner.setY(std::min(corner.y(), p.y()));
+        }
+    }
+    for (VxGraphicsElement *e : qAsConst(pasteElements)) {
+        if (VxGraphicsElementPoint *p = asPoint(e)) {
+            p->setPosition(p->getPosition() - corner + position);
+            p->setOwner(this);
+        }
+        currentElements.insert(e->getId(), e);
+    }
+    pasteElements.clear();
+    setDisplayElements(currentElements);
+}
+
+// ---------------------------------------------------------------------------
+// Element kind transforms
+
+void OpVecToVecDrawing::transformConnectedLinesToPolygons()
+{
+    int done = 0;
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::LineType)
+            continue;
+        auto *line = static_cast<VxGraphicsElementLine *>(e);
+        const VxGraphicsElementPoint *first = asPoint(currentElements.value(line->getFirstPointId(), nullptr));
+        const VxGraphicsElementPoint *second = asPoint(currentElements.value(line->getSecondPointId(), nullptr));
+        if (!first || !second)
+            continue;
+        auto *a = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(first->getPosition()));
+        auto *b = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(second->getPosition()));
+        auto *polygon = new VxGraphicsElementPolygon({a, b}, true, line->getColor(), line->getLineThickness(), true,
+                                                     line->getName(), line->getMetaData());
+        currentElements.insert(polygon->getId(), polygon);
+        discardElement(line);
+        ++done;
+    }
+    if (done == 0) {
+        setStatusMessage(tr("Transform connected lines to polygons: no line is selected."));
+        return;
+    }
+    removeUnreferencedPoints();
+    setDisplayElements(currentElements);
+}
+
+void OpVecToVecDrawing::transformPolygonToCircle()
+{
+    int done = 0;
+    int empty = 0;
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
+            continue;
+        auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
+        const geo::MeanCircle circle = geo::meanCircle(positionsOf(outlinePoints(polygon, currentElements)));
+        if (!circle.valid) {
+            ++empty; // no point, no centre
+            continue;
+        }
+        const bool visible = polygon->isVisible();
+        const QColor color = polygon->getColor();
+        const double thickness = polygon->getLineThickness();
+        const QString name = polygon->getName();
+        const QString metaData = polygon->getMetaData();
+        discardElement(polygon);
+        VxGraphicsElement *center = addWorkingPoint(circle.center);
+        auto *replacement =
+            new VxGraphicsElementCircle(center, circle.radius, visible, color, thickness, name, metaData);
+        currentElements.insert(replacement->getId(), replacement);
+        ++done;
+    }
+    if (done == 0) {
+        setStatusMessage(empty ? tr("Transform polygon to circle: the selected polygon has no points.")
+                               : tr("Transform polygon to circle: no polygon is selected."));
+        return;
+    }
+    removeUnreferencedPoints();
+    setDisplayElements(currentElements);
+}
+
+void OpVecToVecDrawing::transformPolygonToConnectedLines()
+{
+    int done = 0;
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
+            continue;
+        auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
+        const QList<QUuid> ids = polygon->getPointIds();
+        const int n = ids.size();
+        const int count = polygon->isOpen() ? n - 1 : n;
+        for (int i = 0; i < count; ++i) {
+            VxGraphicsElement *a = asPoint(currentElements.value(ids.at(i), nullptr));
+            VxGraphicsElement *b = asPoint(currentElements.value(ids.at((i + 1) % n), nullptr));
+            if (!a || !b)
+                continue;
+            auto *line = new VxGraphicsElementLine(a, b, true, polygon->getColor(), polygon->getLineThickness(),
+                                                   polygon->getName(), polygon->getMetaData());
+            currentElements.insert(line->getId(), line);
+        }
+        discardElement(polygon);
+        ++done;
+    }
+    if (done == 0) {
+        setStatusMessage(tr("Transform polygon to connected lines: no polygon is selected."));
+        return;
+    }
+    setDisplayElements(currentElements);
+}
+
+void OpVecToVecDrawing::transformPolygonToSpline()
+{
+    int done = 0;
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
+            continue;
+        auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
+        const QList<VxGraphicsElementPoint *> points = outlinePoints(polygon, currentElements);
+        auto *spline = new VxGraphicsElementSpline(points, polygon->isVisible(), polygon->getColor(),
+                                                   polygon->getLineThickness(), polygon->isOpen(), polygon->getName(),
+                                                   polygon->getMetaData());
+        discardElement(polygon);
+        currentElements.insert(spline->getId(), spline);
+        ++done;
+    }
+    if (done == 0) {
+        setStatusMessage(tr("Transform to Spline: no polygon is selected."));
+        return;
+    }
+    setDisplayElements(currentElements);
+}
+
+void OpVecToVecDrawing::transformSplineToPolygon()
+{
+    int done = 0;
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::SplineType)
+            continue;
+        auto *spline = static_cast<VxGraphicsElementSpline *>(e);
+        const QList<VxGraphicsElementPoint *> points = outlinePoints(spline, currentElements);
+        auto *polygon = new VxGraphicsElementPolygon(points, spline->isVisible(), spline->getColor(),
+                                                     spline->getLineThickness(), spline->isOpen(), spline->getName(),
+                                                     spline->getMetaData());
+        discardElement(spline);
+        currentElements.insert(polygon->getId(), polygon);
+        ++done;
+    }
+    if (done == 0) {
+        setStatusMessage(tr("Transform to Polygon: no spline is selected."));
+        return;
+    }
+    setDisplayElements(currentElements);
+}
+
+// ---------------------------------------------------------------------------
+// Offset
+
+void OpVecToVecDrawing::setOffsetElement()
+{
+    QList<VxGraphicsElement *> sources;
+    for (const QUuid &id : qAsConst(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e)
+            continue;
+        switch (e->getElementType()) {
+        case VxGraphicsElement::LineType:
+        case VxGraphicsElement::PolygonType:
+        case VxGraphicsElement::SplineType:
+        case VxGraphicsElement::CircleType:
+        case VxGraphicsElement::ArcType: sources.append(e); break;
+        default: break;
+        }
+    }
+    if (sources.isEmpty()) {
+        setStatusMessage(tr("Offset: select a line, polygon, spline, circle or arc."));
+        return;
+    }
+
+    {
+        ViewOffsetSettingsDialog dialog(this, m_scaleFactor, nullptr);
+        if (UserDialogs::instance()->exec(&dialog) == 0)
+            return;
+    }
+    const double h = m_offsetValue->getValue();
+    const double s = m_scaleFactor->getScaleFactorInExportUnit();
+    const double distance = h / s;
+    const int join = m_offsetPushButtonSelection->getValue();
+
+    QList<VxGraphicsElement *> offsetSources;
+    int emptyResults = 0;
+    int badRadii = 0;
+    for (VxGraphicsElement *e : qAsConst(sources)) {
+        const int type = e->getElementType();
+        if (type == VxGraphicsElement::PolygonType || type == VxGraphicsElement::SplineType ||
+            type == VxGraphicsElement::LineType) {
+            QVector<QPointF> outline;
+            geo::OffsetKind kind = geo::OffsetKind::Line;
+            if (type == VxGraphicsElement::LineType) {
+                const auto *line = static_cast<const VxGraphicsElementLine *>(e);
+                const VxGraphicsElementPoint *a = asPoint(currentElements.value(line->getFirstPointId(), nullptr));
+                const VxGraphicsElementPoint *b = asPoint(currentElements.value(line->getSecondPointId(), nullptr));
+                if (a && b)
+                    outline = {a->getPosition(), b->getPosition()};
+            } else {
+                const auto *shape = static_cast<const VxGraphicsElementPolygon *>(e);
+                outline = positionsOf(outlinePoints(shape, currentElements));
+                kind = shape->isOpen() ? geo::OffsetKind::Open : geo::OffsetKind::Closed;
+            }
+            const QVector<QVector<QPointF>> results = geo::offsetOutline(outline, kind, join, distance);
+            if (results.isEmpty()) {
+                ++emptyResults;
+                continue;
+            }
+            // Each path of the result is an outline of its own: islands and
+            // holes stay apart.
+            for (const QVector<QPointF> &result : results) {
+                QList<VxGraphicsElementPoint *> points;
+                points.reserve(result.size());
+                for (const QPointF &p : result)
+                    points.append(static_cast<VxGraphicsElementPoint *>(addWorkingPoint(p)));
+                VxGraphicsElementPolygon *offset = nullptr;
+                if (type == VxGraphicsElement::SplineType)
+                    offset = new VxGraphicsElementSpline(points, e->isVisible(), e->getColor(), e->getLineThickness(),
+                                                         false, e->getName(), e->getMetaData());
+                else
+                    offset = new VxGraphicsElementPolygon(points, e->isVisible(), e->getColor(), e->getLineThickness(),
+                                                          false, e->getName(), e->getMetaData());
+                currentElements.insert(offset->getId(), offset);
+            }
+            offsetSources.append(e);
+        } else if (type == VxGraphicsElement::CircleType) {
+            const auto *circle = static_cast<const VxGraphicsElementCircle *>(e);
+            const VxGraphicsElementPoint *center = asPoint(currentElements.value(circle->getCenterPointId(), nullptr));
+            const double radius = circle->getRadius() + distance;
+            if (!center || !(radius > 0.0) || !std::isfinite(radius)) {
+                ++badRadii;
+                continue;
+            }
+            VxGraphicsElement *newCenter = addWorkingPoint(center->getPosition());
+            auto *offset = new VxGraphicsElementCircle(newCenter, radius, true, circle->getColor(),
+                                                       circle->getLineThickness(), circle->getName(),
+                                                       circle->getMetaData());
+            currentElements.insert(offset->getId(), offset);
+            offsetSources.append(e);
+        } else {
+            const auto *arc = static_cast<const VxGraphicsElementArc *>(e);
+            const VxGraphicsElementPoint *center = asPoint(currentElements.value(arc->getCenterPointId(), nullptr));
+            const VxGraphicsElementPoint *start = asPoint(currentElements.value(arc->getStartPointId(), nullptr));
+            const VxGraphicsElementPoint *end = asPoint(currentElements.value(arc->getEndPointId(), nullptr));
+            const double radius = arc->getRadius() + distance;
+            if (!center || !start || !end || !(radius > 0.0) || !std::isfinite(radius)) {
+                ++badRadii;
+                continue;
+            }
+            auto *newCenter = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(center->getPosition()));
+            auto *newStart = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(start->getPosition()));
+            VxGraphicsElement *newEnd = addWorkingPoint(end->getPosition());
+            auto *offset = new VxGraphicsElementArc(newCenter, newStart, newEnd, radius, arc->isClockwise(), true,
+                                                    arc->getColor(), arc->getLineThickness(), arc->getName(),
+                                                    arc->getMetaData());
+            currentElements.insert(offset->getId(), offset);
+            offsetSources.append(e);
+        }
+    }
+
+    QStringList problems;
+    if (emptyResults)
+        problems << tr("%n element(s) left as they were: the offset leaves nothing of them.", "", emptyResults);
+    if (badRadii)
+        problems << tr("%n circle(s) or arc(s) left as they were: the radius would not stay above zero.", "",
+                       badRadii);
+    if (offsetSources.isEmpty()) {
+        setStatusMessage(tr("Offset: ") + problems.join(QLatin1Char(' ')));
+        return;
+    }
+
+    if (m_offsetDeleteOriginalContour->getValue()) {
+        // Only sources that got an offset go, with the points no one else uses.
+        for (VxGraphicsElement *source : qAsConst(offsetSources)) {
+            const QList<QUuid> pointIds = source->getReferencedElementIds();
+            discardElement(source);
+            for (const QUuid &id : pointIds) {
+                VxGraphicsElement *point = asPoint(currentElements.value(id, nullptr));
+                if (point && point->getReferencedElements().isEmpty())
+                    discardElement(point);
+            }
+        }
+    }
+    selectedElementIds.clear();
+    setDisplayElements(currentElements);
+    if (!problems.isEmpty())
+        setStatusMessage(tr("Offset: ") + problems.join(QLatin1Char(' ')));
+}
+
+// ---------------------------------------------------------------------------
+// Chamfer, fillet and spline radius
+
+void OpVecToVecDrawing::setChamferForSelection()
+{
+    const QSet<QUuid> selected(selectedElementIds.cbegin(), selectedElementIds.cend());
+    // Outlines with a selected corner, then points where two lines meet.
+    QList<VxGraphicsElement *> outlines;
+    for (const QSet<QUuid> *ids : {&selectedPolygonIds, &selectedSplineIds})
+        for (const QUuid &id : *ids) {
+            VxGraphicsElement *e = currentElements.value(id, nullptr);
+            if (!isOutline(e))
+                continue;
+            const QList<QUuid> pointIds = static_cast<VxGraphicsElementPolygon *>(e)->getPointIds();
+            if (std::any_of(pointIds.cbegin(), pointIds.cend(), [&](const QUuid &p) { return selected.contains(p); }))
+                outlines.append(e);
+        }
+    QList<VxGraphicsElement *> corners;
+    for (const QUuid &id : qAsConst(selectedPointIds)) {
+        VxGraphicsElement *point = asPoint(currentElements.value(id, nullptr));
+        VxGraphicsElementLine *line1 = nullptr;
+        VxGraphicsElementLine *line2 = nullptr;
+        if (point && twoLinesAt(point, &line1, &line2) &&
+            (selected.contains(line1->getId()) || selected.contains(line2->getId())))
+            corners.append(point);
+    }
+    if (outlines.isEmpty() && corners.isEmpty()) {
+        setStatusMessage(tr("Set Chamfer: select the corner points to cut, with their polygon, spline or lines."));
+        return;
+    }
+
+    double length = 0.0;
+    if (!promptLength(tr("Set Chamfer Length"), tr("Set Chamfer length "), *m_chamferLength, &length))
+        return;
+    if (!(length > 0.0)) {
+        setStatusMessage(tr("Set Chamfer: the length must be greater than zero; nothing changed."));
+        return;
+    }
+
+    int cut = 0;
+    int tooShort = 0;
+    int collinear = 0;
+    for (VxGraphicsElement *e : qAsConst(outlines)) {
+        auto *shape = static_cast<VxGraphicsElementPolygon *>(e);
+        const QList<VxGraphicsElementPoint *> points = outlinePoints(shape, currentElements);
+        QVector<bool> isSelected;
+        isSelected.reserve(points.size());
+        for (const VxGraphicsElementPoint *p : points)
+            isSelected.append(selected.contains(p->getId()));
+        const geo::CornerCut result =
+            geo::cutCorners(positionsOf(points), isSelected, shape->isOpen(), length, geo::CornerCutMode::Replace);
+        tooShort += result.tooShort;
+        collinear += result.collinear;
+        if (result.cut == 0)
+            continue;
+        QList<VxGraphicsElement *> vertices;
+        for (const geo::CornerCutVertex &v : result.vertices)
+            vertices.append(v.source >= 0 ? points.at(v.source) : addWorkingPoint(v.position));
+        replaceOutline(shape, vertices);
+        cut += result.cut;
+    }
+    for (VxGraphicsElement *corner : qAsConst(corners)) {
+        VxGraphicsElementLine *line1 = nullptr;
+        VxGraphicsElementLine *line2 = nullptr;
+        if (!twoLinesAt(corner, &line1, &line2))
+            continue;
+        const VxGraphicsElementPoint *end1 = asPoint(currentElements.value(otherEnd(line1, corner->getId()), nullptr));
+        const VxGraphicsElementPoint *end2 = asPoint(currentElements.value(otherEnd(line2, corner->getId()), nullptr));
+        if (!end1 || !end2)
+            continue;
+        const QPointF c = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
+        const geo::ChamferCorner chamfer = geo::chamferCorner(c, end1->getPosition(), end2->getPosition(), length);
+        if (chamfer.fault == geo::CornerFault::Collinear) {
+            ++collinear;
+            continue;
+        }
+        if (chamfer.fault != geo::CornerFault::None) {
+            ++tooShort;
+            continue;
+        }
+        VxGraphicsElement *n1 = addWorkingPoint(chamfer.point1);
+        VxGraphicsElement *n2 = addWorkingPoint(chamfer.point2);
+        auto *edge = new VxGraphicsElementLine(n1, n2, true, line1->getColor(), line1->getLineThickness(),
+                                               line1->getName(), line1->getMetaData());
+        line1->replacePoint(corner, n1);
+        line2->replacePoint(corner, n2);
+        currentElements.insert(edge->getId(), edge);
+        ++cut;
+    }
+
+    QStringList problems;
+    if (tooShort)
+        problems << tr("%n corner(s) left: the length does not fit on their edges.", "", tooShort);
+    if (collinear)
+        problems << tr("%n corner(s) left: their edges lie on one straight line.", "", collinear);
+    if (cut == 0) {
+        setStatusMessage(tr("Set Chamfer: nothing changed. ") + problems.join(QLatin1Char(' ')));
+        return;
+    }
+    removeUnreferencedPoints();
+    setDisplayElements(currentElements);
+    if (!problems.isEmpty())
+        setStatusMessage(tr("Set Chamfer: ") + problems.join(QLatin1Char(' ')));
+}
+
+void OpVecToVecDrawing::setFilletForSelection()
+{
+    QList<VxGraphicsElement *> corners;
+    for (const QUuid &id : qAsConst(selectedPointIds)) {
+        VxGraphicsElement *point = asPoint(currentElements.value(id, nullptr));
+        VxGraphicsElementLine *line1 = nullptr;
+        VxGraphicsElementLine *line2 = nullptr;
+        if (point && twoLinesAt(point, &line1, &line2))
+            corners.append(point);
+    }
+    if (corners.isEmpty()) {
+        setStatusMessage(tr("Set Fillet: select a point where exactly two lines meet."));
+        return;
+    }
+
+    double radius = 0.0;
+    if (!promptLength(tr("Set Fillet Radius"), tr("Set Fillet Radius "), *m_filletRadius, &radius))
+        return;
+    if (!(radius > 0.0)) {
+        setStatusMessage(tr("Set Fillet: the radius must be greater than zero; nothing changed."));
+        return;
+    }
+
+    int made = 0;
+    int tooShort = 0;
+    int collinear = 0;
+    for (VxGraphicsElement *corner : qAsConst(corners)) {
+        VxGraphicsElementLine *line1 = nullptr;
+        VxGraphicsElementLine *line2 = nullptr;
+        if (!twoLinesAt(corner, &line1, &line2))
+            continue;
+        const VxGraphicsElementPoint *end1 = asPoint(currentElements.value(otherEnd(line1, corner->getId()), nullptr));
+        const VxGraphicsElementPoint *end2 = asPoint(currentElements.value(otherEnd(line2, corner->getId()), nullptr));
+        if (!end1 || !end2)
+            continue;
+        const QPointF c = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
+        const geo::FilletCorner fillet = geo::filletCorner(c, end1->getPosition(), end2->getPosition(), radius);
+        if (fillet.fault == geo::CornerFault::Collinear) {
+            ++collinear;
+            continue;
+        }
+        if (fillet.fault != geo::CornerFault::None) {
+            ++tooShort;
+            continue;
+        }
+        auto *center = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.center));
+        auto *start = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.tangent1));
+        VxGraphicsElement *end = addWorkingPoint(fillet.tangent2);
+        auto *arc = new VxGraphicsElementArc(center, start, end, radius, fillet.clockwise, true, line1->getColor(),
+                                             line1->getLineThickness(), line1->getName(), line1->getMetaData());
+        currentElements.insert(arc->getId(), arc);
+        line1->replacePoint(corner, start);
+        line2->replacePoint(corner, end);
+        ++made;
+    }
+
+    QStringList problems;
+    if (tooShort)
+        problems << tr("%n corner(s) left: the radius does not fit on their lines.", "", tooShort);
+    if (collinear)
+        problems << tr("%n corner(s) left: their lines lie on one straight line.", "", collinear);
+    if (made == 0) {
+        setStatusMessage(tr("Set Fillet: nothing changed. ") + problems.join(QLatin1Char(' ')));
+        return;
+    }
+    removeUnreferencedPoints();
+    setDisplayElements(currentElements);
+    if (!problems.isEmpty())
+        setStatusMessage(tr("Set Fillet: ") + problems.join(QLatin1Char(' ')));
+}
+
+void OpVecToVecDrawing::setSplineRadiusForSelection()
+{
+    const QSet<QUuid> selected(selectedElementIds.cbegin(), selectedElementIds.cend());
+    QList<VxGraphicsElement *> splines;
+    for (const QUuid &id : qAsConst(selectedSplineIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e || e->getElementType() != VxGraphicsElement::SplineType)
+            continue;
+        const QList<QUuid> pointIds = static_cast<VxGraphicsElementPolygon *>(e)->getPointIds();
+        if (std::any_of(pointIds.cbegin(), pointIds.cend(), [&](const QUuid &p) { return selected.contains(p); }))
+            splines.append(e);
+    }
+    if (splines.isEmpty()) {
+        setStatusMessage(tr("Set Spline Radius: select control points of a spline."));
+        return;
+    }
+
+    double length = 0.0;
+    if (!promptLength(tr("Set Spline Radius"), tr("Set Spline Radius length "), *m_splineRadius, &length))
+        return;
+    if (!(length > 0.0)) {
+        setStatusMessage(tr("Set Spline Radius: the length must be greater than zero; nothing changed."));
+        return;
+    }
+
+    int cut = 0;
+    int tooShort = 0;
+    for (VxGraphicsElement *e : qAsConst(splines)) {
+        auto *spline = static_cast<VxGraphicsElementPolygon *>(e);
+        const QList<VxGraphicsElementPoint *> points = outlinePoints(spline, currentElements);
+        QVector<bool> isSelected;
+        isSelected.reserve(points.size());
+        for (const VxGraphicsElementPoint *p : points)
+            isSelected.append(selected.contains(p->getId()));
+        const geo::CornerCut result =
+            geo::cutCorners(positionsOf(points), isSelected, spline->isOpen(), length, geo::CornerCutMode::Keep);
+        tooShort += result.tooShort;
+        if (result.cut == 0)
+            continue;
+        QList<VxGraphicsElement *> vertices;
+        for (const geo::CornerCutVertex &v : result.vertices)
+            vertices.append(v.source >= 0 ? points.at(v.source) : addWorkingPoint(v.position));
+        replaceOutline(spline, vertices);
+        cut += result.cut;
+    }
+    const QString problem =
+        tooShort ? tr("%n control point(s) left: the length does not fit on their edges.", "", tooShort) : QString();
+    if (cut == 0) {
+        setStatusMessage(tr("Set Spline Radius: nothing changed. ") + problem);
+        return;
+    }
+    setDisplayElements(currentElements);
+    if (!problem.isEmpty())
+        setStatusMessage(tr("Set Spline Radius: ") + problem);
+}
+
+// ---------------------------------------------------------------------------
+// Rotate, scale and mirror
+
+void OpVecToVecDrawing::rotateSelection()
+{
+    if (!liveScene() || selectedPointItems.isEmpty()) {
+        setStatusMessage(tr("Rotate selection: select the points to turn."));
+        return;
+    }
+    bool ok = false;
+    const double angle = UserDialogs::instance()->getDouble(nullptr, tr("Enter rotation angle"),
+                                                            tr("Rotation angle:"), 0, -360, 360, 4, &ok);
+    if (!ok)
+        return;
+    const QVector<QPointF> positions = selectedPointPositions();
+    const QPointF pivot = geo::boxCenter(positions);
+    QVector<QPointF> moved;
+    moved.reserve(positions.size());
+    for (const QPointF &p : positions)
+        moved.append(geo::rotateAbout(p, pivot, angle));
+    moveSelectedPointsTo(moved);
+    // Like a drag: the points moved in place, one snapshot records it.
+    createMemento();
+}
+
+void OpVecToVecDrawing::scaleSelection()
+{
+    if (!liveScene() || selectedPointItems.isEmpty()) {
+        setStatusMessage(tr("Scale selection: select the points to scale."));
+        return;
+    }
+    {
+        ViewScaleFactorSettingsDialog dialog(this, nullptr);
+        if (UserDialogs::instance()->exec(&dialog) == 0)
+            return;
+    }
+    const double sx = getScaleFactorXAxis();
+    const double sy = getScaleFactorYAxis();
+    const QVector<QPointF> positions = selectedPointPositions();
+    const QPointF pivot = geo::boxCenter(positions);
+    QVector<QPointF> moved;
+    moved.reserve(positions.size());
+    for (const QPointF &p : positions)
+        moved.append(geo::scaleAbout(p, pivot, sx, sy));
+    moveSelectedPointsTo(moved);
+    // A radius stays a length; a factor below zero mirrors, which turns arcs round.
+    const bool mirrors = sx * sy < 0;
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e)
+            continue;
+        if (e->getElementType() == VxGraphicsElement::CircleType) {
+            auto *circle = static_cast<VxGraphicsElementCircle *>(e);
+            circle->setRadius(circle->getRadius() * std::abs(sx));
+        } else if (e->getElementType() == VxGraphicsElement::ArcType) {
+            auto *arc = static_cast<VxGraphicsElementArc *>(e);
+            arc->setRadius(arc->getRadius() * std::abs(sx));
+            if (mirrors)
+                arc->setClockwise(!arc->isClockwise());
+        }
+    }
+    setDisplayElements(currentElements);
+}
+
+void OpVecToVecDrawing::mirrorSelecitonHorizontal() { mirrorSeleciton(true); }
+
+void OpVecToVecDrawing::mirrorSelecitonVertical() { mirrorSeleciton(false); }
+
+void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
+{
+    if (!liveScene() || selectedPointItems.isEmpty()) {
+        setStatusMessage(tr("Mirror selection: select the points to mirror."));
+        return;
+    }
+    const QVector<QPointF> positions = selectedPointPositions();
+    const QPointF pivot = geo::boxCenter(positions);
+    QVector<QPointF> moved;
+    moved.reserve(positions.size());
+    for (const QPointF &p : positions)
+        moved.append(geo::mirrorAbout(p, pivot, horizontal));
+    moveSelectedPointsTo(moved);
+    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (e && e->getElementType() == VxGraphicsElement::ArcType) {
+            auto *arc = static_cast<VxGraphicsElementArc *>(e);
+            arc->setClockwise(!arc->isClockwise());
+        }
+    }
+    setDisplayElements(currentElements);
+}
