@@ -55,6 +55,7 @@ private slots:
     void mirrorFlipsSelectedArc();
     void scale_data();
     void scale();
+    void scaleByNegativeFactorTurnsArc();
     void scaleCancelledKeepsFactors();
     void keepRatio_data();
     void keepRatio();
@@ -191,6 +192,25 @@ void TestRotateScaleMirror::scale()
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
     h.editor->undo();
     QCOMPARE(describe(h.display()), before);
+}
+
+void TestRotateScaleMirror::scaleByNegativeFactorTurnsArc()
+{
+    Drawing input;
+    VxGraphicsElementArc *arc = input.arc({100, 100}, {150, 100}, {100, 50}, 50);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.selectAt({100 + 50 * M_SQRT1_2, 100 - 50 * M_SQRT1_2}, VxGraphicsItemArc::Type);
+    h.editor->selectElement();
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << scaleAnswer(-2, 1, false);
+    h.editor->scaleSelection();
+    // A mirror in disguise: the arc turns the other way, its radius stays a length.
+    const auto *copy = static_cast<VxGraphicsElementArc *>(h.copyOf(arc));
+    QCOMPARE(copy->getRadius(), 100.0);
+    QVERIFY(copy->isClockwise());
+    QVERIFY(near(positionIn(h.display(), copy->getStartPointId()), {75, 100}));
+    QVERIFY(near(positionIn(h.display(), copy->getCenterPointId()), {175, 100}));
 }
 
 void TestRotateScaleMirror::scaleCancelledKeepsFactors()
