@@ -1,0 +1,617 @@
+#include "pipeline/ControllerPipeline.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <exception>
+#include <opencv2/imgcodecs.hpp>
+#include <vector>
+
+#include "docks/ViewMyDockWidget.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/UserDialogs.h"
+#include "editor/OpVecToVecDrawing.h"
+#include "io/OpVecToOutPullExport.h"
+#include "pipeline/ModelPipeline.h"
+#include "pipeline/OpInpToRasImage.h"
+#include "pipeline/OpRasToRasBinary.h"
+#include "pipeline/OpRasToRasBlur.h"
+#include "pipeline/OpRasToRasCameraCalib.h"
+#include "pipeline/OpRasToRasCanny.h"
+#include "pipeline/OpRasToRasColorExchange.h"
+#include "pipeline/OpRasToRasInvertColors.h"
+#include "pipeline/OpRasToRasMask.h"
+#include "pipeline/OpRasToVecFindAndApproxContours.h"
+
+// The docks arrive one by one; until a dock's class exists its place in the
+// list is held by a bare dock with the object name the saved layout expects.
+#if __has_include("docks/DockWidgetOpInpToRasImage.h")
+#include "docks/DockWidgetOpInpToRasImage.h"
+#define VX_DOCK_INPUT_IMAGE 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasCameraCalib.h")
+#include "docks/DockWidgetOpRasToRasCameraCalib.h"
+#define VX_DOCK_CAMERA_CALIB 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasMask.h")
+#include "docks/DockWidgetOpRasToRasMask.h"
+#define VX_DOCK_MASK 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasBlur.h")
+#include "docks/DockWidgetOpRasToRasBlur.h"
+#define VX_DOCK_BLUR 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasColorExchange.h")
+#include "docks/DockWidgetOpRasToRasColorExchange.h"
+#define VX_DOCK_COLOR_EXCHANGE 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasBinary.h")
+#include "docks/DockWidgetOpRasToRasBinary.h"
+#define VX_DOCK_BINARY 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasInvertColors.h")
+#include "docks/DockWidgetOpRasToRasInvertColors.h"
+#define VX_DOCK_INVERT_COLORS 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToRasCanny.h")
+#include "docks/DockWidgetOpRasToRasCanny.h"
+#define VX_DOCK_CANNY 1
+#endif
+#if __has_include("docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h")
+#include "docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h"
+#define VX_DOCK_CONTOURS 1
+#endif
+#if __has_include("docks/DockWidgetOpVecToVecDrawing.h")
+#include "docks/DockWidgetOpVecToVecDrawing.h"
+#define VX_DOCK_DRAWING 1
+#endif
+#if __has_include("docks/DockWidgetOpVecToOutExport.h")
+#include "docks/DockWidgetOpVecToOutExport.h"
+#define VX_DOCK_EXPORT 1
+#endif
+
+namespace {
+
+constexpr int kRasterZ = 10;
+constexpr int kVectorZ = 20;
+
+ViewMyDockWidget *placeholderDock(const char *objectName)
+{
+    auto *dock = new ViewMyDockWidget();
+    dock->setObjectName(QString::fromLatin1(objectName));
+    return dock;
+}
+
+} // namespace
+
+QList<ViewMyDockWidget *> ControllerPipeline::createPipelineDockWidgets(ModelPipeline *model)
+{
+    QList<ViewMyDockWidget *> docks;
+#ifdef VX_DOCK_INPUT_IMAGE
+    docks << new DockWidgetOpInpToRasImage(model->getOpInpToRasImage());
+#else
+    docks << placeholderDock("DockWidgetOpInpToRasImage");
+#endif
+#ifdef VX_DOCK_CAMERA_CALIB
+    docks << new DockWidgetOpRasToRasCameraCalib(model->getOpRasToRasCameraCalib());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasCameraCalib");
+#endif
+#ifdef VX_DOCK_MASK
+    docks << new DockWidgetOpRasToRasMask(model->getOpRasToRasMask());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasMask");
+#endif
+#ifdef VX_DOCK_BLUR
+    docks << new DockWidgetOpRasToRasBlur(model->getOpRasToRasBlur());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasBlur");
+#endif
+#ifdef VX_DOCK_COLOR_EXCHANGE
+    docks << new DockWidgetOpRasToRasColorExchange(model->getOpRasToRasColorExchange());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasColorExchange");
+#endif
+#ifdef VX_DOCK_BINARY
+    docks << new DockWidgetOpRasToRasBinary(model->getOpRasToRasBinary());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasBinary");
+#endif
+#ifdef VX_DOCK_INVERT_COLORS
+    docks << new DockWidgetOpRasToRasInvertColors(model->getOpRasToRasInvertColors());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasInvertColors");
+#endif
+#ifdef VX_DOCK_CANNY
+    docks << new DockWidgetOpRasToRasCanny(model->getOpRasToRasCanny());
+#else
+    docks << placeholderDock("DockWidgetOpRasToRasCanny");
+#endif
+#ifdef VX_DOCK_CONTOURS
+    docks << new DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy(model->getOpRasToVecFindAndApproxContours());
+#else
+    docks << placeholderDock("DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy");
+#endif
+#ifdef VX_DOCK_DRAWING
+    docks << new DockWidgetOpVecToVecDrawing(model->getOpVecToVecDrawing());
+#else
+    docks << placeholderDock("DockWidgetOpVecToVecSketcher");
+#endif
+#ifdef VX_DOCK_EXPORT
+    docks << new DockWidgetOpVecToOutExport(model->getOpVecToOutPullExport(), model->getScaleFactor());
+#else
+    docks << placeholderDock("DockWidgetOpVecToOutExport");
+#endif
+    return docks;
+}
+
+ControllerPipeline::ControllerPipeline(ModelPipeline *model, DockFactory dockFactory)
+    : QObject(nullptr), m_model(model), m_drawingMode(std::make_unique<rx::BehaviorSubject<bool>>(false))
+{
+    // The chain links come first: they must be the first subscribers of
+    // every output, ahead of the docks and the view.
+    connectOperatorChain();
+    connectPreviewOutputs();
+    createDockWidgets(dockFactory ? dockFactory : DockFactory(createPipelineDockWidgets));
+    connectSignals();
+    connectViewUpdates();
+}
+
+ControllerPipeline::~ControllerPipeline()
+{
+    // The operators outlive the controller: nothing of ours may be called later.
+    for (const rx::Subscription &subscription : qAsConst(m_permanentSubscriptions))
+        subscription.unsubscribe();
+    for (const rx::Subscription &subscription : qAsConst(m_viewSubscriptions))
+        subscription.unsubscribe();
+    m_rasterLayerSubscription.unsubscribe();
+    unsubscribeAll(m_vectorLayerSubscriptions);
+    unsubscribeAll(m_drawingOutputSubscriptions);
+    m_permanentSubscriptions.clear();
+    m_viewSubscriptions.clear();
+}
+
+ModelPipeline *ControllerPipeline::getModelPipeline() const { return m_model; }
+
+QList<QDockWidget *> ControllerPipeline::getDockWidgets() const { return m_dockWidgets; }
+
+rx::Observable<bool> ControllerPipeline::getObservableDrawingMode() const { return m_drawingMode->observable(); }
+
+bool ControllerPipeline::isDrawingMode() const { return m_drawingMode->getValue(); }
+
+void ControllerPipeline::setDrawingMode(bool drawingMode) { m_drawingMode->onNext(drawingMode); }
+
+cv::Mat ControllerPipeline::getRasterImage() const { return m_rasterImage; }
+
+// ---------------------------------------------------------------------------
+// Wiring
+
+void ControllerPipeline::connectOperatorChain()
+{
+    ModelPipeline *m = m_model;
+    OpRasToRasCameraCalib *calib = m->getOpRasToRasCameraCalib();
+    OpRasToRasMask *mask = m->getOpRasToRasMask();
+    OpRasToRasBlur *blur = m->getOpRasToRasBlur();
+    OpRasToRasColorExchange *color = m->getOpRasToRasColorExchange();
+    OpRasToRasBinary *binary = m->getOpRasToRasBinary();
+    OpRasToRasInvertColors *invert = m->getOpRasToRasInvertColors();
+    OpRasToRasCanny *canny = m->getOpRasToRasCanny();
+    OpRasToVecFindAndApproxContours *contours = m->getOpRasToVecFindAndApproxContours();
+    OpVecToVecDrawing *drawing = m->getOpVecToVecDrawing();
+    OpVecToOutPullExport *exporter = m->getOpVecToOutPullExport();
+
+    m_permanentSubscriptions
+        << m->getOpInpToRasImage()->getObservableOutputImage().subscribe(
+               [calib](const cv::Mat &image) { calib->setInput(image); })
+        << calib->getObservableOutputImage().subscribe([mask](const cv::Mat &image) { mask->setInput(image); })
+        << mask->getObservableOutputImage().subscribe([blur](const cv::Mat &image) { blur->setInput(image); })
+        << blur->getObservableOutputImage().subscribe([color](const cv::Mat &image) { color->setInput(image); })
+        << color->getObservableOutputImage().subscribe([binary](const cv::Mat &image) { binary->setInput(image); })
+        << binary->getObservableOutputImage().subscribe([invert](const cv::Mat &image) { invert->setInput(image); })
+        << invert->getObservableOutputImage().subscribe([canny](const cv::Mat &image) { canny->setInput(image); })
+        << canny->getObservableOutputImage().subscribe(
+               [contours](const cv::Mat &image) { contours->setInput(image); })
+        << contours->getObservableSentOutput().subscribe(
+               [drawing](const VxGraphicsElementSet &elements) { drawing->setInput(elements); })
+        << drawing->getObservableOutputElements().subscribe(
+               [exporter](const VxGraphicsElementSet &elements) { exporter->setInput(elements); });
+}
+
+void ControllerPipeline::connectPreviewOutputs()
+{
+    const QList<OpRasToRas *> previewed{m_model->getOpRasToRasMask(), m_model->getOpRasToRasBlur(),
+                                        m_model->getOpRasToRasColorExchange(), m_model->getOpRasToRasBinary(),
+                                        m_model->getOpRasToRasCanny()};
+    for (OpRasToRas *filter : previewed)
+        m_permanentSubscriptions << filter->getObservablePreviewImage().subscribe([this, filter](const cv::Mat &image) {
+            if (!image.empty())
+                drawPreview(filter);
+        });
+}
+
+void ControllerPipeline::createDockWidgets(const DockFactory &dockFactory)
+{
+    const QList<ViewMyDockWidget *> docks = dockFactory(m_model);
+    for (ViewMyDockWidget *dock : docks)
+        m_dockWidgets << dock;
+    if (m_dockWidgets.size() != kDockCount)
+        qWarning() << "ControllerPipeline: expected" << kDockCount << "docks, got" << m_dockWidgets.size();
+}
+
+void ControllerPipeline::connectSignals()
+{
+    connect(m_model->getScene(), &QGraphicsScene::selectionChanged, this,
+            &ControllerPipeline::graphicsSceneSelectionChanged);
+
+    // The export dock announces its save button by name; a stand-in dock has none.
+    if (m_dockWidgets.size() == kDockCount) {
+        QDockWidget *exportDock = m_dockWidgets.at(kDockCount - 1);
+        if (exportDock && exportDock->metaObject()->indexOfSignal("saveButtonClicked()") >= 0)
+            connect(exportDock, SIGNAL(saveButtonClicked()), this, SLOT(saveImageAndGetPath()));
+    }
+
+    using Slot = void (ControllerPipeline::*)(bool);
+    const Slot dockSlots[kDockCount] = {&ControllerPipeline::dockWidget_Original_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Calibration_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Mask_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Blur_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_ColorFilter_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_BlackWhite_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_InvertColors_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Edge_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Detect_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Drawing_visibilityChanged,
+                                    &ControllerPipeline::dockWidget_Export_visibilityChanged};
+    for (int i = 0; i < m_dockWidgets.size() && i < kDockCount; ++i)
+        if (auto *dock = qobject_cast<ViewMyDockWidget *>(m_dockWidgets.at(i)))
+            connect(dock, &ViewMyDockWidget::focusInEventOccurred, this, dockSlots[i]);
+}
+
+void ControllerPipeline::connectViewUpdates()
+{
+    OpVecToVecDrawing *drawing = m_model->getOpVecToVecDrawing();
+    m_viewSubscriptions
+        << m_model->getOpInpToRasImage()->getObservableOutputImage().subscribe(
+               [this](const cv::Mat &image) { applyImageToScaleFactorAction(image); })
+        << drawing->getObservableDisplayElements().subscribe(
+               [this](const VxGraphicsElementSet &elements) { applyDrawingToScaleFactorAction(elements); })
+        << drawing->getObservableDisplayElements().subscribe([this](const VxGraphicsElementSet &) { updateView(); })
+        << drawing->getObservableSplineAsPolylinieGranularityValue().subscribe([this](const int &) { updateView(); })
+        << m_model->getOpVecToOutPullExport()->getObservableOutput().subscribe(
+               [this](const VxGraphicsElementSet &) { updateView(); });
+    m_permanentSubscriptions
+        << m_model->getObservableImageInViewIndex().subscribe([this](const int &index) { chooseRasterLayer(index); })
+        << m_model->getObservableVectorInViewIndex().subscribe([this](const int &index) { chooseVectorLayer(index); });
+}
+
+// ---------------------------------------------------------------------------
+// Layers
+
+void ControllerPipeline::drawPreview(OpRasToRas *filter)
+{
+    // The clear must not announce the removal of selected items: the editor
+    // would record items that are being deleted. Blocked as in updateView.
+    QGraphicsScene *scene = m_model->getScene();
+    const bool wasBlocked = scene->blockSignals(true);
+    scene->clear();
+    filter->addToScene(scene, kRasterZ);
+    scene->blockSignals(wasBlocked);
+    m_model->getOpVecToVecDrawing()->updateSelection(scene);
+}
+
+void ControllerPipeline::applyImageToScaleFactorAction(const cv::Mat &image)
+{
+    m_imageAvailable = !image.empty();
+    if (QAction *action = m_model->getScaleFactor()->getActionScaleFactor()) {
+        const QSignalBlocker blocker(action);
+        action->setEnabled(m_imageAvailable);
+    }
+}
+
+void ControllerPipeline::applyDrawingToScaleFactorAction(const VxGraphicsElementSet &elements)
+{
+    QAction *action = m_model->getScaleFactor()->getActionScaleFactor();
+    if (!action)
+        return;
+    const QSignalBlocker blocker(action);
+    if (!elements.isEmpty())
+        action->setEnabled(true);
+    else if (!m_imageAvailable)
+        action->setEnabled(false);
+}
+
+void ControllerPipeline::chooseRasterLayer(int index)
+{
+    m_rasterLayerSubscription.unsubscribe();
+    m_rasterLayerSubscription = rx::Subscription();
+    const auto show = [this](const cv::Mat &image) {
+        m_rasterImage = image;
+        updateView();
+    };
+    if (index == 0) {
+        m_rasterImage = cv::Mat();
+        updateView();
+    } else if (index == 1) {
+        m_rasterLayerSubscription = m_model->getOpInpToRasImage()->getObservableOutputImage().subscribe(show);
+    } else if (OpRasToRas *filter = m_model->getRasterFilter(index)) {
+        m_rasterLayerSubscription = filter->getObservableOutputImage().subscribe(show);
+    } else {
+        // No layer of that number: the view and the picture to save show none.
+        m_rasterImage = cv::Mat();
+        updateView();
+    }
+}
+
+void ControllerPipeline::chooseVectorLayer(int index)
+{
+    unsubscribeAll(m_vectorLayerSubscriptions);
+    if (index >= 0 && index < ModelPipeline::kVectorLayerCount)
+        unsubscribeAll(m_drawingOutputSubscriptions);
+
+    const auto redraw = [this](const auto &) { updateView(); };
+    switch (index) {
+    case 0: updateView(); break;
+    case 1: {
+        OpRasToVecFindAndApproxContours *contours = m_model->getOpRasToVecFindAndApproxContours();
+        m_vectorLayerSubscriptions << contours->getObservableOutput().subscribe(redraw)
+                                   << contours->getObservableLineColor().subscribe(redraw)
+                                   << contours->getObservableLineThickness().subscribe(redraw);
+        break;
+    }
+    case 2:
+        m_vectorLayerSubscriptions << m_model->getOpVecToVecDrawing()->getObservableActive().subscribe(
+            [this](const bool &active) { applyDrawingActive(active); });
+        break;
+    case 3: {
+        OpVecToOutPullExport *exporter = m_model->getOpVecToOutPullExport();
+        exporter->pullDrawingOutput();
+        m_vectorLayerSubscriptions << exporter->getObservableOutput().subscribe(redraw);
+        break;
+    }
+    default:
+        // No layer of that number: the old one must not stay on screen.
+        updateView();
+        break;
+    }
+}
+
+void ControllerPipeline::applyDrawingActive(bool active)
+{
+    if (active) {
+        m_drawingOutputSubscriptions << m_model->getOpVecToVecDrawing()->getObservableDisplayElements().subscribe(
+            [this](const VxGraphicsElementSet &) { updateView(); });
+    } else {
+        unsubscribeAll(m_drawingOutputSubscriptions);
+        updateView();
+    }
+}
+
+void ControllerPipeline::unsubscribeAll(QList<rx::Subscription> &subscriptions)
+{
+    for (const rx::Subscription &subscription : qAsConst(subscriptions))
+        subscription.unsubscribe();
+    subscriptions.clear();
+}
+
+void ControllerPipeline::updateView()
+{
+    QGraphicsScene *scene = m_model->getScene();
+    const bool wasBlocked = scene->blockSignals(true);
+    drawLayers(m_model->getImageInViewIndex(), m_model->getVectorInViewIndex());
+    scene->blockSignals(wasBlocked);
+    m_model->getOpVecToVecDrawing()->updateSelection(scene);
+}
+
+void ControllerPipeline::drawLayers(int rasterIndex, int vectorIndex)
+{
+    QGraphicsScene *scene = m_model->getScene();
+    scene->clear();
+    if (rasterIndex == 1)
+        m_model->getOpInpToRasImage()->addToScene(scene, kRasterZ);
+    else if (OpRasToRas *filter = m_model->getRasterFilter(rasterIndex))
+        filter->addToScene(scene, kRasterZ);
+
+    switch (vectorIndex) {
+    case 1: m_model->getOpRasToVecFindAndApproxContours()->addToScene(scene, kVectorZ); break;
+    case 2: m_model->getOpVecToVecDrawing()->addToScene(scene, kVectorZ); break;
+    case 3: m_model->getOpVecToOutPullExport()->addToScene(scene, kVectorZ); break;
+    default: break;
+    }
+}
+
+void ControllerPipeline::graphicsSceneSelectionChanged()
+{
+    m_model->getOpVecToVecDrawing()->updateSelection(m_model->getScene());
+}
+
+// ---------------------------------------------------------------------------
+// Dock focus
+
+void ControllerPipeline::dockWidget_Original_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(1);
+}
+
+void ControllerPipeline::dockWidget_Calibration_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(2);
+}
+
+void ControllerPipeline::dockWidget_Mask_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(3);
+}
+
+void ControllerPipeline::dockWidget_Blur_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(4);
+}
+
+void ControllerPipeline::dockWidget_ColorFilter_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(5);
+}
+
+void ControllerPipeline::dockWidget_BlackWhite_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(6);
+}
+
+void ControllerPipeline::dockWidget_InvertColors_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(7);
+}
+
+void ControllerPipeline::dockWidget_Edge_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setImageInViewIndex(8);
+}
+
+void ControllerPipeline::dockWidget_Detect_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setVectorInViewIndex(1);
+}
+
+void ControllerPipeline::dockWidget_Drawing_visibilityChanged(bool visible)
+{
+    if (visible)
+        m_model->setVectorInViewIndex(2);
+    setDrawingMode(m_model->getOpVecToVecDrawing()->isActive() && visible);
+}
+
+void ControllerPipeline::dockWidget_Export_visibilityChanged(bool visible)
+{
+    if (visible) {
+        m_model->setVectorInViewIndex(3);
+        m_model->setImageInViewIndex(0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+QString ControllerPipeline::defaultSaveFileName() const
+{
+    const QFileInfo image(m_model->getOpInpToRasImage()->getImagePath());
+    const QString baseName = image.baseName();
+    const QString lastFolder = m_model->getOpVecToOutPullExport()->getLastOutputFileSavePath();
+    if (!lastFolder.isEmpty())
+        return lastFolder + "/" + baseName;
+    // QFileInfo of an empty path reports "." as its folder.
+    return (image.filePath().isEmpty() ? QString() : image.path()) + "/" + baseName;
+}
+
+bool ControllerPipeline::writeRasterImage(const QString &path, QString *failure) const
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const std::string extension = "." + suffix.toStdString();
+    // Encoded in memory and committed whole: a failed save leaves an earlier
+    // file of that name as it was.
+    std::vector<uchar> encoded;
+    try {
+        if (suffix.isEmpty() || !cv::haveImageWriter(extension)) {
+            *failure = tr("The file type \"%1\" is not known. Please choose a name ending in .dxf, .svg, .gcode, "
+                          ".jpg, .jpeg, .png or .bmp.")
+                           .arg(suffix.isEmpty() ? QString() : "." + suffix);
+            return false;
+        }
+        if (!cv::imencode(extension, m_rasterImage, encoded)) {
+            *failure = tr("The image could not be encoded as \"%1\".").arg("." + suffix);
+            return false;
+        }
+    } catch (const cv::Exception &e) {
+        *failure = tr("The image could not be encoded as \"%1\".").arg("." + suffix);
+        qWarning() << "ControllerPipeline: encoding" << path << "failed:" << e.what();
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *failure = file.errorString();
+        return false;
+    }
+    const auto size = static_cast<qint64>(encoded.size());
+    if (file.write(reinterpret_cast<const char *>(encoded.data()), size) != size || !file.commit()) {
+        *failure = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void ControllerPipeline::showSaveFailure(const QString &path, const QString &reason) const
+{
+    QString text = tr("The file \"%1\" could not be saved.").arg(path);
+    if (!reason.isEmpty())
+        text += "\n" + reason;
+    UserDialogs::instance()->warning(nullptr, tr("Warning"), text);
+}
+
+void ControllerPipeline::saveImageAndGetPath()
+{
+    OpInpToRasImage *input = m_model->getOpInpToRasImage();
+    OpVecToOutPullExport *exporter = m_model->getOpVecToOutPullExport();
+    if (input->getOutputImage().empty() && exporter->getOutput().isEmpty()) {
+        UserDialogs::instance()->warning(nullptr, tr("Warning"), tr("There is nothing to be saved!"));
+        return;
+    }
+
+    QString selectedFilter = exporter->getLastOutputFileSavedSuffixType();
+    if (selectedFilter.isEmpty())
+        selectedFilter = "*.dxf";
+    QString path = UserDialogs::instance()->getSaveFileName(nullptr, tr("Save File"), defaultSaveFileName(),
+                                                            "*.dxf;;*.svg;;*.jpg;;*.jpeg;;*.png;;*.bmp",
+                                                            &selectedFilter);
+    if (path.isEmpty())
+        return;
+    // Dialogs here do not add the chosen filter's suffix to a bare name.
+    if (QFileInfo(path).suffix().isEmpty() && selectedFilter.startsWith("*.") && selectedFilter.size() > 2)
+        path += selectedFilter.mid(1);
+
+    const QFileInfo chosen(path);
+    const QString suffix = chosen.suffix().toLower();
+    exporter->setLastOutputFileSavedSuffixType("*." + chosen.suffix());
+    exporter->setLastOutputFileSavePath(chosen.path());
+
+    try {
+        if (suffix == "dxf") {
+            const bool written = exporter->isSaveContoursIndividuallyForDxfExport() ? exporter->exportDxfPerContour(path)
+                                                                                    : exporter->exportDxf(path);
+            if (!written)
+                showSaveFailure(path, exporter->getLastExportReport().getMessage());
+        } else if (suffix == "svg") {
+            // The scene must hold exactly the export layer while it is rendered.
+            m_model->setVectorInViewIndex(3);
+            m_model->setImageInViewIndex(0);
+            if (!exporter->exportSvg(path, m_model->getScene()))
+                showSaveFailure(path, exporter->getLastExportReport().getMessage());
+        } else if (suffix == "gcode") {
+            if (!exporter->exportGCode(path))
+                showSaveFailure(path, exporter->getLastExportReport().getMessage());
+        } else if (m_rasterImage.empty()) {
+            UserDialogs::instance()->warning(
+                nullptr, tr("Warning"),
+                tr("There is no raster graphic (image) visible in the export operator. Please set a raster graphic "
+                   "from the image layer visible for the export operator."));
+        } else {
+            QString failure;
+            if (!writeRasterImage(path, &failure))
+                showSaveFailure(path, failure);
+        }
+    } catch (const std::exception &e) {
+        qWarning() << "ControllerPipeline: saving" << path << "failed:" << e.what();
+        showSaveFailure(path, QString::fromLocal8Bit(e.what()));
+    }
+}

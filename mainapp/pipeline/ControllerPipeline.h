@@ -1,0 +1,110 @@
+#pragma once
+// Runs the main chain of a ModelPipeline: links every operator's output to
+// the next operator's input (before anything else subscribes, so a change
+// reaches the end of the chain first), draws a filter's preview while a
+// dock's slider is held, creates the eleven docks and turns their focus into
+// the layer choice, redraws the main scene (raster layer at z 10, vector
+// layer at z 20) whenever the choice or the shown data changes, keeps the
+// "Set Scale Factor" action usable only when there is something to measure,
+// and saves the result. Owns its subscriptions and ends them all when it is
+// deleted; owns neither the model nor the docks (the main window adopts them).
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <opencv2/core.hpp>
+
+#include "drawing/VxGraphicsElementSet.h"
+#include "rx/Rx.h"
+
+class ModelPipeline;
+class OpRasToRas;
+class QDockWidget;
+class ViewMyDockWidget;
+
+class ControllerPipeline : public QObject {
+    Q_OBJECT
+public:
+    // Makes the eleven docks of a model's operators, in chain order (Original
+    // ... Export); the controller connects each to its slot by position.
+    using DockFactory = std::function<QList<ViewMyDockWidget *>(ModelPipeline *)>;
+    static constexpr int kDockCount = 11;
+    // The real docks, each on its operator; the export dock also gets the
+    // main scale factor.
+    static QList<ViewMyDockWidget *> createPipelineDockWidgets(ModelPipeline *model);
+
+    explicit ControllerPipeline(ModelPipeline *model, DockFactory dockFactory = createPipelineDockWidgets);
+    ~ControllerPipeline() override;
+
+    ModelPipeline *getModelPipeline() const;
+    // The docks in chain order; the main window docks, tabs and numbers them so.
+    QList<QDockWidget *> getDockWidgets() const;
+
+    // Whether the main window shows the drawing tool bar.
+    rx::Observable<bool> getObservableDrawingMode() const;
+    bool isDrawingMode() const;
+    void setDrawingMode(bool drawingMode);
+
+    // The image of the chosen raster layer (empty for none); saved as a picture.
+    cv::Mat getRasterImage() const;
+
+    // Redraws the main scene from the layer choice with the scene's signals
+    // blocked, then rebuilds the drawing editor's selection from it.
+    void updateView();
+    void drawLayers(int rasterIndex, int vectorIndex);
+
+public slots:
+    // Asks for a file name and writes DXF, SVG, G-code or the raster layer
+    // as a picture, chosen by the name's suffix. Failures are shown.
+    void saveImageAndGetPath();
+
+    void dockWidget_Original_visibilityChanged(bool visible);
+    void dockWidget_Calibration_visibilityChanged(bool visible);
+    void dockWidget_Mask_visibilityChanged(bool visible);
+    void dockWidget_Blur_visibilityChanged(bool visible);
+    void dockWidget_ColorFilter_visibilityChanged(bool visible);
+    void dockWidget_BlackWhite_visibilityChanged(bool visible);
+    void dockWidget_InvertColors_visibilityChanged(bool visible);
+    void dockWidget_Edge_visibilityChanged(bool visible);
+    void dockWidget_Detect_visibilityChanged(bool visible);
+    void dockWidget_Drawing_visibilityChanged(bool visible);
+    void dockWidget_Export_visibilityChanged(bool visible);
+
+protected slots:
+    void graphicsSceneSelectionChanged();
+
+private:
+    void connectOperatorChain();
+    void connectPreviewOutputs();
+    void createDockWidgets(const DockFactory &dockFactory);
+    void connectSignals();
+    void connectViewUpdates();
+
+    void drawPreview(OpRasToRas *filter);
+    void applyImageToScaleFactorAction(const cv::Mat &image);
+    void applyDrawingToScaleFactorAction(const VxGraphicsElementSet &elements);
+    void chooseRasterLayer(int index);
+    void chooseVectorLayer(int index);
+    void applyDrawingActive(bool active);
+    static void unsubscribeAll(QList<rx::Subscription> &subscriptions);
+
+    // Saving: the proposed name, and the writers; false with a reason on failure.
+    QString defaultSaveFileName() const;
+    bool writeRasterImage(const QString &path, QString *failure) const;
+    void showSaveFailure(const QString &path, const QString &reason) const;
+
+    ModelPipeline *m_model;
+    QList<QDockWidget *> m_dockWidgets;
+    bool m_imageAvailable = false;
+    cv::Mat m_rasterImage;
+    QVector<rx::Subscription> m_permanentSubscriptions;
+    // The view updates that would otherwise live as long as the operators.
+    QVector<rx::Subscription> m_viewSubscriptions;
+    rx::Subscription m_rasterLayerSubscription;
+    QList<rx::Subscription> m_vectorLayerSubscriptions;
+    QList<rx::Subscription> m_drawingOutputSubscriptions;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_drawingMode;
+};
