@@ -257,6 +257,11 @@ void OpVecToVecDrawing::pasteElement()
         setStatusMessage(tr("Paste: the clipboard is empty."));
         return;
     }
+    // Switched off, the working set is not what the user sees.
+    if (!isActive()) {
+        setStatusMessage(tr("Paste: the drawing editor is switched off."));
+        return;
+    }
     duplicateElements(clipboardElements.values(), clipboardElements, pasteElements);
 
     // Top-left corner of the pasted points onto the right-click position;

@@ -230,6 +230,17 @@ void TestClipboard::refusals()
     QVERIFY(h.editor->getStatusMessage().startsWith("Cut:"));
     QCOMPARE(describe(h.display()), before);
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
+
+    // A filled clipboard does not reach a switched-off editor.
+    h.selectAt({50, 0}, VxGraphicsItemPolygonLine::Type);
+    h.editor->copyElement();
+    h.editor->setActive(false);
+    const QStringList off = describe(h.editor->getDisplayElements());
+    const int offSteps = h.editor->getUndoMementoCount();
+    h.editor->pasteElement();
+    QVERIFY(h.editor->getStatusMessage().startsWith("Paste:"));
+    QCOMPARE(describe(h.editor->getDisplayElements()), off);
+    QCOMPARE(h.editor->getUndoMementoCount(), offSteps);
 }
 
 VX_REGISTER_TEST(TestClipboard)
