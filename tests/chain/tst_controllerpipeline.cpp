@@ -4,6 +4,7 @@
 // "Set Scale Factor" action follows image and drawing.
 #include <QAction>
 #include <QGraphicsItem>
+#include <QSlider>
 #include <QtTest>
 #include <cmath>
 
@@ -252,6 +253,39 @@ private slots:
         QCOMPARE(chain.scene()->items().size(), 1);
         QCOMPARE(chaintest::pixmapItemsAtZ(chain.scene(), 10), 1);
         canny->setPreview(false);
+        counter.unsubscribe();
+    }
+
+    // The Blur dock's slider, held and released, and moved without holding.
+    void blurSliderThroughTheDock()
+    {
+        Chain chain;
+        load(chain);
+        chain.model->setImageInViewIndex(4);
+        chain.model->setVectorInViewIndex(1);
+        auto *slider = dock(chain, Blur)->findChild<QSlider *>("gaussianBlurSlider");
+        QVERIFY(slider);
+        int binaryOutputs = 0;
+        const rx::Subscription counter = chain.model->getOpRasToRasBinary()->getObservableOutputImage().subscribe(
+            [&](const cv::Mat &) { ++binaryOutputs; });
+        binaryOutputs = 0;
+        const int step = slider->value() < slider->maximum() ? 1 : -1;
+
+        slider->setSliderDown(true);
+        slider->setValue(slider->value() + step);
+        QCOMPARE(binaryOutputs, 0);
+        QCOMPARE(chain.scene()->items().size(), 1);
+        QCOMPARE(chaintest::pixmapItemsAtZ(chain.scene(), 10), 1);
+        slider->setSliderDown(false);
+        QCOMPARE(binaryOutputs, 1);
+        QCOMPARE(chaintest::pixmapItemsAtZ(chain.scene(), 10), 1);
+        QVERIFY(!chaintest::itemsAtZ(chain.scene(), 20).isEmpty());
+
+        // Without holding, every step runs the whole chain.
+        slider->setValue(slider->value() - step);
+        QCOMPARE(binaryOutputs, 2);
+        QVERIFY(!chaintest::itemsAtZ(chain.scene(), 20).isEmpty());
+        QCOMPARE(chain.controller->getRasterImage().data, chain.model->getOpRasToRasBlur()->getOutputImage().data);
         counter.unsubscribe();
     }
 
