@@ -7,9 +7,8 @@ bash "$root/scripts/build.sh"
 build="${VX_BUILD_DIR:-$root/build}"
 program="$build/bin/Velorix"
 if [ ! -x "$program" ]; then
-  echo "Built the libraries, tests and benchmarks in $build."
-  echo "The program's window comes with the application shell, which is not built yet."
-  exit 0
+  echo "The build did not produce $program." >&2
+  exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$program" "$@"

@@ -1,0 +1,135 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QSplashScreen>
+#include <QThread>
+
+#include "cloud/daoBack4App.h"
+#include "pipeline/ControllerPipeline.h"
+#include "pipeline/ModelPipeline.h"
+#include "shell/App.h"
+#include "shell/ControllerMainWindow.h"
+
+// The splash picture lives in this library's resources. (Outside any
+// namespace, as Q_INIT_RESOURCE requires.)
+static void initStartupResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(shell);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+const char *const kSplashPicture = ":/splashscreen/pics/SplashScreen/Velorix_Start Screen_1260x709.png";
+
+// Texts shown by the splash screen, translated in the context "Startup".
+struct SplashTexts {
+    static QString starting() { return QCoreApplication::translate("Startup", "Starting Application..."); }
+    static QString pipelines() { return QCoreApplication::translate("Startup", "Initializing Pipelines..."); }
+    static QString mainWindow() { return QCoreApplication::translate("Startup", "Setting up the main window..."); }
+    static QString notice() { return QCoreApplication::translate("Startup", "Velorix is a product of BRELTAQ."); }
+    static QString rights() { return QCoreApplication::translate("Startup", "All rights reserved."); }
+    static QString contact() { return "www.breltaq.example  |  www.velorix.example  |  support@velorix.example"; }
+};
+} // namespace
+
+Startup::Startup(int pauseMs) : m_pauseMs(pauseMs < 0 ? 0 : pauseMs) {}
+
+Startup::~Startup() = default;
+
+int Startup::pauseFromEnvironment()
+{
+    bool ok = false;
+    const int pause = qEnvironmentVariableIntValue("VELORIX_STARTUP_PAUSE_MS", &ok);
+    return ok && pause >= 0 ? pause : 1000;
+}
+
+QString Startup::toolTipStyleSheet()
+{
+    return "QToolTip { color: #000000;background-color: #FFFFFF;padding: 2px;border: 1px solid gray;"
+           "border-radius: 2px;}";
+}
+
+QPixmap Startup::paintSplashPixmap()
+{
+    initStartupResources();
+    QPixmap pixmap(kSplashPicture);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(81, 81, 81));
+    QFont font = painter.font();
+    font.setPixelSize(19);
+    painter.setFont(font);
+    painter.drawText(QPoint(700, 570), App::getApplicationNameAndYear());
+    painter.drawText(QPoint(700, 590), App::getVersion());
+    painter.end();
+    return pixmap;
+}
+
+int Startup::exitStatus(int loopResult) { return loopResult != 0 ? 1 : 0; }
+
+void Startup::start()
+{
+    App *app = App::instance();
+    app->checkForUpdates(false);
+    showSplash();
+    m_model = new ModelPipeline();
+    m_pipeline = new ControllerPipeline(m_model);
+    // A stored theme, applied while the main window is built, replaces it.
+    qApp->setStyleSheet(toolTipStyleSheet());
+    m_mainWindow = new ControllerMainWindow(m_pipeline);
+    QApplication::setStyle("fusion");
+}
+
+void Startup::showSplash()
+{
+    // The painter has ended before the splash screen copies the picture.
+    const QPixmap pixmap = paintSplashPixmap();
+    QSplashScreen splash(pixmap, Qt::WindowStaysOnTopHint);
+    QFont font = splash.font();
+    font.setPixelSize(14);
+    splash.setFont(font);
+
+    auto *step = new QLabel(SplashTexts::starting(), &splash);
+    step->resize(350, 20);
+    step->move(70, 420);
+    auto *notice = new QLabel(SplashTexts::notice(), &splash);
+    notice->move(70, 535);
+    auto *rights = new QLabel(SplashTexts::rights(), &splash);
+    rights->move(70, 555);
+    auto *contact = new QLabel(SplashTexts::contact(), &splash);
+    contact->move(70, 580);
+    for (QLabel *label : {notice, rights, contact})
+        label->adjustSize();
+    splash.show();
+
+    const QString steps[4] = {QString(), SplashTexts::pipelines(), SplashTexts::mainWindow(), QString()};
+    for (const QString &text : steps) {
+        // A message change repaints the splash at once, while the thread sleeps.
+        splash.showMessage(QString());
+        if (!text.isEmpty())
+            step->setText(text);
+        QThread::msleep(static_cast<unsigned long>(m_pauseMs));
+    }
+    splash.close();
+}
+
+void Startup::shutDown()
+{
+    // Never creates the client just to find there is no session.
+    if (daoBack4App *cloud = daoBack4App::instanceIfCreated()) {
+        QString token = cloud->getSessionToken();
+        cloud->logoutSilently(token);
+    }
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
+    delete m_pipeline;
+    m_pipeline = nullptr;
+    delete m_model;
+    m_model = nullptr;
+    // No HTTP object may be left for static destruction.
+    daoBack4App::release();
+}

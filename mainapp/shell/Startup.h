@@ -1,0 +1,49 @@
+#pragma once
+// Start-up and shut-down of the program around its event loop: the
+// application object, the silent update check, the splash screen with its
+// four timed steps, the pipeline, the main window, the styles; at the end
+// the sign-out and the deletes in an order in which nothing is used after it
+// died. main is a thin caller, so tests run the same steps in-process.
+
+#include <QPixmap>
+#include <QString>
+
+class ControllerMainWindow;
+class ControllerPipeline;
+class ModelPipeline;
+
+class Startup {
+public:
+    // Each of the four splash steps pauses this long (one second normally).
+    explicit Startup(int pauseMs = 1000);
+    ~Startup();
+    Startup(const Startup &) = delete;
+    Startup &operator=(const Startup &) = delete;
+
+    // The pause from VELORIX_STARTUP_PAUSE_MS when it holds a number >= 0,
+    // else one second; lets scripted runs skip the waiting.
+    static int pauseFromEnvironment();
+    static QString toolTipStyleSheet();
+    // The splash picture with the product name and year and the version painted on.
+    static QPixmap paintSplashPixmap();
+    // 1 when the event loop ended with a non-zero code, else 0.
+    static int exitStatus(int loopResult);
+
+    // Everything between the QApplication and its event loop.
+    void start();
+    // Signs out of the cloud backend, deletes the main-window controller,
+    // the pipeline controller and the model, and releases the cloud client.
+    void shutDown();
+
+    ModelPipeline *getModelPipeline() const { return m_model; }
+    ControllerPipeline *getControllerPipeline() const { return m_pipeline; }
+    ControllerMainWindow *getControllerMainWindow() const { return m_mainWindow; }
+
+private:
+    void showSplash();
+
+    int m_pauseMs;
+    ModelPipeline *m_model = nullptr;
+    ControllerPipeline *m_pipeline = nullptr;
+    ControllerMainWindow *m_mainWindow = nullptr;
+};
