@@ -135,6 +135,7 @@ private slots:
     void spinBoxCommitsOnReturnOnly();
     void focusPassingThroughSpinBoxChangesNothing();
     void onOffSwitch();
+    void automaticThresholdButton();
     void edgeChoicesReachOperator();
     void maskRadiosChoosePictureAndRefresh();
 };
@@ -435,6 +436,20 @@ void TestRasterDocks::onOffSwitch()
     QVERIFY(docks.blur.isActive());
     QVERIFY(slider->isEnabled());
     QVERIFY(docks.blur.getOutputImage().data != picture.data); // computed again
+}
+
+void TestRasterDocks::automaticThresholdButton()
+{
+    RasterDocks docks;
+    docks.binary.setInput(cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(77)));
+    OutputCounter outputs(docks.binary);
+    QTest::ignoreMessage(QtInfoMsg, "Middle turning point threshold value: 77");
+    QTest::mouseClick(docks.binaryDock.findChild<QPushButton *>("pushButton_calculate_threshold_value_automatically"),
+                      Qt::LeftButton);
+    QCOMPARE(docks.binary.getThreshold(), 77.0);
+    QCOMPARE(outputs.count, 1);
+    QCOMPARE(docks.binaryDock.findChild<QSlider *>("binaryThreshHorizontalSlider")->value(), 77);
+    QCOMPARE(docks.binaryDock.findChild<QSpinBox *>("binaryThreshHorizontalSpinBox")->value(), 77);
 }
 
 void TestRasterDocks::edgeChoicesReachOperator()
