@@ -139,13 +139,14 @@ void TestKindTransforms::polygonToSplineAndBack()
     QCOMPARE(splines.first()->getPointIds(), pointIds);
     QVERIFY(!splines.first()->isOpen());
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
+    const QUuid splineId = splines.first()->getId(); // the spline itself goes with the next transform
 
     h.selectAt({50, 0}, VxGraphicsItemSplineLine::Type);
     h.editor->transformSplineToPolygon();
     const auto polygons = elementsOfType<VxGraphicsElementPolygon>(h.display());
     QCOMPARE(polygons.size(), 1);
     const VxGraphicsElementPolygon *back = polygons.first();
-    QVERIFY(back->getId() != square->getId() && back->getId() != splines.first()->getId());
+    QVERIFY(back->getId() != square->getId() && back->getId() != splineId);
     QCOMPARE(back->getPointIds(), pointIds);
     QVERIFY(!back->isOpen());
     QCOMPARE(back->getName(), QString("outline"));
