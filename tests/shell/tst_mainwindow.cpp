@@ -92,6 +92,7 @@ private slots:
     void restoreViewLayoutSyncsCorners();
     void exitConfirmation();
     void closedWindowGoesBeforeThePipeline();
+    void storedLayerChoiceWins();
     void openPictureAndStatusText();
     void dragEnter_data();
     void dragEnter();
@@ -513,6 +514,23 @@ void TestMainWindow::closedWindowGoesBeforeThePipeline()
     QVERIFY(window.isNull());
 }
 
+void TestMainWindow::storedLayerChoiceWins()
+{
+    // The window sets the original picture while both layers are at nothing;
+    // the stored choice, loaded afterwards, replaces it.
+    store().setValue("setImageInViewIndex", 4);
+    store().setValue("setVectorInViewIndex", 2);
+    {
+        Session session(*m_dialogs);
+        QCOMPARE(session.model()->getImageInViewIndex(), 4);
+        QCOMPARE(session.model()->getVectorInViewIndex(), 2);
+    }
+    store().clear();
+    Session session(*m_dialogs);
+    QCOMPARE(session.model()->getImageInViewIndex(), 0);
+    QCOMPARE(session.model()->getVectorInViewIndex(), 0);
+}
+
 void TestMainWindow::openPictureAndStatusText()
 {
     QTemporaryDir dir;
@@ -540,7 +558,7 @@ void TestMainWindow::openPictureAndStatusText()
     window->findChild<QAction *>("actionOpenImage")->trigger();
     QCOMPARE(input->getImagePath(), path);
     // Both layers were at nothing: the original picture is shown.
-    QVERIFY(session.model()->getImageInViewIndex() >= 1);
+    QCOMPARE(session.model()->getImageInViewIndex(), 1);
     const QString status = window->statusBar()->currentMessage();
     QVERIFY2(status.startsWith(" Polygons in Detection: "), qPrintable(status));
     QVERIFY2(status.mid(QString(" Polygons in Detection: ").size()).toInt() > 0, qPrintable(status));
