@@ -1,0 +1,227 @@
+// Loading SVG files into the drawing editor: replace or add, failures that
+// keep the drawing, cancel, and a drawing saved as SVG coming back.
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "EditorHarness.h"
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+#include "io/ExportReport.h"
+#include "io/SvgWriter.h"
+
+using namespace edtest;
+
+namespace {
+const QByteArray kFixture = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L10 0 L10 10\"/></svg>";
+
+QSet<QUuid> idsOf(const VxGraphicsElementSet &set)
+{
+    QSet<QUuid> ids;
+    for (auto it = set.cbegin(); it != set.cend(); ++it)
+        ids.insert(it.key());
+    return ids;
+}
+
+QVector<QPointF> polygonPositions(const VxGraphicsElementSet &set, const VxGraphicsElementPolygon *polygon)
+{
+    QVector<QPointF> out;
+    for (const QUuid &id : polygon->getPointIds())
+        if (auto *p = static_cast<VxGraphicsElementPoint *>(set.value(id)))
+            out << p->getPosition();
+    return out;
+}
+} // namespace
+
+class TestSvgLoad : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        QFile f(m_dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(content);
+        return f.fileName();
+    }
+
+private slots:
+    void init() { clearSettings(); }
+
+    void replaceOrAdd_data()
+    {
+        QTest::addColumn<bool>("clearExisting");
+        QTest::addColumn<int>("expectedCount");
+        // The square brings 4 points and a polygon; the file 3 points and a polygon.
+        QTest::newRow("clear existing") << true << 4;
+        QTest::newRow("add to existing") << false << 9;
+    }
+    void replaceOrAdd()
+    {
+        QFETCH(bool, clearExisting);
+        QFETCH(int, expectedCount);
+        const QString path = write("part.svg", kFixture);
+        Drawing input;
+        input.square(100, 100, 20);
+        EditorHarness h;
+        h.editor->setInput(input.set);
+        h.editor->setClearExistingGraphicsElements(clearExisting);
+        h.editor->setEnableCSSStylingForLoadingSVG(false);
+        const QSet<QUuid> before = idsOf(h.display());
+        const int snapshots = h.editor->getUndoMementoCount();
+
+        ScriptedUserDialogs dialogs;
+        dialogs.fileNames << path;
+        h.editor->loadSvgElements();
+
+        const VxGraphicsElementSet now = h.display();
+        QCOMPARE(now.size(), expectedCount);
+        QCOMPARE(idsOf(now).intersects(before), !clearExisting);
+        QCOMPARE(h.editor->getUndoMementoCount(), qMin(30, snapshots + 1));
+        // Loaded points belong to this editor, so their drags take snapshots here.
+        for (VxGraphicsElement *e : now)
+            if (e->getElementType() == VxGraphicsElement::PointType)
+                QCOMPARE(static_cast<VxGraphicsElementPoint *>(e)->getOwner(),
+                         static_cast<VxGraphicsElementOwner *>(h.editor.get()));
+        QCOMPARE(dialogs.calls.first().title, QString("Open SVG"));
+        QCOMPARE(dialogs.calls.first().text, QString("SVG files (*.svg)"));
+
+        // Clearing, then undo brings the square back.
+        if (clearExisting) {
+            h.editor->undo();
+            QCOMPARE(idsOf(h.display()), before);
+        }
+    }
+
+    void loadingTwiceAddsTwoDisjointSets()
+    {
+        const QString path = write("part.svg", kFixture);
+        EditorHarness h;
+        h.editor->setInput({});
+        h.editor->setClearExistingGraphicsElements(false);
+        h.editor->setEnableCSSStylingForLoadingSVG(false);
+        ScriptedUserDialogs dialogs;
+        dialogs.fileNames << path;
+        h.editor->loadSvgElements();
+        const QSet<QUuid> first = idsOf(h.display());
+        dialogs.fileNames << path;
+        h.editor->loadSvgElements();
+        QCOMPARE(h.display().size(), 8);
+        QCOMPARE(first.size(), 4);
+        QVERIFY(idsOf(h.display()).contains(first));
+    }
+
+    void brokenFileKeepsDrawing()
+    {
+        const QString path = write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L1 1\"/><g>");
+        Drawing input;
+        input.square(0, 0, 10);
+        {
+            EditorHarness h;
+            h.editor->setInput(input.set);
+            h.editor->setClearExistingGraphicsElements(true);
+            h.editor->setEnableCSSStylingForLoadingSVG(false);
+            const QSet<QUuid> before = idsOf(h.display());
+            const int snapshots = h.editor->getUndoMementoCount();
+            ScriptedUserDialogs dialogs;
+            dialogs.fileNames << path;
+            h.editor->loadSvgElements();
+            QCOMPARE(idsOf(h.display()), before);
+            QCOMPARE(h.editor->getUndoMementoCount(), qMin(30, snapshots + 1));
+            QCOMPARE(dialogs.calls.size(), 2);
+            QCOMPARE(dialogs.calls.at(1).kind, QString("critical"));
+        }
+        QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value("Drawing_1_LastSvgLoadPath").toString(),
+                 m_dir.path());
+    }
+
+    void cancelChangesNothing()
+    {
+        {
+            EditorHarness h;
+            h.editor->setInput({});
+            const int snapshots = h.editor->getUndoMementoCount();
+            ScriptedUserDialogs dialogs; // no answer: cancelled
+            h.editor->loadSvgElements();
+            QCOMPARE(h.editor->getUndoMementoCount(), snapshots);
+        }
+        QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value("Drawing_1_LastSvgLoadPath").toString(),
+                 QDir::homePath());
+    }
+
+    // A drawing written by the SVG writer loads back with its shapes in
+    // place, with and without normalisation (which rewrites the file with
+    // Qt's generator once more).
+    void savedDrawingLoadsBack_data()
+    {
+        QTest::addColumn<bool>("normalise");
+        QTest::newRow("as written") << false;
+        QTest::newRow("normalised") << true;
+    }
+    void savedDrawingLoadsBack()
+    {
+        QFETCH(bool, normalise);
+        Drawing input;
+        VxGraphicsElementPolygon *square = input.square(10, 10, 30);
+        const QString path = m_dir.filePath(QString("saved%1.svg").arg(normalise));
+        {
+            EditorHarness h;
+            h.editor->setInput(input.set);
+            QGraphicsScene scene;
+            h.editor->addToScene(&scene, 20);
+            ExportReport report;
+            QVERIFY(SvgWriter::write(path, &scene, QStringLiteral("round trip"), report));
+        }
+        EditorHarness h;
+        h.editor->setInput({});
+        h.editor->setClearExistingGraphicsElements(true);
+        h.editor->setEnableCSSStylingForLoadingSVG(normalise);
+        ScriptedUserDialogs dialogs;
+        dialogs.fileNames << path;
+        h.editor->loadSvgElements();
+        QVERIFY2(dialogs.calls.size() == 1, dialogs.calls.size() > 1 ? qPrintable(dialogs.calls.at(1).text) : "");
+
+        // The editor draws each edge as its own line, so the square comes
+        // back as four two-point polygons. The file's view box starts at the
+        // drawing's corner, which moves everything by the same offset.
+        const VxGraphicsElementSet loaded = h.display();
+        QVector<QPointF> corners;
+        for (const QUuid &id : square->getPointIds())
+            corners << static_cast<VxGraphicsElementPoint *>(input.set.value(id))->getPosition();
+        QVector<QLineF> edges;
+        QRectF loadedBox;
+        for (VxGraphicsElement *e : loaded) {
+            if (e->getElementType() != VxGraphicsElement::PolygonType)
+                continue;
+            const QVector<QPointF> got = polygonPositions(loaded, static_cast<VxGraphicsElementPolygon *>(e));
+            QCOMPARE(got.size(), 2);
+            edges << QLineF(got.first(), got.last());
+            loadedBox = loadedBox.united(QRectF(got.first(), got.last()).normalized());
+        }
+        QCOMPARE(edges.size(), 4);
+        QRectF inputBox;
+        for (int i = 0; i < corners.size(); ++i)
+            inputBox = inputBox.united(QRectF(corners.at(i), corners.at((i + 1) % corners.size())).normalized());
+        const QPointF shift = loadedBox.topLeft() - inputBox.topLeft();
+        // The writer states the size in millimetres to four places.
+        QVERIFY(std::abs(loadedBox.width() - inputBox.width()) < 0.01);
+        QVERIFY(std::abs(loadedBox.height() - inputBox.height()) < 0.01);
+        for (int i = 0; i < 4; ++i) {
+            const QLineF expected(corners.at(i) + shift, corners.at((i + 1) % 4) + shift);
+            bool found = false;
+            for (const QLineF &edge : edges)
+                found = found || (QLineF(edge.p1(), expected.p1()).length() < 0.01 &&
+                                  QLineF(edge.p2(), expected.p2()).length() < 0.01);
+            QVERIFY2(found, qPrintable(QString("edge %1 comes back").arg(i)));
+        }
+        for (VxGraphicsElement *e : loaded)
+            if (e->getElementType() == VxGraphicsElement::PointType) {
+                const QPointF p = static_cast<VxGraphicsElementPoint *>(e)->getPosition();
+                QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+            }
+    }
+};
+
+VX_REGISTER_TEST(TestSvgLoad)
+#include "tst_svgload.moc"
