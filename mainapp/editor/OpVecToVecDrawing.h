@@ -11,7 +11,10 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
+#include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -24,8 +27,12 @@
 
 class ModelScaleFactor;
 class QAction;
+class QGraphicsEllipseItem;
 class QGraphicsItem;
+class QGraphicsPathItem;
+class QGraphicsRectItem;
 class QGraphicsScene;
+class VxGraphicsElementPoint;
 class VxGraphicsItemArc;
 class VxGraphicsItemCircle;
 class VxGraphicsItemLine;
@@ -384,4 +391,44 @@ protected:
     QAction *m_actionDrawArcs = nullptr;
     QAction *m_actionDrawPolygons = nullptr;
     QAction *m_actionLoadSvgElements = nullptr;
+
+    // ---- Shape tools, point and connection edits (OpVecToVecDrawingShapeTools.cpp).
+private:
+    // The shape tools' new elements, drawn with the dock's drawing defaults.
+    void addRectanglePolygon(const QRectF &rect);
+    void addCircleFromTwoPoints(QPointF center, QPointF rim);
+    void addArcFromThreePoints(QPointF center, QPointF start, QPointF end);
+    void updatePolygonPreview();
+    QPen drawShapePreviewPen(Qt::PenStyle style) const;
+    bool toolsEnabled() const;
+    // Takes e out of the working set and off its neighbours' references. It is
+    // retired, not deleted: items of the last redraw may still point at it.
+    void takeOutOfWorkingSet(VxGraphicsElement *e);
+    // A new point of the working set, owned by this editor.
+    VxGraphicsElementPoint *insertNewPoint(QPointF position);
+    // A command that does not fit the selection says why and changes nothing.
+    void refuseCommand(const QString &reason);
+    void alignSelectionCenter(bool horizontal);
+
+    QPointF drawShapePressPosition;
+    QPointF drawShapeReleasePosition;
+    // Preview items live in the scene, which deletes them on every redraw;
+    // each one clears its pointer here when deleted (see m_previewGuard).
+    QGraphicsRectItem *rectanglePreviewItem = nullptr;
+    QGraphicsEllipseItem *circlePreviewItem = nullptr;
+    QGraphicsPathItem *arcPreviewItem = nullptr;
+    QGraphicsPathItem *polygonPreviewItem = nullptr;
+    QPainterPath polygonPreviewPath;
+    QPointF arcCenterPosition;
+    QPointF arcStartPosition;
+    QPointF arcEndPosition;
+    // Arc: 0 waiting for the centre, 1 centre pressed, 2 start set, 3 end
+    // pressed. Open polygon: 0 no vertex yet, 1 drawing.
+    int drawShapeStep = 0;
+    // The open polygon's vertices; the last one follows the cursor.
+    QPolygonF polygonVertices;
+    // Alive as long as the editor: a preview deleted after the editor must
+    // not touch its pointer here.
+    std::shared_ptr<int> m_previewGuard = std::make_shared<int>(0);
+    // ---- end of the shape tools, point and connection edits.
 };
