@@ -723,6 +723,11 @@ void OpVecToVecDrawing::alignArcEndPointItems()
         return;
     const QSignalBlocker blocker(scene);
     const VxGraphicsElementSet display = getDisplayElements();
+    // Without arcs no item moves; spare the walk over every point item.
+    if (std::none_of(display.cbegin(), display.cend(), [](const VxGraphicsElement *e) {
+            return e && e->getElementType() == VxGraphicsElement::ArcType;
+        }))
+        return;
     for (QGraphicsItem *item : qAsConst(sceneItems)) {
         if (item->type() != VxGraphicsItemPoint::Type)
             continue;
@@ -799,10 +804,16 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
     // 1. Start afresh; the old origin marker goes.
     m_scene = scene;
     clearSelectionLists();
-    const QList<QGraphicsItem *> all = scene->items();
-    for (QGraphicsItem *item : all) {
-        if (item->type() != VxGraphicsItemOrigin::Type)
+    // One sorted item list serves the marker removal and the record: sorting
+    // a large drawing's items costs more than the rest of this update.
+    QList<QGraphicsItem *> all = scene->items(Qt::DescendingOrder);
+    for (auto it = all.begin(); it != all.end();) {
+        QGraphicsItem *item = *it;
+        if (item->type() != VxGraphicsItemOrigin::Type) {
+            ++it;
             continue;
+        }
+        it = all.erase(it);
         const bool wasBlocked = scene->blockSignals(true);
         scene->removeItem(item);
         scene->blockSignals(wasBlocked);
@@ -826,7 +837,7 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
         default: break;
         }
     }
-    sceneItems = scene->items(Qt::DescendingOrder);
+    sceneItems = std::move(all);
 
     // 3. Identifiers, each once, in selection order (a set keeps select-all linear).
     QSet<QUuid> seen;
