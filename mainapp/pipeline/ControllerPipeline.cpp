@@ -27,126 +27,38 @@
 #include "pipeline/OpRasToRasMask.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
-// The docks arrive one by one; until a dock's class exists its place in the
-// list is held by a bare dock with the object name the saved layout expects.
-#if __has_include("docks/DockWidgetOpInpToRasImage.h")
 #include "docks/DockWidgetOpInpToRasImage.h"
-#define VX_DOCK_INPUT_IMAGE 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasCameraCalib.h")
-#include "docks/DockWidgetOpRasToRasCameraCalib.h"
-#define VX_DOCK_CAMERA_CALIB 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasMask.h")
-#include "docks/DockWidgetOpRasToRasMask.h"
-#define VX_DOCK_MASK 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasBlur.h")
-#include "docks/DockWidgetOpRasToRasBlur.h"
-#define VX_DOCK_BLUR 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasColorExchange.h")
-#include "docks/DockWidgetOpRasToRasColorExchange.h"
-#define VX_DOCK_COLOR_EXCHANGE 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasBinary.h")
 #include "docks/DockWidgetOpRasToRasBinary.h"
-#define VX_DOCK_BINARY 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasInvertColors.h")
-#include "docks/DockWidgetOpRasToRasInvertColors.h"
-#define VX_DOCK_INVERT_COLORS 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToRasCanny.h")
+#include "docks/DockWidgetOpRasToRasBlur.h"
+#include "docks/DockWidgetOpRasToRasCameraCalib.h"
 #include "docks/DockWidgetOpRasToRasCanny.h"
-#define VX_DOCK_CANNY 1
-#endif
-#if __has_include("docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h")
+#include "docks/DockWidgetOpRasToRasColorExchange.h"
+#include "docks/DockWidgetOpRasToRasInvertColors.h"
+#include "docks/DockWidgetOpRasToRasMask.h"
 #include "docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h"
-#define VX_DOCK_CONTOURS 1
-#endif
-#if __has_include("docks/DockWidgetOpVecToVecDrawing.h")
-#include "docks/DockWidgetOpVecToVecDrawing.h"
-#define VX_DOCK_DRAWING 1
-#endif
-#if __has_include("docks/DockWidgetOpVecToOutExport.h")
 #include "docks/DockWidgetOpVecToOutExport.h"
-#define VX_DOCK_EXPORT 1
-#endif
+#include "docks/DockWidgetOpVecToVecDrawing.h"
 
 namespace {
 
 constexpr int kRasterZ = 10;
 constexpr int kVectorZ = 20;
 
-ViewMyDockWidget *placeholderDock(const char *objectName)
-{
-    auto *dock = new ViewMyDockWidget();
-    dock->setObjectName(QString::fromLatin1(objectName));
-    return dock;
-}
-
 } // namespace
 
 QList<ViewMyDockWidget *> ControllerPipeline::createPipelineDockWidgets(ModelPipeline *model)
 {
-    QList<ViewMyDockWidget *> docks;
-#ifdef VX_DOCK_INPUT_IMAGE
-    docks << new DockWidgetOpInpToRasImage(model->getOpInpToRasImage());
-#else
-    docks << placeholderDock("DockWidgetOpInpToRasImage");
-#endif
-#ifdef VX_DOCK_CAMERA_CALIB
-    docks << new DockWidgetOpRasToRasCameraCalib(model->getOpRasToRasCameraCalib());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasCameraCalib");
-#endif
-#ifdef VX_DOCK_MASK
-    docks << new DockWidgetOpRasToRasMask(model->getOpRasToRasMask());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasMask");
-#endif
-#ifdef VX_DOCK_BLUR
-    docks << new DockWidgetOpRasToRasBlur(model->getOpRasToRasBlur());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasBlur");
-#endif
-#ifdef VX_DOCK_COLOR_EXCHANGE
-    docks << new DockWidgetOpRasToRasColorExchange(model->getOpRasToRasColorExchange());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasColorExchange");
-#endif
-#ifdef VX_DOCK_BINARY
-    docks << new DockWidgetOpRasToRasBinary(model->getOpRasToRasBinary());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasBinary");
-#endif
-#ifdef VX_DOCK_INVERT_COLORS
-    docks << new DockWidgetOpRasToRasInvertColors(model->getOpRasToRasInvertColors());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasInvertColors");
-#endif
-#ifdef VX_DOCK_CANNY
-    docks << new DockWidgetOpRasToRasCanny(model->getOpRasToRasCanny());
-#else
-    docks << placeholderDock("DockWidgetOpRasToRasCanny");
-#endif
-#ifdef VX_DOCK_CONTOURS
-    docks << new DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy(model->getOpRasToVecFindAndApproxContours());
-#else
-    docks << placeholderDock("DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy");
-#endif
-#ifdef VX_DOCK_DRAWING
-    docks << new DockWidgetOpVecToVecDrawing(model->getOpVecToVecDrawing());
-#else
-    docks << placeholderDock("DockWidgetOpVecToVecSketcher");
-#endif
-#ifdef VX_DOCK_EXPORT
-    docks << new DockWidgetOpVecToOutExport(model->getOpVecToOutPullExport(), model->getScaleFactor());
-#else
-    docks << placeholderDock("DockWidgetOpVecToOutExport");
-#endif
-    return docks;
+    return {new DockWidgetOpInpToRasImage(model->getOpInpToRasImage()),
+            new DockWidgetOpRasToRasCameraCalib(model->getOpRasToRasCameraCalib()),
+            new DockWidgetOpRasToRasMask(model->getOpRasToRasMask()),
+            new DockWidgetOpRasToRasBlur(model->getOpRasToRasBlur()),
+            new DockWidgetOpRasToRasColorExchange(model->getOpRasToRasColorExchange()),
+            new DockWidgetOpRasToRasBinary(model->getOpRasToRasBinary()),
+            new DockWidgetOpRasToRasInvertColors(model->getOpRasToRasInvertColors()),
+            new DockWidgetOpRasToRasCanny(model->getOpRasToRasCanny()),
+            new DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy(model->getOpRasToVecFindAndApproxContours()),
+            new DockWidgetOpVecToVecDrawing(model->getOpVecToVecDrawing()),
+            new DockWidgetOpVecToOutExport(model->getOpVecToOutPullExport(), model->getScaleFactor())};
 }
 
 ControllerPipeline::ControllerPipeline(ModelPipeline *model, DockFactory dockFactory)
@@ -247,7 +159,7 @@ void ControllerPipeline::connectSignals()
     connect(m_model->getScene(), &QGraphicsScene::selectionChanged, this,
             &ControllerPipeline::graphicsSceneSelectionChanged);
 
-    // The export dock announces its save button by name; a stand-in dock has none.
+    // By name: an injected stand-in for the export dock may have no save button.
     if (m_dockWidgets.size() == kDockCount) {
         QDockWidget *exportDock = m_dockWidgets.at(kDockCount - 1);
         if (exportDock && exportDock->metaObject()->indexOfSignal("saveButtonClicked()") >= 0)
