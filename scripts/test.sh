@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
+#   --sanitize  builds into build-asan/ with AddressSanitizer and
+#               UndefinedBehaviorSanitizer (no benchmarks) and fails a test on
+#               any finding: memory error, leak or undefined behaviour.
+# Other arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh"
+sanitize=0
+if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=1
+  shift
+fi
+if [ "$sanitize" = 1 ]; then
+  export VX_BUILD_DIR="${VX_BUILD_DIR:-$root/build-asan}"
+  bash "$root/scripts/build.sh" -DVELORIX_SANITIZE=ON -DVELORIX_BUILD_BENCH=OFF
+  # Leaks are suppressed only inside system libraries (see the file).
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+else
+  bash "$root/scripts/build.sh"
+fi
 build="${VX_BUILD_DIR:-$root/build}"
 # npm packages of the cloud test's local backend, kept outside the work tree so
 # later runs and clean clones reuse them; the test itself retries and reports.
