@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPolygonF>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <algorithm>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -23,10 +26,13 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
+#include "pipeline/OpRasToVecFindAndApproxContours.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
 #include "shell/Startup.h"
@@ -94,6 +100,7 @@ private slots:
     void closedWindowGoesBeforeThePipeline();
     void storedLayerChoiceWins();
     void openPictureAndStatusText();
+    void samplePictureShowsPartAndHoles();
     void dragEnter_data();
     void dragEnter();
     void floatingButtonPosition_data();
@@ -562,6 +569,45 @@ void TestMainWindow::openPictureAndStatusText()
     const QString status = window->statusBar()->currentMessage();
     QVERIFY2(status.startsWith(" Polygons in Detection: "), qPrintable(status));
     QVERIFY2(status.mid(QString(" Polygons in Detection: ").size()).toInt() > 0, qPrintable(status));
+}
+
+// The sample picture installed beside the program, opened through File -> Open
+// with the default chain: the plate's outline and its six openings (four
+// holes, the centre hole, the slot) and nothing from the uneven background.
+void TestMainWindow::samplePictureShowsPartAndHoles()
+{
+    const QString sample = VX_SAMPLE_PICTURE;
+    QVERIFY2(QFileInfo(sample).isFile(), qPrintable(sample));
+
+    Session session(*m_dialogs);
+    m_dialogs->fileNames << sample;
+    session.window()->findChild<QAction *>("actionOpenImage")->trigger();
+    QCOMPARE(session.model()->getOpInpToRasImage()->getImagePath(), sample);
+
+    const VxGraphicsElementSet detected = session.model()->getOpRasToVecFindAndApproxContours()->getOutput();
+    QList<QRectF> outlines;
+    for (const VxGraphicsElement *element : detected) {
+        if (!element || element->getElementType() != VxGraphicsElement::PolygonType)
+            continue;
+        QPolygonF vertices;
+        for (const QUuid &id : static_cast<const VxGraphicsElementPolygon *>(element)->getPointIds())
+            if (const auto *point = dynamic_cast<const VxGraphicsElementPoint *>(detected.value(id, nullptr)))
+                vertices << point->getPosition();
+        outlines << vertices.boundingRect();
+    }
+    std::sort(outlines.begin(), outlines.end(),
+              [](const QRectF &a, const QRectF &b) { return a.width() * a.height() > b.width() * b.height(); });
+    QString found;
+    for (const QRectF &r : outlines)
+        found += QString(" [%1,%2 %3x%4]").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    QVERIFY2(outlines.size() == 7, qPrintable(found));
+    // The plate spans about (140..525, 100..380) of the 640 x 480 picture.
+    const QRectF plate = outlines.first();
+    QVERIFY2(plate.contains(QRectF(150, 110, 360, 260)) && QRectF(120, 80, 420, 320).contains(plate),
+             qPrintable(found));
+    for (int i = 1; i < outlines.size(); ++i)
+        QVERIFY2(plate.contains(outlines[i]) && outlines[i].width() > 20 && outlines[i].width() < 150,
+                 qPrintable(found));
 }
 
 void TestMainWindow::dragEnter_data()
