@@ -471,6 +471,19 @@ void ControllerPipeline::showSaveFailure(const QString &path, const QString &rea
     UserDialogs::instance()->warning(nullptr, tr("Warning"), text);
 }
 
+void ControllerPipeline::showExportFailure(const QString &path, const ExportReport &report) const
+{
+    // Written without what the format cannot hold: the file is there, so
+    // "could not be saved" would send the user looking for a fault.
+    if (report.getFailedFiles().isEmpty() && !report.getWrittenFiles().isEmpty()) {
+        UserDialogs::instance()->warning(
+            nullptr, tr("Warning"),
+            tr("The file \"%1\" was saved, but not completely.").arg(path) + "\n" + report.getMessage());
+        return;
+    }
+    showSaveFailure(path, report.getMessage());
+}
+
 void ControllerPipeline::saveImageAndGetPath()
 {
     OpInpToRasImage *input = m_model->getOpInpToRasImage();
@@ -502,16 +515,16 @@ void ControllerPipeline::saveImageAndGetPath()
             const bool written = exporter->isSaveContoursIndividuallyForDxfExport() ? exporter->exportDxfPerContour(path)
                                                                                     : exporter->exportDxf(path);
             if (!written)
-                showSaveFailure(path, exporter->getLastExportReport().getMessage());
+                showExportFailure(path, exporter->getLastExportReport());
         } else if (suffix == "svg") {
             // The scene must hold exactly the export layer while it is rendered.
             m_model->setVectorInViewIndex(3);
             m_model->setImageInViewIndex(0);
             if (!exporter->exportSvg(path, m_model->getScene()))
-                showSaveFailure(path, exporter->getLastExportReport().getMessage());
+                showExportFailure(path, exporter->getLastExportReport());
         } else if (suffix == "gcode") {
             if (!exporter->exportGCode(path))
-                showSaveFailure(path, exporter->getLastExportReport().getMessage());
+                showExportFailure(path, exporter->getLastExportReport());
         } else if (m_rasterImage.empty()) {
             UserDialogs::instance()->warning(
                 nullptr, tr("Warning"),

@@ -20,6 +20,7 @@
 #include "drawing/VxGraphicsElementSet.h"
 #include "rx/Rx.h"
 
+class ExportReport;
 class ModelPipeline;
 class OpRasToRas;
 class QDockWidget;
@@ -95,6 +96,7 @@ private:
     QString defaultSaveFileName() const;
     bool writeRasterImage(const QString &path, QString *failure) const;
     void showSaveFailure(const QString &path, const QString &reason) const;
+    void showExportFailure(const QString &path, const ExportReport &report) const;
 
     ModelPipeline *m_model;
     QList<QDockWidget *> m_dockWidgets;
