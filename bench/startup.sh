@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs="${1:-5}"
 build="${2:-$root/build}"
-program="$build/bin/Velorix"
+program="$(cd "$(dirname "$build/bin/Velorix")" 2>/dev/null && pwd)/Velorix"
 [ -x "$program" ] || { echo "No program at $program; build the target Velorix first." >&2; exit 1; }
 
 work=$(mktemp -d)

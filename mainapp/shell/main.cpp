@@ -5,6 +5,11 @@
 
 int main(int argc, char **argv)
 {
+    // No window of ours draws with OpenGL; on X11 the GLX integration would
+    // load Mesa and LLVM at the first window, a few hundred ms of start-up.
+    // A value the user set stays in force.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
     Startup startup(Startup::pauseFromEnvironment());
     startup.start();
