@@ -42,6 +42,7 @@
 #include "pipeline/OpInpToRasImage.h"
 #include "pipeline/OpRasToRasBinary.h"
 #include "pipeline/OpRasToRasBlur.h"
+#include "pipeline/OpRasToRasInvertColors.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
@@ -55,6 +56,52 @@ constexpr int kMillimeter = 1;
 constexpr double kFilletMm = 2.5;
 constexpr double kOffsetMm = 3.0;
 constexpr double kToleranceMm = 0.5;
+
+// A left-button drag of a horizontal slider's handle to given values.
+// QTest's widget mouseMove only moves the cursor, so moves are sent as events.
+class SliderDrag {
+public:
+    explicit SliderDrag(QSlider *slider) : m_slider(slider)
+    {
+        if (slider->width() < 150) // a dock never laid out
+            slider->resize(310, 30);
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.tickPosition = slider->tickPosition();
+        option.subControls = QStyle::SC_All;
+        m_handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        m_groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    }
+    void press() { QTest::mousePress(m_slider, Qt::LeftButton, Qt::NoModifier, m_handle.center()); }
+    void moveTo(int value)
+    {
+        m_at = QPoint(xFor(value), m_handle.center().y());
+        QMouseEvent event(QEvent::MouseMove, m_at, m_slider->mapToGlobal(m_at), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(m_slider, &event);
+    }
+    void release() { QTest::mouseRelease(m_slider, Qt::LeftButton, Qt::NoModifier, m_at); }
+
+private:
+    // Where the grabbed point goes for a value, as the slider maps it back.
+    int xFor(int value) const
+    {
+        const int span = m_groove.right() - m_handle.width() + 1 - m_groove.x();
+        const int grip = m_handle.center().x() - m_handle.x();
+        return m_groove.x() + grip +
+               QStyle::sliderPositionFromValue(m_slider->minimum(), m_slider->maximum(), value, span);
+    }
+
+    QSlider *m_slider;
+    QRect m_handle;
+    QRect m_groove;
+    QPoint m_at;
+};
 
 } // namespace
 
@@ -262,51 +309,23 @@ private slots:
         step("measure");
     }
 
-    void tuneBlurAndThreshold()
+    void tuneBlur()
     {
         QDockWidget *blurDock = dockTitled("Blur");
         turnTo(Qt::Key_4, Qt::ControlModifier);
         QTRY_COMPARE(model()->getImageInViewIndex(), 4);
         auto *slider = blurDock->findChild<QSlider *>("gaussianBlurSlider");
         QVERIFY(slider);
-        if (slider->width() < 150)
-            slider->resize(310, 30);
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.tickPosition = slider->tickPosition();
-        option.subControls = QStyle::SC_All;
-        const QRect handle =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-        const QRect groove =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-        // Where the handle's centre goes for a value, as the slider maps it back.
-        const int span = groove.right() - handle.width() + 1 - groove.x();
-        const int grip = handle.center().x() - handle.x();
-        const auto xFor = [&](int value) {
-            return groove.x() + grip +
-                   QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), value, span);
-        };
-        // QTest's widget mouseMove only moves the cursor; a drag needs real move events.
-        const auto dragTo = [&](QPoint at) {
-            QMouseEvent event(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(slider, &event);
-        };
-
         int binaryRuns = 0;
         const rx::Subscription counter = model()->getOpRasToRasBinary()->getObservableOutputImage().subscribe(
             [&](const cv::Mat &) { ++binaryRuns; });
         binaryRuns = 0;
-        const int y = handle.center().y();
-        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+
+        SliderDrag drag(slider);
+        drag.press();
         QVERIFY(slider->isSliderDown());
         for (int value : {2, 3, 4, 2}) {
-            dragTo(QPoint(xFor(value), y));
+            drag.moveTo(value);
             QCOMPARE(slider->value(), value);
             // Held: the blur preview alone, nothing further down the chain.
             QCOMPARE(model()->getOpRasToRasBlur()->getKernelDeviation(), double(value));
@@ -314,22 +333,42 @@ private slots:
             QCOMPARE(chaintest::pixmapItemsAtZ(model()->getScene(), 10), 1);
             QVERIFY(chaintest::itemsAtZ(model()->getScene(), 20).isEmpty());
         }
-        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(xFor(2), y));
+        drag.release();
         QVERIFY(!slider->isSliderDown());
         QCOMPARE(binaryRuns, 1);
         QCOMPARE(pipeline()->getRasterImage().data, model()->getOpRasToRasBlur()->getOutputImage().data);
+        counter.unsubscribe();
+        step("blur");
+    }
 
-        // The threshold through its spin box, as typed and confirmed.
+    void tuneThreshold()
+    {
         QDockWidget *bw = dockTitled("Black-White");
         turnTo(Qt::Key_6, Qt::ControlModifier);
         QTRY_COMPARE(model()->getImageInViewIndex(), 6);
+        auto *slider = bw->findChild<QSlider *>("binaryThreshHorizontalSlider");
         auto *spin = bw->findChild<QSpinBox *>("binaryThreshHorizontalSpinBox");
-        QVERIFY(spin);
-        spin->setValue(120);
-        QMetaObject::invokeMethod(spin, "editingFinished");
-        QCOMPARE(model()->getOpRasToRasBinary()->getThreshold(), 120.0);
-        QCOMPARE(bw->findChild<QSlider *>("binaryThreshHorizontalSlider")->value(), 120);
-        QCOMPARE(binaryRuns, 2);
+        QVERIFY(slider && spin);
+        int invertRuns = 0;
+        const rx::Subscription counter = model()->getOpRasToRasInvertColors()->getObservableOutputImage().subscribe(
+            [&](const cv::Mat &) { ++invertRuns; });
+        invertRuns = 0;
+
+        SliderDrag drag(slider);
+        drag.press();
+        for (int value : {150, 100, 120}) {
+            drag.moveTo(value);
+            // A narrow groove may not reach every value; the operator gets what the slider shows.
+            QVERIFY2(std::abs(slider->value() - value) <= 2, qPrintable(QString::number(slider->value())));
+            QCOMPARE(model()->getOpRasToRasBinary()->getThreshold(), double(slider->value()));
+            QCOMPARE(spin->value(), slider->value());
+            QCOMPARE(invertRuns, 0);
+            QCOMPARE(chaintest::pixmapItemsAtZ(model()->getScene(), 10), 1);
+            QVERIFY(chaintest::itemsAtZ(model()->getScene(), 20).isEmpty());
+        }
+        drag.release();
+        QCOMPARE(invertRuns, 1);
+        QCOMPARE(pipeline()->getRasterImage().data, model()->getOpRasToRasBinary()->getOutputImage().data);
         counter.unsubscribe();
 
         // Still seven outlines, and still none of them sent.
@@ -337,7 +376,7 @@ private slots:
                                         VxGraphicsElement::PolygonType),
                  7);
         QVERIFY(drawing()->getDisplayElements().isEmpty());
-        step("filters");
+        step("threshold");
     }
 
     void sendToDrawing()
