@@ -4,16 +4,16 @@
 // links them, against the same OpenCV calls made bare. The colour exchange,
 // mask and undistortion stages are left out: their defaults pass the picture
 // through. Also: the blur slider's preview (blur plus one display
-// conversion) against its bare kernel, and the heap the chain holds after a
+// conversion to a pixmap) against its bare kernel, and the heap the chain holds after a
 // recompute against the picture's size.
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/MatImage.h"
 #include "drawing/VxGraphicsElementSet.h"
 #include "pipeline/OpRasToRasBinary.h"
 #include "pipeline/OpRasToRasBlur.h"
@@ -144,7 +144,7 @@ void BM_BlurSliderPreview(benchmark::State &state)
     chain.blur.setPreview(true);
     QGraphicsScene scene;
     cv::Mat bareHeld;
-    QImage bareShown;
+    QPixmap bareShown;
     double sigma = 1.0;
     compare(
         state,
@@ -156,7 +156,12 @@ void BM_BlurSliderPreview(benchmark::State &state)
         [&] {
             cv::Mat blurred;
             cv::GaussianBlur(photo, blurred, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
-            bareShown = vx::matToQImage(blurred);
+            // What the user waits for is a pixmap: one pass from BGR into
+            // the pixmaps' own format (0xffRRGGBB), which the pixmap then shares.
+            QImage shown(blurred.cols, blurred.rows, QImage::Format_RGB32);
+            cv::Mat target(blurred.rows, blurred.cols, CV_8UC4, shown.bits(), static_cast<size_t>(shown.bytesPerLine()));
+            cv::cvtColor(blurred, target, cv::COLOR_BGR2BGRA);
+            bareShown = QPixmap::fromImage(std::move(shown));
             bareHeld = blurred;
             sigma = sigma == 1.0 ? 1.5 : 1.0;
         });

@@ -3,6 +3,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPixmap>
+#include <QSysInfo>
 #include <opencv2/imgproc.hpp>
 
 namespace vx {
@@ -56,6 +57,20 @@ QImage matToQImage(const cv::Mat &input)
     // (Qt draws that as grey); copy() detaches it from the matrix buffer.
     const QImage wrapped(mat.data, mat.cols, mat.rows, static_cast<int>(mat.step), QImage::Format_Indexed8);
     return wrapped.copy();
+}
+
+QImage matToDisplayImage(const cv::Mat &input)
+{
+    const int channels = input.channels();
+    // RGB32 words are B, G, R, 0xff in memory on little-endian machines only.
+    if (input.empty() || (channels != 1 && channels != 3) || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return matToQImage(input);
+    const cv::Mat mat = input.depth() == CV_8U ? input : toEightBit(input);
+    QImage image(mat.cols, mat.rows, QImage::Format_RGB32);
+    cv::Mat target(mat.rows, mat.cols, CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
+    // One channel comes out grey, as an indexed image without colour table shows.
+    cv::cvtColor(mat, target, channels == 3 ? cv::COLOR_BGR2BGRA : cv::COLOR_GRAY2BGRA);
+    return image;
 }
 
 QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image, int z)

@@ -16,6 +16,11 @@ namespace vx {
 // A deep, display-ready image (null for an empty matrix).
 QImage matToQImage(const cv::Mat &mat);
 
+// The same picture for a pixmap: one and three channels go in one pass into
+// Format_RGB32, the pixmaps' own format, which QPixmap::fromImage shares
+// instead of converting a second time; other counts as matToQImage.
+QImage matToDisplayImage(const cv::Mat &mat);
+
 // Adds a new pixmap item showing image at z-value z; the scene owns it. A null
 // image still adds an (invisible) item with a null pixmap.
 QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image, int z);

@@ -17,6 +17,6 @@ rx::Observable<QString> OpInpToRas::getObservableErrorMessage() const { return m
 
 void OpInpToRas::addToScene(QGraphicsScene *scene, int z)
 {
-    m_conversionImage = vx::matToQImage(getOutputImage());
+    m_conversionImage = vx::matToDisplayImage(getOutputImage());
     m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
 }

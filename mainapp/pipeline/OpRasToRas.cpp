@@ -68,6 +68,6 @@ void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute, Publ
 
 void OpRasToRas::addToScene(QGraphicsScene *scene, int z)
 {
-    m_conversionImage = vx::matToQImage(isPreview() ? getPreviewImage() : getOutputImage());
+    m_conversionImage = vx::matToDisplayImage(isPreview() ? getPreviewImage() : getOutputImage());
     m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
 }

@@ -112,7 +112,7 @@ void OpRasToRasMask::addToScene(QGraphicsScene *scene, int z)
 {
     if (!scene)
         return;
-    m_conversionImage = vx::matToQImage(m_showInputImage ? getPreviewImage() : getOutputImage());
+    m_conversionImage = vx::matToDisplayImage(m_showInputImage ? getPreviewImage() : getOutputImage());
     m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
     if (m_lastInput.rows > 0 && m_lastInput.cols > 0) {
         auto *outline = new QGraphicsRectItem(0, 0, m_lastInput.cols, m_lastInput.rows);

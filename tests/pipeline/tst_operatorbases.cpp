@@ -84,6 +84,8 @@ private slots:
     void slotsReachOverrides();
     void matToQImage_data();
     void matToQImage();
+    void matToDisplayImage_data() { matToQImage_data(); }
+    void matToDisplayImage();
 };
 
 void TestOperatorBases::previewIsolation()
@@ -232,6 +234,23 @@ void TestOperatorBases::matToQImage()
     QCOMPARE(shown.pixelColor(image.width() - 1, image.height() - 1), expected);
     QVERIFY(image.constBits() != mat.data); // detached from the matrix buffer
     QVERIFY(vx::matToQImage(cv::Mat()).isNull());
+}
+
+void TestOperatorBases::matToDisplayImage()
+{
+    QFETCH(cv::Mat, mat);
+    QFETCH(QColor, expected);
+    const QImage image = vx::matToDisplayImage(mat);
+    QCOMPARE(image.size(), QSize(mat.cols, mat.rows));
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    QCOMPARE(pixmap.toImage().pixelColor(image.width() - 1, image.height() - 1), expected);
+    QVERIFY(image.constBits() != mat.data);
+    if (mat.channels() == 1 || mat.channels() == 3) {
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        // The pixmap takes the buffer as it is: no second conversion.
+        QCOMPARE(pixmap.toImage().constBits(), image.constBits());
+    }
+    QVERIFY(vx::matToDisplayImage(cv::Mat()).isNull());
 }
 
 VX_REGISTER_TEST(TestOperatorBases)
