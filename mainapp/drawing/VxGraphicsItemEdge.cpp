@@ -1,6 +1,31 @@
 #include "drawing/VxGraphicsItemEdge.h"
 
+#include <QPainterPath>
+#include <QPolygonF>
+
 #include "drawing/VxGraphicsElementPoint.h"
+
+namespace {
+
+// Outline of a segment stroked with a square or flat cap: a rectangle along
+// the segment, half the pen wide on each side, reaching half the pen beyond
+// each end for the square cap. Empty when another cap, no width or no length.
+QPolygonF strokedSegment(const QLineF &line, const QPen &pen)
+{
+    const Qt::PenCapStyle cap = pen.capStyle();
+    const qreal half = pen.widthF() / 2;
+    const qreal length = line.length();
+    if (pen.style() == Qt::NoPen || half <= 0 || length <= 0 || (cap != Qt::SquareCap && cap != Qt::FlatCap))
+        return QPolygonF();
+    const QPointF along = (line.p2() - line.p1()) * (half / length);
+    const QPointF across(-along.y(), along.x());
+    const QPointF reach = cap == Qt::SquareCap ? along : QPointF();
+    const QPointF start = line.p1() - reach;
+    const QPointF end = line.p2() + reach;
+    return QPolygonF({start - across, end - across, end + across, start + across});
+}
+
+} // namespace
 
 VxGraphicsItemEdge::VxGraphicsItemEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first,
                                        VxGraphicsElementPoint *second)
@@ -28,6 +53,23 @@ void VxGraphicsItemEdge::paint(QPainter *painter, const QStyleOptionGraphicsItem
 {
     if (refreshLine())
         QGraphicsLineItem::paint(painter, option, widget);
+}
+
+QRectF VxGraphicsItemEdge::boundingRect() const
+{
+    const QPolygonF outline = strokedSegment(line(), pen());
+    return outline.isEmpty() ? QGraphicsLineItem::boundingRect() : outline.boundingRect();
+}
+
+QPainterPath VxGraphicsItemEdge::shape() const
+{
+    const QPolygonF outline = strokedSegment(line(), pen());
+    if (outline.isEmpty())
+        return QGraphicsLineItem::shape();
+    QPainterPath path;
+    path.addPolygon(outline);
+    path.closeSubpath();
+    return path;
 }
 
 QPen VxGraphicsItemEdge::getItemPen(bool highlighted) const

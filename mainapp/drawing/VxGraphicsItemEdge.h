@@ -30,6 +30,10 @@ public:
     QPointF getLastReleasePosition() const { return m_lastReleasePosition; }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The stroked segment computed directly for square and flat caps: the
+    // base class strokes a path at every call.
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
 
 protected:
     // The shape's colour (highlighted when asked) at its line thickness.

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainterPath>
 
 #include "drawing/VxGraphicsElementPoint.h"
 #include "shell/ControllerOptions.h"
@@ -27,6 +28,21 @@ VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
 }
 
 VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
+
+QRectF VxGraphicsItemPoint::boundingRect() const
+{
+    const QPen outline = pen();
+    const qreal half = outline.style() == Qt::NoPen ? 0.0 : outline.widthF() / 2;
+    return rect().adjusted(-half, -half, half, half);
+}
+
+QPainterPath VxGraphicsItemPoint::shape() const
+{
+    // Filled disc and stroked outline together.
+    QPainterPath path;
+    path.addEllipse(boundingRect());
+    return path;
+}
 
 QUuid VxGraphicsItemPoint::getElementId() const { return m_point ? m_point->getId() : QUuid(); }
 

@@ -23,6 +23,10 @@ public:
     ~VxGraphicsItemPoint() override;
 
     int type() const override { return Type; }
+    // The disc grown by half the pen, exact and cheap: the base class strokes
+    // the outline of every new item to find it.
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     QUuid getElementId() const override;
     VxGraphicsElementPoint *getPoint() const { return m_point; }
     // Every position the item is moved to while in a scene; (0, 0) at first.

@@ -172,6 +172,8 @@ private slots:
     void arcDoubleClick();
     void edgeClickStoresReleasePosition();
     void splineCurveItem();
+    void outlinesMatchTheStroke_data();
+    void outlinesMatchTheStroke();
 };
 
 void TestItems::init()
@@ -751,6 +753,102 @@ void TestItems::splineCurveItem()
     QVERIFY(curve->acceptHoverEvents() == false);
     click(scene, curve->path().pointAtPercent(0.5));
     QVERIFY(!curve->isSelected());
+}
+
+
+// Point and edge items answer their outline without stroking it: it must
+// cover what Qt's own stroke covers, for clicks, rubber bands and the index.
+void TestItems::outlinesMatchTheStroke_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<double>("thickness");
+    QTest::addColumn<int>("size"); // drawing point circle size
+    QTest::newRow("point") << 105 << QPointF(10, 10) << QPointF() << 0.0 << 6;
+    QTest::newRow("large point") << 105 << QPointF(-3, 7) << QPointF() << 0.0 << 11;
+    QTest::newRow("horizontal line") << 107 << QPointF(0, 0) << QPointF(10, 0) << 2.5 << 6;
+    QTest::newRow("diagonal line") << 107 << QPointF(0, 0) << QPointF(7, -4) << 4.0 << 6;
+    QTest::newRow("steep thin line") << 107 << QPointF(2, 3) << QPointF(2.5, 20) << 1.0 << 6;
+    QTest::newRow("zero-length line") << 107 << QPointF(5, 5) << QPointF(5, 5) << 3.0 << 6;
+    QTest::newRow("hairline") << 107 << QPointF(0, 0) << QPointF(10, 10) << 0.0 << 6;
+    QTest::newRow("polygon edge") << 108 << QPointF(1, 2) << QPointF(-6, 9) << 3.0 << 6;
+    QTest::newRow("spline edge, dashed") << 110 << QPointF(0, 0) << QPointF(8, 6) << 5.0 << 6;
+}
+
+void TestItems::outlinesMatchTheStroke()
+{
+    QFETCH(int, type);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(double, thickness);
+    QFETCH(int, size);
+    ControllerOptions::instance()->setDrawingPointCircleSize(size);
+    Drawing d;
+    auto *a = d.point(from.x(), from.y());
+    auto *b = d.point(to.x(), to.y());
+    auto *c = d.point(-20, -20);
+    QGraphicsScene scene;
+    if (type == 105)
+        a->addInteractiveItemsToScene(&scene, 0);
+    else if (type == 107)
+        d.add(new VxGraphicsElementLine(a, b, true, kRed, thickness, QString(), QString()))
+            ->addInteractiveItemsToScene(&scene, 0);
+    else if (type == 108)
+        d.add(new VxGraphicsElementPolygon({a, b, c}, true, kRed, thickness, true, QString(), QString()))
+            ->addInteractiveItemsToScene(&scene, 0);
+    else
+        d.add(new VxGraphicsElementSpline({a, b, c}, true, kRed, thickness, true, QString(), QString()))
+            ->addInteractiveItemsToScene(&scene, 0);
+    QGraphicsItem *item = nullptr;
+    std::unique_ptr<QAbstractGraphicsShapeItem> ellipse;
+    std::unique_ptr<QGraphicsLineItem> line;
+    QGraphicsItem *reference = nullptr;
+    for (QGraphicsItem *candidate : scene.items())
+        if (candidate->type() == type && (type == 105 || static_cast<VxGraphicsItemEdge *>(candidate)->getFirstPoint() == a))
+            item = candidate;
+    QVERIFY(item);
+    if (type == 105) {
+        auto *point = static_cast<VxGraphicsItemPoint *>(item);
+        auto *plain = new QGraphicsEllipseItem(point->rect());
+        plain->setPen(point->pen());
+        plain->setBrush(point->brush());
+        ellipse.reset(plain);
+        reference = plain;
+    } else {
+        auto *edge = static_cast<VxGraphicsItemEdge *>(item);
+        QCOMPARE(edge->line(), QLineF(from, to));
+        line = std::make_unique<QGraphicsLineItem>(edge->line());
+        line->setPen(edge->pen());
+        reference = line.get();
+    }
+    // Qt bounds the stroke by its curves' control points: never smaller.
+    const QRectF bounds = item->boundingRect();
+    const QRectF expected = reference->boundingRect();
+    QVERIFY2(bounds == expected || expected.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(bounds),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+    const qreal slack = 0.01 * qMax<qreal>(1.0, expected.width());
+    QVERIFY(bounds == expected || bounds.adjusted(-slack, -slack, slack, slack).contains(expected));
+    // The same hit area, sampled on a grid; Qt's flattened stroke of a
+    // circle may differ from the exact disc right at the outline.
+    const auto nearOutline = [reference](QPointF p) {
+        const bool in = reference->contains(p);
+        for (const QPointF step : {QPointF(0.05, 0), QPointF(-0.05, 0), QPointF(0, 0.05), QPointF(0, -0.05)})
+            if (reference->contains(p + step) != in)
+                return true;
+        return false;
+    };
+    const QRectF area = expected.adjusted(-1, -1, 1, 1);
+    int inside = 0;
+    for (qreal x = area.left() + 0.013; x < area.right(); x += 0.171)
+        for (qreal y = area.top() + 0.029; y < area.bottom(); y += 0.163) {
+            const QPointF p(x, y);
+            if (!nearOutline(p))
+                QVERIFY2(item->contains(p) == reference->contains(p),
+                         qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+            inside += item->contains(p) ? 1 : 0;
+        }
+    QVERIFY(inside > 0 || thickness == 0.0 || from == to);
 }
 
 VX_REGISTER_TEST(TestItems)
