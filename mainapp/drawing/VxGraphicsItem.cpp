@@ -15,7 +15,18 @@ QColor VxGraphicsItem::selectionHighlightColor(const QColor &color)
 QPen VxGraphicsItem::selectionPen(const QColor &color, double lineThickness, bool highlighted)
 {
     const QColor c = highlighted ? selectionHighlightColor(color) : color;
-    return QPen(QBrush(c), lineThickness, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    // Items made in a row mostly share colour and width: handing out the same
+    // shared pen saves a pen and a brush allocation per item.
+    struct LastPen {
+        bool made = false;
+        QPen pen;
+    };
+    static thread_local LastPen last;
+    if (!last.made || last.pen.color() != c || last.pen.widthF() != lineThickness) {
+        last.pen = QPen(QBrush(c), lineThickness, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        last.made = true;
+    }
+    return last.pen;
 }
 
 void VxGraphicsItem::applyRightButtonSelection(QGraphicsItem *item, const QGraphicsSceneMouseEvent *event)

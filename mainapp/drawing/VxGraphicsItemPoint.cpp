@@ -18,13 +18,18 @@ VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
     if (m_point)
         setPos(m_point->getPosition());
     setAcceptHoverEvents(true);
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsScenePositionChanges);
     const ControllerOptions *options = ControllerOptions::instance();
-    setFlag(ItemIgnoresTransformations, options->getDrawingPointIgnoreTransformation());
+    GraphicsItemFlags flags = ItemIsMovable | ItemIsSelectable | ItemSendsScenePositionChanges;
+    if (options->getDrawingPointIgnoreTransformation())
+        flags |= ItemIgnoresTransformations;
+    setFlags(flags);
     const qreal d = options->getDrawingPointCircleSize();
     setRect(-d / 2, -d / 2, d, d);
-    setPen(QPen(m_normalColor));
-    setBrush(QBrush(m_fillColor));
+    // Shared by all point items: a copy is a reference, not two allocations.
+    static thread_local const QPen normalPen(m_normalColor);
+    static thread_local const QBrush fill(m_fillColor);
+    setPen(normalPen);
+    setBrush(fill);
 }
 
 VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
