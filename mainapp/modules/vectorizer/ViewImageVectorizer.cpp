@@ -141,6 +141,8 @@ void ViewImageVectorizer::closeEvent(QCloseEvent *event)
         ui.reset();
     }
     event->accept();
+    // Nobody owns the top-level window: a closed one goes with its controller.
+    deleteLater();
 }
 
 void ViewImageVectorizer::runVectorization()
