@@ -22,37 +22,13 @@
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
 #include "BenchCompare.h"
+#include "BenchPhoto.h"
+#include "BenchMain.h"
 
 namespace {
 
 using vxbench::compare;
-
-cv::Mat photo20mp()
-{
-    const int rows = 3648;
-    const int cols = 5472;
-    cv::Mat m(rows, cols, CV_8UC3);
-    for (int y = 0; y < rows; ++y) {
-        auto *row = m.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < cols; ++x)
-            row[x] = cv::Vec3b(static_cast<uchar>(90 + 60 * x / cols), static_cast<uchar>(110 + 50 * y / rows),
-                               static_cast<uchar>(140 + 40 * (x + y) / (rows + cols)));
-    }
-    cv::RNG rng(20240101);
-    for (int i = 0; i < 400; ++i) {
-        const cv::Point c(rng.uniform(0, cols), rng.uniform(0, rows));
-        const cv::Scalar colour(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256));
-        if (i % 2)
-            cv::circle(m, c, rng.uniform(20, 300), colour, cv::FILLED, cv::LINE_AA);
-        else
-            cv::rectangle(m, cv::Rect(c, cv::Size(rng.uniform(40, 600), rng.uniform(40, 600))), colour, cv::FILLED);
-    }
-    cv::Mat noise(m.size(), CV_8UC3);
-    rng.fill(noise, cv::RNG::NORMAL, 0, 6);
-    cv::add(m, noise, m, cv::noArray(), CV_8UC3);
-    cv::GaussianBlur(m, m, cv::Size(3, 3), 0);
-    return m;
-}
+using vxbench::photo20mp;
 
 size_t heapInUse()
 {
@@ -191,15 +167,4 @@ BENCHMARK(BM_ChainMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The operators load and save their settings: keep them away from the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vxbench::runWithApplication(argc, argv); }

@@ -19,6 +19,7 @@
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
 #include "BenchCompare.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -177,15 +178,4 @@ BENCHMARK(BM_Mask)->ArgName("dragged")->Arg(0)->Arg(1)->UseManualTime()->Unit(be
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The operators load and save their settings: keep them away from the user's.
-    QTemporaryDir workDir;
-    qputenv("XDG_CONFIG_HOME", workDir.filePath("config").toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vxbench::runWithApplication(argc, argv); }

@@ -22,6 +22,7 @@
 #include <QSettings>
 
 #include "BenchDrawing.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -157,15 +158,4 @@ BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // Own settings and no screen.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vxbench::runWithApplication(argc, argv); }
