@@ -288,6 +288,9 @@ private:
     // Replaces a polygon or spline by a new one of its kind over points
     // (elements of the working set), with its attributes.
     void replaceOutline(VxGraphicsElement *shape, const QList<VxGraphicsElement *> &points);
+    // Replaces each selected outline of fromType by a NewKind over the same
+    // points, with its attributes; returns how many were replaced.
+    template <typename NewKind> int replaceSelectedOutlineKind(int fromType);
     // Positions of the selected point items, and moving them (same order).
     QVector<QPointF> selectedPointPositions() const;
     void moveSelectedPointsTo(const QVector<QPointF> &positions);

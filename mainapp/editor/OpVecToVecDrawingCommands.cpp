@@ -386,23 +386,26 @@ void OpVecToVecDrawing::transformPolygonToConnectedLines()
     setDisplayElements(currentElements);
 }
 
-void OpVecToVecDrawing::transformPolygonToSpline()
+template <typename NewKind> int OpVecToVecDrawing::replaceSelectedOutlineKind(int fromType)
 {
     int done = 0;
     for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
+        if (!e || e->getElementType() != fromType)
             continue;
-        auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
-        const QList<VxGraphicsElementPoint *> points = outlinePoints(polygon, currentElements);
-        auto *spline = new VxGraphicsElementSpline(points, polygon->isVisible(), polygon->getColor(),
-                                                   polygon->getLineThickness(), polygon->isOpen(), polygon->getName(),
-                                                   polygon->getMetaData());
-        discardElement(polygon);
-        currentElements.insert(spline->getId(), spline);
+        auto *old = static_cast<VxGraphicsElementPolygon *>(e);
+        auto *replacement = new NewKind(outlinePoints(old, currentElements), old->isVisible(), old->getColor(),
+                                        old->getLineThickness(), old->isOpen(), old->getName(), old->getMetaData());
+        discardElement(old);
+        currentElements.insert(replacement->getId(), replacement);
         ++done;
     }
-    if (done == 0) {
+    return done;
+}
+
+void OpVecToVecDrawing::transformPolygonToSpline()
+{
+    if (replaceSelectedOutlineKind<VxGraphicsElementSpline>(VxGraphicsElement::PolygonType) == 0) {
         setStatusMessage(tr("Transform to Spline: no polygon is selected."));
         return;
     }
@@ -411,21 +414,7 @@ void OpVecToVecDrawing::transformPolygonToSpline()
 
 void OpVecToVecDrawing::transformSplineToPolygon()
 {
-    int done = 0;
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (!e || e->getElementType() != VxGraphicsElement::SplineType)
-            continue;
-        auto *spline = static_cast<VxGraphicsElementSpline *>(e);
-        const QList<VxGraphicsElementPoint *> points = outlinePoints(spline, currentElements);
-        auto *polygon = new VxGraphicsElementPolygon(points, spline->isVisible(), spline->getColor(),
-                                                     spline->getLineThickness(), spline->isOpen(), spline->getName(),
-                                                     spline->getMetaData());
-        discardElement(spline);
-        currentElements.insert(polygon->getId(), polygon);
-        ++done;
-    }
-    if (done == 0) {
+    if (replaceSelectedOutlineKind<VxGraphicsElementPolygon>(VxGraphicsElement::SplineType) == 0) {
         setStatusMessage(tr("Transform to Polygon: no spline is selected."));
         return;
     }
