@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/DrawingGeometry.h"
 #include "editor/OpVecToVec.h"
 #include "io/ExportDrawingSource.h"
 
@@ -33,6 +34,7 @@ class QGraphicsPathItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class VxGraphicsElementPoint;
+class VxGraphicsElementPolygon;
 class VxGraphicsItemArc;
 class VxGraphicsItemCircle;
 class VxGraphicsItemLine;
@@ -291,6 +293,10 @@ private:
     // Replaces each selected outline of fromType by a NewKind over the same
     // points, with its attributes; returns how many were replaced.
     template <typename NewKind> int replaceSelectedOutlineKind(int fromType);
+    // Cuts the selected corners of one polygon or spline by length and
+    // replaces it when anything was cut; returns the cut's counts.
+    vx::geometry::CornerCut cutSelectedCorners(VxGraphicsElementPolygon *shape, const QSet<QUuid> &selected,
+                                               double length, vx::geometry::CornerCutMode mode);
     // Positions of the selected point items, and moving them (same order).
     QVector<QPointF> selectedPointPositions() const;
     void moveSelectedPointsTo(const QVector<QPointF> &positions);

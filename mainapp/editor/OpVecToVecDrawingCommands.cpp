@@ -564,6 +564,24 @@ void OpVecToVecDrawing::setOffsetElement()
 // ---------------------------------------------------------------------------
 // Chamfer, fillet and spline radius
 
+geo::CornerCut OpVecToVecDrawing::cutSelectedCorners(VxGraphicsElementPolygon *shape, const QSet<QUuid> &selected,
+                                                     double length, geo::CornerCutMode mode)
+{
+    const QList<VxGraphicsElementPoint *> points = outlinePoints(shape, currentElements);
+    QVector<bool> isSelected;
+    isSelected.reserve(points.size());
+    for (const VxGraphicsElementPoint *p : points)
+        isSelected.append(selected.contains(p->getId()));
+    const geo::CornerCut result = geo::cutCorners(positionsOf(points), isSelected, shape->isOpen(), length, mode);
+    if (result.cut > 0) {
+        QList<VxGraphicsElement *> vertices;
+        for (const geo::CornerCutVertex &v : result.vertices)
+            vertices.append(v.source >= 0 ? points.at(v.source) : addWorkingPoint(v.position));
+        replaceOutline(shape, vertices);
+    }
+    return result;
+}
+
 void OpVecToVecDrawing::setChamferForSelection()
 {
     const QSet<QUuid> selected(selectedElementIds.cbegin(), selectedElementIds.cend());
@@ -604,22 +622,10 @@ void OpVecToVecDrawing::setChamferForSelection()
     int tooShort = 0;
     int collinear = 0;
     for (VxGraphicsElement *e : qAsConst(outlines)) {
-        auto *shape = static_cast<VxGraphicsElementPolygon *>(e);
-        const QList<VxGraphicsElementPoint *> points = outlinePoints(shape, currentElements);
-        QVector<bool> isSelected;
-        isSelected.reserve(points.size());
-        for (const VxGraphicsElementPoint *p : points)
-            isSelected.append(selected.contains(p->getId()));
-        const geo::CornerCut result =
-            geo::cutCorners(positionsOf(points), isSelected, shape->isOpen(), length, geo::CornerCutMode::Replace);
+        const geo::CornerCut result = cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length,
+                                                         geo::CornerCutMode::Replace);
         tooShort += result.tooShort;
         collinear += result.collinear;
-        if (result.cut == 0)
-            continue;
-        QList<VxGraphicsElement *> vertices;
-        for (const geo::CornerCutVertex &v : result.vertices)
-            vertices.append(v.source >= 0 ? points.at(v.source) : addWorkingPoint(v.position));
-        replaceOutline(shape, vertices);
         cut += result.cut;
     }
     for (VxGraphicsElement *corner : qAsConst(corners)) {
@@ -765,21 +771,9 @@ void OpVecToVecDrawing::setSplineRadiusForSelection()
     int cut = 0;
     int tooShort = 0;
     for (VxGraphicsElement *e : qAsConst(splines)) {
-        auto *spline = static_cast<VxGraphicsElementPolygon *>(e);
-        const QList<VxGraphicsElementPoint *> points = outlinePoints(spline, currentElements);
-        QVector<bool> isSelected;
-        isSelected.reserve(points.size());
-        for (const VxGraphicsElementPoint *p : points)
-            isSelected.append(selected.contains(p->getId()));
-        const geo::CornerCut result =
-            geo::cutCorners(positionsOf(points), isSelected, spline->isOpen(), length, geo::CornerCutMode::Keep);
+        const geo::CornerCut result = cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length,
+                                                         geo::CornerCutMode::Keep);
         tooShort += result.tooShort;
-        if (result.cut == 0)
-            continue;
-        QList<VxGraphicsElement *> vertices;
-        for (const geo::CornerCutVertex &v : result.vertices)
-            vertices.append(v.source >= 0 ? points.at(v.source) : addWorkingPoint(v.position));
-        replaceOutline(spline, vertices);
         cut += result.cut;
     }
     const QString problem =
