@@ -1,5 +1,6 @@
 // Cost of writing a DXF file of 10,000 closed polygons of 100 vertices each
-// through the export operator, against the file writer alone, a plain
+// through the export operator, against the G-code file of the same drawing,
+// the file writer alone, a plain
 // buffered write of the same number of bytes (with and without flushing to
 // the disk, which the export's safe save does), and python3-ezdxf writing
 // the same polylines (bench/ezdxf_write_lwpolylines.py, timed in Python).
@@ -84,6 +85,19 @@ void BM_ExportDxf10kPolygons(benchmark::State &state)
     state.counters["MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_ExportDxf10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The G-code file of the same drawing through the export operator.
+void BM_ExportGCode10kPolygons(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString path = f.dir.filePath("export.gcode");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.op->exportGCode(path));
+    const qint64 bytes = QFileInfo(path).size();
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportGCode10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The file writer alone, from coordinates already in the export unit: what
 // the element walk (point lookups, colour matching) adds is the difference.

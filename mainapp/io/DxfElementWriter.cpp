@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QLineF>
 #include <QPointF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -46,6 +49,56 @@ std::optional<std::vector<QPointF>> vertexPositions(VxGraphicsElementPolygon &po
         positions.push_back(static_cast<const VxGraphicsElementPoint *>(e)->getPosition());
     }
     return positions;
+}
+
+bool allFinite(const std::vector<double> &values)
+{
+    return std::all_of(values.cbegin(), values.cend(), [](double v) { return std::isfinite(v); });
+}
+
+// Lines, circles and arcs are written in single precision: a double beyond
+// its range would turn into infinity (or worse) on the way.
+template <std::size_t N> bool allFitFloat(const double (&values)[N])
+{
+    return std::all_of(std::begin(values), std::end(values), [](double v) {
+        return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max());
+    });
+}
+
+// Flag 0: the clamped form carries its closing itself; with the closed bit
+// some readers add a wrap-around of their own.
+constexpr int kClosedSplineFlags = 0;
+
+struct ClampedForm {
+    std::vector<double> knots;
+    std::vector<double> controlPoints; // x0, y0, x1, y1, ...
+};
+
+// The curve's Bézier pieces joined as one clamped B-spline: each inner knot
+// repeated degree times, the shared end points written once.
+ClampedForm clampedForm(const vx::BSpline2D &curve)
+{
+    const std::size_t degree = curve.degree();
+    const std::vector<vx::BSpline2D::BezierSegment> segments = curve.toBeziers();
+    ClampedForm form;
+    form.controlPoints.reserve(2 * (segments.size() * degree + 1));
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto &points = segments[i].points;
+        for (std::size_t k = i == 0 ? 0 : 1; k < points.size(); ++k) {
+            form.controlPoints.push_back(points[k].x);
+            form.controlPoints.push_back(points[k].y);
+        }
+    }
+    // The loop closes; single-precision knots leave a gap of rounding size.
+    if (form.controlPoints.size() >= 4) {
+        form.controlPoints[form.controlPoints.size() - 2] = form.controlPoints[0];
+        form.controlPoints[form.controlPoints.size() - 1] = form.controlPoints[1];
+    }
+    form.knots.assign(degree + 1, 0.0);
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        form.knots.insert(form.knots.end(), degree, double(i) / double(segments.size()));
+    form.knots.insert(form.knots.end(), degree + 1, 1.0);
+    return form;
 }
 
 QString safeNamePart(const QString &text)
@@ -92,7 +145,9 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
             *reason = writer.errorString();
         return false;
     };
-    const float thickness = float(element.getLineThickness()); // unscaled, scene units
+    const auto notFinite = [&fail]() {
+        return fail(tr("a coordinate is not a finite number or too large for the file"));
+    };
 
     switch (element.getElementType()) {
     case VxGraphicsElement::PolygonType: {
@@ -109,6 +164,8 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
             xs.push_back(p.x() * s);
             ys.push_back(-(p.y() * s));
         }
+        if (!allFinite(xs) || !allFinite(ys))
+            return notFinite();
         if (!open())
             return Result::OpenFailed;
         writer.writeLwPolyline(xs, ys, 0, colourFor(element, true), !polygon.isOpen());
@@ -130,8 +187,11 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         // its first three over a uniform knot vector.
         std::vector<vx::BSpline2D::Point> controlPoints;
         controlPoints.reserve(std::size_t(count) + 3);
-        for (const QPointF &p : *positions)
+        for (const QPointF &p : *positions) {
             controlPoints.push_back({p.x() * s, -(p.y() * s)});
+            if (!std::isfinite(controlPoints.back().x) || !std::isfinite(controlPoints.back().y))
+                return notFinite();
+        }
         if (!isOpen)
             for (int k = 0; k < 3; ++k)
                 controlPoints.push_back(controlPoints[std::size_t(k)]);
@@ -149,15 +209,30 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
                 xs.push_back(p.x);
                 ys.push_back(p.y);
             }
+            if (!allFinite(xs) || !allFinite(ys))
+                return notFinite();
             if (!open())
                 return Result::OpenFailed;
             writer.writeLwPolyline(xs, ys, 0, colour, !isOpen);
             return Result::Written;
         }
+        if (isOpen) {
+            if (!open())
+                return Result::OpenFailed;
+            writer.writeSpline(0, int(curve->degree()), int(curve->knotCount()), curve->knots(),
+                               int(curve->controlPointCount()), curve->controlPointCoordinates(), 0, 0, colour);
+            return Result::Written;
+        }
+        // A closed spline goes out as the clamped curve of its Bézier
+        // pieces: the same shape, but without the periodic form that
+        // readers wrap around in different ways.
+        const ClampedForm clamped = clampedForm(*curve);
+        if (!allFinite(clamped.controlPoints))
+            return notFinite();
         if (!open())
             return Result::OpenFailed;
-        writer.writeSpline(isOpen ? 0 : 1, int(curve->degree()), int(curve->knotCount()), curve->knots(),
-                           int(curve->controlPointCount()), curve->controlPointCoordinates(), 0, 0, colour);
+        writer.writeSpline(kClosedSplineFlags, int(curve->degree()), int(clamped.knots.size()), clamped.knots,
+                           int(clamped.controlPoints.size() / 2), clamped.controlPoints, 0, 0, colour);
         return Result::Written;
     }
     case VxGraphicsElement::LineType: {
@@ -166,10 +241,13 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         const auto p2 = pointPosition(line, line.getSecondPointId());
         if (!p1 || !p2)
             return fail(tr("an end point of the line is missing"));
+        const double values[] = {p1->x() * s, -(p1->y() * s), p2->x() * s, -(p2->y() * s)};
+        if (!allFitFloat(values))
+            return notFinite();
         if (!open())
             return Result::OpenFailed;
-        writer.writeLine(float(p1->x() * s), float(-(p1->y() * s)), float(p2->x() * s), float(-(p2->y() * s)),
-                         thickness, 0, colourFor(element, false));
+        writer.writeLine(float(values[0]), float(values[1]), float(values[2]), float(values[3]), 0,
+                         colourFor(element, false));
         return Result::Written;
     }
     case VxGraphicsElement::CircleType: {
@@ -177,10 +255,12 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         const auto centre = pointPosition(circle, circle.getCenterPointId());
         if (!centre)
             return fail(tr("the centre of the circle is missing"));
+        const double values[] = {circle.getRadius() * s, centre->x() * s, -(centre->y() * s)};
+        if (!allFitFloat(values))
+            return notFinite();
         if (!open())
             return Result::OpenFailed;
-        writer.writeCircle(float(circle.getRadius() * s), float(centre->x() * s), float(-(centre->y() * s)),
-                           thickness, 0, colourFor(element, false));
+        writer.writeCircle(float(values[0]), float(values[1]), float(values[2]), 0, colourFor(element, false));
         return Result::Written;
     }
     case VxGraphicsElement::ArcType: {
@@ -197,10 +277,13 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         double endAngle = QLineF(*centre, *end).angle() + 0.0;
         if (arc.isClockwise())
             std::swap(startAngle, endAngle);
+        const double values[] = {centre->x() * s, -(centre->y() * s), arc.getRadius() * s, startAngle, endAngle};
+        if (!allFitFloat(values))
+            return notFinite();
         if (!open())
             return Result::OpenFailed;
-        writer.writeArc(float(centre->x() * s), float(-(centre->y() * s)), float(arc.getRadius() * s),
-                        float(startAngle), float(endAngle), thickness, 0, colourFor(element, false));
+        writer.writeArc(float(values[0]), float(values[1]), float(values[2]), float(values[3]), float(values[4]), 0,
+                        colourFor(element, false));
         return Result::Written;
     }
     default:

@@ -2,9 +2,12 @@
 // Maps one vector element to one DXF entity of a DxfWriter: polygons to
 // LWPOLYLINE, splines to SPLINE (or a sampled LWPOLYLINE), lines, circles
 // and arcs to LINE, CIRCLE and ARC. Scene points (y down) become
-// (x*s, -(y*s)) in the export unit; colours become colour indexes. The
-// whole entity is computed before anything is written, so an element that
-// cannot be written leaves no trace in the file. Knows elements and the
+// (x*s, -(y*s)) in the export unit; colours become colour indexes. A
+// closed spline is written as the clamped spline of its Bézier pieces, the
+// one form that every reader draws as the program does. The whole entity is
+// computed before anything is written, so an element that cannot be written
+// (a missing point, a coordinate that is not finite) leaves no trace in the
+// file. Knows elements and the
 // writer, not the operator's properties or the file names it chooses.
 
 #include <QColor>

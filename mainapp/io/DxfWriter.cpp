@@ -1,6 +1,8 @@
 #include "io/DxfWriter.h"
 
 #include <QSaveFile>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,9 +11,12 @@
 
 namespace {
 
-// Text is formatted straight into a buffer of this size (bytes), which goes
-// to the file whenever the next group might not fit.
-constexpr std::size_t kBufferSize = 256 * 1024;
+// Text is formatted straight into chunks of this size (bytes).
+constexpr std::size_t kChunkSize = 1024 * 1024;
+// The fixed records' handles lie below this; entities count on from it.
+constexpr unsigned kFirstEntityHandle = 0x100;
+// The seed as small files have always had it.
+constexpr unsigned kMinHandleSeed = 0xFFFF;
 // Room that one numeric group (code, value, two newlines) can take.
 constexpr std::size_t kGroupRoom = 64;
 
@@ -139,7 +144,7 @@ char *formatDouble(char *out, double value)
 
 } // namespace
 
-DxfWriter::DxfWriter() : m_buffer(kBufferSize, '\0') {}
+DxfWriter::DxfWriter() = default;
 
 DxfWriter::~DxfWriter()
 {
@@ -159,34 +164,31 @@ void DxfWriter::appendDouble(std::string &out, double value)
 
 char *DxfWriter::room(std::size_t size)
 {
-    if (m_used + size > m_buffer.size())
-        flush();
-    return &m_buffer[m_used];
+    if (m_chunks.empty() || m_used + size > m_chunks.back().size()) {
+        if (!m_chunks.empty())
+            m_chunks.back().resize(m_used);
+        m_chunks.emplace_back(std::max(kChunkSize, size), '\0');
+        m_used = 0;
+    }
+    return &m_chunks.back()[m_used];
 }
 
 void DxfWriter::raw(const char *text, std::size_t size)
 {
-    if (size > m_buffer.size() / 2) { // longer than any record: straight through
-        flush();
-        if (!m_failed && m_file && m_file->write(text, qint64(size)) != qint64(size)) {
-            m_failed = true;
-            m_error = m_file->errorString();
-        }
-        return;
-    }
     std::memcpy(room(size), text, size);
     m_used += size;
 }
 
 void DxfWriter::group(int code, const char *text)
 {
-    char *p = room(kGroupRoom);
+    const std::size_t length = std::strlen(text);
+    char *p = room(kGroupRoom + length);
     p = formatInt(p, code);
     *p++ = '\n';
-    m_used = std::size_t(p - m_buffer.data());
-    raw(text, std::strlen(text));
-    *room(1) = '\n';
-    ++m_used;
+    std::memcpy(p, text, length);
+    p += length;
+    *p++ = '\n';
+    m_used = std::size_t(p - m_chunks.back().data());
 }
 
 void DxfWriter::group(int code, int value)
@@ -196,7 +198,7 @@ void DxfWriter::group(int code, int value)
     *p++ = '\n';
     p = formatInt(p, value);
     *p++ = '\n';
-    m_used = std::size_t(p - m_buffer.data());
+    m_used = std::size_t(p - m_chunks.back().data());
 }
 
 void DxfWriter::groupDouble(int code, double value)
@@ -206,13 +208,23 @@ void DxfWriter::groupDouble(int code, double value)
     *p++ = '\n';
     p = formatDouble(p, value);
     *p++ = '\n';
-    m_used = std::size_t(p - m_buffer.data());
+    m_used = std::size_t(p - m_chunks.back().data());
 }
 
 void DxfWriter::colourGroup(int colour)
 {
     if (colour != -1)
         group(62, colour); // colour index
+}
+
+void DxfWriter::handleGroup(unsigned handle)
+{
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text - 1, handle, 16).ptr;
+    *end = '\0';
+    for (char *c = text; c != end; ++c)
+        *c = char(std::toupper(static_cast<unsigned char>(*c)));
+    group(5, text);
 }
 
 bool DxfWriter::open(const QString &path, int exportUnit)
@@ -222,7 +234,9 @@ bool DxfWriter::open(const QString &path, int exportUnit)
     m_closed = false;
     m_failed = false;
     m_error.clear();
-    m_nextHandle = 100;
+    m_nextHandle = kFirstEntityHandle;
+    m_exportUnit = exportUnit;
+    m_chunks.clear();
     m_used = 0;
     m_uncaughtAtOpen = std::uncaught_exceptions();
 
@@ -231,7 +245,9 @@ bool DxfWriter::open(const QString &path, int exportUnit)
         m_failed = true;
         m_error = m_file->errorString();
     }
-    writeHeader(exportUnit);
+    // The header follows at finish(), once the last handle is known.
+    group(0, "SECTION");
+    group(2, "ENTITIES");
     return !m_failed;
 }
 
@@ -253,7 +269,9 @@ void DxfWriter::writeHeader(int exportUnit)
     group(9, "$DIMALTF");
     groupDouble(40, unit.dimAltF);
     group(9, "$HANDSEED");
-    group(5, "FFFF");
+    // Above every handle in the file, so that a program editing it never
+    // hands out one that exists.
+    handleGroup(std::max(kMinHandleSeed, m_nextHandle));
     group(0, "ENDSEC");
 
     // TABLES
@@ -386,18 +404,14 @@ void DxfWriter::writeHeader(int exportUnit)
     group(100, "AcDbEntity");
     group(100, "AcDbBlockEnd");
     group(0, "ENDSEC");
-
-    group(0, "SECTION");
-    group(2, "ENTITIES");
 }
 
-void DxfWriter::writeLine(float x1, float y1, float x2, float y2, float thickness, int layer, int colour)
+void DxfWriter::writeLine(float x1, float y1, float x2, float y2, int layer, int colour)
 {
     group(0, "LINE");
     colourGroup(colour);
     group(100, "AcDbLine");
     group(8, layer);
-    groupFloat(39, thickness);
     groupFloat(10, x1); // start point
     groupFloat(20, y1);
     groupFloat(30, 0.0f);
@@ -406,28 +420,26 @@ void DxfWriter::writeLine(float x1, float y1, float x2, float y2, float thicknes
     groupFloat(31, 0.0f);
 }
 
-void DxfWriter::writeCircle(float radius, float centreX, float centreY, float thickness, int layer, int colour)
+void DxfWriter::writeCircle(float radius, float centreX, float centreY, int layer, int colour)
 {
     group(0, "CIRCLE");
     colourGroup(colour);
     group(100, "AcDbCircle");
     group(8, layer);
-    groupFloat(39, thickness);
     groupFloat(10, centreX);
     groupFloat(20, centreY);
     groupDouble(30, 0.0);
     groupFloat(40, radius);
 }
 
-void DxfWriter::writeArc(float centreX, float centreY, float radius, float startAngle, float endAngle,
-                         float thickness, int layer, int colour)
+void DxfWriter::writeArc(float centreX, float centreY, float radius, float startAngle, float endAngle, int layer,
+                         int colour)
 {
     group(0, "ARC");
     group(100, "AcDbEntity");
     group(8, layer);
     group(100, "AcDbCircle");
     colourGroup(colour);
-    groupFloat(39, thickness);
     groupFloat(10, centreX);
     groupFloat(20, centreY);
     groupDouble(30, 0.0);
@@ -443,7 +455,7 @@ bool DxfWriter::writeLwPolyline(const std::vector<double> &xs, const std::vector
     if (xs.empty() || xs.size() != ys.size())
         return false;
     group(0, "LWPOLYLINE");
-    group(5, m_nextHandle++);
+    handleGroup(m_nextHandle++);
     group(100, "AcDbEntity");
     group(8, layer);
     group(100, "AcDbPolyline");
@@ -463,7 +475,7 @@ void DxfWriter::writeSpline(int flags, int degree, int knotCount, const std::vec
                             int layer, int colour)
 {
     group(0, "SPLINE");
-    group(5, m_nextHandle++);
+    handleGroup(m_nextHandle++);
     group(100, "AcDbEntity");
     group(8, layer);
     // One colour group only: readers disagree about which of two counts.
@@ -486,15 +498,14 @@ void DxfWriter::writeSpline(int flags, int degree, int knotCount, const std::vec
     }
 }
 
-bool DxfWriter::finish()
+void DxfWriter::writeObjects()
 {
-    if (m_closed)
-        return false;
     group(0, "ENDSEC"); // ENTITIES
     group(0, "SECTION");
     group(2, "OBJECTS");
-    group(0, "DICTIONARY");
+    group(0, "DICTIONARY"); // the root dictionary, owned by nothing
     group(5, "C");
+    group(330, "0");
     group(100, "AcDbDictionary");
     group(3, "ACAD_GROUP");
     group(350, "D");
@@ -502,6 +513,7 @@ bool DxfWriter::finish()
     group(350, 17);
     group(0, "DICTIONARY");
     group(5, "D");
+    group(330, "C");
     group(100, "AcDbDictionary");
     group(0, "DICTIONARY");
     group(5, "1A");
@@ -509,12 +521,28 @@ bool DxfWriter::finish()
     group(100, "AcDbDictionary");
     group(0, "DICTIONARY");
     group(5, 17);
+    group(330, "C");
     group(100, "AcDbDictionary");
     group(0, "ENDSEC");
     raw("0\nEOF", 5); // the last line has no newline
+}
 
-    const bool flushed = flush();
-    bool ok = flushed && !m_failed;
+bool DxfWriter::finish()
+{
+    if (m_closed)
+        return false;
+    writeObjects();
+    std::vector<std::string> body = std::move(m_chunks);
+    body.back().resize(m_used);
+    m_chunks.clear();
+    m_used = 0;
+    writeHeader(m_exportUnit);
+    m_chunks.back().resize(m_used);
+    for (std::string &chunk : body)
+        m_chunks.push_back(std::move(chunk));
+    body.clear();
+
+    bool ok = writeChunks() && !m_failed;
     if (ok && !m_file->commit()) {
         ok = false;
         m_error = m_file->errorString();
@@ -523,22 +551,27 @@ bool DxfWriter::finish()
         m_file->commit(); // removes the temporary file
     }
     m_file.reset();
+    m_chunks.clear();
+    m_used = 0;
     m_failed = !ok;
     m_closed = true;
     return ok;
 }
 
-bool DxfWriter::flush()
+bool DxfWriter::writeChunks()
 {
-    const qint64 size = qint64(m_used);
-    m_used = 0;
     if (m_failed || !m_file)
         return false;
-    if (size > 0 && m_file->write(m_buffer.data(), size) != size) {
-        m_failed = true;
-        m_error = m_file->errorString();
+    for (const std::string &chunk : m_chunks) {
+        if (chunk.empty())
+            continue;
+        if (m_file->write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size())) {
+            m_failed = true;
+            m_error = m_file->errorString();
+            return false;
+        }
     }
-    return !m_failed;
+    return true;
 }
 
 void DxfWriter::discard()
@@ -548,6 +581,7 @@ void DxfWriter::discard()
         m_file->commit(); // removes the temporary file
     }
     m_file.reset();
+    m_chunks.clear();
     m_used = 0;
     m_failed = true;
     m_closed = true;

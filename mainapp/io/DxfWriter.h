@@ -6,6 +6,10 @@
 // over it only by a successful finish(), so a failed or abandoned write
 // never leaves a truncated file under the chosen name. Numbers are formatted
 // without the C locale (%.12g semantics). Knows nothing of vector elements.
+//
+// Handles are hexadecimal, as DXF reads them. The entities are kept in
+// memory until finish(), which writes the header first, so that $HANDSEED
+// can lie above the last handle that the file hands out.
 
 #include <QString>
 #include <memory>
@@ -29,10 +33,12 @@ public:
     bool open(const QString &path, int exportUnit);
 
     // A colour of -1 writes no colour group (62).
-    void writeLine(float x1, float y1, float x2, float y2, float thickness, int layer, int colour);
-    void writeCircle(float radius, float centreX, float centreY, float thickness, int layer, int colour);
-    void writeArc(float centreX, float centreY, float radius, float startAngle, float endAngle, float thickness,
-                  int layer, int colour);
+    // No thickness (group 39): DXF reads it as an extrusion, which turns a
+    // flat contour into a wall; a pen width is not part of the geometry.
+    void writeLine(float x1, float y1, float x2, float y2, int layer, int colour);
+    void writeCircle(float radius, float centreX, float centreY, int layer, int colour);
+    void writeArc(float centreX, float centreY, float radius, float startAngle, float endAngle, int layer,
+                  int colour);
     // False, and nothing written (no handle taken), when the lists are empty
     // or differ in length.
     bool writeLwPolyline(const std::vector<double> &xs, const std::vector<double> &ys, int layer, int colour,
@@ -59,20 +65,25 @@ private:
     // Floats are widened, so the file shows the float's own precision.
     void groupFloat(int code, float value) { groupDouble(code, static_cast<double>(value)); }
     void colourGroup(int colour);
-    // Space for size more bytes at the end of the buffer (flushing first
-    // when needed); the caller advances m_used.
+    void handleGroup(unsigned handle);
+    // Space for size more bytes at the end of the current chunk (starting a
+    // new chunk when needed); the caller advances m_used.
     char *room(std::size_t size);
     void raw(const char *text, std::size_t size);
-    bool flush();
     void writeHeader(int exportUnit);
+    void writeObjects();
+    bool writeChunks();
     void discard();
 
     std::unique_ptr<QSaveFile> m_file;
-    std::string m_buffer; // fixed size; the first m_used bytes are pending
+    // Text not yet in the file; the last chunk holds m_used bytes, the
+    // others are full.
+    std::vector<std::string> m_chunks;
     std::size_t m_used = 0;
     bool m_closed = true;
     bool m_failed = false;
-    int m_nextHandle = 100;
+    int m_exportUnit = 0;
+    unsigned m_nextHandle = 0x100;
     int m_uncaughtAtOpen = 0;
     QString m_error;
 };

@@ -2,9 +2,11 @@
 
 #include <QDebug>
 #include <QSaveFile>
-#include <QTextStream>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
@@ -14,53 +16,85 @@
 namespace {
 
 // Positions of a polygon's points in list order; none when one is missing.
-std::optional<QList<QPointF>> polygonPositions(VxGraphicsElement *element)
+std::optional<std::vector<QPointF>> polygonPositions(VxGraphicsElement *element)
 {
     auto *polygon = static_cast<VxGraphicsElementPolygon *>(element);
-    QHash<QUuid, VxGraphicsElement *> &references = polygon->getReferencedElements();
-    QList<QPointF> positions;
-    for (const QUuid &id : polygon->getPointIds()) {
+    const QHash<QUuid, VxGraphicsElement *> &references = polygon->getReferencedElements();
+    const QList<QUuid> ids = polygon->getPointIds();
+    std::vector<QPointF> positions;
+    positions.reserve(std::size_t(ids.size()));
+    for (const QUuid &id : ids) {
         VxGraphicsElement *e = references.value(id, nullptr);
         if (!e || e->getElementType() != VxGraphicsElement::PointType)
             return std::nullopt;
-        positions << static_cast<VxGraphicsElementPoint *>(e)->getPosition();
+        positions.push_back(static_cast<VxGraphicsElementPoint *>(e)->getPosition());
     }
     return positions;
 }
 
-bool isWritablePolygon(VxGraphicsElement *e)
+struct Entry {
+    double leftX;
+    VxGraphicsElement *polygon;
+    std::vector<QPointF> positions;
+};
+
+// The writable polygons with their positions, in identifier order.
+std::vector<Entry> writablePolygons(const VxGraphicsElementSet &set)
 {
-    if (!e || !e->isVisible() || e->getElementType() != VxGraphicsElement::PolygonType)
-        return false;
-    const auto positions = polygonPositions(e);
-    return positions && !positions->isEmpty();
+    std::vector<Entry> entries;
+    for (VxGraphicsElement *e : vx::elementsInIdOrder(set)) {
+        if (!e->isVisible() || e->getElementType() != VxGraphicsElement::PolygonType)
+            continue;
+        auto positions = polygonPositions(e);
+        if (!positions || positions->empty())
+            continue;
+        double leftX = positions->front().x();
+        for (const QPointF &p : *positions)
+            if (p.x() < leftX)
+                leftX = p.x();
+        entries.push_back({leftX, e, std::move(*positions)});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.leftX < b.leftX; });
+    return entries;
+}
+
+void appendMove(std::string &out, double x, double y)
+{
+    out += "G1 X";
+    GCodeWriter::appendNumber(out, x);
+    out += "  Y";
+    GCodeWriter::appendNumber(out, y);
+    out += '\n';
 }
 
 } // namespace
 
+void GCodeWriter::appendNumber(std::string &out, double value)
+{
+    // Fixed notation of the largest double takes 309 digits before the point.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    char *end = result.ptr;
+    if (result.ec != std::errc()) { // cannot happen for finite values
+        out += '0';
+        return;
+    }
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    if (end - text == 2 && text[0] == '-' && text[1] == '0') { // -0 and what rounds to it
+        out += '0';
+        return;
+    }
+    out.append(text, end);
+}
+
 QList<VxGraphicsElement *> GCodeWriter::sortPolygons(const VxGraphicsElementSet &set)
 {
-    struct Entry {
-        double leftX;
-        VxGraphicsElement *polygon;
-    };
-    std::vector<Entry> entries;
-    for (VxGraphicsElement *e : vx::elementsInIdOrder(set)) {
-        if (!isWritablePolygon(e))
-            continue;
-        const QList<QPointF> positions = *polygonPositions(e);
-        double leftX = positions.first().x();
-        for (const QPointF &p : positions)
-            if (p.x() < leftX)
-                leftX = p.x();
-        entries.push_back({leftX, e});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.leftX < b.leftX; });
-
     QList<VxGraphicsElement *> result;
-    result.reserve(int(entries.size()));
-    for (const Entry &entry : entries)
+    for (const Entry &entry : writablePolygons(set))
         result << entry.polygon;
     return result;
 }
@@ -70,15 +104,17 @@ bool GCodeWriter::write(const QString &path, const VxGraphicsElementSet &set, do
 {
     // What the file cannot hold is reported, never dropped unseen.
     for (VxGraphicsElement *e : vx::elementsInIdOrder(set)) {
-        if (!e || !e->isVisible())
+        if (!e->isVisible())
             continue;
         switch (e->getElementType()) {
-        case VxGraphicsElement::PolygonType:
-            if (!polygonPositions(e))
+        case VxGraphicsElement::PolygonType: {
+            const auto positions = polygonPositions(e);
+            if (!positions)
                 report.addSkippedElement(*e, tr("a point of the polygon is missing"));
-            else if (polygonPositions(e)->isEmpty())
+            else if (positions->empty())
                 qInfo().noquote() << "G-code export: polygon without points left out" << e->getId().toString();
             break;
+        }
         case VxGraphicsElement::PointType:
         case VxGraphicsElement::MaskPointType:
         case VxGraphicsElement::MaskPolygonType:
@@ -95,32 +131,37 @@ bool GCodeWriter::write(const QString &path, const VxGraphicsElementSet &set, do
         return false;
     }
 
-    QTextStream out(&file);
-    out << "G21 ; millimeters\n"
-        << "G90 ; absolute coordinate\n"
-        << "G17 ; XY plane\n"
-        << "G94 ; units per minute feed rate mode\n"
-        << "\n"
-        << "\n"
-        << "; Go to zero location\n"
-        << "F10000\n";
+    std::string out;
+    out += "G21 ; millimeters\n"
+           "G90 ; absolute coordinate\n"
+           "G17 ; XY plane\n"
+           "G94 ; units per minute feed rate mode\n"
+           "\n"
+           "\n"
+           "; Go to zero location\n"
+           "F10000\n";
 
     const double h = zeroOffsetY;
-    for (VxGraphicsElement *polygon : sortPolygons(set)) {
-        const QList<QPointF> positions = *polygonPositions(polygon);
-        out << "; Create polygon element\n";
-        for (const QPointF &p : positions)
-            out << "G1 X" << scale * p.x() << "  Y" << h - scale * p.y() << '\n';
+    for (const Entry &entry : writablePolygons(set)) {
+        const bool finite = std::all_of(entry.positions.cbegin(), entry.positions.cend(), [&](const QPointF &p) {
+            return std::isfinite(scale * p.x()) && std::isfinite(h - scale * p.y());
+        });
+        if (!finite) {
+            report.addSkippedElement(*entry.polygon, tr("a coordinate is not a finite number"));
+            continue;
+        }
+        out += "; Create polygon element\n";
+        for (const QPointF &p : entry.positions)
+            appendMove(out, scale * p.x(), h - scale * p.y());
         // Back to the first point, also for an open polygon: a closed cut.
-        const QPointF &first = positions.first();
-        out << "G1 X" << scale * first.x() << "  Y" << h - scale * first.y() << '\n';
-        out << '\n';
+        const QPointF &first = entry.positions.front();
+        appendMove(out, scale * first.x(), h - scale * first.y());
+        out += '\n';
     }
-    out << "G0 X574 Y400\n"
-        << "M02\n";
+    out += "G0 X574 Y400\n"
+           "M02\n";
 
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
+    if (file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit()) {
         report.addFailedFile(path, file.errorString());
         return false;
     }

@@ -2,13 +2,16 @@
 // The G-code file of a drawing: every visible polygon as a closed run of
 // straight feed moves (G1), polygons from left to right by their left-most
 // point, each written once. Scene points (y down) become X = s*x and
-// Y = H - s*y, numbers in QTextStream's C-locale notation (6 digits). The
-// file replaces the target only when complete. Knows elements, not the
-// operator's properties; other element kinds are reported as left out.
+// Y = H - s*y. Numbers are in fixed notation with at most four decimals
+// (G-code has no exponent form). The file replaces the target only when
+// complete. Knows elements, not the operator's properties; other element
+// kinds, and polygons with a coordinate that is not a finite number, are
+// reported as left out.
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <string>
 
 #include "drawing/VxGraphicsElementSet.h"
 
@@ -22,8 +25,13 @@ public:
     // equally left points); equal x keeps identifier order.
     static QList<VxGraphicsElement *> sortPolygons(const VxGraphicsElementSet &set);
 
-    // Writes path; scale is s, zeroOffsetY is H. False when the file could
-    // not be written or an element was left out (both go to report).
+    // Writes path; scale is s (millimetres per scene unit when the export
+    // unit is a length), zeroOffsetY is H. False when the file could not be
+    // written or an element was left out (both go to report).
     static bool write(const QString &path, const VxGraphicsElementSet &set, double scale, int zeroOffsetY,
                       ExportReport &report);
+
+    // A coordinate as the file holds it: fixed notation, at most four
+    // decimals, no trailing zeros or point, and 0 for a negative zero.
+    static void appendNumber(std::string &out, double value);
 };

@@ -2,6 +2,7 @@
 
 #include <QGraphicsScene>
 #include <QSettings>
+#include <iterator>
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
@@ -20,6 +21,14 @@ namespace {
 constexpr const char *kDefaultSuffixType = "*.dxf";
 constexpr int kDefaultGranularity = 1;
 constexpr int kDefaultZeroOffsetY = 400;
+
+// Millimetres in one export unit (Pixel, Millimeter, Centimeter, Meter,
+// Inch); a pixel counts as one.
+double millimetresPerExportUnit(int unit)
+{
+    static constexpr double kMillimetres[] = {1.0, 1.0, 10.0, 1000.0, 25.4};
+    return unit >= 0 && unit < int(std::size(kMillimetres)) ? kMillimetres[unit] : 1.0;
+}
 } // namespace
 
 OpVecToOutPullExport::OpVecToOutPullExport(const QString &name, ExportDrawingSource *drawing,
@@ -235,7 +244,11 @@ QList<VxGraphicsElement *> OpVecToOutPullExport::sortPolygonsForGCode(const VxGr
 bool OpVecToOutPullExport::exportGCode(const QString &path)
 {
     m_lastReport = ExportReport();
-    const double scale = m_scaleFactor ? m_scaleFactor->getScaleFactorInExportUnit() : 1.0;
+    // The file says G21, so a length unit is written in millimetres; pixels
+    // have no physical size and stay as they are.
+    double scale = 1.0;
+    if (m_scaleFactor)
+        scale = m_scaleFactor->getScaleFactorInExportUnit() * millimetresPerExportUnit(m_scaleFactor->getExportUnit());
     return GCodeWriter::write(path, m_elementSet, scale, getZeroOffsetY(), m_lastReport);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Renders a whole graphics scene into an SVG file through QSvgGenerator:
-// the scene rectangle widened to whole numbers (and kept on the scene), the
-// drawing at its own scene coordinates inside a view box of that rectangle,
-// a title taken from the file name and a description, both XML-escaped.
-// The file replaces the target only when complete. Draws what the scene
-// shows; knows nothing of elements.
+// the scene rectangle widened to whole numbers (the scene's own rectangle
+// is left alone, so it keeps following its items), the drawing at its own
+// scene coordinates inside a view box of that rectangle, a title taken from
+// the file name and a description, both XML-escaped. With a physical scale
+// the file declares its real width and height in millimetres. The file
+// replaces the target only when complete. Draws what the scene shows;
+// knows nothing of elements.
 
 #include <QCoreApplication>
 #include <QRectF>
@@ -23,7 +25,9 @@ public:
     // content is cut off.
     static QRectF wholeNumberRect(const QRectF &rect);
     // False when the scene is null or the file could not be written (the
-    // reason goes to report); the scene's rectangle is set all the same.
+    // reason goes to report). millimetresPerUnit > 0 gives the width and
+    // height in millimetres of the drawing's real size; 0 keeps scene units
+    // at 96 dots per inch.
     static bool write(const QString &path, QGraphicsScene *scene, const QString &description,
-                      ExportReport &report);
+                      ExportReport &report, double millimetresPerUnit = 0.0);
 };

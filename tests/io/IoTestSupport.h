@@ -1,14 +1,15 @@
 #pragma once
 // Shared by the export tests: a drawing with fixed identifiers (so writers
 // that walk elements by identifier give the same bytes every run), golden
-// file comparison, and the independent DXF reader (python3-ezdxf, run as a
-// child process through read_dxf.py beside this file).
+// file comparison, and the independent DXF readers (python3-ezdxf, run as a
+// child process through read_dxf.py beside this file, and GDAL's ogrinfo).
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -137,6 +138,11 @@ inline bool matchesGolden(const QString &actualPath, const QString &name)
     return false;
 }
 
+// How long a reader may take. A loaded machine (the whole suite runs in
+// parallel) can starve a child process for many seconds; only a hang
+// should fail a test.
+constexpr int kReaderTimeoutMs = 5 * 60 * 1000;
+
 // Debian's interpreter carries python3-ezdxf; a python3 earlier in PATH
 // (pyenv and the like) may not.
 inline QString pythonWithEzdxf()
@@ -148,7 +154,8 @@ inline QString pythonWithEzdxf()
                 continue;
             QProcess probe;
             probe.start(python, {"-c", "import ezdxf"});
-            if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            if (probe.waitForFinished(kReaderTimeoutMs) && probe.exitStatus() == QProcess::NormalExit &&
+                probe.exitCode() == 0)
                 return python;
         }
         return QString();
@@ -167,8 +174,10 @@ inline QJsonObject readDxfWithEzdxf(const QString &path, QString *failure)
     }
     QProcess reader;
     reader.start(python, {QString(VX_TEST_DATA_DIR) + "/../io/read_dxf.py", path});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
-        *failure = "ezdxf could not read " + path + ": " + QString::fromUtf8(reader.readAllStandardError());
+    if (!reader.waitForFinished(kReaderTimeoutMs) || reader.exitStatus() != QProcess::NormalExit ||
+        reader.exitCode() != 0) {
+        *failure = "ezdxf could not read " + path + ": " + reader.errorString() + " " +
+                   QString::fromUtf8(reader.readAllStandardError());
         return QJsonObject();
     }
     const QJsonDocument doc = QJsonDocument::fromJson(reader.readAllStandardOutput());
@@ -177,10 +186,82 @@ inline QJsonObject readDxfWithEzdxf(const QString &path, QString *failure)
     return doc.object();
 }
 
+// One feature as GDAL's DXF driver reads it.
+struct GdalFeature {
+    QString subClasses; // "AcDbEntity:AcDbCircle", ...
+    QString geometry;   // well-known text
+};
+
+// What GDAL (ogrinfo, Debian package gdal-bin) reads from a DXF file, in
+// file order; empty with failure set when it could not read it.
+inline QList<GdalFeature> readDxfWithGdal(const QString &path, QString *failure)
+{
+    QProcess ogrinfo;
+    ogrinfo.start("ogrinfo", {"-al", "-q", path});
+    if (!ogrinfo.waitForFinished(kReaderTimeoutMs) || ogrinfo.exitStatus() != QProcess::NormalExit || ogrinfo.exitCode() != 0) {
+        *failure = "ogrinfo (gdal-bin) could not read " + path + ": " + ogrinfo.errorString() +
+                   QString::fromUtf8(ogrinfo.readAllStandardError());
+        return {};
+    }
+    QList<GdalFeature> features;
+    static const QRegularExpression geometryLine("^  [A-Z]+( Z| M| ZM)? ?\\(|^  [A-Z]+ EMPTY");
+    for (const QString &line : QString::fromUtf8(ogrinfo.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("OGRFeature("))
+            features.append(GdalFeature());
+        else if (!features.isEmpty() && line.startsWith("  SubClasses (String) = "))
+            features.last().subClasses = line.mid(line.indexOf('=') + 2);
+        else if (!features.isEmpty() && geometryLine.match(line).hasMatch())
+            features.last().geometry = line.trimmed();
+    }
+    return features;
+}
+
+// The vertices of a LINESTRING's well-known text (x and y; z dropped).
+inline QVector<QPointF> lineStringVertices(const QString &wkt)
+{
+    QVector<QPointF> vertices;
+    const int open = wkt.indexOf('(');
+    const int close = wkt.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return vertices;
+    for (const QString &vertex : wkt.mid(open + 1, close - open - 1).split(',')) {
+        const QStringList numbers = vertex.trimmed().split(' ', Qt::SkipEmptyParts);
+        if (numbers.size() >= 2)
+            vertices << QPointF(numbers[0].toDouble(), numbers[1].toDouble());
+    }
+    return vertices;
+}
+
+// The feed moves (X, Y in millimetres) that LinuxCNC's G-code interpreter
+// (rs274, Debian package linuxcnc-uspace) makes of a file; empty with
+// failure set when it rejects the file.
+inline QVector<QPointF> feedMovesOfRs274(const QString &path, QString *failure)
+{
+    QProcess rs274;
+    rs274.start("rs274", {"-g", path});
+    rs274.closeWriteChannel();
+    const bool finished = rs274.waitForFinished(kReaderTimeoutMs);
+    const QString output = QString::fromUtf8(rs274.readAllStandardOutput() + rs274.readAllStandardError());
+    if (!finished || rs274.exitStatus() != QProcess::NormalExit || rs274.exitCode() != 0) {
+        *failure = "rs274 rejected " + path + ": " + rs274.errorString() + "\n" + output.right(2000);
+        return {};
+    }
+    if (!output.contains("USE_LENGTH_UNITS(CANON_UNITS_MM)"))
+        *failure = "rs274 did not read the file in millimetres";
+    QVector<QPointF> moves;
+    static const QRegularExpression feed("STRAIGHT_FEED\\(([-0-9.]+), ([-0-9.]+),");
+    auto it = feed.globalMatch(output);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        moves << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return moves;
+}
+
 } // namespace iotest
 
 // Reads path with ezdxf into the QJsonObject variable; fails the test when
-// it cannot be read or the audit finds errors.
+// it cannot be read or the audit finds errors or anything to fix.
 #define IOTEST_READ_DXF(variable, path)                                                                             \
     QJsonObject variable;                                                                                          \
     {                                                                                                              \
@@ -189,4 +270,5 @@ inline QJsonObject readDxfWithEzdxf(const QString &path, QString *failure)
         if (!failure.isEmpty())                                                                                    \
             QFAIL(qPrintable(failure));                                                                            \
         QCOMPARE(variable.value("errors").toInt(-1), 0);                                                           \
+        QCOMPARE(variable.value("fixes").toInt(-1), 0);                                                            \
     }

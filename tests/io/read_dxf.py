@@ -7,7 +7,9 @@ audits it and prints what it found as JSON on standard output.
 
 Geometry per type: LINE start/end, CIRCLE center/radius/thickness, ARC
 center/radius/start_angle/end_angle, LWPOLYLINE points/closed, SPLINE
-degree/closed/knots/control_points. Points are [x, y]. The colour is the
+degree/closed/knots/control_points and samples (33 curve points evenly
+spread over the knot domain, as ezdxf evaluates the curve). Points are
+[x, y]. The colour is the
 entity's own colour index (256 = BYLAYER when it has none).
 """
 import json
@@ -49,6 +51,7 @@ def describe(entity):
         out["closed"] = bool(entity.closed)
         out["knots"] = list(entity.knots)
         out["control_points"] = [xy(p) for p in entity.control_points]
+        out["samples"] = [xy(p) for p in entity.construction_tool().approximate(32)]
     return out
 
 

@@ -1,15 +1,20 @@
 // Elements to DXF entities through the export operator: the whole drawing
 // against golden files and read back by ezdxf, the unit and y flip, float
 // and double fields, arc direction, spline degree, knots and flags (open
-// splines are written open), spline polylines, colours, per-element files
+// splines are written open, closed ones as clamped curves that ezdxf and
+// GDAL draw as the program does), no extrusion thickness, spline
+// polylines, colours, non-finite coordinates left out, per-element files
 // and their names (kept inside the chosen folder), elements that cannot be
 // written (left out and reported, the rest written) and failing paths.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ExportFixture.h"
 #include "TestMain.h"
 #include "io/DxfElementWriter.h"
+#include "spline/BSpline2D.h"
 
 namespace {
 
@@ -68,6 +73,11 @@ private slots:
     void arcDirection();
     void splineDegreeKnotsAndFlags_data();
     void splineDegreeKnotsAndFlags();
+    void closedSplineSameCurveInEveryReader_data();
+    void closedSplineSameCurveInEveryReader();
+    void circleFlatForGdal();
+    void nonFiniteElementsLeftOutAndReported_data();
+    void nonFiniteElementsLeftOutAndReported();
     void splineAsPolyline_data();
     void splineAsPolyline();
     void colours_data();
@@ -248,11 +258,14 @@ void TestDxfExport::splineDegreeKnotsAndFlags_data()
                                    << QStringList({"0", "0", "0", "0", "0.333333343267", "0.666666686535", "1", "1",
                                                    "1", "1"})
                                    << true;
-    // 1/9 as the single-precision step gives it.
-    QTest::newRow("closed 3 points") << 3 << false << "3" << "1" << 6
-                                     << QStringList({"0", "0.111111111939", "1"}) << false;
-    QTest::newRow("closed 4 points") << 4 << false << "3" << "1" << 7
-                                     << QStringList({"0", "0.10000000149", "1"}) << false;
+    // Closed: the curve's Bézier pieces as one clamped spline, one piece per point.
+    QTest::newRow("closed 3 points") << 3 << false << "3" << "0" << 10
+                                     << QStringList({"0", "0", "0", "0", "0.333333333333", "0.333333333333",
+                                                     "0.333333333333", "0.666666666667", "0.666666666667",
+                                                     "0.666666666667", "1", "1", "1", "1"})
+                                     << true;
+    QTest::newRow("closed 4 points") << 4 << false << "3" << "0" << 13
+                                     << QStringList({"0", "0.25", "0.5", "0.75", "1"}) << false;
 }
 
 void TestDxfExport::splineDegreeKnotsAndFlags()
@@ -288,15 +301,167 @@ void TestDxfExport::splineDegreeKnotsAndFlags()
     else
         for (const QString &k : knots)
             QVERIFY2(written.contains(k), qPrintable(k));
-    if (!open) // the first three control points again at the end
-        QCOMPARE(valuesOf(pairs, "10").mid(controlPoints - 3), valuesOf(pairs, "10").mid(0, 3));
 
     IOTEST_READ_DXF(read, path);
     const QJsonObject spline = read.value("entities").toArray()[0].toObject();
-    QCOMPARE(spline.value("closed").toBool(), !open);
+    QCOMPARE(spline.value("closed").toBool(), false);
     QCOMPARE(spline.value("degree").toInt(), degree.toInt());
-    QCOMPARE(spline.value("control_points").toArray().size(), controlPoints);
-    QVERIFY(near(pointOf(spline.value("control_points").toArray()[1]), QPointF(10, -10)));
+    const QJsonArray writtenPoints = spline.value("control_points").toArray();
+    QCOMPARE(writtenPoints.size(), controlPoints);
+    if (open)
+        QVERIFY(near(pointOf(writtenPoints[1]), QPointF(10, -10)));
+    else // the loop closes on itself
+        QVERIFY(near(pointOf(writtenPoints.first()), pointOf(writtenPoints.last())));
+}
+
+void TestDxfExport::closedSplineSameCurveInEveryReader_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::newRow("three points") << QVector<QPointF>{{0, 0}, {40, 0}, {20, 30}};
+    QTest::newRow("five points, away from the origin")
+        << QVector<QPointF>{{100, 100}, {140, 90}, {160, 130}, {130, 170}, {90, 140}};
+}
+
+void TestDxfExport::closedSplineSameCurveInEveryReader()
+{
+    QFETCH(QVector<QPointF>, points);
+    ExportFixture f;
+    Drawing d;
+    d.spline(points, false);
+    f.op->setInput(d.set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("closed.dxf");
+    QVERIFY(f.op->exportDxf(path));
+
+    // The curve the program draws: the points and the first three again
+    // over uniform knots, y flipped as in the file.
+    std::vector<vx::BSpline2D::Point> control;
+    for (const QPointF &p : points)
+        control.push_back({p.x(), -p.y()});
+    for (int k = 0; k < 3; ++k)
+        control.push_back(control[std::size_t(k)]);
+    const vx::BSpline2D shown(control, 3, vx::BSpline2D::KnotType::Opened);
+    const auto shownAt = [&shown](double t) {
+        const auto p = shown.evaluate(shown.domainStart() + t * (shown.domainEnd() - shown.domainStart()));
+        return QPointF(p.x, p.y);
+    };
+    QVector<QPointF> dense;
+    for (int i = 0; i <= 4000; ++i)
+        dense << shownAt(i / 4000.0);
+    const auto distanceToShown = [&dense](QPointF q) {
+        double best = std::numeric_limits<double>::max();
+        for (const QPointF &p : dense)
+            best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        return best;
+    };
+
+    // ezdxf evaluates the written spline at the same parameters.
+    IOTEST_READ_DXF(read, path);
+    const QJsonArray samples = read.value("entities").toArray()[0].toObject().value("samples").toArray();
+    QCOMPARE(samples.size(), 33);
+    // The program's knots are single precision, so its pieces are not quite
+    // equal in length: the curves agree to that precision.
+    for (int i = 0; i < samples.size(); ++i) {
+        const QPointF got = pointOf(samples[i]);
+        const QPointF want = shownAt(i / 32.0);
+        QVERIFY2(near(got, want, 1e-4), qPrintable(QString("sample %1: (%2, %3) instead of (%4, %5)")
+                                                        .arg(i).arg(got.x(), 0, 'g', 12).arg(got.y(), 0, 'g', 12)
+                                                        .arg(want.x(), 0, 'g', 12).arg(want.y(), 0, 'g', 12)));
+    }
+
+    // GDAL flattens it into a line string: every vertex lies on the same
+    // curve (no stray vertex at the origin, no second loop).
+    QString failure;
+    const QList<iotest::GdalFeature> features = iotest::readDxfWithGdal(path, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(features.size(), 1);
+    const QVector<QPointF> vertices = iotest::lineStringVertices(features[0].geometry);
+    QVERIFY2(vertices.size() > 10, qPrintable(features[0].geometry));
+    for (const QPointF &v : vertices)
+        QVERIFY2(distanceToShown(v) < 0.05,
+                 qPrintable(QString("(%1, %2) off the curve by %3").arg(v.x()).arg(v.y()).arg(distanceToShown(v))));
+    QVERIFY(near(vertices.first(), vertices.last(), 1e-6));
+}
+
+void TestDxfExport::circleFlatForGdal()
+{
+    // A detected contour's circle has a pen width; it must not become a wall.
+    ExportFixture f;
+    Drawing d;
+    d.circle({50, 50}, 5)->setLineThickness(2.0);
+    d.line({0, 0}, {10, 0}, Qt::red, 3.0);
+    d.arc({70, 10}, {80, 10}, {70, 0}, 10, true);
+    f.op->setInput(d.set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("flat.dxf");
+    QVERIFY(f.op->exportDxf(path));
+    QVERIFY(!valuesOf(entityPairs(path), "0").isEmpty());
+    QVERIFY(valuesOf(entityPairs(path), "39").isEmpty());
+
+    QString failure;
+    const QList<iotest::GdalFeature> features = iotest::readDxfWithGdal(path, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(features.size(), 3);
+    for (const iotest::GdalFeature &feature : features)
+        QVERIFY2(feature.geometry.startsWith("LINESTRING"), qPrintable(feature.geometry.left(60)));
+    IOTEST_READ_DXF(read, path);
+    for (const QJsonValue &e : read.value("entities").toArray())
+        if (e.toObject().contains("thickness"))
+            QCOMPARE(e.toObject().value("thickness").toDouble(), 0.0);
+}
+
+void TestDxfExport::nonFiniteElementsLeftOutAndReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("value");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("polygon at infinity") << "polygon" << inf;
+    QTest::newRow("polygon with NaN") << "polygon" << std::nan("");
+    QTest::newRow("spline at infinity") << "spline" << -inf;
+    QTest::newRow("closed spline with NaN") << "closed spline" << std::nan("");
+    QTest::newRow("line beyond single precision") << "line" << 1e300;
+    QTest::newRow("circle at infinity") << "circle" << inf;
+    QTest::newRow("arc with NaN") << "arc" << std::nan("");
+}
+
+void TestDxfExport::nonFiniteElementsLeftOutAndReported()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, value);
+    ExportFixture f;
+    Drawing d;
+    d.polygon({{0, 0}, {10, 0}, {10, 10}});
+    VxGraphicsElement *bad = nullptr;
+    if (kind == "polygon")
+        bad = d.polygon({{0, 0}, {value, 5}, {1, 1}});
+    else if (kind == "spline")
+        bad = d.spline({{0, 0}, {value, 5}, {1, 1}}, true);
+    else if (kind == "closed spline")
+        bad = d.spline({{0, 0}, {value, 5}, {1, 1}, {2, 0}}, false);
+    else if (kind == "line")
+        bad = d.line({0, 0}, {value, 0});
+    else if (kind == "circle")
+        bad = d.circle({value, 0}, 3);
+    else
+        bad = d.arc({0, 0}, {10, 0}, {0, value}, 10, false);
+    bad->setName("Far");
+    d.circle({1, 1}, 1);
+    f.op->setInput(d.set);
+
+    for (bool polyline : {false, true}) {
+        f.op->setSplineAsPolylinieRepresentActive(polyline);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nf.dxf");
+        QVERIFY(!f.op->exportDxf(path));
+        const ExportReport report = f.op->getLastExportReport();
+        QCOMPARE(report.getWrittenFiles(), QStringList{path});
+        QCOMPARE(report.getSkippedElements().size(), 1);
+        QVERIFY(report.getSkippedElements()[0].contains("\"Far\""));
+        const QByteArray text = iotest::readAll(path).toLower();
+        QVERIFY(!text.contains("inf") && !text.contains("nan"));
+        IOTEST_READ_DXF(read, path);
+        QCOMPARE(read.value("entities").toArray().size(), 2);
+    }
 }
 
 void TestDxfExport::splineAsPolyline_data()

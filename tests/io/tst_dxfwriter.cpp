@@ -42,6 +42,16 @@ QList<QPair<QString, QString>> entityPairs(const QByteArray &text)
     return entities;
 }
 
+// The values of one group code, in order.
+QStringList valuesAfter(const QList<QPair<QString, QString>> &pairs, const QString &code)
+{
+    QStringList values;
+    for (const auto &pair : pairs)
+        if (pair.first == code)
+            values << pair.second;
+    return values;
+}
+
 QString formatDouble(double value)
 {
     std::string text;
@@ -61,6 +71,8 @@ private slots:
     void headerUnits_data();
     void headerUnits();
     void handlesOnlyOnPolylinesAndSplines();
+    void handlesHexadecimalBelowSeed_data();
+    void handlesHexadecimalBelowSeed();
     void colourGroups();
     void entityGroupOrder();
     void polylineRefusesMismatchedLists();
@@ -123,7 +135,7 @@ void TestDxfWriter::numberFormat()
     DxfWriter writer;
     writer.open(path, 0);
     if (isFloat)
-        writer.writeLine(float(value), 0.f, 0.f, 0.f, 0.f, 0, -1);
+        writer.writeLine(float(value), 0.f, 0.f, 0.f, 0, -1);
     else
         writer.writeLwPolyline({value}, {0.0}, 0, -1, false);
     QVERIFY(writer.finish());
@@ -207,10 +219,10 @@ void TestDxfWriter::handlesOnlyOnPolylinesAndSplines()
         DxfWriter writer;
         writer.open(path, 0);
         writer.writeLwPolyline({0, 1}, {0, 1}, 0, -1, false);
-        writer.writeLine(0, 0, 1, 1, 0, 0, -1);
+        writer.writeLine(0, 0, 1, 1, 0, -1);
         writer.writeSpline(0, 1, 4, {0, 0, 1, 1}, 2, {0, 0, 1, 1}, 0, 0, -1);
-        writer.writeCircle(1, 0, 0, 0, 0, -1);
-        writer.writeArc(0, 0, 1, 0, 90, 0, 0, -1);
+        writer.writeCircle(1, 0, 0, 0, -1);
+        writer.writeArc(0, 0, 1, 0, 90, 0, -1);
         writer.writeLwPolyline({0, 1}, {0, 1}, 0, -1, true);
         QVERIFY(writer.finish());
 
@@ -230,14 +242,70 @@ void TestDxfWriter::handlesOnlyOnPolylinesAndSplines()
     }
 }
 
+void TestDxfWriter::handlesHexadecimalBelowSeed_data()
+{
+    QTest::addColumn<int>("polylines");
+    QTest::addColumn<QString>("lastHandle");
+    QTest::addColumn<QString>("seed");
+    // 0x100 + 10 = "10A": the handle a decimal counter would have called 110.
+    QTest::newRow("eleven") << 11 << "10A" << "FFFF";
+    // The last handle reaches the seed small files have: the seed moves on.
+    QTest::newRow("up to the old seed") << 0xFFFF - 0x100 + 1 << "FFFF" << "10000";
+}
+
+void TestDxfWriter::handlesHexadecimalBelowSeed()
+{
+    QFETCH(int, polylines);
+    QFETCH(QString, lastHandle);
+    QFETCH(QString, seed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.dxf");
+    DxfWriter writer;
+    QVERIFY(writer.open(path, 0));
+    for (int i = 0; i < polylines; ++i)
+        writer.writeLwPolyline({double(i)}, {0.0}, 0, -1, false);
+    QVERIFY(writer.finish());
+
+    const QByteArray text = iotest::readAll(path);
+    const auto all = pairsOf(text);
+    const int at = all.indexOf({"9", "$HANDSEED"});
+    QVERIFY(at >= 0);
+    QCOMPARE(all[at + 1], qMakePair(QString("5"), seed));
+    const QStringList handles = valuesAfter(entityPairs(text), "5");
+    QCOMPARE(handles.size(), polylines);
+    QCOMPARE(handles.last(), lastHandle);
+
+    // Read as the hexadecimal numbers they are, each handle is unique and
+    // below the seed.
+    bool ok = false;
+    const qulonglong seedValue = seed.toULongLong(&ok, 16);
+    QVERIFY(ok);
+    QSet<qulonglong> seen;
+    for (const QString &handle : handles) {
+        const qulonglong value = handle.toULongLong(&ok, 16);
+        QVERIFY2(ok && value < seedValue && value >= 0x100, qPrintable(handle));
+        seen.insert(value);
+    }
+    QCOMPARE(seen.size(), polylines);
+
+    // ezdxf agrees and its audit has nothing to fix (the large file only
+    // costs time there).
+    if (polylines < 1000) {
+        IOTEST_READ_DXF(read, path);
+        const QJsonArray entities = read.value("entities").toArray();
+        QCOMPARE(entities.size(), polylines);
+        QCOMPARE(entities.last().toObject().value("handle").toString(), lastHandle);
+    }
+}
+
 void TestDxfWriter::colourGroups()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("c.dxf");
     DxfWriter writer;
     writer.open(path, 0);
-    writer.writeLine(0, 0, 1, 0, 0, 0, -1);                                // no 62
-    writer.writeLine(0, 0, 1, 0, 0, 0, 0);                                 // 62 0
+    writer.writeLine(0, 0, 1, 0, 0, -1);                                   // no 62
+    writer.writeLine(0, 0, 1, 0, 0, 0);                                    // 62 0
     writer.writeSpline(0, 1, 4, {0, 0, 1, 1}, 2, {0, 0, 1, 1}, 0, 0, 5);   // one 62: 5
     writer.writeSpline(0, 1, 4, {0, 0, 1, 1}, 2, {0, 0, 1, 1}, 0, 0, -1);  // one 62: 7
     QVERIFY(writer.finish());
@@ -264,14 +332,14 @@ void TestDxfWriter::entityGroupOrder()
     const QString path = dir.filePath("o.dxf");
     DxfWriter writer;
     writer.open(path, 0);
-    writer.writeArc(1.5f, -2.5f, 3.f, 0.f, 90.f, 1.f, 0, 6);
+    writer.writeArc(1.5f, -2.5f, 3.f, 0.f, 90.f, 0, 6);
     writer.writeLwPolyline({1, 2}, {-1, -2}, 0, 3, true);
     QVERIFY(writer.finish());
     QStringList flat;
     for (const auto &pair : entityPairs(iotest::readAll(path)))
         flat << pair.first + "=" + pair.second;
     QCOMPARE(flat.join(' '),
-             QString("0=ARC 100=AcDbEntity 8=0 100=AcDbCircle 62=6 39=1 10=1.5 20=-2.5 30=0 40=3 100=AcDbArc "
+             QString("0=ARC 100=AcDbEntity 8=0 100=AcDbCircle 62=6 10=1.5 20=-2.5 30=0 40=3 100=AcDbArc "
                      "50=0 51=90 "
                      "0=LWPOLYLINE 5=100 100=AcDbEntity 8=0 100=AcDbPolyline 90=2 70=1 43=0 62=3 "
                      "10=1 20=-1 10=2 20=-2"));
@@ -299,7 +367,7 @@ void TestDxfWriter::unwritablePathReportsFailureAndLeavesNoFile()
     DxfWriter writer;
     QVERIFY(!writer.open(missingFolder, 0));
     QVERIFY(!writer.errorString().isEmpty());
-    writer.writeLine(0, 0, 1, 1, 0, 0, -1); // discarded, no crash
+    writer.writeLine(0, 0, 1, 1, 0, -1); // discarded, no crash
     QVERIFY(!writer.finish());
     QVERIFY(!QFileInfo::exists(missingFolder));
 
@@ -324,7 +392,7 @@ void TestDxfWriter::targetUntouchedUntilFinishAndAfterException()
     {
         DxfWriter writer;
         QVERIFY(writer.open(path, 0));
-        writer.writeLine(0, 0, 1, 1, 0, 0, -1);
+        writer.writeLine(0, 0, 1, 1, 0, -1);
         QCOMPARE(iotest::readAll(path), QByteArray("previous drawing"));
     }
     // A writer that leaves its scope normally completes the file.
@@ -335,7 +403,7 @@ void TestDxfWriter::targetUntouchedUntilFinishAndAfterException()
     try {
         DxfWriter writer;
         writer.open(path, 0);
-        writer.writeLine(5, 5, 6, 6, 0, 0, -1);
+        writer.writeLine(5, 5, 6, 6, 0, -1);
         throw std::runtime_error("spline failed");
     } catch (const std::runtime_error &) {
     }

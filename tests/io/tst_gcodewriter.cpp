@@ -1,8 +1,12 @@
 // The G-code writer through the export operator: the example file and the
 // every-kind drawing against golden files, left-to-right order with each
-// polygon once, number format, scale and Y origin, open polygons closed,
+// polygon once, number format, scale and Y origin, length units in
+// millimetres, open polygons closed,
 // what cannot be written left out and reported, and failing paths.
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
+#include <limits>
 
 #include "ExportFixture.h"
 #include "TestMain.h"
@@ -49,6 +53,9 @@ private slots:
     void numbersScaleAndOffset_data();
     void numbersScaleAndOffset();
     void numbersIgnoreTheDefaultLocale();
+    void lengthUnitsWrittenInMillimetres_data();
+    void lengthUnitsWrittenInMillimetres();
+    void nonFinitePolygonLeftOutAndReported();
     void emptySetGivesOpeningAndClosingOnly();
     void brokenPolygonsSkipped();
     void failingPathsReported_data();
@@ -155,8 +162,12 @@ void TestGCodeWriter::numbersScaleAndOffset_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<QString>("move");
-    QTest::newRow("six significant digits") << 1.0 << 400 << QPointF(12.3456789, 0) << "G1 X12.3457  Y400";
-    QTest::newRow("exponent from a million") << 1.0 << 400 << QPointF(1234567, 0) << "G1 X1.23457e+06  Y400";
+    QTest::newRow("four decimals, rounded") << 1.0 << 400 << QPointF(12.3456789, 0) << "G1 X12.3457  Y400";
+    QTest::newRow("trailing zeros dropped") << 1.0 << 400 << QPointF(2.5, 0.25) << "G1 X2.5  Y399.75";
+    QTest::newRow("no exponent from a million") << 1.0 << 400 << QPointF(1234567, 0) << "G1 X1234567  Y400";
+    QTest::newRow("no exponent below 0.0001") << 1.0 << 400 << QPointF(0.00012, 0) << "G1 X0.0001  Y400";
+    // What a half turn leaves of a zero coordinate.
+    QTest::newRow("tiny negative is 0, not -0") << 1.0 << 400 << QPointF(-7.10543e-15, 400) << "G1 X0  Y0";
     QTest::newRow("offset 0: Y = -s*y") << 1.0 << 0 << QPointF(10, 20) << "G1 X10  Y-20";
     QTest::newRow("y = 100, offset 400") << 1.0 << 400 << QPointF(0, 100) << "G1 X0  Y300";
     QTest::newRow("y = 100, offset 500") << 1.0 << 500 << QPointF(0, 100) << "G1 X0  Y400";
@@ -194,6 +205,80 @@ void TestGCodeWriter::numbersIgnoreTheDefaultLocale()
     const QString path = dir.filePath("l.gcode");
     QVERIFY(f.op->exportGCode(path));
     QCOMPARE(movesOf(path).value(0), QString("G1 X1234.5  Y399.75"));
+}
+
+void TestGCodeWriter::lengthUnitsWrittenInMillimetres_data()
+{
+    QTest::addColumn<double>("factor"); // centimetres per scene unit
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("move");
+    // One scene unit is 1 mm: every length unit gives the same millimetres.
+    QTest::newRow("millimetre") << 0.1 << 1 << "G1 X10  Y380";
+    QTest::newRow("centimetre") << 0.1 << 2 << "G1 X10  Y380";
+    QTest::newRow("metre") << 0.1 << 3 << "G1 X10  Y380";
+    QTest::newRow("inch") << 0.1 << 4 << "G1 X10  Y380";
+    QTest::newRow("one inch per scene unit") << 2.54 << 4 << "G1 X254  Y-108";
+    // Pixels have no physical size: the scale factor as it stands.
+    QTest::newRow("pixel") << 0.1 << 0 << "G1 X1  Y398";
+}
+
+void TestGCodeWriter::lengthUnitsWrittenInMillimetres()
+{
+    QFETCH(double, factor);
+    QFETCH(int, unit);
+    QFETCH(QString, move);
+    ExportFixture f(factor, unit);
+    Drawing d;
+    d.polygon({{10, 20}, {30, 20}}, true);
+    f.op->setInput(d.set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.gcode");
+    QVERIFY(f.op->exportGCode(path));
+    QCOMPARE(movesOf(path).value(0), move);
+    // The whole file keeps to the grammar a controller reads: the header's
+    // G21, plain decimal numbers with at most four decimals, no exponent.
+    const QRegularExpression grammar("^(|;[^\\n]*|G21 ; millimeters|G90 ; absolute coordinate|G17 ; XY plane|"
+                                     "G94 ; units per minute feed rate mode|F10000|M02|G0 X574 Y400|"
+                                     "G1 X-?[0-9]+(\\.[0-9]{1,4})?  Y-?[0-9]+(\\.[0-9]{1,4})?)$");
+    const QStringList lines = linesOf(path);
+    QCOMPARE(lines.first(), QString("G21 ; millimeters"));
+    for (const QString &line : lines)
+        QVERIFY2(grammar.match(line).hasMatch(), qPrintable(line));
+
+    // A real interpreter moves the machine where the line says, in mm.
+    QString failure;
+    const QVector<QPointF> moves = iotest::feedMovesOfRs274(path, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(moves.size(), 3);
+    const QStringList numbers = move.mid(4).split("  Y");
+    QCOMPARE(moves[0], QPointF(numbers[0].toDouble(), numbers[1].toDouble()));
+}
+
+void TestGCodeWriter::nonFinitePolygonLeftOutAndReported()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    ExportFixture f;
+    Drawing d;
+    d.polygon({{0, 0}, {inf, 0}, {1, 1}})->setName("Far");
+    d.polygon({{0, 0}, {std::nan(""), 5}, {1, 1}});
+    d.polygon({{1e308, 0}, {2, 2}, {3, 1}}); // finite, but not once scaled by 10 mm
+    d.polygon({{5, 5}, {6, 5}, {6, 6}});
+    f.op->setInput(d.set);
+    f.scale->setScaleFactor(1.0);
+    f.scale->setExportUnit(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nf.gcode");
+    QVERIFY(!f.op->exportGCode(path));
+    const ExportReport report = f.op->getLastExportReport();
+    QCOMPARE(report.getWrittenFiles(), QStringList{path});
+    QCOMPARE(report.getSkippedElements().size(), 3);
+    QVERIFY(report.getSkippedElements()[0].contains("\"Far\""));
+    QCOMPARE(movesOf(path), QStringList({"G1 X50  Y350", "G1 X60  Y350", "G1 X60  Y340", "G1 X50  Y350"}));
+    const QByteArray text = iotest::readAll(path).toLower();
+    QVERIFY(!text.contains("inf") && !text.contains("nan") && !text.contains("e+"));
+    QString failure;
+    QCOMPARE(iotest::feedMovesOfRs274(path, &failure).size(), 4);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestGCodeWriter::emptySetGivesOpeningAndClosingOnly()

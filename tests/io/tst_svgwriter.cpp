@@ -2,13 +2,15 @@
 // against a golden file, read back by Qt's SVG renderer and an XML parser:
 // the drawing fills the canvas wherever the scene starts, titles from
 // hostile file names stay well-formed, the rectangle is widened to whole
-// numbers and kept on the scene, the description, and failing paths.
+// numbers while the scene's own rectangle is left alone, the real size in
+// millimetres for length units, the description, and failing paths.
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cmath>
 
 #include "ExportFixture.h"
 #include "TestMain.h"
@@ -92,7 +94,9 @@ private slots:
     void titlesFromHostileNamesStayWellFormed();
     void wholeNumberRect_data();
     void wholeNumberRect();
-    void rectangleKeptOnScene();
+    void sceneRectangleLeftAlone();
+    void physicalSize_data();
+    void physicalSize();
     void descriptionFollowsIdentity();
     void failingPathsReported();
 };
@@ -123,7 +127,7 @@ void TestSvgWriter::everyKindMatchesGoldenAndRenders()
     QCOMPARE(texts.description, QString("Velorix 2025 - Version 2.10.3 - SVG-Export"));
     QSvgRenderer renderer(path);
     QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.viewBoxF(), scene.sceneRect());
+    QCOMPARE(renderer.viewBoxF(), SvgWriter::wholeNumberRect(scene.sceneRect()));
 }
 
 void TestSvgWriter::drawingFillsCanvasWhereverSceneStarts_data()
@@ -218,16 +222,72 @@ void TestSvgWriter::wholeNumberRect()
     QCOMPARE(SvgWriter::wholeNumberRect(rect), expected);
 }
 
-void TestSvgWriter::rectangleKeptOnScene()
+void TestSvgWriter::sceneRectangleLeftAlone()
 {
     QGraphicsScene scene;
     scene.addRect(QRectF(QPointF(0.4, 0.6), QPointF(99.6, 50.5)), Qt::NoPen, Qt::black);
     ExportFixture f;
     QTemporaryDir dir;
-    QVERIFY(f.op->exportSvg(dir.filePath("k.svg"), &scene));
-    QCOMPARE(scene.sceneRect(), QRectF(0, 0, 100, 51));
-    scene.addRect(500, 500, 10, 10); // outside: the scene keeps its rectangle
-    QCOMPARE(scene.sceneRect(), QRectF(0, 0, 100, 51));
+    const QString first = dir.filePath("first.svg");
+    QVERIFY(f.op->exportSvg(first, &scene));
+    QCOMPARE(QSvgRenderer(first).viewBoxF(), QRectF(0, 0, 100, 51));
+    QCOMPARE(scene.sceneRect(), QRectF(QPointF(0.4, 0.6), QPointF(99.6, 50.5)));
+
+    // The drawing grows after the export: the scene follows, and the next
+    // export holds the new part as well.
+    scene.addRect(QRectF(200, 100, 20, 20), Qt::NoPen, Qt::black);
+    QCOMPARE(scene.sceneRect(), QRectF(QPointF(0.4, 0.6), QPointF(220, 120)));
+    const QString second = dir.filePath("second.svg");
+    QVERIFY(f.op->exportSvg(second, &scene));
+    QSvgRenderer renderer(second);
+    QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 220, 120));
+    QImage image(220, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, 220, 120));
+    painter.end();
+    QCOMPARE(image.pixel(210, 110), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(50, 25), qRgb(0, 0, 0));
+}
+
+void TestSvgWriter::physicalSize_data()
+{
+    QTest::addColumn<double>("millimetresPerUnit");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    // A 384 x 100 scene.
+    QTest::newRow("1 mm per scene unit") << 1.0 << "384mm" << "100mm";
+    QTest::newRow("half a millimetre per unit") << 0.5 << "192mm" << "50mm";
+    // No real size: scene units at 96 dots per inch.
+    QTest::newRow("none") << 0.0 << "101.6mm" << "26.4583mm";
+}
+
+void TestSvgWriter::physicalSize()
+{
+    QFETCH(double, millimetresPerUnit);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QGraphicsScene scene;
+    scene.addRect(QRectF(0, 0, 384, 100), Qt::NoPen, Qt::black);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("size.svg");
+    ExportReport report;
+    QVERIFY(SvgWriter::write(path, &scene, "size", report, millimetresPerUnit));
+    const SvgTexts texts = readTexts(path);
+    QVERIFY2(texts.error.isEmpty(), qPrintable(texts.error));
+    QCOMPARE(texts.width, width);
+    QCOMPARE(texts.height, height);
+    QCOMPARE(QSvgRenderer(path).viewBoxF(), QRectF(0, 0, 384, 100)); // drawing coordinates unchanged
+
+    // librsvg, an independent reader, sizes the picture from the same
+    // millimetres at its 96 dots per inch, rounding up.
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-f", "png", "-o", dir.filePath("size.png"), path});
+    QVERIFY2(rsvg.waitForFinished(iotest::kReaderTimeoutMs) && rsvg.exitCode() == 0,
+             qPrintable("rsvg-convert (Debian package librsvg2-bin): " + rsvg.errorString() +
+                        QString::fromUtf8(rsvg.readAllStandardError())));
+    const QImage png(dir.filePath("size.png"));
+    QCOMPARE(png.width(), int(std::ceil(width.chopped(2).toDouble() / 25.4 * 96 - 1e-6)));
 }
 
 void TestSvgWriter::descriptionFollowsIdentity()

@@ -7,13 +7,13 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QRegExp>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/UserDialogs.h"
 #include "io/ApplicationIdentity.h"
+#include "io/SvgWriter.h"
 #include "modules/vectorizer/ModelImageVectorizer.h"
 #include "modules/vectorizer/ViewImageVectorizer.h"
 
@@ -130,9 +130,11 @@ bool ControllerImageVectorizer::saveSvgFromQt()
     generator.setFileName(target);
     generator.setSize(QSize(width, height));
     generator.setViewBox(QRect(0, 0, width, height));
-    generator.setDescription(ApplicationIdentity::getApplicationNameAndYear() + " - " +
-                             ApplicationIdentity::getVersion() + " - SVG-Export");
-    generator.setTitle(QFileInfo(QString(target).remove(QRegExp("([.]\\w+)"))).fileName());
+    // The generator writes both texts as they are: escape them.
+    generator.setDescription((ApplicationIdentity::getApplicationNameAndYear() + " - " +
+                              ApplicationIdentity::getVersion() + " - SVG-Export")
+                                 .toHtmlEscaped());
+    generator.setTitle(SvgWriter::titleFromPath(target).toHtmlEscaped());
 
     QPainter painter;
     bool saved = painter.begin(&generator);
