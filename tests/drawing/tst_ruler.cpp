@@ -438,12 +438,14 @@ void TestRuler::unitChangeRelabels()
     f.scaleFactor->setScaleFactor(0.05);
     f.paint();
 
-    // value = factor × scene coordinate ÷ unit factor, at the label's position.
+    // value = factor × scene coordinate ÷ unit factor, at the label's tick
+    // (the end of its box that lies on a major tick).
     const auto readingAt100 = [&] {
         QList<Label> ls = labels(top);
         std::sort(ls.begin(), ls.end(), [](const Label &a, const Label &b) { return std::abs(a.value) < std::abs(b.value); });
-        const double sceneX = ls.last().pos.x() / f.view->transform().m11();
-        return 100.0 * ls.last().value / sceneX;
+        const Label &outer = ls.last();
+        const double tick = majorTicks(top).contains(outer.box.left()) ? outer.box.left() : outer.box.right();
+        return 100.0 * outer.value / (tick / f.view->transform().m11());
     };
     const QList<Label> pixel = labels(top);
     QVERIFY(pixel.size() >= 3);

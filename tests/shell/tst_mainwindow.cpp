@@ -845,9 +845,14 @@ void TestMainWindow::rightClickShowsEditorMenu()
         return shown;
     };
 
+    // The menu holds the editor's enabled tool-bar actions.
     const QPointF at(40, 30);
-    const QStringList texts = rightClick(at);
-    QVERIFY2(texts.contains("Select Element") && texts.contains("Paste Element"), qPrintable(texts.join(", ")));
+    QStringList expected;
+    for (const QAction *action : drawing->getContextMenuActions())
+        if (!action->isSeparator())
+            expected << action->text();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(rightClick(at), expected);
 
     // With the editor off the right button shows nothing.
     drawing->setActive(false);

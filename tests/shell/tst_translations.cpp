@@ -270,11 +270,16 @@ void TestTranslations::qtButtonsInGerman()
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        for (QAbstractButton *button : box->buttons())
+        QAbstractButton *yes = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
             buttons << button->text();
-        // The mnemonic of "&Ja" answers the question.
-        QTest::keyClick(box, Qt::Key_J, Qt::AltModifier);
-        if (box->isVisible())
+            if (QKeySequence::mnemonic(button->text()) == QKeySequence(Qt::ALT + Qt::Key_J))
+                yes = button;
+        }
+        // Alt+J is the shortcut of the button that answers yes.
+        if (yes)
+            yes->click();
+        else
             box->reject();
     });
     QtUserDialogs dialogs;

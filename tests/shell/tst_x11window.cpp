@@ -83,7 +83,7 @@ void TestX11Window::wmNameIsTheTitle()
     velorix.setProcessEnvironment(environment);
     velorix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     velorix.setStandardOutputFile(QProcess::nullDevice());
-    velorix.start(program, {});
+    velorix.start(program, QStringList());
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
 
     // The main window is the top-level window Qt marks as maximised.
