@@ -88,7 +88,8 @@ void DockWidgetOpRasToRasCameraCalib::on_cameraSettingsGroupBox_toggled(bool che
 void DockWidgetOpRasToRasCameraCalib::on_cameraCalibBrowseButton_clicked()
 {
     const QString path = UserDialogs::instance()->getOpenFileName(
-        nullptr, "Open Camera Calibration XML-File", m_op->getLastCalibrationFileDirectory(), "XML-File (*.xml)");
+        nullptr, tr("Open Camera Calibration XML-File"), m_op->getLastCalibrationFileDirectory(),
+        tr("XML-File (*.xml)"));
     if (QFileInfo::exists(path))
         m_op->setCalibrationFilePath(path);
 }

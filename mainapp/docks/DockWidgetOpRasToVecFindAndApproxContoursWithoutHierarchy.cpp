@@ -110,7 +110,7 @@ void DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy::
 void DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy::chooseLineColor()
 {
     const QColor color =
-        UserDialogs::instance()->getColor(m_lineColor, nullptr, QStringLiteral("Select line color for contours"));
+        UserDialogs::instance()->getColor(m_lineColor, nullptr, tr("Select line color for contours"));
     if (color.isValid())
         m_op->setLineColor(color);
 }

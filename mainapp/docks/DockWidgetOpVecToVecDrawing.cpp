@@ -370,7 +370,7 @@ void DockWidgetOpVecToVecDrawing::chooseColor()
     else if (m_op->getSelectedElement())
         start = m_op->getSelectedElementColor();
     const QColor color =
-        UserDialogs::instance()->getColor(start, nullptr, QStringLiteral("Select line color for contours"));
+        UserDialogs::instance()->getColor(start, nullptr, tr("Select line color for contours"));
     if (!color.isValid())
         return;
     editProperty([&] { m_op->setDrawingContourColor(color); }, [&] { m_op->setSelectedElementColor(color); });

@@ -44,15 +44,16 @@ ModelScaleFactor::ModelScaleFactor(const QString &name)
                    QIcon::Normal, QIcon::On);
     icon.addPixmap(QPixmap(":/faveicon/pics/ViewMainWindow_ScaleFactorToolBar_TargetForScaleFactorOff.svg"),
                    QIcon::Normal, QIcon::Off);
-    m_actionScaleFactor = new QAction(icon, tr("Set Scale Factor"), nullptr);
+    // Qualified: lupdate loses the class of this constructor after its braced initialiser.
+    m_actionScaleFactor = new QAction(icon, ModelScaleFactor::tr("Set Scale Factor"), nullptr);
     m_actionScaleFactor->setCheckable(true);
-    m_actionScaleFactor->setToolTip(
-        tr("Measure distances in the image or calculate the desired scaling factor by setting a distance."));
+    m_actionScaleFactor->setToolTip(ModelScaleFactor::tr(
+        "Measure distances in the image or calculate the desired scaling factor by setting a distance."));
     connect(m_actionScaleFactor.data(), &QAction::triggered, this, &ModelScaleFactor::setActionScaleFactor);
 
     // Tool-bar widgets, adopted by the tool bar that shows them.
-    m_labelScaleFactor = new QLabel(tr("Factor:"));
-    m_labelUnit = new QLabel(tr("Unit:"));
+    m_labelScaleFactor = new QLabel(ModelScaleFactor::tr("Factor:"));
+    m_labelUnit = new QLabel(ModelScaleFactor::tr("Unit:"));
     m_doubleSpinBoxScaleFactor = new QDoubleSpinBox();
     m_doubleSpinBoxScaleFactor->setDecimals(6);
     m_doubleSpinBoxScaleFactor->setMinimum(0.000001);

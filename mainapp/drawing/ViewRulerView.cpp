@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "drawing/ModelScaleFactor.h"
@@ -209,10 +210,11 @@ void ViewRulerView::drawHorizontalRuler(QRectF rect)
         minorCount = minorTickCount(ticks[1] - ticks[0]);
         minorSpacing = std::abs((ticks[1] - ticks[0]) / (minorCount + 1) * perUnit);
     }
+    const double shownFrom = x * scale;
+    const double shownTo = (x + w) * scale;
     for (double v : ticks) {
         const double p = v * perUnit;
-        QGraphicsTextItem *label = m_scene->addText(tickLabel(v));
-        label->setPos(p, m_horizontalLabelOffset);
+        addLabel(tickLabel(v), p, shownFrom, shownTo);
         m_scene->addLine(p, 0, p, m_majorTickLength, pen);
         for (int j = 1; j <= minorCount; ++j)
             m_scene->addLine(p + j * minorSpacing, 0, p + j * minorSpacing, m_minorTickLength, pen);
@@ -248,12 +250,11 @@ void ViewRulerView::drawVerticalRuler(QRectF rect)
         minorCount = minorTickCount(ticks[1] - ticks[0]);
         minorSpacing = std::abs((ticks[1] - ticks[0]) / (minorCount + 1) * perUnit);
     }
+    const double shownFrom = y * scale - 1;
+    const double shownTo = shownFrom + h * scale;
     for (double v : ticks) {
         const double p = v * perUnit;
-        QGraphicsTextItem *label = m_scene->addText(tickLabel(v));
-        // Reads upwards and ends at its tick.
-        label->setRotation(-90);
-        label->setPos(m_verticalLabelOffset, p + label->boundingRect().width());
+        addLabel(tickLabel(v), p, shownFrom, shownTo);
         m_scene->addLine(0, p, m_majorTickLength, p, pen);
         for (int j = 1; j <= minorCount; ++j)
             m_scene->addLine(0, p + j * minorSpacing, m_minorTickLength, p + j * minorSpacing, pen);
@@ -262,6 +263,35 @@ void ViewRulerView::drawVerticalRuler(QRectF rect)
 
     setSceneRect(m_side == 1 ? -W : 0.0, y * scale - 1, W, h * scale);
     viewport()->update();
+}
+
+double ViewRulerView::labelStart(double tick, double length, double shownFrom, double shownTo)
+{
+    if (tick >= shownFrom && tick + length <= shownTo)
+        return tick;
+    if (tick - length >= shownFrom && tick <= shownTo)
+        return tick - length;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void ViewRulerView::addLabel(const QString &text, double tick, double shownFrom, double shownTo)
+{
+    // A label cut at the ruler's end would misread: "-40" shows as "40".
+    // It sits after its tick, or before it near the far end, or is left out.
+    auto *label = new QGraphicsTextItem(text);
+    const double start = labelStart(tick, label->boundingRect().width(), shownFrom, shownTo);
+    if (!std::isfinite(start)) {
+        delete label;
+        return;
+    }
+    m_scene->addItem(label);
+    if (isVertical()) {
+        // Reads upwards: its first letter at the lower end of its stretch.
+        label->setRotation(-90);
+        label->setPos(m_verticalLabelOffset, start + label->boundingRect().width());
+    } else {
+        label->setPos(start, m_horizontalLabelOffset);
+    }
 }
 
 void ViewRulerView::drawCursorMarker(QPointF position)

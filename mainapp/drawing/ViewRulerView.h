@@ -39,6 +39,9 @@ public:
     // Minor ticks between two major ticks that lie majorStep apart.
     static int minorTickCount(double majorStep);
     static QString tickLabel(double value);
+    // Start of a label of the given length along the ruler: at its tick when
+    // it fits in the shown stretch, else ending at its tick, else NaN (left out).
+    static double labelStart(double tick, double length, double shownFrom, double shownTo);
     // Whether a ruler can be drawn for these factors and visible extent.
     static bool isDrawable(double scaleFactor, double unitFactor, double extent);
 
@@ -51,6 +54,7 @@ private:
     bool isVertical() const { return m_side % 2 == 1; }
     void drawHorizontalRuler(QRectF rect);
     void drawVerticalRuler(QRectF rect);
+    void addLabel(const QString &text, double tick, double shownFrom, double shownTo);
     // Empties the scene (and forgets the marker it deletes).
     void clearRuler();
 

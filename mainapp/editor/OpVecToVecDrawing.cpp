@@ -1168,7 +1168,7 @@ void OpVecToVecDrawing::setColorForAllSelectedElements()
         if (const VxGraphicsElement *first = currentElements.value(selectedElementIds.first(), nullptr))
             start = first->getColor();
     const QColor color =
-        UserDialogs::instance()->getColor(start, nullptr, QStringLiteral("Select line color for elements"));
+        UserDialogs::instance()->getColor(start, nullptr, tr("Select line color for elements"));
     if (color.isValid())
         for (const QUuid &id : qAsConst(selectedElementIds))
             if (VxGraphicsElement *e = currentElements.value(id, nullptr))

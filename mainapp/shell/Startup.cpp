@@ -84,6 +84,13 @@ void Startup::start()
     QApplication::setStyle("fusion");
 }
 
+int Startup::run()
+{
+    const int status = exitStatus(QApplication::exec());
+    shutDown();
+    return status;
+}
+
 void Startup::showSplash()
 {
     // The painter has ended before the splash screen copies the picture.

@@ -31,6 +31,8 @@ public:
 
     // Everything between the QApplication and its event loop.
     void start();
+    // Runs the event loop, then shuts down; returns the process exit status.
+    int run();
     // Signs out of the cloud backend, deletes the main-window controller,
     // the pipeline controller and the model, and releases the cloud client.
     void shutDown();

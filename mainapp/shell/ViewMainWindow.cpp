@@ -72,6 +72,9 @@ ViewMainWindow::ViewMainWindow(QWidget *parent, ControllerMainWindow *controller
     setAttribute(Qt::WA_DeleteOnClose);
     ui = new Ui::ViewMainWindow;
     ui->setupUi(this);
+    // The form sets no title; without one, X11's WM_NAME stays empty and
+    // window lists cannot find the program. The product name is not translated.
+    setWindowTitle(App::getApplicationName());
 
     ModelPipeline *model = m_controller->getModelPipeline();
     m_graphicsView = new ViewGraphicsViewVX(m_controller, model->getScaleFactor(), "MainWindow", true, false, false,

@@ -13,7 +13,5 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     Startup startup(Startup::pauseFromEnvironment());
     startup.start();
-    const int status = Startup::exitStatus(application.exec());
-    startup.shutDown();
-    return status;
+    return startup.run();
 }

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -65,6 +66,8 @@ struct Label {
     double value;
     QPointF pos;
     double rotation;
+    QString text;
+    QRectF box; // in the ruler's scene
 };
 
 QList<Label> labels(const ViewRulerView &ruler)
@@ -72,7 +75,8 @@ QList<Label> labels(const ViewRulerView &ruler)
     QList<Label> result;
     for (QGraphicsItem *item : ruler.scene()->items(Qt::AscendingOrder))
         if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
-            result.append({text->toPlainText().toDouble(), text->pos(), text->rotation()});
+            result.append({text->toPlainText().toDouble(), text->pos(), text->rotation(), text->toPlainText(),
+                           text->sceneBoundingRect()});
     std::sort(result.begin(), result.end(), [](const Label &a, const Label &b) { return a.value < b.value; });
     return result;
 }
@@ -85,6 +89,38 @@ QList<QGraphicsLineItem *> lines(const ViewRulerView &ruler, const QColor &color
             if (line->pen().color() == color)
                 result.append(line);
     return result;
+}
+
+// Positions along the ruler of its major ticks (the 15-pixel ones).
+QList<double> majorTicks(const ViewRulerView &ruler)
+{
+    QList<double> result;
+    for (QGraphicsLineItem *line : lines(ruler, Qt::black)) {
+        const QLineF l = line->line();
+        if (std::abs(l.length() - 15.0) < 1e-9)
+            result.append(ruler.side() % 2 == 1 ? l.y1() : l.x1());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+// Every label lies wholly inside the stretch the ruler shows, with one end at
+// its own tick: none is cut at an end of the ruler.
+void verifyLabelsUncut(const ViewRulerView &ruler, double perUnit)
+{
+    const bool vertical = ruler.side() % 2 == 1;
+    const QRectF shown = ruler.sceneRect();
+    const double from = vertical ? shown.top() : shown.left();
+    const double to = vertical ? shown.bottom() : shown.right();
+    for (const Label &l : labels(ruler)) {
+        const double start = vertical ? l.box.top() : l.box.left();
+        const double end = vertical ? l.box.bottom() : l.box.right();
+        const QString where = QString("label %1 over [%2, %3], ruler shows [%4, %5]")
+                                  .arg(l.text).arg(start).arg(end).arg(from).arg(to);
+        QVERIFY2(start >= from - 1e-6 && end <= to + 1e-6, qPrintable(where));
+        const double tick = l.value * perUnit;
+        QVERIFY2(std::abs(start - tick) < 1e-6 || std::abs(end - tick) < 1e-6, qPrintable(where));
+    }
 }
 
 bool isNiceStep(double step)
@@ -118,6 +154,8 @@ private slots:
     void horizontalRulerFollowsViewAndZoom();
     void verticalRulerReadsUpwards();
     void unitChangeRelabels();
+    void labelsNeverCut_data();
+    void labelsNeverCut();
     void cursorMarkerIsOneMovingLine();
     void eitherMayDieFirst();
 };
@@ -331,16 +369,19 @@ void TestRuler::horizontalRulerFollowsViewAndZoom()
             const int H = ruler->height();
             const QList<Label> ls = labels(*ruler);
             QVERIFY2(ls.size() >= 3, qPrintable(QString::number(ls.size())));
-            QVERIFY(ls.first().value <= visible.left() + 1);
-            QVERIFY(ls.last().value >= visible.right() - 1);
+            // The major ticks reach beyond both ends of the view.
+            const QList<double> majors = majorTicks(*ruler);
+            QVERIFY(majors.first() <= visible.left() * zoom + 1);
+            QVERIFY(majors.last() >= visible.right() * zoom - 1);
+            // Pixel unit, factor 1: a label stands at its own scene coordinate, zoomed.
+            verifyLabelsUncut(*ruler, zoom);
             for (const Label &l : ls) {
-                // Pixel unit, factor 1: a label stands at its own scene coordinate, zoomed.
-                QCOMPARE(l.pos.x(), l.value * zoom);
+                QVERIFY(majors.contains(l.value * zoom));
                 QCOMPARE(l.pos.y(), ruler->side() == 2 ? -double(H) : 0.0);
             }
             const double step = ls[1].value - ls[0].value;
             const int minor = ViewRulerView::minorTickCount(step);
-            QCOMPARE(lines(*ruler, Qt::black).size(), ls.size() * (1 + minor));
+            QCOMPARE(lines(*ruler, Qt::black).size(), majors.size() * (1 + minor));
             // Ticks grow away from the view: up for the top ruler, down for the bottom one.
             for (QGraphicsLineItem *line : lines(*ruler, Qt::black)) {
                 QCOMPARE(line->line().x1(), line->line().x2());
@@ -368,14 +409,19 @@ void TestRuler::verticalRulerReadsUpwards()
     for (ViewRulerView *ruler : {&left, &right}) {
         const QList<Label> ls = labels(*ruler);
         QVERIFY(ls.size() >= 3);
-        QVERIFY(ls.first().value <= visible.top() + 1);
-        QVERIFY(ls.last().value >= visible.bottom() - 1);
+        const QList<double> majors = majorTicks(*ruler);
+        QVERIFY(majors.first() <= visible.top() * 1.5 + 1);
+        QVERIFY(majors.last() >= visible.bottom() * 1.5 - 1);
+        verifyLabelsUncut(*ruler, 1.5);
         for (const Label &l : ls) {
             QCOMPARE(l.rotation, -90.0);
             QCOMPARE(l.pos.x(), ruler->side() == 1 ? -double(ruler->width()) : 0.0);
-            // Placed below its tick by its own width, so that it ends at the tick.
-            QVERIFY(l.pos.y() > l.value * 1.5);
+            // Reads upwards: its first letter is at the lower end of its box.
+            QCOMPARE(l.pos.y(), l.box.bottom());
         }
+        // Away from the ends a label ends at its tick, below it.
+        const Label &middle = ls[ls.size() / 2];
+        QCOMPARE(middle.box.top(), middle.value * 1.5);
         for (QGraphicsLineItem *line : lines(*ruler, Qt::black)) {
             QCOMPARE(line->line().y1(), line->line().y2());
             QVERIFY(ruler->side() == 1 ? line->line().x2() < 0 : line->line().x2() > 0);
@@ -392,12 +438,14 @@ void TestRuler::unitChangeRelabels()
     f.scaleFactor->setScaleFactor(0.05);
     f.paint();
 
-    // value = factor × scene coordinate ÷ unit factor, at the label's position.
+    // value = factor × scene coordinate ÷ unit factor, at the label's tick
+    // (the end of its box that lies on a major tick).
     const auto readingAt100 = [&] {
         QList<Label> ls = labels(top);
         std::sort(ls.begin(), ls.end(), [](const Label &a, const Label &b) { return std::abs(a.value) < std::abs(b.value); });
-        const double sceneX = ls.last().pos.x() / f.view->transform().m11();
-        return 100.0 * ls.last().value / sceneX;
+        const Label &outer = ls.last();
+        const double tick = majorTicks(top).contains(outer.box.left()) ? outer.box.left() : outer.box.right();
+        return 100.0 * outer.value / (tick / f.view->transform().m11());
     };
     const QList<Label> pixel = labels(top);
     QVERIFY(pixel.size() >= 3);
@@ -410,6 +458,72 @@ void TestRuler::unitChangeRelabels()
     // Ten times the range: the step is chosen anew, not the labels multiplied.
     QCOMPARE(millimetre[1].value - millimetre[0].value, 10 * (pixel[1].value - pixel[0].value));
     QCOMPARE(millimetre.size(), pixel.size());
+}
+
+void TestRuler::labelsNeverCut_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("farEnd");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("top, tick left of 0 just outside") << 2 << false << 1.0;
+    QTest::newRow("top, zoomed, tick left of 0 just outside") << 2 << false << 3.0;
+    QTest::newRow("bottom, tick just inside the right end") << 4 << true << 1.0;
+    QTest::newRow("left, tick above 0 just outside") << 1 << false << 1.0;
+    QTest::newRow("right, tick just inside the lower end") << 3 << true << 2.0;
+}
+
+void TestRuler::labelsNeverCut()
+{
+    QFETCH(int, side);
+    QFETCH(bool, farEnd);
+    QFETCH(double, zoom);
+    const bool vertical = side % 2 == 1;
+    ViewFixture f;
+    ViewRulerView ruler(f.scaleFactor.get(), f.view.get(), side);
+    f.show();
+    f.view->setTransform(QTransform::fromScale(zoom, zoom));
+    f.paint();
+
+    // The step the ruler uses here, read from two neighbouring labels.
+    const QList<Label> first = labels(ruler);
+    QVERIFY(first.size() >= 3);
+    const double step = first[2].value - first[1].value;
+    QVERIFY(step > 0);
+    const QRectF visible = f.visible();
+    const double extent = vertical ? visible.height() : visible.width();
+
+    // Move the view so that an end of it lies 3 screen pixels after a tick:
+    // at the start, the negative tick next to 0 is then just off the ruler;
+    // at the far end, the tick 2 steps on is just on it, with no room after it.
+    const double tick = farEnd ? 2 * step : -step;
+    const double edge = tick + 3 / zoom;
+    const double centre = farEnd ? edge - extent / 2 : edge + extent / 2;
+    for (int i = 0; i < 3; ++i) {
+        f.view->centerOn(vertical ? QPointF(visible.center().x(), centre) : QPointF(centre, visible.center().y()));
+        f.paint();
+    }
+    const QRectF now = f.visible();
+    const double nowEdge = farEnd ? (vertical ? now.bottom() : now.right()) : (vertical ? now.top() : now.left());
+    QVERIFY2(std::abs(nowEdge - edge) < 2 / zoom, qPrintable(QString("%1 vs %2").arg(nowEdge).arg(edge)));
+
+    verifyLabelsUncut(ruler, zoom);
+    const QList<Label> ls = labels(ruler);
+    QStringList shown;
+    for (const Label &l : ls)
+        shown << l.text;
+    // 0 keeps its label; a label is never shown without its sign.
+    QVERIFY2(shown.contains("0"), qPrintable(shown.join(' ')));
+    for (const Label &l : ls)
+        QVERIFY2(l.value >= 0 || l.text.startsWith('-'), qPrintable(l.text));
+    if (farEnd) {
+        // The tick is on the ruler, so its label is too, before it.
+        auto it = std::find_if(ls.begin(), ls.end(), [&](const Label &l) { return l.value == tick; });
+        QVERIFY2(it != ls.end(), qPrintable(shown.join(' ')));
+        QCOMPARE(vertical ? it->box.bottom() : it->box.right(), tick * zoom);
+    } else {
+        // The tick is off the ruler: its label would be cut, so it is left out.
+        QVERIFY2(!shown.contains(ViewRulerView::tickLabel(tick)), qPrintable(shown.join(' ')));
+    }
 }
 
 void TestRuler::cursorMarkerIsOneMovingLine()

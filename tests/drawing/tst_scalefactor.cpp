@@ -115,8 +115,6 @@ void TestScaleFactor::unitTable()
     QCOMPARE(model.getExportUnitFactor(), unitFactor);
     QCOMPARE(model.getExportUnitName(), name);
     QCOMPARE(model.getScaleFactorInExportUnit(), multiplier);
-    // A scene length of 100 in the export unit.
-    QCOMPARE(100 * model.getScaleFactorInExportUnit(), 100 * multiplier);
 }
 
 void TestScaleFactor::persistencePerName()

@@ -1,23 +1,32 @@
 // The main window with the real pipeline, offscreen: start-up without
 // pauses, themes and languages, layout persistence with the version gate,
 // the exit confirmation, dock shortcuts choosing layers, opening a picture,
-// the view lock while a drawing tool is active, and the shut-down order.
+// the view lock while a drawing tool is active, the shut-down order and the
+// exit status; and the wiring of the main view as the user drives it: a
+// dropped file, the right button, the mouse reaching the drawing tools, and
+// an update accepted at start-up.
 #include <QDir>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsPathItem>
+#include <QGraphicsRectItem>
 #include <QMenu>
 #include <QMimeData>
-#include <QPolygonF>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -26,14 +35,17 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"
+#include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsItemPoint.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 #include "shell/App.h"
+#include "shell/CheckForUpdates.h"
 #include "shell/ControllerMainWindow.h"
 #include "shell/Startup.h"
 #include "shell/ViewMainWindow.h"
@@ -89,8 +101,6 @@ private slots:
     void whatsNewOncePerVersion_data();
     void whatsNewOncePerVersion();
     void formStructure();
-    void dockShortcutNumbering_data();
-    void dockShortcutNumbering();
     void dockShortcutsChooseLayers();
     void rulersFromSettings_data();
     void rulersFromSettings();
@@ -107,7 +117,14 @@ private slots:
     void floatingButtonPosition();
     void viewModeFollowsDrawingTool();
     void splashPixmap();
+    void exitStatus_data();
     void exitStatus();
+    void droppedFileIsLoaded();
+    void rightClickShowsEditorMenu();
+    void mouseDrawsRectangle();
+    void mouseMoveReachesPolygonTool();
+    void releaseWithoutToolReachesEditor();
+    void acceptedUpdateEndsBeforeSplash();
 
 private:
     QTemporaryDir m_tree;
@@ -332,24 +349,6 @@ void TestMainWindow::formStructure()
     QCOMPARE(window->findChild<QAction *>("actionReload")->shortcut(), QKeySequence("Ctrl+R"));
     QCOMPARE(window->findChild<QAction *>("actionSaveImage")->toolTip(), QString("Export DXF or Save Image (Ctrl+S)"));
     QCOMPARE(window->findChild<QToolBar *>("toolBarLayer")->actions().size(), 4);
-}
-
-void TestMainWindow::dockShortcutNumbering_data()
-{
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QString>("key");
-    QTest::newRow("first") << 1 << "Ctrl+1";
-    QTest::newRow("eighth") << 8 << "Ctrl+8";
-    QTest::newRow("ninth") << 9 << "Shift+1";
-    QTest::newRow("eleventh") << 11 << "Shift+3";
-    QTest::newRow("twelfth") << 12 << "Shift+4";
-}
-
-void TestMainWindow::dockShortcutNumbering()
-{
-    QFETCH(int, n);
-    QFETCH(QString, key);
-    QCOMPARE(ViewMainWindow::dockShortcut(n), key);
 }
 
 void TestMainWindow::dockShortcutsChooseLayers()
@@ -695,11 +694,341 @@ void TestMainWindow::splashPixmap()
     QVERIFY(painted);
 }
 
+void TestMainWindow::exitStatus_data()
+{
+    QTest::addColumn<int>("loopCode"); // -1: the user closes the window with Yes
+    QTest::addColumn<int>("status");
+    QTest::newRow("window closed") << -1 << 0;
+    QTest::newRow("loop ended with 3") << 3 << 1;
+    QTest::newRow("loop ended with -1") << -2 << 1;
+}
+
+// The event loop as main runs it: the status follows the loop's result,
+// and the shut-down deletes the window's controller afterwards.
 void TestMainWindow::exitStatus()
 {
-    QCOMPARE(Startup::exitStatus(0), 0);
-    QCOMPARE(Startup::exitStatus(3), 1);
-    QCOMPARE(Startup::exitStatus(-1), 1);
+    QFETCH(int, loopCode);
+    QFETCH(int, status);
+    Startup startup(0);
+    startup.start();
+    QPointer<ViewMainWindow> window = startup.getControllerMainWindow()->getMainWindow();
+    QTimer::singleShot(0, [&] {
+        if (loopCode == -1) {
+            m_dialogs->buttons << QMessageBox::Yes;
+            window->close();
+        } else {
+            QCoreApplication::exit(loopCode == -2 ? -1 : loopCode);
+        }
+    });
+    // A loop that never ends fails instead of hanging; the timer dies with the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    QCOMPARE(startup.run(), status);
+    QVERIFY(!startup.getControllerMainWindow() && !startup.getModelPipeline());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+}
+
+namespace {
+// A mouse event as the window system hands it to the main view, at a scene position.
+void sendMouse(ViewGraphicsViewVX *view, QEvent::Type type, QPointF scenePos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    const QPoint p = view->mapFromScene(scenePos);
+    QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+// The scene position a click at this scene position really lands on.
+QPointF onPixel(ViewGraphicsViewVX *view, QPointF scenePos) { return view->mapToScene(view->mapFromScene(scenePos)); }
+
+// Corners of the drawing's polygons, each sorted.
+QList<QList<QPointF>> polygonCorners(const VxGraphicsElementSet &set)
+{
+    QList<QList<QPointF>> result;
+    for (const VxGraphicsElement *element : set) {
+        if (!element || element->getElementType() != VxGraphicsElement::PolygonType)
+            continue;
+        QList<QPointF> corners;
+        for (const QUuid &id : static_cast<const VxGraphicsElementPolygon *>(element)->getPointIds())
+            if (const auto *point = dynamic_cast<const VxGraphicsElementPoint *>(set.value(id, nullptr)))
+                corners << point->getPosition();
+        std::sort(corners.begin(), corners.end(),
+                  [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+        result << corners;
+    }
+    return result;
+}
+
+// The editor's dashed preview paths in the main scene.
+QList<QGraphicsPathItem *> dashedPreviews(QGraphicsScene *scene)
+{
+    QList<QGraphicsPathItem *> result;
+    for (QGraphicsItem *item : scene->items())
+        if (auto *path = qgraphicsitem_cast<QGraphicsPathItem *>(item))
+            if (path->pen().style() == Qt::DashLine)
+                result << path;
+    return result;
+}
+
+// The main window with the drawing shown as the vector layer, exposed.
+void showDrawing(ViewMainWindow *window, ModelPipeline *model)
+{
+    model->getOpVecToVecDrawing()->setActive(true);
+    model->setVectorInViewIndex(2);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+} // namespace
+
+void TestMainWindow::droppedFileIsLoaded()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Dropped.PNG");
+    cv::Mat picture(80, 100, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(picture, cv::Rect(20, 20, 40, 30), cv::Scalar(0, 0, 0), cv::FILLED);
+    QVERIFY(cv::imwrite(dir.filePath("x.png").toStdString(), picture));
+    QVERIFY(QFile::rename(dir.filePath("x.png"), path));
+
+    Session session(*m_dialogs);
+    ViewGraphicsViewVX *view = session.window()->getGraphicsView();
+    QWidget *target = view->viewport();
+    QVERIFY(view->acceptDrops());
+    const QPoint at = target->rect().center();
+
+    // A TIFF is refused on entering and nothing loads.
+    QMimeData tiff;
+    tiff.setUrls({QUrl::fromLocalFile(dir.filePath("scan.tiff"))});
+    QDragEnterEvent refused(at, Qt::CopyAction, &tiff, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(target, &refused);
+    QVERIFY(!refused.isAccepted());
+
+    QMimeData png;
+    png.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(at, Qt::CopyAction, &png, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &png, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    OpInpToRasImage *input = session.model()->getOpInpToRasImage();
+    QCOMPARE(input->getImagePath(), path);
+    QCOMPARE(input->getOutputImage().cols, 100);
+    QCOMPARE(session.model()->getImageInViewIndex(), 1);
+}
+
+void TestMainWindow::rightClickShowsEditorMenu()
+{
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    showDrawing(window, session.model());
+    ViewGraphicsViewVX *view = window->getGraphicsView();
+    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
+
+    // Whatever popup the click opens is read and closed, which ends its exec.
+    const auto rightClick = [&](QPointF scenePos) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        shown << action->text();
+                menu->close();
+            }
+        });
+        sendMouse(view, QEvent::MouseButtonPress, scenePos, Qt::RightButton, Qt::RightButton);
+        sendMouse(view, QEvent::MouseButtonRelease, scenePos, Qt::RightButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        return shown;
+    };
+
+    // The menu holds the editor's enabled tool-bar actions.
+    const QPointF at(40, 30);
+    QStringList expected;
+    for (const QAction *action : drawing->getContextMenuActions())
+        if (!action->isSeparator())
+            expected << action->text();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(rightClick(at), expected);
+
+    // With the editor off the right button shows nothing.
+    drawing->setActive(false);
+    QVERIFY(rightClick(at).isEmpty());
+}
+
+void TestMainWindow::mouseDrawsRectangle()
+{
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    showDrawing(window, session.model());
+    ViewGraphicsViewVX *view = window->getGraphicsView();
+    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
+    drawing->getActionDrawRectangularPolygons()->trigger();
+    QVERIFY(drawing->isDrawShapeActive());
+
+    const QPointF from = onPixel(view, QPointF(20, 30));
+    const QPointF to = onPixel(view, QPointF(120, 90));
+    sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    // The rubber rectangle follows the drag.
+    bool rubber = false;
+    for (QGraphicsItem *item : session.model()->getScene()->items())
+        if (auto *rect = qgraphicsitem_cast<QGraphicsRectItem *>(item))
+            rubber = rubber || rect->rect() == QRectF(from, to);
+    QVERIFY(rubber);
+    sendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+
+    const QList<QList<QPointF>> polygons = polygonCorners(drawing->getOutputElements());
+    QCOMPARE(polygons.size(), 1);
+    QCOMPARE(polygons.first(), QList<QPointF>({from, QPointF(from.x(), to.y()), QPointF(to.x(), from.y()), to}));
+
+    // Without a tool the same drag draws nothing.
+    drawing->setDrawShapeActive(false);
+    sendMouse(view, QEvent::MouseButtonPress, onPixel(view, QPointF(200, 200)), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, onPixel(view, QPointF(300, 260)), Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, onPixel(view, QPointF(300, 260)), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(polygonCorners(drawing->getOutputElements()).size(), 1);
+}
+
+void TestMainWindow::mouseMoveReachesPolygonTool()
+{
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    showDrawing(window, session.model());
+    ViewGraphicsViewVX *view = window->getGraphicsView();
+    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
+    drawing->getActionDrawPolygons()->trigger();
+    QVERIFY(drawing->isDrawShapeActive());
+
+    const QPointF first = onPixel(view, QPointF(30, 40));
+    sendMouse(view, QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, first, Qt::LeftButton, Qt::NoButton);
+    // The open edge follows the mouse with no button held.
+    for (QPointF to : {QPointF(80, 50), QPointF(150, 110)}) {
+        const QPointF at = onPixel(view, to);
+        sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        const QList<QGraphicsPathItem *> previews = dashedPreviews(session.model()->getScene());
+        QCOMPARE(previews.size(), 1);
+        const QPainterPath path = previews.first()->path();
+        QCOMPARE(QPointF(path.elementAt(0)), first);
+        QCOMPARE(QPointF(path.elementAt(path.elementCount() - 1)), at);
+    }
+}
+
+// A release reaches the editor with no tool active: it keeps a dragged arc
+// end on its circle.
+void TestMainWindow::releaseWithoutToolReachesEditor()
+{
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    ModelPipeline *model = session.model();
+    OpVecToVecDrawing *drawing = model->getOpVecToVecDrawing();
+    const QPointF centre(200, 150);
+    const double radius = 100;
+    VxGraphicsElementSet input;
+    const auto point = [&](QPointF p) {
+        auto *e = new VxGraphicsElementPoint(p);
+        input.insert(e->getId(), e);
+        return e;
+    };
+    auto *arc = new VxGraphicsElementArc(point(centre), point(centre + QPointF(radius, 0)),
+                                         point(centre - QPointF(radius, 0)), radius, false, true, Qt::black, 1.0,
+                                         QString(), QString());
+    input.insert(arc->getId(), arc);
+    drawing->setInput(input);
+    showDrawing(window, model);
+    ViewGraphicsViewVX *view = window->getGraphicsView();
+    QVERIFY(!drawing->isDrawShapeActive());
+
+    // Drag the arc's start point inwards and let go.
+    const QPointF start = onPixel(view, centre + QPointF(radius, 0));
+    const QPointF inside = onPixel(view, centre + QPointF(50, 30));
+    sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, (start + inside) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, inside, Qt::NoButton, Qt::LeftButton);
+    QGraphicsItem *moved = nullptr;
+    for (QGraphicsItem *item : model->getScene()->items(inside))
+        if (item->type() == VxGraphicsItemPoint::Type)
+            moved = item;
+    QVERIFY2(moved, "the point did not follow the drag");
+    sendMouse(view, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
+
+    // Back on the circle, along the direction it was dragged to.
+    const QPointF offset = moved->pos() - centre;
+    const QPointF expected = inside - centre;
+    QVERIFY2(std::abs(std::hypot(offset.x(), offset.y()) - radius) < 0.5,
+             qPrintable(QString("%1, %2").arg(moved->pos().x()).arg(moved->pos().y())));
+    QVERIFY(std::abs(std::atan2(offset.y(), offset.x()) - std::atan2(expected.y(), expected.x())) < 0.01);
+    drawing->setActive(false);
+    vx::deleteElementSet(input);
+}
+
+// An update accepted at start-up starts the updater and ends the program
+// before the splash screen or any window is shown.
+void TestMainWindow::acceptedUpdateEndsBeforeSplash()
+{
+    QTemporaryDir dir;
+    const QString tool = dir.filePath(CheckForUpdates::kToolName);
+    writeFile(tool, "#!/bin/sh\n"
+                    "case \"$1\" in\n"
+                    "  --checkupdates) echo '<updates><update name=\"Velorix\"/></updates>' ;;\n"
+                    "  --updater) touch \"$(dirname \"$0\")/updater-started\" ;;\n"
+                    "esac\n");
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // Every window shown from here on is noted.
+    QStringList shown;
+    struct ShowSpy : QObject {
+        QStringList *shown;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
+                *shown << object->metaObject()->className();
+            return false;
+        }
+    } spy;
+    spy.shown = &shown;
+    qApp->installEventFilter(&spy);
+
+    struct Ended {
+        int status;
+    };
+    int ended = -1;
+    QStringList shownWhenEnded;
+    App::instance()->setUpdateChecker([&](bool interactive) {
+        CheckForUpdates checker;
+        checker.setApplicationDirPath(dir.path());
+        checker.setTerminate([&](int status) {
+            ended = status;
+            shownWhenEnded = shown;
+            // exit() never returns: neither does this.
+            throw Ended{status};
+        });
+        checker.check(interactive);
+    });
+    m_dialogs->buttons << QMessageBox::Yes;
+    Startup startup(0);
+    bool threw = false;
+    try {
+        startup.start();
+    } catch (const Ended &) {
+        threw = true;
+    }
+    qApp->removeEventFilter(&spy);
+    App::instance()->setUpdateChecker([this](bool interactive) { m_updateModes << interactive; });
+
+    QVERIFY(threw);
+    QCOMPARE(ended, 0);
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    QCOMPARE(m_dialogs->calls.first().kind, QString("question"));
+    QVERIFY(shownWhenEnded.isEmpty());
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(", ")));
+    QVERIFY(!startup.getModelPipeline() && !startup.getControllerMainWindow());
+    QTRY_VERIFY(QFileInfo::exists(dir.filePath("updater-started")));
 }
 
 VX_REGISTER_TEST(TestMainWindow)

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CheckForUpdates</name>
+    <message>
+        <source>Updater</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Error while searching for updates!</source>
+        <translation>Fehler bei der Suche nach Aktualisierungen!</translation>
+    </message>
+    <message>
+        <source>No Updates available!</source>
+        <translation>Keine Aktualisierungen verfügbar!</translation>
+    </message>
+    <message>
+        <source>Update available!
+</source>
+        <translation>Aktualisierung verfügbar!
+</translation>
+    </message>
+    <message>
+        <source>Would you like to update now?
+</source>
+        <translation>Möchten Sie jetzt aktualisieren?
+</translation>
+    </message>
+    <message>
+        <source> will be closed!</source>
+        <translation> wird geschlossen!</translation>
+    </message>
+</context>
+<context>
+    <name>ControllerImageVectorizer</name>
+    <message>
+        <source>Vectorization of the image has been started. Please wait ...</source>
+        <translation>Die Vektorisierung des Bildes wurde gestartet. Bitte warten ...</translation>
+    </message>
+    <message>
+        <source>Convertion Failure</source>
+        <translation>Umwandlungsfehler</translation>
+    </message>
+    <message>
+        <source>The conversion could not be started!</source>
+        <translation>Die Umwandlung konnte nicht gestartet werden!</translation>
+    </message>
+    <message>
+        <source>No image! Please select an image.</source>
+        <translation>Kein Bild! Bitte wählen Sie ein Bild aus.</translation>
+    </message>
+    <message>
+        <source>The vectorization of the image is complete.</source>
+        <translation>Die Vektorisierung des Bildes ist abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>The vectorization of the image failed.</source>
+        <translation>Die Vektorisierung des Bildes ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Choose Images for Image Vectorizer</source>
+        <translation>Bilder für den Bildvektorisierer auswählen</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)</source>
+        <translation>Bilddateien (*.png *.jpg *.jpeg *.bmp *.jfif)</translation>
+    </message>
+    <message>
+        <source>No Image</source>
+        <translation>Kein Bild</translation>
+    </message>
+    <message>
+        <source>There is nothing to be saved!</source>
+        <translation>Es gibt nichts zu speichern!</translation>
+    </message>
+    <message>
+        <source>Save SVG Image</source>
+        <translation>SVG-Bild speichern</translation>
+    </message>
+    <message>
+        <source>Images (*.svg)</source>
+        <translation>Bilder (*.svg)</translation>
+    </message>
+    <message>
+        <source>Save SVG</source>
+        <translation>SVG speichern</translation>
+    </message>
+    <message>
+        <source>The SVG could not be saved!</source>
+        <translation>Die SVG-Datei konnte nicht gespeichert werden!</translation>
+    </message>
+    <message>
+        <source>SVG saved successfully!</source>
+        <translation>SVG-Datei erfolgreich gespeichert!</translation>
+    </message>
+</context>
+<context>
     <name>ControllerMainWindow</name>
     <message>
         <source>Information</source>
@@ -10,6 +104,1548 @@
     <message>
         <source>Please restart the application for full translation!</source>
         <translation>Bitte starten Sie die Anwendung neu, um sie vollständig zu übersetzen!</translation>
+    </message>
+</context>
+<context>
+    <name>ControllerPipeline</name>
+    <message>
+        <source>The file type &quot;%1&quot; is not known. Please choose a name ending in .dxf, .svg, .gcode, .jpg, .jpeg, .png or .bmp.</source>
+        <translation>Der Dateityp „%1“ ist unbekannt. Bitte wählen Sie einen Namen mit der Endung .dxf, .svg, .gcode, .jpg, .jpeg, .png oder .bmp.</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded as &quot;%1&quot;.</source>
+        <translation>Das Bild konnte nicht als „%1“ kodiert werden.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be saved.</source>
+        <translation>Die Datei „%1“ konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; was saved, but not completely.</source>
+        <translation>Die Datei „%1“ wurde gespeichert, aber nicht vollständig.</translation>
+    </message>
+    <message>
+        <source>There is nothing to be saved!</source>
+        <translation>Es gibt nichts zu speichern!</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>There is no raster graphic (image) visible in the export operator. Please set a raster graphic from the image layer visible for the export operator.</source>
+        <translation>Im Export-Operator ist keine Rastergrafik (Bild) sichtbar. Bitte machen Sie eine Rastergrafik der Bildebene für den Export-Operator sichtbar.</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpInpToRasImage</name>
+    <message>
+        <source>Original Tab (Ctrl+1)</source>
+        <translation>Reiter Original (Strg+1)</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Handle the import of raster graphics.
+Allows the loading of a standard image. Supported file extensions are .jpg, .jpeg, .bmp and .png.</source>
+        <translation>Steuert den Import von Rastergrafiken.
+Ermöglicht das Laden eines gewöhnlichen Bildes. Unterstützte Dateiendungen sind .jpg, .jpeg, .bmp und .png.</translation>
+    </message>
+    <message>
+        <source>Input Image</source>
+        <translation>Eingabebild</translation>
+    </message>
+    <message>
+        <source>Open Image (Ctrl+O)</source>
+        <translation>Bild öffnen (Strg+O)</translation>
+    </message>
+    <message>
+        <source> Browse ...</source>
+        <translation> Durchsuchen ...</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Dateityp:</translation>
+    </message>
+    <message>
+        <source>Folder path:</source>
+        <translation>Ordnerpfad:</translation>
+    </message>
+    <message>
+        <source>Full path:</source>
+        <translation>Vollständiger Pfad:</translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <source>Dimensions:</source>
+        <translation>Abmessungen:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanäle:</translation>
+    </message>
+    <message>
+        <source>Bit depth/channel:</source>
+        <translation>Bittiefe je Kanal:</translation>
+    </message>
+    <message>
+        <source>Bit depth total:</source>
+        <translation>Bittiefe gesamt:</translation>
+    </message>
+    <message>
+        <source> pixels</source>
+        <translation> Pixel</translation>
+    </message>
+    <message>
+        <source>Open Input Image</source>
+        <translation>Eingabebild öffnen</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Bilder</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasBinary</name>
+    <message>
+        <source>Black-White Tab (Ctrl+6)</source>
+        <translation>Reiter Schwarz-Weiß (Strg+6)</translation>
+    </message>
+    <message>
+        <source>Black-White</source>
+        <translation>Schwarz-Weiß</translation>
+    </message>
+    <message>
+        <source>Enable or disable the Black-and-White filter (Binary filter).
+Affects the black and white ratios within the image.</source>
+        <translation>Schaltet den Schwarz-Weiß-Filter (Binärfilter) ein oder aus.
+Beeinflusst die Anteile von Schwarz und Weiß im Bild.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellwert</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Change the threshold between black and white ratio to get the required intensity.</source>
+        <translation>Ändern Sie den Schwellwert zwischen Schwarz und Weiß, um die gewünschte Intensität zu erhalten.</translation>
+    </message>
+    <message>
+        <source>Calculate threshold value automatically</source>
+        <translation>Schwellwert automatisch berechnen</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasBlur</name>
+    <message>
+        <source>Blur Tab (Ctrl+4)</source>
+        <translation>Reiter Weichzeichner (Strg+4)</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Weichzeichner</translation>
+    </message>
+    <message>
+        <source>Enable or disable the Gaussian Blur.
+Exclude possible interferences within the image (Disguise of unnecessary pixel structures).</source>
+        <translation>Schaltet den Gaußschen Weichzeichner ein oder aus.
+Blendet mögliche Störungen im Bild aus (überdeckt unnötige Pixelstrukturen).</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source> -</source>
+        <translation> -</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensität</translation>
+    </message>
+    <message>
+        <source>+ </source>
+        <translation>+ </translation>
+    </message>
+    <message>
+        <source>Change blurring level intensity from (0-30)</source>
+        <translation>Stärke des Weichzeichnens ändern (0-30)</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasCameraCalib</name>
+    <message>
+        <source>Calibration Tab (Ctrl+2)</source>
+        <translation>Reiter Kalibrierung (Strg+2)</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>Enable or disable camera calibration.
+Enables an undistorted image, Help correct and reduce the radial and tangential distortions.</source>
+        <translation>Schaltet die Kamerakalibrierung ein oder aus.
+Ermöglicht ein entzerrtes Bild und hilft, radiale und tangentiale Verzeichnungen zu korrigieren und zu verringern.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>Camera Calibration File path:</source>
+        <translation>Pfad der Kamerakalibrierungsdatei:</translation>
+    </message>
+    <message>
+        <source>Path of the selected calibration file.</source>
+        <translation>Pfad der ausgewählten Kalibrierungsdatei.</translation>
+    </message>
+    <message>
+        <source>Select a calibration file.</source>
+        <translation>Eine Kalibrierungsdatei auswählen.</translation>
+    </message>
+    <message>
+        <source> Add ...</source>
+        <translation> Hinzufügen ...</translation>
+    </message>
+    <message>
+        <source>Delete the selected calibration file.</source>
+        <translation>Die ausgewählte Kalibrierungsdatei entfernen.</translation>
+    </message>
+    <message>
+        <source> Remove</source>
+        <translation> Entfernen</translation>
+    </message>
+    <message>
+        <source>No Calibration File</source>
+        <translation>Keine Kalibrierungsdatei</translation>
+    </message>
+    <message>
+        <source>Camera Calibration File: 
+</source>
+        <translation>Kamerakalibrierungsdatei: 
+</translation>
+    </message>
+    <message>
+        <source>
+does not exist!</source>
+        <translation>
+existiert nicht!</translation>
+    </message>
+    <message>
+        <source>Parameter in calibration file invalid.
+</source>
+        <translation>Ungültiger Parameter in der Kalibrierungsdatei.
+</translation>
+    </message>
+    <message>
+        <source>Choose a valid calibration file!</source>
+        <translation>Wählen Sie eine gültige Kalibrierungsdatei!</translation>
+    </message>
+    <message>
+        <source>Open Camera Calibration XML-File</source>
+        <translation>XML-Datei der Kamerakalibrierung öffnen</translation>
+    </message>
+    <message>
+        <source>XML-File (*.xml)</source>
+        <translation>XML-Datei (*.xml)</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasCanny</name>
+    <message>
+        <source>Edge Tab (Ctrl+8)</source>
+        <translation>Reiter Kanten (Strg+8)</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>Kanten</translation>
+    </message>
+    <message>
+        <source>Enable or disable the Canny Edge Detector.
+The Canny Edge Detector unfolds its full sensitivity when the binary filter is deactivated.</source>
+        <translation>Schaltet den Canny-Kantendetektor ein oder aus.
+Der Canny-Kantendetektor entfaltet seine volle Empfindlichkeit, wenn der Binärfilter ausgeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>There are two thresholds (upper and lower*):
+
+- If a pixel gradient value is higher than the upper threshold, the pixel is accepted as an edge.
+- If a pixel gradient value is below the lower threshold, then it is rejected.
+- If the pixel gradient is between the two thresholds, then it will be accepted only if it is connected to a pixel that is above the upper threshold.
+
+Canny recommended a upper:lower ratio between 2:1 and 3:1.
+
+* Which of the two sliders is the upper or lower does not matter. The one with the higher value is the upper one, the one with the lower value is the lower one.</source>
+        <translation>Es gibt zwei Schwellwerte (oberer und unterer*):
+
+- Liegt der Gradient eines Pixels über dem oberen Schwellwert, wird das Pixel als Kante angenommen.
+- Liegt der Gradient eines Pixels unter dem unteren Schwellwert, wird es verworfen.
+- Liegt der Gradient zwischen den beiden Schwellwerten, wird das Pixel nur angenommen, wenn es mit einem Pixel über dem oberen Schwellwert verbunden ist.
+
+Canny empfahl ein Verhältnis von oberem zu unterem Schwellwert zwischen 2:1 und 3:1.
+
+* Welcher der beiden Schieberegler der obere oder der untere ist, spielt keine Rolle. Der mit dem höheren Wert ist der obere, der mit dem niedrigeren Wert der untere.</translation>
+    </message>
+    <message>
+        <source>Threshold lower:</source>
+        <translation>Unterer Schwellwert:</translation>
+    </message>
+    <message>
+        <source>Threshold upper:</source>
+        <translation>Oberer Schwellwert:</translation>
+    </message>
+    <message>
+        <source>The results of the edge detection are influenced by the image noise.
+By filtering out noise, incorrect edge detection is avoided.
+The lower the value, the more noise is suppressed.</source>
+        <translation>Die Ergebnisse der Kantenerkennung werden vom Bildrauschen beeinflusst.
+Durch das Herausfiltern von Rauschen werden falsch erkannte Kanten vermieden.
+Je kleiner der Wert, desto stärker wird das Rauschen unterdrückt.</translation>
+    </message>
+    <message>
+        <source>Noise reduction:</source>
+        <translation>Rauschunterdrückung:</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>Calculate the L2 Gradient.
+The L2 Gradient is more accurate, but more computationally intensive.</source>
+        <translation>Berechnet den L2-Gradienten.
+Der L2-Gradient ist genauer, aber rechenaufwendiger.</translation>
+    </message>
+    <message>
+        <source>Accuracy:</source>
+        <translation>Genauigkeit:</translation>
+    </message>
+    <message>
+        <source>Increase</source>
+        <translation>Erhöhen</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasColorExchange</name>
+    <message>
+        <source>Color Exchange Tab (Ctrl+5)</source>
+        <translation>Reiter Farbaustausch (Strg+5)</translation>
+    </message>
+    <message>
+        <source>Color Exchange</source>
+        <translation>Farbaustausch</translation>
+    </message>
+    <message>
+        <source>Enable or disable color exchange operator.
+Provides the possibility to replace the occurrence of a selected color with any target color.</source>
+        <translation>Schaltet den Farbaustausch-Operator ein oder aus.
+Ermöglicht es, jedes Vorkommen einer ausgewählten Farbe durch eine beliebige Zielfarbe zu ersetzen.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>From Color</source>
+        <translation>Ausgangsfarbe</translation>
+    </message>
+    <message>
+        <source>Choose a color to exchange from.</source>
+        <translation>Die zu ersetzende Farbe auswählen.</translation>
+    </message>
+    <message>
+        <source>Choose Color</source>
+        <translation>Farbe wählen</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellwert</translation>
+    </message>
+    <message>
+        <source>255</source>
+        <translation>255</translation>
+    </message>
+    <message>
+        <source>Threshold for red color channel value</source>
+        <translation>Schwellwert für den Wert des Rotkanals</translation>
+    </message>
+    <message>
+        <source>R :</source>
+        <translation>R :</translation>
+    </message>
+    <message>
+        <source>Threshold for red color channel value.</source>
+        <translation>Schwellwert für den Wert des Rotkanals.</translation>
+    </message>
+    <message>
+        <source>Threshold for green color channel value</source>
+        <translation>Schwellwert für den Wert des Grünkanals</translation>
+    </message>
+    <message>
+        <source>G :</source>
+        <translation>G :</translation>
+    </message>
+    <message>
+        <source>Threshold for green color channel value.</source>
+        <translation>Schwellwert für den Wert des Grünkanals.</translation>
+    </message>
+    <message>
+        <source>Threshold for blue color channel value</source>
+        <translation>Schwellwert für den Wert des Blaukanals</translation>
+    </message>
+    <message>
+        <source>B :</source>
+        <translation>B :</translation>
+    </message>
+    <message>
+        <source>Threshold for blue color channel value.</source>
+        <translation>Schwellwert für den Wert des Blaukanals.</translation>
+    </message>
+    <message>
+        <source>Threshold for alpha channel value</source>
+        <translation>Schwellwert für den Wert des Alphakanals</translation>
+    </message>
+    <message>
+        <source>A :</source>
+        <translation>A :</translation>
+    </message>
+    <message>
+        <source>Threshold for alpha channel value.</source>
+        <translation>Schwellwert für den Wert des Alphakanals.</translation>
+    </message>
+    <message>
+        <source>To Color</source>
+        <translation>Zielfarbe</translation>
+    </message>
+    <message>
+        <source>Choose a color to exchange to.</source>
+        <translation>Die Farbe wählen, durch die ersetzt wird.</translation>
+    </message>
+    <message>
+        <source>Select color to replace</source>
+        <translation>Zu ersetzende Farbe wählen</translation>
+    </message>
+    <message>
+        <source>Select replacement color</source>
+        <translation>Ersatzfarbe wählen</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasInvertColors</name>
+    <message>
+        <source>Invert Colors Tab (Ctrl+7)</source>
+        <translation>Reiter Farben umkehren (Strg+7)</translation>
+    </message>
+    <message>
+        <source>Invert Colors</source>
+        <translation>Farben umkehren</translation>
+    </message>
+    <message>
+        <source>Enable or disable invert color operator.
+Affects the black and white coloring of the processed image.</source>
+        <translation>Schaltet den Operator zum Umkehren der Farben ein oder aus.
+Beeinflusst die Schwarz-Weiß-Färbung des bearbeiteten Bildes.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>This operator can only be turned On or Off.</source>
+        <translation>Dieser Operator kann nur ein- oder ausgeschaltet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasMask</name>
+    <message>
+        <source>Mask Tab (Ctrl+3)</source>
+        <translation>Reiter Maske (Strg+3)</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Maske</translation>
+    </message>
+    <message>
+        <source>Enable or disable mask operator.
+Allows the cropping of the imported image.</source>
+        <translation>Schaltet den Masken-Operator ein oder aus.
+Ermöglicht das Zuschneiden des importierten Bildes.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>Show Input Image</source>
+        <translation>Eingabebild anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Result Image</source>
+        <translation>Ergebnisbild anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy</name>
+    <message>
+        <source>Detection Tab (Shift+1)</source>
+        <translation>Reiter Erkennung (Umschalt+1)</translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation>Erkennung</translation>
+    </message>
+    <message>
+        <source>Retrieval</source>
+        <translation>Erfassung</translation>
+    </message>
+    <message>
+        <source>Select a mode to display the contours.</source>
+        <translation>Wählen Sie einen Modus für die Anzeige der Konturen.</translation>
+    </message>
+    <message>
+        <source>Modes:</source>
+        <translation>Modi:</translation>
+    </message>
+    <message>
+        <source>Outer contours</source>
+        <translation>Äußere Konturen</translation>
+    </message>
+    <message>
+        <source>All contours</source>
+        <translation>Alle Konturen</translation>
+    </message>
+    <message>
+        <source>Approximation</source>
+        <translation>Approximation</translation>
+    </message>
+    <message>
+        <source>Select a mode to simplify the contours.</source>
+        <translation>Wählen Sie einen Modus zur Vereinfachung der Konturen.</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>NONE</translation>
+    </message>
+    <message>
+        <source>SIMPLE</source>
+        <translation>SIMPLE</translation>
+    </message>
+    <message>
+        <source>L1</source>
+        <translation>L1</translation>
+    </message>
+    <message>
+        <source>KCOS</source>
+        <translation>KCOS</translation>
+    </message>
+    <message>
+        <source>Simplify the displayed contours.</source>
+        <translation>Die angezeigten Konturen vereinfachen.</translation>
+    </message>
+    <message>
+        <source>Simplify:</source>
+        <translation>Vereinfachen:</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Line thickness:</source>
+        <translation>Linienstärke:</translation>
+    </message>
+    <message>
+        <source>Change line thickness for displayed contours.</source>
+        <translation>Linienstärke der angezeigten Konturen ändern.</translation>
+    </message>
+    <message>
+        <source>Line color:</source>
+        <translation>Linienfarbe:</translation>
+    </message>
+    <message>
+        <source>Select line color for contours.</source>
+        <translation>Linienfarbe der Konturen wählen.</translation>
+    </message>
+    <message>
+        <source>Change ...</source>
+        <translation>Ändern ...</translation>
+    </message>
+    <message>
+        <source>Output behavior for Contours</source>
+        <translation>Ausgabeverhalten der Konturen</translation>
+    </message>
+    <message>
+        <source>Copy Contour(s) to Drawing manually</source>
+        <translation>Kontur(en) manuell in die Zeichnung kopieren</translation>
+    </message>
+    <message>
+        <source>Select line color for contours</source>
+        <translation>Linienfarbe der Konturen wählen</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpVecToOutExport</name>
+    <message>
+        <source>Export Tab (Shift+3)</source>
+        <translation>Reiter Export (Umschalt+3)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Maßstab</translation>
+    </message>
+    <message>
+        <source>Factor:</source>
+        <translation>Faktor:</translation>
+    </message>
+    <message>
+        <source>Measure distances in the image or calculate the desired scaling factor by setting a distance.</source>
+        <translation>Messen Sie Abstände im Bild oder berechnen Sie den gewünschten Maßstab, indem Sie einen Abstand vorgeben.</translation>
+    </message>
+    <message>
+        <source>Stores an additional scaling factor in the DXF file which is interpreted as a unit by many programs.</source>
+        <translation>Speichert einen zusätzlichen Maßstab in der DXF-Datei, den viele Programme als Einheit auslegen.</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Einheit:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Save each contour in a separate file (DXF only)</source>
+        <translation>Jede Kontur in einer eigenen Datei speichern (nur DXF)</translation>
+    </message>
+    <message>
+        <source>Ignore colors (DXF only)</source>
+        <translation>Farben ignorieren (nur DXF)</translation>
+    </message>
+    <message>
+        <source>Splines</source>
+        <translation>Splines</translation>
+    </message>
+    <message>
+        <source>Convert Splines to Polylines</source>
+        <translation>Splines in Polylinien umwandeln</translation>
+    </message>
+    <message>
+        <source>Granularity:</source>
+        <translation>Feinheit:</translation>
+    </message>
+    <message>
+        <source> Save ...</source>
+        <translation> Speichern ...</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpVecToVecDrawing</name>
+    <message>
+        <source>Select line color for contours</source>
+        <translation>Linienfarbe der Konturen wählen</translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpVecToVecSketcher</name>
+    <message>
+        <source>Drawing Tab (Shift+2)</source>
+        <translation>Reiter Zeichnung (Umschalt+2)</translation>
+    </message>
+    <message>
+        <source>Drawing</source>
+        <translation>Zeichnung</translation>
+    </message>
+    <message>
+        <source>Enable and disable drawing operator.
+The Drawing Operator provides granular manipulation of the vector contours.</source>
+        <translation>Schaltet den Zeichnungs-Operator ein oder aus.
+Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation>Ein/Aus</translation>
+    </message>
+    <message>
+        <source>Input behavior for Contours</source>
+        <translation>Eingabeverhalten der Konturen</translation>
+    </message>
+    <message>
+        <source>Clear existing</source>
+        <translation>Vorhandene löschen</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Zu vorhandenen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Load Svg</source>
+        <translation>SVG laden</translation>
+    </message>
+    <message>
+        <source>Enable CSS Styling</source>
+        <translation>CSS-Formatierung aktivieren</translation>
+    </message>
+    <message>
+        <source>Point Properties</source>
+        <translation>Punkteigenschaften</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Contour Properties</source>
+        <translation>Kontureigenschaften</translation>
+    </message>
+    <message>
+        <source>Id:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Radius:</source>
+        <translation>Radius:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation>Metadaten:</translation>
+    </message>
+    <message>
+        <source>Line Thickness:</source>
+        <translation>Linienstärke:</translation>
+    </message>
+    <message>
+        <source>Line Color:</source>
+        <translation>Linienfarbe:</translation>
+    </message>
+    <message>
+        <source>Change ...</source>
+        <translation>Ändern ...</translation>
+    </message>
+</context>
+<context>
+    <name>DxfElementWriter</name>
+    <message>
+        <source>a point of the polygon is missing</source>
+        <translation>ein Punkt des Polygons fehlt</translation>
+    </message>
+    <message>
+        <source>a control point of the spline is missing</source>
+        <translation>ein Kontrollpunkt des Splines fehlt</translation>
+    </message>
+    <message>
+        <source>an open spline needs at least two points</source>
+        <translation>ein offener Spline braucht mindestens zwei Punkte</translation>
+    </message>
+    <message>
+        <source>a closed spline needs at least three points</source>
+        <translation>ein geschlossener Spline braucht mindestens drei Punkte</translation>
+    </message>
+    <message>
+        <source>an end point of the line is missing</source>
+        <translation>ein Endpunkt der Linie fehlt</translation>
+    </message>
+    <message>
+        <source>the centre of the circle is missing</source>
+        <translation>der Mittelpunkt des Kreises fehlt</translation>
+    </message>
+    <message>
+        <source>a point of the arc is missing</source>
+        <translation>ein Punkt des Bogens fehlt</translation>
+    </message>
+</context>
+<context>
+    <name>ExportReport</name>
+    <message>
+        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <translation>Die Datei „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>polygon</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>spline</source>
+        <translation>Spline</translation>
+    </message>
+    <message>
+        <source>mask point</source>
+        <translation>Maskenpunkt</translation>
+    </message>
+    <message>
+        <source>mask polygon</source>
+        <translation>Maskenpolygon</translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <source>arc</source>
+        <translation>Bogen</translation>
+    </message>
+    <message>
+        <source>element</source>
+        <translation>Element</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n element(s) could not be written and were left out:</source>
+        <translation>
+            <numerusform>%n Element konnte nicht geschrieben werden und wurde ausgelassen:</numerusform>
+            <numerusform>%n Elemente konnten nicht geschrieben werden und wurden ausgelassen:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no file name was given</source>
+        <translation>es wurde kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>its name leads out of the chosen folder</source>
+        <translation>sein Name führt aus dem gewählten Ordner hinaus</translation>
+    </message>
+</context>
+<context>
+    <name>GCodeWriter</name>
+    <message>
+        <source>a point of the polygon is missing</source>
+        <translation>ein Punkt des Polygons fehlt</translation>
+    </message>
+    <message>
+        <source>G-code files hold polygons only</source>
+        <translation>G-Code-Dateien enthalten nur Polygone</translation>
+    </message>
+</context>
+<context>
+    <name>ModelPipeline</name>
+    <message>
+        <source>White Background</source>
+        <translation>Weißer Hintergrund</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Maske</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Weichzeichner</translation>
+    </message>
+    <message>
+        <source>Color Exchange</source>
+        <translation>Farbaustausch</translation>
+    </message>
+    <message>
+        <source>Black-White</source>
+        <translation>Schwarz-Weiß</translation>
+    </message>
+    <message>
+        <source>Invert Colors</source>
+        <translation>Farben umkehren</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>Kanten</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation>Erkennung</translation>
+    </message>
+    <message>
+        <source>Drawing</source>
+        <translation>Zeichnung</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Image:</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Vector:</source>
+        <translation>Vektor:</translation>
+    </message>
+</context>
+<context>
+    <name>ModelScaleFactor</name>
+    <message>
+        <source>Set Scale Factor</source>
+        <translation>Maßstab festlegen</translation>
+    </message>
+    <message>
+        <source>Measure distances in the image or calculate the desired scaling factor by setting a distance.</source>
+        <translation>Messen Sie Abstände im Bild oder berechnen Sie den gewünschten Maßstab, indem Sie einen Abstand vorgeben.</translation>
+    </message>
+    <message>
+        <source>Factor:</source>
+        <translation>Faktor:</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Einheit:</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Millimeter</source>
+        <translation>Millimeter</translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation>Zentimeter</translation>
+    </message>
+    <message>
+        <source>Meter</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation>Zoll</translation>
+    </message>
+</context>
+<context>
+    <name>OpVecToVec</name>
+    <message>
+        <source>Undo last change</source>
+        <translation>Letzte Änderung rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo last undo</source>
+        <translation>Letzte rückgängig gemachte Änderung wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>OpVecToVecDrawing</name>
+    <message>
+        <source>Select Element</source>
+        <translation>Element auswählen</translation>
+    </message>
+    <message>
+        <source>Chain Selection</source>
+        <translation>Kette auswählen</translation>
+    </message>
+    <message>
+        <source>Select all elements</source>
+        <translation>Alle Elemente auswählen</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Cut Element</source>
+        <translation>Element ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy Element</source>
+        <translation>Element kopieren</translation>
+    </message>
+    <message>
+        <source>Paste Element</source>
+        <translation>Element einfügen</translation>
+    </message>
+    <message>
+        <source>Delete Element</source>
+        <translation>Element löschen</translation>
+    </message>
+    <message>
+        <source>Add Point</source>
+        <translation>Punkt hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Point</source>
+        <translation>Punkt löschen</translation>
+    </message>
+    <message>
+        <source>Connect points at same location</source>
+        <translation>Punkte an gleicher Stelle verbinden</translation>
+    </message>
+    <message>
+        <source>Connect two points at center</source>
+        <translation>Zwei Punkte in der Mitte verbinden</translation>
+    </message>
+    <message>
+        <source>Open Element</source>
+        <translation>Element öffnen</translation>
+    </message>
+    <message>
+        <source>Close Element</source>
+        <translation>Element schließen</translation>
+    </message>
+    <message>
+        <source>Connect two same type elements</source>
+        <translation>Zwei Elemente gleichen Typs verbinden</translation>
+    </message>
+    <message>
+        <source>Transform to Spline</source>
+        <translation>In Spline umwandeln</translation>
+    </message>
+    <message>
+        <source>Transform to Polygon</source>
+        <translation>In Polygon umwandeln</translation>
+    </message>
+    <message>
+        <source>Transform polygon to circle</source>
+        <translation>Polygon in Kreis umwandeln</translation>
+    </message>
+    <message>
+        <source>Transform connected lines to polygons</source>
+        <translation>Verbundene Linien in Polygone umwandeln</translation>
+    </message>
+    <message>
+        <source>Transform polygon to connected lines</source>
+        <translation>Polygon in verbundene Linien umwandeln</translation>
+    </message>
+    <message>
+        <source>Offset Element</source>
+        <translation>Element versetzen</translation>
+    </message>
+    <message>
+        <source>Set Spline Radius</source>
+        <translation>Spline-Radius festlegen</translation>
+    </message>
+    <message>
+        <source>Set Chamfer</source>
+        <translation>Fase festlegen</translation>
+    </message>
+    <message>
+        <source>Set Fillet</source>
+        <translation>Verrundung festlegen</translation>
+    </message>
+    <message>
+        <source>Rotate selection</source>
+        <translation>Auswahl drehen</translation>
+    </message>
+    <message>
+        <source>Scale selection</source>
+        <translation>Auswahl skalieren</translation>
+    </message>
+    <message>
+        <source>Mirror selection horizontally</source>
+        <translation>Auswahl horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Mirror selection vertically</source>
+        <translation>Auswahl vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Align selection to horizontal center</source>
+        <translation>Auswahl an horizontaler Mitte ausrichten</translation>
+    </message>
+    <message>
+        <source>Align selection to vertical center</source>
+        <translation>Auswahl an vertikaler Mitte ausrichten</translation>
+    </message>
+    <message>
+        <source>Isolate Element</source>
+        <translation>Element isolieren</translation>
+    </message>
+    <message>
+        <source>Invert visibility of all elements</source>
+        <translation>Sichtbarkeit aller Elemente umkehren</translation>
+    </message>
+    <message>
+        <source>Hide Element</source>
+        <translation>Element ausblenden</translation>
+    </message>
+    <message>
+        <source>Show all elements</source>
+        <translation>Alle Elemente einblenden</translation>
+    </message>
+    <message>
+        <source>Hide all elements</source>
+        <translation>Alle Elemente ausblenden</translation>
+    </message>
+    <message>
+        <source>Change Element Color</source>
+        <translation>Elementfarbe ändern</translation>
+    </message>
+    <message>
+        <source>Change Element Line Thickness</source>
+        <translation>Linienstärke des Elements ändern</translation>
+    </message>
+    <message>
+        <source>Draw rectangular polygons</source>
+        <translation>Rechteckige Polygone zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw circles</source>
+        <translation>Kreise zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw arcs</source>
+        <translation>Bögen zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw open polygons</source>
+        <translation>Offene Polygone zeichnen</translation>
+    </message>
+    <message>
+        <source>Undo last change on contour(s) (CTRL+Z)</source>
+        <translation>Letzte Änderung an Kontur(en) rückgängig machen (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Redo last change on contour(s) (CTRL+Y)</source>
+        <translation>Letzte Änderung an Kontur(en) wiederherstellen (Strg+Y)</translation>
+    </message>
+    <message>
+        <source>Delete Point (Del)</source>
+        <translation>Punkt löschen (Entf)</translation>
+    </message>
+    <message>
+        <source>Select all elements (CTRL+A)</source>
+        <translation>Alle Elemente auswählen (Strg+A)</translation>
+    </message>
+    <message>
+        <source>Cut selected elements (CTRL+X)</source>
+        <translation>Ausgewählte Elemente ausschneiden (Strg+X)</translation>
+    </message>
+    <message>
+        <source>Copy selected elements (CTRL+C)</source>
+        <translation>Ausgewählte Elemente kopieren (Strg+C)</translation>
+    </message>
+    <message>
+        <source>Paste selected elements (CTRL+V)</source>
+        <translation>Ausgewählte Elemente einfügen (Strg+V)</translation>
+    </message>
+    <message>
+        <source>Load elements from SVG file</source>
+        <translation>Elemente aus SVG-Datei laden</translation>
+    </message>
+    <message>
+        <source>Contours were found.
+</source>
+        <translation>Konturen wurden gefunden.
+</translation>
+    </message>
+    <message>
+        <source>Displaying the Contours in Drawing can take a long time.
+</source>
+        <translation>Die Anzeige der Konturen in der Zeichnung kann lange dauern.
+</translation>
+    </message>
+    <message>
+        <source>To display Contours anyway, click &quot;Yes&quot;.
+</source>
+        <translation>Um die Konturen trotzdem anzuzeigen, klicken Sie auf „Ja“.
+</translation>
+    </message>
+    <message>
+        <source>To deactivate Contours in Drawing, click &quot;No&quot;.
+</source>
+        <translation>Um die Konturen in der Zeichnung auszuschalten, klicken Sie auf „Nein“.
+</translation>
+    </message>
+    <message>
+        <source>Contour counter</source>
+        <translation>Konturzähler</translation>
+    </message>
+    <message>
+        <source> from </source>
+        <translation> von </translation>
+    </message>
+    <message>
+        <source>Visible Elements: </source>
+        <translation>Sichtbare Elemente: </translation>
+    </message>
+    <message>
+        <source>Polygons: </source>
+        <translation>Polygone: </translation>
+    </message>
+    <message>
+        <source>Splines: </source>
+        <translation>Splines: </translation>
+    </message>
+    <message>
+        <source>Circles: </source>
+        <translation>Kreise: </translation>
+    </message>
+    <message>
+        <source>Arcs: </source>
+        <translation>Bögen: </translation>
+    </message>
+    <message>
+        <source>Lines: </source>
+        <translation>Linien: </translation>
+    </message>
+    <message>
+        <source>Select line thickness for contours</source>
+        <translation>Linienstärke der Konturen wählen</translation>
+    </message>
+    <message>
+        <source>Line thickness:</source>
+        <translation>Linienstärke:</translation>
+    </message>
+    <message>
+        <source>Copy: nothing is selected.</source>
+        <translation>Kopieren: Es ist nichts ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Copy: the selection holds no element of the drawing.</source>
+        <translation>Kopieren: Die Auswahl enthält kein Element der Zeichnung.</translation>
+    </message>
+    <message>
+        <source>Cut: nothing is selected.</source>
+        <translation>Ausschneiden: Es ist nichts ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Paste: the clipboard is empty.</source>
+        <translation>Einfügen: Die Zwischenablage ist leer.</translation>
+    </message>
+    <message>
+        <source>Paste: the drawing editor is switched off.</source>
+        <translation>Einfügen: Der Zeichnungseditor ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>Transform connected lines to polygons: no line is selected.</source>
+        <translation>Verbundene Linien in Polygone umwandeln: Es ist keine Linie ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Transform polygon to circle: the selected polygon has no points.</source>
+        <translation>Polygon in Kreis umwandeln: Das ausgewählte Polygon hat keine Punkte.</translation>
+    </message>
+    <message>
+        <source>Transform polygon to circle: no polygon is selected.</source>
+        <translation>Polygon in Kreis umwandeln: Es ist kein Polygon ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Transform polygon to connected lines: no polygon is selected.</source>
+        <translation>Polygon in verbundene Linien umwandeln: Es ist kein Polygon ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Transform to Spline: no polygon is selected.</source>
+        <translation>In Spline umwandeln: Es ist kein Polygon ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Transform to Polygon: no spline is selected.</source>
+        <translation>In Polygon umwandeln: Es ist kein Spline ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Offset: select a line, polygon, spline, circle or arc.</source>
+        <translation>Versatz: Wählen Sie eine Linie, ein Polygon, einen Spline, einen Kreis oder einen Bogen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n element(s) left as they were: the offset leaves nothing of them.</source>
+        <translation>
+            <numerusform>%n Element blieb unverändert: Der Versatz lässt nichts davon übrig.</numerusform>
+            <numerusform>%n Elemente blieben unverändert: Der Versatz lässt nichts davon übrig.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n circle(s) or arc(s) left as they were: the radius would not stay above zero.</source>
+        <translation>
+            <numerusform>%n Kreis oder Bogen blieb unverändert: Der Radius bliebe nicht größer als null.</numerusform>
+            <numerusform>%n Kreise oder Bögen blieben unverändert: Der Radius bliebe nicht größer als null.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Offset: </source>
+        <translation>Versatz: </translation>
+    </message>
+    <message>
+        <source>Set Chamfer: select the corner points to cut, with their polygon, spline or lines.</source>
+        <translation>Fase festlegen: Wählen Sie die abzuschneidenden Eckpunkte mit ihrem Polygon, Spline oder ihren Linien.</translation>
+    </message>
+    <message>
+        <source>Set Chamfer Length</source>
+        <translation>Fasenlänge festlegen</translation>
+    </message>
+    <message>
+        <source>Set Chamfer length </source>
+        <translation>Fasenlänge festlegen </translation>
+    </message>
+    <message>
+        <source>Set Chamfer: the length must be greater than zero; nothing changed.</source>
+        <translation>Fase festlegen: Die Länge muss größer als null sein; nichts wurde geändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: the length does not fit on their edges.</source>
+        <translation>
+            <numerusform>%n Ecke ausgelassen: Die Länge passt nicht auf ihre Kanten.</numerusform>
+            <numerusform>%n Ecken ausgelassen: Die Länge passt nicht auf ihre Kanten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: their edges lie on one straight line.</source>
+        <translation>
+            <numerusform>%n Ecke ausgelassen: Ihre Kanten liegen auf einer Geraden.</numerusform>
+            <numerusform>%n Ecken ausgelassen: Ihre Kanten liegen auf einer Geraden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set Chamfer: nothing changed. </source>
+        <translation>Fase festlegen: Nichts wurde geändert. </translation>
+    </message>
+    <message>
+        <source>Set Chamfer: </source>
+        <translation>Fase festlegen: </translation>
+    </message>
+    <message>
+        <source>Set Fillet: select a point where exactly two lines meet.</source>
+        <translation>Verrundung festlegen: Wählen Sie einen Punkt, an dem genau zwei Linien zusammentreffen.</translation>
+    </message>
+    <message>
+        <source>Set Fillet Radius</source>
+        <translation>Verrundungsradius festlegen</translation>
+    </message>
+    <message>
+        <source>Set Fillet Radius </source>
+        <translation>Verrundungsradius festlegen </translation>
+    </message>
+    <message>
+        <source>Set Fillet: the radius must be greater than zero; nothing changed.</source>
+        <translation>Verrundung festlegen: Der Radius muss größer als null sein; nichts wurde geändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: the radius does not fit on their lines.</source>
+        <translation>
+            <numerusform>%n Ecke ausgelassen: Der Radius passt nicht auf ihre Linien.</numerusform>
+            <numerusform>%n Ecken ausgelassen: Der Radius passt nicht auf ihre Linien.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: their lines lie on one straight line.</source>
+        <translation>
+            <numerusform>%n Ecke ausgelassen: Ihre Linien liegen auf einer Geraden.</numerusform>
+            <numerusform>%n Ecken ausgelassen: Ihre Linien liegen auf einer Geraden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set Fillet: nothing changed. </source>
+        <translation>Verrundung festlegen: Nichts wurde geändert. </translation>
+    </message>
+    <message>
+        <source>Set Fillet: </source>
+        <translation>Verrundung festlegen: </translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: select control points of a spline.</source>
+        <translation>Spline-Radius festlegen: Wählen Sie Kontrollpunkte eines Splines.</translation>
+    </message>
+    <message>
+        <source>Set Spline Radius length </source>
+        <translation>Länge des Spline-Radius festlegen </translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: the length must be greater than zero; nothing changed.</source>
+        <translation>Spline-Radius festlegen: Die Länge muss größer als null sein; nichts wurde geändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n control point(s) left: the length does not fit on their edges.</source>
+        <translation>
+            <numerusform>%n Kontrollpunkt ausgelassen: Die Länge passt nicht auf seine Kanten.</numerusform>
+            <numerusform>%n Kontrollpunkte ausgelassen: Die Länge passt nicht auf ihre Kanten.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: nothing changed. </source>
+        <translation>Spline-Radius festlegen: Nichts wurde geändert. </translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: </source>
+        <translation>Spline-Radius festlegen: </translation>
+    </message>
+    <message>
+        <source>Rotate selection: select the points to turn.</source>
+        <translation>Auswahl drehen: Wählen Sie die zu drehenden Punkte.</translation>
+    </message>
+    <message>
+        <source>Enter rotation angle</source>
+        <translation>Drehwinkel eingeben</translation>
+    </message>
+    <message>
+        <source>Rotation angle:</source>
+        <translation>Drehwinkel:</translation>
+    </message>
+    <message>
+        <source>Scale selection: select the points to scale.</source>
+        <translation>Auswahl skalieren: Wählen Sie die zu skalierenden Punkte.</translation>
+    </message>
+    <message>
+        <source>Mirror selection: select the points to mirror.</source>
+        <translation>Auswahl spiegeln: Wählen Sie die zu spiegelnden Punkte.</translation>
+    </message>
+    <message>
+        <source>Add Point needs a selected line, polygon edge or spline edge.</source>
+        <translation>Punkt hinzufügen braucht eine ausgewählte Linie, Polygonkante oder Splinekante.</translation>
+    </message>
+    <message>
+        <source>Add Point found no selected edge in the drawing.</source>
+        <translation>Punkt hinzufügen hat keine ausgewählte Kante in der Zeichnung gefunden.</translation>
+    </message>
+    <message>
+        <source>Delete Point needs a selected point.</source>
+        <translation>Punkt löschen braucht einen ausgewählten Punkt.</translation>
+    </message>
+    <message>
+        <source>Aligning needs two selected points or one selected edge.</source>
+        <translation>Ausrichten braucht zwei ausgewählte Punkte oder eine ausgewählte Kante.</translation>
+    </message>
+    <message>
+        <source>The selected points have no valid position.</source>
+        <translation>Die ausgewählten Punkte haben keine gültige Position.</translation>
+    </message>
+    <message>
+        <source>Connecting points at the same location needs two selected points.</source>
+        <translation>Punkte an gleicher Stelle verbinden braucht zwei ausgewählte Punkte.</translation>
+    </message>
+    <message>
+        <source>No two selected points lie at the same location.</source>
+        <translation>Keine zwei ausgewählten Punkte liegen an derselben Stelle.</translation>
+    </message>
+    <message>
+        <source>Connecting two points at their center needs exactly two selected points.</source>
+        <translation>Zwei Punkte in der Mitte verbinden braucht genau zwei ausgewählte Punkte.</translation>
+    </message>
+    <message>
+        <source>Connecting needs two selected points, each the end of one element, both elements of the same kind.</source>
+        <translation>Verbinden braucht zwei ausgewählte Punkte, jeder das Ende eines Elements, beide Elemente von derselben Art.</translation>
+    </message>
+    <message>
+        <source>Only lines, polygons and splines can be connected.</source>
+        <translation>Nur Linien, Polygone und Splines können verbunden werden.</translation>
+    </message>
+    <message>
+        <source>Only open polygons and splines can be connected.</source>
+        <translation>Nur offene Polygone und Splines können verbunden werden.</translation>
+    </message>
+    <message>
+        <source>Open Element needs one selected edge of a closed element, or of an open one with more than two points.</source>
+        <translation>Element öffnen braucht eine ausgewählte Kante eines geschlossenen Elements oder eines offenen mit mehr als zwei Punkten.</translation>
+    </message>
+    <message>
+        <source>Close Element needs a selected open polygon or spline.</source>
+        <translation>Element schließen braucht ein ausgewähltes offenes Polygon oder einen ausgewählten offenen Spline.</translation>
+    </message>
+    <message>
+        <source>Delete Element needs a selected element.</source>
+        <translation>Element löschen braucht ein ausgewähltes Element.</translation>
+    </message>
+    <message>
+        <source>Open SVG</source>
+        <translation>SVG öffnen</translation>
+    </message>
+    <message>
+        <source>SVG files (*.svg)</source>
+        <translation>SVG-Dateien (*.svg)</translation>
+    </message>
+    <message>
+        <source>Select line color for elements</source>
+        <translation>Linienfarbe der Elemente wählen</translation>
+    </message>
+</context>
+<context>
+    <name>Operator</name>
+    <message>
+        <source>Error loading SVG file</source>
+        <translation>Fehler beim Laden der SVG-Datei</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageBox</name>
+    <message>
+        <source>Camera Calibration File</source>
+        <translation>Kamerakalibrierungsdatei</translation>
+    </message>
+    <message>
+        <source>Image size or orientation incorrect!
+</source>
+        <translation>Bildgröße oder Ausrichtung falsch!
+</translation>
+    </message>
+    <message>
+        <source>The image calibration will not be correct!</source>
+        <translation>Die Kalibrierung des Bildes wird nicht korrekt sein!</translation>
     </message>
 </context>
 <context>
@@ -33,6 +1669,284 @@
     <message>
         <source>All rights reserved.</source>
         <translation>Alle Rechte vorbehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>SvgWriter</name>
+    <message>
+        <source>there is no drawing to render</source>
+        <translation>es gibt keine Zeichnung zum Ausgeben</translation>
+    </message>
+    <message>
+        <source>the SVG output could not be started</source>
+        <translation>die SVG-Ausgabe konnte nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
+    <name>ViewAboutVX</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>BRELTAQ Software Engineering
+All rights reserved.</source>
+        <translation>BRELTAQ Software Engineering
+Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;https://www.breltaq.example/velorix&quot;&gt;www.breltaq.example&lt;/a&gt;&lt;br/&gt;&lt;a href=&quot;mailto:support@breltaq.example&quot;&gt;support@breltaq.example&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;https://www.breltaq.example/velorix&quot;&gt;www.breltaq.example&lt;/a&gt;&lt;br/&gt;&lt;a href=&quot;mailto:support@breltaq.example&quot;&gt;support@breltaq.example&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;THIS SOFTWARE IS PROVIDED BY THE OWNER AND CONTRIBUTORS &amp;quot;AS IS&amp;quot; AND ANY EXPRESS OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL THE OWNER OR CONTRIBUTORS BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL DAMAGES OF ANY KIND ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.&lt;/p&gt;&lt;p&gt;This product uses libraries of others, among them &lt;a href=&quot;https://www.qt.io&quot;&gt;Qt&lt;/a&gt; and &lt;a href=&quot;https://opencv.org&quot;&gt;OpenCV&lt;/a&gt;. Our thanks go to their makers.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;DIESE SOFTWARE WIRD VOM EIGENTÜMER UND DEN MITWIRKENDEN &amp;quot;WIE BESEHEN&amp;quot; BEREITGESTELLT; JEGLICHE AUSDRÜCKLICHE ODER STILLSCHWEIGENDE GEWÄHRLEISTUNG, EINSCHLIESSLICH, ABER NICHT BESCHRÄNKT AUF DIE STILLSCHWEIGENDE GEWÄHRLEISTUNG DER MARKTGÄNGIGKEIT UND DER EIGNUNG FÜR EINEN BESTIMMTEN ZWECK, WIRD AUSGESCHLOSSEN. IN KEINEM FALL HAFTEN DER EIGENTÜMER ODER DIE MITWIRKENDEN FÜR DIREKTE, INDIREKTE, ZUFÄLLIGE, BESONDERE, EXEMPLARISCHE SCHÄDEN ODER FOLGESCHÄDEN JEGLICHER ART, DIE AUF WELCHE WEISE AUCH IMMER AUS DER NUTZUNG DIESER SOFTWARE ENTSTEHEN, SELBST WENN AUF DIE MÖGLICHKEIT SOLCHER SCHÄDEN HINGEWIESEN WURDE.&lt;/p&gt;&lt;p&gt;Dieses Produkt verwendet Bibliotheken anderer, darunter &lt;a href=&quot;https://www.qt.io&quot;&gt;Qt&lt;/a&gt; und &lt;a href=&quot;https://opencv.org&quot;&gt;OpenCV&lt;/a&gt;. Unser Dank gilt ihren Entwicklern.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source> About Qt</source>
+        <translation> Über Qt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Release date</source>
+        <translation>Veröffentlichungsdatum</translation>
+    </message>
+</context>
+<context>
+    <name>ViewGraphicsViewVX</name>
+    <message>
+        <source>Select with left mouse click</source>
+        <translation>Mit linkem Mausklick auswählen</translation>
+    </message>
+    <message>
+        <source>Select with rectangle field</source>
+        <translation>Mit Rechteckfeld auswählen</translation>
+    </message>
+    <message>
+        <source>Moving the view with the left mouse button</source>
+        <translation>Ansicht mit der linken Maustaste verschieben</translation>
+    </message>
+    <message>
+        <source>Zoom in/out with left mouse button</source>
+        <translation>Mit der linken Maustaste vergrößern/verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>Zoom to fit all elements in graphics view (CTRL+F)</source>
+        <translation>Alle Elemente in die Grafikansicht einpassen (Strg+F)</translation>
+    </message>
+    <message>
+        <source>Toggle cross hair</source>
+        <translation>Fadenkreuz ein/aus</translation>
+    </message>
+    <message>
+        <source>Toggle diagonal cross hair</source>
+        <translation>Diagonales Fadenkreuz ein/aus</translation>
+    </message>
+    <message>
+        <source>Toggle grid view</source>
+        <translation>Raster ein/aus</translation>
+    </message>
+    <message>
+        <source>Rotate view</source>
+        <translation>Ansicht drehen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewImageVectorizer</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Hauptfenster</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;How-To</source>
+        <translation>A&amp;nleitung</translation>
+    </message>
+    <message>
+        <source>Image Vectorizer</source>
+        <translation>Bildvektorisierer</translation>
+    </message>
+    <message>
+        <source>Input Image</source>
+        <translation>Eingabebild</translation>
+    </message>
+    <message>
+        <source> Browse Image</source>
+        <translation> Bild durchsuchen</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Clustring</source>
+        <translation>Clustering</translation>
+    </message>
+    <message>
+        <source>Black and white, binary image</source>
+        <translation>Schwarz-Weiß-, Binärbild</translation>
+    </message>
+    <message>
+        <source>Black and White</source>
+        <translation>Schwarz-Weiß</translation>
+    </message>
+    <message>
+        <source>True color image</source>
+        <translation>Echtfarbbild</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Shapes disjoint with others</source>
+        <translation>Formen überlappen einander nicht</translation>
+    </message>
+    <message>
+        <source>Cutout</source>
+        <translation>Ausschnitt</translation>
+    </message>
+    <message>
+        <source>Stack shapes on top of another</source>
+        <translation>Formen übereinander stapeln</translation>
+    </message>
+    <message>
+        <source>Stacked</source>
+        <translation>Gestapelt</translation>
+    </message>
+    <message>
+        <source>Discard patches smaller than X px in size</source>
+        <translation>Flecken kleiner als X Pixel verwerfen</translation>
+    </message>
+    <message>
+        <source>Filter Speckle:</source>
+        <translation>Fleckenfilter:</translation>
+    </message>
+    <message>
+        <source>Number of significant bits to use in a RGB channel</source>
+        <translation>Anzahl der signifikanten Bits je RGB-Kanal</translation>
+    </message>
+    <message>
+        <source>Color Precision:</source>
+        <translation>Farbgenauigkeit:</translation>
+    </message>
+    <message>
+        <source>Color difference between gradient layers</source>
+        <translation>Farbunterschied zwischen Verlaufsebenen</translation>
+    </message>
+    <message>
+        <source>Gradient Step:</source>
+        <translation>Verlaufsstufe:</translation>
+    </message>
+    <message>
+        <source>Curve Fitting</source>
+        <translation>Kurvenanpassung</translation>
+    </message>
+    <message>
+        <source>Exact cluster boundary</source>
+        <translation>Exakte Clustergrenze</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Simplify to polygon</source>
+        <translation>Zu Polygon vereinfachen</translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>Smooth and curve-fit</source>
+        <translation>Glätten und Kurven anpassen</translation>
+    </message>
+    <message>
+        <source>Spline</source>
+        <translation>Spline</translation>
+    </message>
+    <message>
+        <source>Minimum momentary angle (in degrees) to be considered a corner (to be kept after smoothing)</source>
+        <translation>Kleinster momentaner Winkel (in Grad), der als Ecke gilt (und nach dem Glätten erhalten bleibt)</translation>
+    </message>
+    <message>
+        <source>Corner Threshold:</source>
+        <translation>Eckenschwelle:</translation>
+    </message>
+    <message>
+        <source>Perform iterative subdivide smooth until all segments are shorter than this length</source>
+        <translation>Wiederholt unterteilen und glätten, bis alle Segmente kürzer als diese Länge sind</translation>
+    </message>
+    <message>
+        <source>Segment Length:</source>
+        <translation>Segmentlänge:</translation>
+    </message>
+    <message>
+        <source>Minimum angle displacement (in degrees) to be considered a cutting point between curves</source>
+        <translation>Kleinste Winkelabweichung (in Grad), die als Trennpunkt zwischen Kurven gilt</translation>
+    </message>
+    <message>
+        <source>Splice Threshold:</source>
+        <translation>Trennschwelle:</translation>
+    </message>
+    <message>
+        <source> Generate SVG</source>
+        <translation> SVG erzeugen</translation>
+    </message>
+    <message>
+        <source>Save SVG From QT</source>
+        <translation>SVG aus Qt speichern</translation>
+    </message>
+    <message>
+        <source> Save SVG</source>
+        <translation> SVG speichern</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Browse Image</source>
+        <translation>Bild durchsuchen</translation>
+    </message>
+    <message>
+        <source>Save SVG</source>
+        <translation>SVG speichern</translation>
+    </message>
+    <message>
+        <source>Start Generating SVG</source>
+        <translation>SVG-Erzeugung starten</translation>
+    </message>
+    <message>
+        <source>&amp;Online Instruction</source>
+        <translation>&amp;Online-Anleitung</translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation>Ihr Browser öffnet nun die Webseite: </translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
     </message>
 </context>
 <context>
@@ -259,6 +2173,53 @@
     </message>
 </context>
 <context>
+    <name>ViewOffsetSettingsDialog</name>
+    <message>
+        <source>Offset</source>
+        <translation>Versatz</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Einheit</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Sharp offset</source>
+        <translation>Spitzer Versatz</translation>
+    </message>
+    <message>
+        <source>Round offset</source>
+        <translation>Runder Versatz</translation>
+    </message>
+    <message>
+        <source>Chamfer offset</source>
+        <translation>Gefaster Versatz</translation>
+    </message>
+    <message>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
+    </message>
+    <message>
+        <source>Delete Base</source>
+        <translation>Basis löschen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Create offset</source>
+        <translation>Versatz erzeugen</translation>
+    </message>
+</context>
+<context>
     <name>ViewOptions</name>
     <message>
         <source>General</source>
@@ -298,11 +2259,203 @@
     </message>
     <message>
         <source>Drawing</source>
-        <translation>Zeichnen</translation>
+        <translation>Zeichnung</translation>
     </message>
     <message>
         <source>Options</source>
         <translation>Optionen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewScaleFactorDialog</name>
+    <message>
+        <source>Distance</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <source>Set distance value</source>
+        <translation>Abstandswert festlegen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewScaleFactorSettingsDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Scale Factor</source>
+        <translation>Maßstab</translation>
+    </message>
+    <message>
+        <source>X : </source>
+        <translation>X : </translation>
+    </message>
+    <message>
+        <source>Y : </source>
+        <translation>Y : </translation>
+    </message>
+    <message>
+        <source>Keep Ratio</source>
+        <translation>Seitenverhältnis beibehalten</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Enter Scale Factor</source>
+        <translation>Maßstab eingeben</translation>
+    </message>
+</context>
+<context>
+    <name>ViewWhatsNewDialog</name>
+    <message>
+        <source>Whats New</source>
+        <translation>Neuigkeiten</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;We have new features and improvements for you, check our latest updates!&lt;/p&gt;&lt;p&gt;Whats New: &lt;a href=&quot;https://docs.breltaq.example/velorix/whats-new&quot;&gt;docs.breltaq.example/velorix/whats-new&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Changelog: &lt;a href=&quot;https://docs.breltaq.example/velorix/changelog&quot;&gt;docs.breltaq.example/velorix/changelog&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Wir haben neue Funktionen und Verbesserungen für Sie, sehen Sie sich unsere neuesten Aktualisierungen an!&lt;/p&gt;&lt;p&gt;Neuigkeiten: &lt;a href=&quot;https://docs.breltaq.example/velorix/whats-new&quot;&gt;docs.breltaq.example/velorix/whats-new&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Änderungsprotokoll: &lt;a href=&quot;https://docs.breltaq.example/velorix/changelog&quot;&gt;docs.breltaq.example/velorix/changelog&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>BRELTAQ Software Engineering. All rights reserved.</source>
+        <translation>BRELTAQ Software Engineering. Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>Do not show this message till the next update.</source>
+        <translation>Diese Meldung bis zur nächsten Aktualisierung nicht mehr anzeigen.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Release date</source>
+        <translation>Veröffentlichungsdatum</translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemArc</name>
+    <message>
+        <source>Type: Arc</source>
+        <translation>Typ: Bogen</translation>
+    </message>
+    <message>
+        <source>Direction:</source>
+        <translation>Richtung:</translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation>Im Uhrzeigersinn</translation>
+    </message>
+    <message>
+        <source>Anti-Clockwise</source>
+        <translation>Gegen den Uhrzeigersinn</translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemCircle</name>
+    <message>
+        <source>Type: Circle</source>
+        <translation>Typ: Kreis</translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemLine</name>
+    <message>
+        <source>Type: Line</source>
+        <translation>Typ: Linie</translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemPoint</name>
+    <message>
+        <source>Type: Point</source>
+        <translation>Typ: Punkt</translation>
+    </message>
+    <message>
+        <source>Referenced Elements: </source>
+        <translation>Referenzierte Elemente: </translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemPolygonLine</name>
+    <message>
+        <source>Type: Polygon</source>
+        <translation>Typ: Polygon</translation>
+    </message>
+    <message>
+        <source>Element open: </source>
+        <translation>Element offen: </translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemSplineLine</name>
+    <message>
+        <source>Type: Spline</source>
+        <translation>Typ: Spline</translation>
+    </message>
+    <message>
+        <source>Element open: </source>
+        <translation>Element offen: </translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
+    <name>daoBack4App</name>
+    <message>
+        <source>You are successfully logged in!</source>
+        <translation>Sie sind erfolgreich angemeldet!</translation>
+    </message>
+    <message>
+        <source>User email is not verified!
+Would you like to send the verification link again?</source>
+        <translation>Die E-Mail-Adresse des Benutzers ist nicht bestätigt!
+Möchten Sie den Bestätigungslink erneut senden?</translation>
+    </message>
+    <message>
+        <source>Your password is incorrect.</source>
+        <translation>Ihr Passwort ist falsch.</translation>
+    </message>
+    <message>
+        <source>User email not registered, please sign up the email before login.</source>
+        <translation>Die E-Mail-Adresse des Benutzers ist nicht registriert. Bitte registrieren Sie die E-Mail-Adresse vor der Anmeldung.</translation>
+    </message>
+    <message>
+        <source>Please login with a user account!</source>
+        <translation>Bitte melden Sie sich mit einem Benutzerkonto an!</translation>
+    </message>
+    <message>
+        <source>You are successfully logged out!</source>
+        <translation>Sie sind erfolgreich abgemeldet!</translation>
     </message>
 </context>
 </TS>

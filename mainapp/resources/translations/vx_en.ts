@@ -1,6 +1,98 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="de_DE">
+<TS version="2.1" language="en_US">
+<context>
+    <name>CheckForUpdates</name>
+    <message>
+        <source>Updater</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error while searching for updates!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Updates available!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update available!
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to update now?
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> will be closed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerImageVectorizer</name>
+    <message>
+        <source>Vectorization of the image has been started. Please wait ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convertion Failure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The conversion could not be started!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No image! Please select an image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vectorization of the image is complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vectorization of the image failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Images for Image Vectorizer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is nothing to be saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save SVG Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.svg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The SVG could not be saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SVG saved successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 <context>
     <name>ControllerMainWindow</name>
     <message>
@@ -9,6 +101,1520 @@
     </message>
     <message>
         <source>Please restart the application for full translation!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerPipeline</name>
+    <message>
+        <source>The file type &quot;%1&quot; is not known. Please choose a name ending in .dxf, .svg, .gcode, .jpg, .jpeg, .png or .bmp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image could not be encoded as &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; was saved, but not completely.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is nothing to be saved!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no raster graphic (image) visible in the export operator. Please set a raster graphic from the image layer visible for the export operator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpInpToRasImage</name>
+    <message>
+        <source>Original Tab (Ctrl+1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handle the import of raster graphics.
+Allows the loading of a standard image. Supported file extensions are .jpg, .jpeg, .bmp and .png.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Image (Ctrl+O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Browse ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dimensions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit depth/channel:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit depth total:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Input Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasBinary</name>
+    <message>
+        <source>Black-White Tab (Ctrl+6)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black-White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable the Black-and-White filter (Binary filter).
+Affects the black and white ratios within the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change the threshold between black and white ratio to get the required intensity.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculate threshold value automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasBlur</name>
+    <message>
+        <source>Blur Tab (Ctrl+4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable the Gaussian Blur.
+Exclude possible interferences within the image (Disguise of unnecessary pixel structures).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> -</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change blurring level intensity from (0-30)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasCameraCalib</name>
+    <message>
+        <source>Calibration Tab (Ctrl+2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable camera calibration.
+Enables an undistorted image, Help correct and reduce the radial and tangential distortions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera Calibration File path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path of the selected calibration file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a calibration file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Add ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected calibration file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Calibration File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera Calibration File: 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+does not exist!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter in calibration file invalid.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a valid calibration file!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Camera Calibration XML-File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XML-File (*.xml)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasCanny</name>
+    <message>
+        <source>Edge Tab (Ctrl+8)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable the Canny Edge Detector.
+The Canny Edge Detector unfolds its full sensitivity when the binary filter is deactivated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are two thresholds (upper and lower*):
+
+- If a pixel gradient value is higher than the upper threshold, the pixel is accepted as an edge.
+- If a pixel gradient value is below the lower threshold, then it is rejected.
+- If the pixel gradient is between the two thresholds, then it will be accepted only if it is connected to a pixel that is above the upper threshold.
+
+Canny recommended a upper:lower ratio between 2:1 and 3:1.
+
+* Which of the two sliders is the upper or lower does not matter. The one with the higher value is the upper one, the one with the lower value is the lower one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold lower:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold upper:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The results of the edge detection are influenced by the image noise.
+By filtering out noise, incorrect edge detection is avoided.
+The lower the value, the more noise is suppressed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Noise reduction:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculate the L2 Gradient.
+The L2 Gradient is more accurate, but more computationally intensive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accuracy:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasColorExchange</name>
+    <message>
+        <source>Color Exchange Tab (Ctrl+5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Exchange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable color exchange operator.
+Provides the possibility to replace the occurrence of a selected color with any target color.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a color to exchange from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>255</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for red color channel value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for red color channel value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for green color channel value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for green color channel value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for blue color channel value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for blue color channel value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for alpha channel value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Threshold for alpha channel value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a color to exchange to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select color to replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select replacement color</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasInvertColors</name>
+    <message>
+        <source>Invert Colors Tab (Ctrl+7)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable invert color operator.
+Affects the black and white coloring of the processed image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This operator can only be turned On or Off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToRasMask</name>
+    <message>
+        <source>Mask Tab (Ctrl+3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable or disable mask operator.
+Allows the cropping of the imported image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Input Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Result Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy</name>
+    <message>
+        <source>Detection Tab (Shift+1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retrieval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a mode to display the contours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modes:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outer contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Approximation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a mode to simplify the contours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SIMPLE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>L1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KCOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplify the displayed contours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplify:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line thickness:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change line thickness for displayed contours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line color:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select line color for contours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output behavior for Contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Contour(s) to Drawing manually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select line color for contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpVecToOutExport</name>
+    <message>
+        <source>Export Tab (Shift+3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Factor:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Measure distances in the image or calculate the desired scaling factor by setting a distance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stores an additional scaling factor in the DXF file which is interpreted as a unit by many programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save each contour in a separate file (DXF only)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignore colors (DXF only)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Splines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Splines to Polylines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Granularity:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Save ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpVecToVecDrawing</name>
+    <message>
+        <source>Select line color for contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockWidgetOpVecToVecSketcher</name>
+    <message>
+        <source>Drawing Tab (Shift+2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drawing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable and disable drawing operator.
+The Drawing Operator provides granular manipulation of the vector contours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input behavior for Contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear existing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Svg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable CSS Styling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contour Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Id:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radius:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metadata:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line Thickness:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line Color:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DxfElementWriter</name>
+    <message>
+        <source>a point of the polygon is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a control point of the spline is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an open spline needs at least two points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a closed spline needs at least three points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an end point of the line is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the centre of the circle is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a point of the arc is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportReport</name>
+    <message>
+        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>spline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mask point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mask polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>arc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n element(s) could not be written and were left out:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no file name was given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its name leads out of the chosen folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GCodeWriter</name>
+    <message>
+        <source>a point of the polygon is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G-code files hold polygons only</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModelPipeline</name>
+    <message>
+        <source>White Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Exchange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black-White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drawing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vector:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModelScaleFactor</name>
+    <message>
+        <source>Set Scale Factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Measure distances in the image or calculate the desired scaling factor by setting a distance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Factor:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Millimeter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Meter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpVecToVec</name>
+    <message>
+        <source>Undo last change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo last undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpVecToVecDrawing</name>
+    <message>
+        <source>Select Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chain Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect points at same location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect two points at center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect two same type elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform to Spline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform to Polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform polygon to circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform connected lines to polygons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform polygon to connected lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Spline Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Chamfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fillet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mirror selection horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mirror selection vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align selection to horizontal center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align selection to vertical center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Isolate Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert visibility of all elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show all elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide all elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Element Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Element Line Thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw rectangular polygons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw circles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw arcs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw open polygons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo last change on contour(s) (CTRL+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo last change on contour(s) (CTRL+Y)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Point (Del)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all elements (CTRL+A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut selected elements (CTRL+X)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy selected elements (CTRL+C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste selected elements (CTRL+V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load elements from SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contours were found.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Displaying the Contours in Drawing can take a long time.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To display Contours anyway, click &quot;Yes&quot;.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To deactivate Contours in Drawing, click &quot;No&quot;.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contour counter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> from </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visible Elements: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polygons: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Splines: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circles: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arcs: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lines: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select line thickness for contours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line thickness:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy: nothing is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy: the selection holds no element of the drawing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut: nothing is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste: the clipboard is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste: the drawing editor is switched off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform connected lines to polygons: no line is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform polygon to circle: the selected polygon has no points.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform polygon to circle: no polygon is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform polygon to connected lines: no polygon is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform to Spline: no polygon is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform to Polygon: no spline is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset: select a line, polygon, spline, circle or arc.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n element(s) left as they were: the offset leaves nothing of them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n circle(s) or arc(s) left as they were: the radius would not stay above zero.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Offset: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Chamfer: select the corner points to cut, with their polygon, spline or lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Chamfer Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Chamfer length </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Chamfer: the length must be greater than zero; nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: the length does not fit on their edges.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: their edges lie on one straight line.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set Chamfer: nothing changed. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Chamfer: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fillet: select a point where exactly two lines meet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fillet Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fillet Radius </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fillet: the radius must be greater than zero; nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: the radius does not fit on their lines.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: their lines lie on one straight line.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set Fillet: nothing changed. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fillet: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: select control points of a spline.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Spline Radius length </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: the length must be greater than zero; nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n control point(s) left: the length does not fit on their edges.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: nothing changed. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Spline Radius: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate selection: select the points to turn.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter rotation angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation angle:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale selection: select the points to scale.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mirror selection: select the points to mirror.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Point needs a selected line, polygon edge or spline edge.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Point found no selected edge in the drawing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Point needs a selected point.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aligning needs two selected points or one selected edge.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected points have no valid position.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting points at the same location needs two selected points.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No two selected points lie at the same location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting two points at their center needs exactly two selected points.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting needs two selected points, each the end of one element, both elements of the same kind.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only lines, polygons and splines can be connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only open polygons and splines can be connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Element needs one selected edge of a closed element, or of an open one with more than two points.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Element needs a selected open polygon or spline.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Element needs a selected element.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SVG files (*.svg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select line color for elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Operator</name>
+    <message>
+        <source>Error loading SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QMessageBox</name>
+    <message>
+        <source>Camera Calibration File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image size or orientation incorrect!
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image calibration will not be correct!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -32,6 +1638,283 @@
     </message>
     <message>
         <source>All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SvgWriter</name>
+    <message>
+        <source>there is no drawing to render</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the SVG output could not be started</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewAboutVX</name>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRELTAQ Software Engineering
+All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;https://www.breltaq.example/velorix&quot;&gt;www.breltaq.example&lt;/a&gt;&lt;br/&gt;&lt;a href=&quot;mailto:support@breltaq.example&quot;&gt;support@breltaq.example&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;THIS SOFTWARE IS PROVIDED BY THE OWNER AND CONTRIBUTORS &amp;quot;AS IS&amp;quot; AND ANY EXPRESS OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL THE OWNER OR CONTRIBUTORS BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL DAMAGES OF ANY KIND ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.&lt;/p&gt;&lt;p&gt;This product uses libraries of others, among them &lt;a href=&quot;https://www.qt.io&quot;&gt;Qt&lt;/a&gt; and &lt;a href=&quot;https://opencv.org&quot;&gt;OpenCV&lt;/a&gt;. Our thanks go to their makers.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> About Qt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewGraphicsViewVX</name>
+    <message>
+        <source>Select with left mouse click</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select with rectangle field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moving the view with the left mouse button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom in/out with left mouse button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to fit all elements in graphics view (CTRL+F)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle cross hair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle diagonal cross hair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle grid view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate view</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewImageVectorizer</name>
+    <message>
+        <source>MainWindow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;How-To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Vectorizer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Browse Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clustring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black and white, binary image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black and White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>True color image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shapes disjoint with others</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cutout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stack shapes on top of another</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stacked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard patches smaller than X px in size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter Speckle:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of significant bits to use in a RGB channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Precision:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color difference between gradient layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient Step:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curve Fitting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exact cluster boundary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplify to polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth and curve-fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimum momentary angle (in degrees) to be considered a corner (to be kept after smoothing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corner Threshold:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Perform iterative subdivide smooth until all segments are shorter than this length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Segment Length:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimum angle displacement (in degrees) to be considered a cutting point between curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Splice Threshold:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Generate SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save SVG From QT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Save SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Generating SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Online Instruction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -259,6 +2142,53 @@
     </message>
 </context>
 <context>
+    <name>ViewOffsetSettingsDialog</name>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sharp offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chamfer offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geometry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Base</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ViewOptions</name>
     <message>
         <source>General</source>
@@ -302,6 +2232,197 @@
     </message>
     <message>
         <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewScaleFactorDialog</name>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set distance value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewScaleFactorSettingsDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Scale Factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewWhatsNewDialog</name>
+    <message>
+        <source>Whats New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;We have new features and improvements for you, check our latest updates!&lt;/p&gt;&lt;p&gt;Whats New: &lt;a href=&quot;https://docs.breltaq.example/velorix/whats-new&quot;&gt;docs.breltaq.example/velorix/whats-new&lt;/a&gt;&lt;/p&gt;&lt;p&gt;Changelog: &lt;a href=&quot;https://docs.breltaq.example/velorix/changelog&quot;&gt;docs.breltaq.example/velorix/changelog&lt;/a&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRELTAQ Software Engineering. All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do not show this message till the next update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemArc</name>
+    <message>
+        <source>Type: Arc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direction:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anti-Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemCircle</name>
+    <message>
+        <source>Type: Circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemLine</name>
+    <message>
+        <source>Type: Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemPoint</name>
+    <message>
+        <source>Type: Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Referenced Elements: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemPolygonLine</name>
+    <message>
+        <source>Type: Polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Element open: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VxGraphicsItemSplineLine</name>
+    <message>
+        <source>Type: Spline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Element open: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>daoBack4App</name>
+    <message>
+        <source>You are successfully logged in!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User email is not verified!
+Would you like to send the verification link again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your password is incorrect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User email not registered, please sign up the email before login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please login with a user account!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are successfully logged out!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
