@@ -17,9 +17,9 @@
 #include <cmath>
 
 #include "drawing/AppSettings.h"
-#include "drawing/StoredValue.h"
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "shell/ControllerOptions.h"
 
 // The view's icons live in a static library: register them before use.

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "drawing/AppSettings.h"
-#include "drawing/StoredValue.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"

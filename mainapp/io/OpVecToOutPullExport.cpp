@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "drawing/AppSettings.h"
-#include "drawing/StoredValue.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/AciColorTable.h"

@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 
 #include "drawing/AppSettings.h"
-#include "drawing/StoredValue.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/OpInpToRasImage.h"

@@ -6,8 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
-#include "drawing/StoredValue.h"
 #include "drawing/MatImage.h"
+#include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
 #include "drawing/VxGraphicsElementMaskPolygon.h"
 

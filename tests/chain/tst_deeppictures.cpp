@@ -93,8 +93,10 @@ private slots:
         const QString eightPath = chaintest::writePicture(m_dir.filePath("eight." + extension), eight);
         cv::Mat deep;
         eight.convertTo(deep, CV_MAKETYPE(depth, channels), depth == CV_16U ? 257.0 : 1.0 / 255.0);
-        const QString deepPath = chaintest::writePicture(m_dir.filePath("deep." + extension), deep);
-        QVERIFY(!eightPath.isEmpty() && !deepPath.isEmpty());
+        const QString deepPath = m_dir.filePath("deep." + extension);
+        // Uncompressed: OpenCV stores floating-point colour TIFFs as lossy LogLuv otherwise.
+        QVERIFY(!eightPath.isEmpty());
+        QVERIFY(cv::imwrite(deepPath.toStdString(), deep, {cv::IMWRITE_TIFF_COMPRESSION, 1}));
 
         const ChainResult expected = runChain(eightPath);
         const ChainResult actual = runChain(deepPath);

@@ -264,7 +264,8 @@ void TestOpInpToRasImage::deepPicturesComeAsEightBit()
     cv::Mat deep;
     eight.convertTo(deep, CV_MAKETYPE(depth, channels), depth == CV_16U ? 257.0 : 1.0 / 255.0);
     const QString path = m_dir.filePath(name);
-    QVERIFY(cv::imwrite(path.toStdString(), deep));
+    // Uncompressed: OpenCV stores floating-point colour TIFFs as lossy LogLuv otherwise.
+    QVERIFY(cv::imwrite(path.toStdString(), deep, {cv::IMWRITE_TIFF_COMPRESSION, 1}));
     QCOMPARE(cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED).depth(), depth); // the file really is deep
 
     OpInpToRasImage op("InputImage_1");
