@@ -4,46 +4,53 @@
 #include <QGraphicsScene>
 #include <QPixmap>
 #include <QSysInfo>
+#include <cmath>
 #include <opencv2/imgproc.hpp>
 
 namespace vx {
-namespace {
 
-// 8-bit display copy of a deeper matrix; never touches the pipeline's data.
-cv::Mat toEightBit(const cv::Mat &mat)
+cv::Mat toEightBitPerChannel(const cv::Mat &mat)
 {
+    if (mat.empty() || mat.depth() == CV_8U)
+        return mat;
     cv::Mat out;
     switch (mat.depth()) {
     case CV_8S:
         mat.convertTo(out, CV_8U, 1.0, 128.0);
         break;
     case CV_16U:
+        // 65535 / 257 = 255: a picture saved as 8-bit x 257 comes back exactly.
         mat.convertTo(out, CV_8U, 1.0 / 257.0);
         break;
     case CV_16S:
         mat.convertTo(out, CV_8U, 1.0 / 257.0, 128.0);
         break;
     default: {
-        // 32S, 16F, 32F, 64F: no fixed range, so stretch the values found.
+        // 32S, 16F, 32F, 64F have no fixed range. Values within 0..1 are the
+        // usual normalised picture; anything else is stretched from its
+        // lowest to its highest value.
         cv::Mat wide;
         mat.convertTo(wide, CV_32F);
+        cv::patchNaNs(wide, 0.0);
         double lo = 0.0, hi = 0.0;
         cv::minMaxLoc(wide.reshape(1), &lo, &hi);
-        const double scale = hi > lo ? 255.0 / (hi - lo) : 0.0;
-        wide.convertTo(out, CV_8U, scale, -lo * scale);
+        if (lo >= 0.0 && hi <= 1.0) {
+            wide.convertTo(out, CV_8U, 255.0);
+        } else {
+            const double scale = std::isfinite(hi - lo) && hi > lo ? 255.0 / (hi - lo) : 0.0;
+            wide.convertTo(out, CV_8U, scale, -lo * scale);
+        }
         break;
     }
     }
     return out;
 }
 
-} // namespace
-
 QImage matToQImage(const cv::Mat &input)
 {
     if (input.empty())
         return QImage();
-    const cv::Mat mat = input.depth() == CV_8U ? input : toEightBit(input);
+    const cv::Mat mat = toEightBitPerChannel(input);
 
     const int channels = mat.channels();
     if (channels == 3 || channels == 4) {
@@ -65,7 +72,7 @@ QImage matToDisplayImage(const cv::Mat &input)
     // RGB32 words are B, G, R, 0xff in memory on little-endian machines only.
     if (input.empty() || (channels != 1 && channels != 3) || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return matToQImage(input);
-    const cv::Mat mat = input.depth() == CV_8U ? input : toEightBit(input);
+    const cv::Mat mat = toEightBitPerChannel(input);
     QImage image(mat.cols, mat.rows, QImage::Format_RGB32);
     cv::Mat target(mat.rows, mat.cols, CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
     // One channel comes out grey, as an indexed image without colour table shows.

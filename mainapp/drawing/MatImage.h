@@ -3,7 +3,7 @@
 // The matrix buffer is wrapped by its channel count (4: RGBA8888, 3: RGB888,
 // any other: 8-bit indexed without colour table) and red and blue are swapped
 // into a new image: that swap is the only copy. Matrices that are not 8 bits
-// deep are scaled into an 8-bit copy first, for display only.
+// deep are scaled into an 8-bit copy first (toEightBitPerChannel).
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -12,6 +12,12 @@ class QGraphicsPixmapItem;
 class QGraphicsScene;
 
 namespace vx {
+
+// The matrix with 8 bits per channel, channels kept: 8-bit matrices are
+// returned as they are (shared), 16-bit ones scaled by 1/257 (signed ones
+// shifted by 128), floating-point ones by their range: 0..1 when every value
+// lies within it, else stretched from the lowest to the highest value.
+cv::Mat toEightBitPerChannel(const cv::Mat &mat);
 
 // A deep, display-ready image (null for an empty matrix).
 QImage matToQImage(const cv::Mat &mat);

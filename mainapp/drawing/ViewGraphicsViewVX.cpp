@@ -19,6 +19,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "shell/ControllerOptions.h"
 
 // The view's icons live in a static library: register them before use.
@@ -213,10 +214,11 @@ void ViewGraphicsViewVX::createActions()
 void ViewGraphicsViewVX::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_currentMode = settings.value(m_viewName + "_defautActionIndex", m_currentMode).toInt();
-    m_crossHairOn = settings.value(m_viewName + "_toggleCrossHair", m_crossHairOn).toBool();
-    m_diagonalCrossHairOn = settings.value(m_viewName + "_toggleDiagonalCrossHair", m_diagonalCrossHairOn).toBool();
-    m_gridOn = settings.value(m_viewName + "_toggleGridView", m_gridOn).toBool();
+    // Four modes: select, rubber band, drag, zoom; the rubber band by default.
+    m_currentMode = vx::storedInt(settings, m_viewName + "_defautActionIndex", 1, 0, 3);
+    m_crossHairOn = vx::storedBool(settings, m_viewName + "_toggleCrossHair", false);
+    m_diagonalCrossHairOn = vx::storedBool(settings, m_viewName + "_toggleDiagonalCrossHair", false);
+    m_gridOn = vx::storedBool(settings, m_viewName + "_toggleGridView", false);
     bool ok = false;
     const double rotation = settings.value(m_viewName + "_currentRotation", m_currentRotation).toDouble(&ok);
     if (ok && std::isfinite(rotation)) {

@@ -14,6 +14,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
@@ -118,32 +119,38 @@ void OpVecToVecDrawing::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
     const QString prefix = getName();
-    auto value = [&](const char *suffix, const QVariant &defaultValue) {
-        return settings.value(prefix + QLatin1String(suffix), defaultValue);
+    // Each value within the range of the dialog or dock that edits it.
+    auto flag = [&](const char *suffix, bool defaultValue) {
+        return vx::storedBool(settings, prefix + QLatin1String(suffix), defaultValue);
+    };
+    auto number = [&](const char *suffix, double defaultValue, double minimum, double maximum) {
+        return vx::storedDouble(settings, prefix + QLatin1String(suffix), defaultValue, minimum, maximum);
     };
     // Read before anyone subscribes: the stored flag is the initial value.
-    m_active->resetValue(value("_Active", true).toBool());
+    m_active->resetValue(flag("_Active", true));
     m_clearExistingGraphicsElements =
-        std::make_unique<rx::BehaviorSubject<bool>>(value("_ClearExistingGraphicsElements", true).toBool());
+        std::make_unique<rx::BehaviorSubject<bool>>(flag("_ClearExistingGraphicsElements", true));
     m_enableCSSStylingForLoadingSVG =
-        std::make_unique<rx::BehaviorSubject<bool>>(value("_EnableCSSStylingForLoadingSVG", true).toBool());
-    m_scaleFactorKeepRatio = std::make_unique<rx::BehaviorSubject<bool>>(value("_ScaleFactorKeepRatio", true).toBool());
-    m_scaleFactorXAxis = std::make_unique<rx::BehaviorSubject<double>>(value("_ScaleFactorXAxis", 1.0).toDouble());
-    m_scaleFactorYAxis = std::make_unique<rx::BehaviorSubject<double>>(value("_ScaleFactorYAxis", 1.0).toDouble());
+        std::make_unique<rx::BehaviorSubject<bool>>(flag("_EnableCSSStylingForLoadingSVG", true));
+    m_scaleFactorKeepRatio = std::make_unique<rx::BehaviorSubject<bool>>(flag("_ScaleFactorKeepRatio", true));
+    m_scaleFactorXAxis = std::make_unique<rx::BehaviorSubject<double>>(number("_ScaleFactorXAxis", 1.0, -1000, 1000));
+    m_scaleFactorYAxis = std::make_unique<rx::BehaviorSubject<double>>(number("_ScaleFactorYAxis", 1.0, -100, 100));
     m_offsetDeleteOriginalContour =
-        std::make_unique<rx::BehaviorSubject<bool>>(value("_OffsetDeleteOriginalContour", false).toBool());
-    m_offsetValue = std::make_unique<rx::BehaviorSubject<double>>(value("_OffsetValue", 10).toDouble());
-    m_offsetPushButtonSelection =
-        std::make_unique<rx::BehaviorSubject<int>>(value("_OffsetPushButtonSelection", 0).toInt());
-    m_splineRadius = std::make_unique<rx::BehaviorSubject<double>>(value("_SplineRadius", 3.0).toDouble());
-    m_chamferLength = std::make_unique<rx::BehaviorSubject<double>>(value("_ChamferLength", 3.0).toDouble());
-    m_filletRadius = std::make_unique<rx::BehaviorSubject<double>>(value("_FilletRadius", 3.0).toDouble());
+        std::make_unique<rx::BehaviorSubject<bool>>(flag("_OffsetDeleteOriginalContour", false));
+    m_offsetValue = std::make_unique<rx::BehaviorSubject<double>>(number("_OffsetValue", 10, -999999.99, 999999.99));
+    // Mitre, round or square joins.
+    m_offsetPushButtonSelection = std::make_unique<rx::BehaviorSubject<int>>(
+        vx::storedInt(settings, prefix + QLatin1String("_OffsetPushButtonSelection"), 0, 0, 2));
+    m_splineRadius = std::make_unique<rx::BehaviorSubject<double>>(number("_SplineRadius", 3.0, 0, 999999.0));
+    m_chamferLength = std::make_unique<rx::BehaviorSubject<double>>(number("_ChamferLength", 3.0, 0, 999999.0));
+    m_filletRadius = std::make_unique<rx::BehaviorSubject<double>>(number("_FilletRadius", 3.0, 0, 999999.0));
     m_splineAsPolylinieRepresentActive =
-        std::make_unique<rx::BehaviorSubject<bool>>(value("_SplineAsPolylinieRepresentActive", false).toBool());
-    m_splineAsPolylinieGranularityValue =
-        std::make_unique<rx::BehaviorSubject<int>>(value("_SplineAsPolylinieGranularityValue", 2).toInt());
+        std::make_unique<rx::BehaviorSubject<bool>>(flag("_SplineAsPolylinieRepresentActive", false));
+    // The export dock's granularity range.
+    m_splineAsPolylinieGranularityValue = std::make_unique<rx::BehaviorSubject<int>>(
+        vx::storedInt(settings, prefix + QLatin1String("_SplineAsPolylinieGranularityValue"), 2, 1, 20));
     m_lastSvgLoadPath = std::make_unique<rx::BehaviorSubject<QString>>(
-        value("_LastSvgLoadPath", QDir::homePath()).toString());
+        settings.value(prefix + QLatin1String("_LastSvgLoadPath"), QDir::homePath()).toString());
 
     // Shared by every editor: no operator name in front.
     m_drawingContourName = std::make_unique<rx::BehaviorSubject<QString>>(
@@ -151,10 +158,10 @@ void OpVecToVecDrawing::loadSettings()
     m_drawingContourMetaData = std::make_unique<rx::BehaviorSubject<QString>>(
         settings.value(QStringLiteral("_DrawingContourMetaData"), QString()).toString());
     m_drawingContourLineThickness = std::make_unique<rx::BehaviorSubject<double>>(
-        settings.value(QStringLiteral("_DrawingContourLineThickness"), 1).toDouble());
-    const int blue = settings.value(QStringLiteral("_DrawingContourColorBlue"), 0).toInt();
-    const int green = settings.value(QStringLiteral("_DrawingContourColorGreen"), 0).toInt();
-    const int red = settings.value(QStringLiteral("_DrawingContourColorRed"), 255).toInt();
+        vx::storedDouble(settings, QStringLiteral("_DrawingContourLineThickness"), 1, 0, 10));
+    const int blue = vx::storedInt(settings, QStringLiteral("_DrawingContourColorBlue"), 0, 0, 255);
+    const int green = vx::storedInt(settings, QStringLiteral("_DrawingContourColorGreen"), 0, 0, 255);
+    const int red = vx::storedInt(settings, QStringLiteral("_DrawingContourColorRed"), 255, 0, 255);
     m_drawingContourColor = std::make_unique<rx::BehaviorSubject<QColor>>(QColor(red, green, blue, 255));
 }
 

@@ -3,9 +3,11 @@
 #include <QGraphicsScene>
 #include <QSettings>
 #include <iterator>
+#include <limits>
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/AciColorTable.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr const char *kDefaultSuffixType = "*.dxf";
 constexpr int kDefaultGranularity = 1;
 constexpr int kDefaultZeroOffsetY = 400;
+constexpr int kMaxGranularity = 20; // the export dock's slider: 1..20
 
 // Millimetres in one export unit (Pixel, Millimeter, Centimeter, Meter,
 // Inch); a pixel counts as one.
@@ -63,12 +66,14 @@ void OpVecToOutPullExport::loadSettings()
     m_lastSuffixType->onNext(
         settings.value(settingsKey("_subjectLastOutputFileSavedSuffixType"), kDefaultSuffixType).toString());
     m_saveContoursIndividually->onNext(
-        settings.value(settingsKey("_subjectSaveContoursIndividuallyForDxfExport"), false).toBool());
-    m_ignoreColors->onNext(settings.value(settingsKey("_subjectIgnoreColorsForDxfExport"), false).toBool());
-    m_splineAsPolyline->onNext(settings.value(settingsKey("_SplineAsPolylinieRepresentActive"), false).toBool());
-    m_splineGranularity->onNext(
-        settings.value(settingsKey("_SplineAsPolylinieGranularityValue"), kDefaultGranularity).toInt());
-    m_zeroOffsetY->onNext(settings.value(settingsKey("_ZeroOffsetY"), kDefaultZeroOffsetY).toInt());
+        vx::storedBool(settings, settingsKey("_subjectSaveContoursIndividuallyForDxfExport"), false));
+    m_ignoreColors->onNext(vx::storedBool(settings, settingsKey("_subjectIgnoreColorsForDxfExport"), false));
+    m_splineAsPolyline->onNext(vx::storedBool(settings, settingsKey("_SplineAsPolylinieRepresentActive"), false));
+    m_splineGranularity->onNext(vx::storedInt(settings, settingsKey("_SplineAsPolylinieGranularityValue"),
+                                              kDefaultGranularity, 1, kMaxGranularity));
+    // No control edits the offset; it only has to be a whole number.
+    m_zeroOffsetY->onNext(vx::storedInt(settings, settingsKey("_ZeroOffsetY"), kDefaultZeroOffsetY,
+                                        std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void OpVecToOutPullExport::saveSettings()

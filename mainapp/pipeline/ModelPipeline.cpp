@@ -8,6 +8,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/OpInpToRasImage.h"
@@ -132,8 +133,9 @@ void ModelPipeline::setVectorInViewIndex(int index) { m_vectorInViewIndex->onNex
 void ModelPipeline::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication, this);
-    setImageInViewIndex(settings.value(kImageInViewKey, 0).toInt());
-    setVectorInViewIndex(settings.value(kVectorInViewKey, 0).toInt());
+    // The entries of the two combo boxes: raster 0..8, vector 0..3.
+    setImageInViewIndex(vx::storedInt(settings, kImageInViewKey, 0, 0, m_imageInViewNames.size() - 1));
+    setVectorInViewIndex(vx::storedInt(settings, kVectorInViewKey, 0, 0, m_vectorInViewNames.size() - 1));
     settings.sync();
 }
 

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
 
 OpInpToRasImage::OpInpToRasImage(const QString &name)
     : OpInpToRas(name),
@@ -61,7 +62,7 @@ int OpInpToRasImage::bitsPerChannel(int depth)
     }
 }
 
-cv::Mat OpInpToRasImage::readImage(const QString &path) const
+cv::Mat OpInpToRasImage::readImage(const QString &path, int *fileDepth) const
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return cv::Mat();
@@ -78,6 +79,12 @@ cv::Mat OpInpToRasImage::readImage(const QString &path) const
     try {
         const cv::Mat buffer(1, bytes.size(), CV_8UC1, const_cast<char *>(bytes.constData()));
         image = cv::imdecode(buffer, cv::IMREAD_UNCHANGED);
+        if (fileDepth)
+            *fileDepth = image.depth();
+        // The chain's filters and the contour stage work on 8 bits per
+        // channel; convert once here, before a grey picture is spread to
+        // three channels, so the conversion touches a third of the data.
+        image = vx::toEightBitPerChannel(image);
         if (!image.empty() && image.channels() == 1)
             cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
     } catch (const cv::Exception &e) {
@@ -95,7 +102,8 @@ bool OpInpToRasImage::loadImage(const QString &path)
     if (path.isEmpty())
         return false;
 
-    const cv::Mat image = readImage(path);
+    int fileDepth = CV_8U;
+    const cv::Mat image = readImage(path, &fileDepth);
     if (!image.empty()) {
         m_imagePath->onNext(path);
         m_outputImage->onNext(image); // the whole chain runs here
@@ -107,7 +115,8 @@ bool OpInpToRasImage::loadImage(const QString &path)
         m_width->onNext(image.cols);
         m_height->onNext(image.rows);
         m_channels->onNext(image.channels());
-        const int bits = bitsPerChannel(image.depth());
+        // The dock shows the file's own depth, not the chain's 8 bits.
+        const int bits = bitsPerChannel(fileDepth);
         m_bitDepthPerChannel->onNext(bits);
         m_bitDepthTotal->onNext(bits * getChannels());
         return true;

@@ -1,8 +1,10 @@
 #pragma once
 // First stage of the main chain: reads a picture file into an image matrix,
 // publishes it as the output image and publishes the facts the input dock
-// shows (path, size, channels, bit depths, file size). A failed load leaves
-// the previous picture and its facts in place and reports on the error stream.
+// shows (path, size, channels, bit depths, file size). Deeper pictures are
+// published with 8 bits per channel, while the facts keep the file's own
+// depth. A failed load leaves the previous picture and its facts in place
+// and reports on the error stream.
 // Declares no signals or slots of its own.
 
 #include "pipeline/OpInpToRas.h"
@@ -18,7 +20,9 @@ public:
     bool loadImage(const QString &path);
     bool reloadImage();
     // Empty matrix when the file is missing, unreadable or not an image.
-    cv::Mat readImage(const QString &path) const;
+    // The picture comes with 8 bits per channel whatever the file holds;
+    // fileDepth, when given, receives the decoded OpenCV depth.
+    cv::Mat readImage(const QString &path, int *fileDepth = nullptr) const;
 
     QString getImagePath() const;
     QString getLastInputFilePath() const;

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "binaryActive";
@@ -28,8 +29,9 @@ OpRasToRasBinary::~OpRasToRasBinary()
 void OpRasToRasBinary::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, true).toBool());
-    m_threshold->resetValue(settings.value(kThresholdKey, kDefaultThreshold).toDouble());
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
+    // The grey levels the dock's slider offers.
+    m_threshold->resetValue(vx::storedDouble(settings, kThresholdKey, kDefaultThreshold, 0.0, 255.0));
 }
 
 void OpRasToRasBinary::saveSettings()

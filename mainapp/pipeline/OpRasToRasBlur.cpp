@@ -4,11 +4,15 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "gaussianBlurActive";
 constexpr const char *kDeviationKey = "gaussianBlurKernelDeviationInX";
 constexpr double kDefaultDeviation = 1.0;
+// The dock's range. Larger deviations grow the kernel with them (about six
+// times sigma) and can hold the window for many seconds.
+constexpr double kMaxDeviation = 30.0;
 } // namespace
 
 OpRasToRasBlur::OpRasToRasBlur(const QString &name)
@@ -26,8 +30,8 @@ OpRasToRasBlur::~OpRasToRasBlur()
 void OpRasToRasBlur::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, true).toBool());
-    m_kernelDeviation->resetValue(settings.value(kDeviationKey, kDefaultDeviation).toDouble());
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
+    m_kernelDeviation->resetValue(vx::storedDouble(settings, kDeviationKey, kDefaultDeviation, 0.0, kMaxDeviation));
 }
 
 void OpRasToRasBlur::saveSettings()

@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "cameraCalibrationActive";
@@ -53,7 +54,7 @@ OpRasToRasCameraCalib::~OpRasToRasCameraCalib()
 void OpRasToRasCameraCalib::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, false).toBool());
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, false));
     m_calibrationFilePath->resetValue(settings.value(kPathKey, QString()).toString());
     m_lastCalibrationFileDirectory = settings.value(kLastDirectoryKey, QString()).toString();
 }

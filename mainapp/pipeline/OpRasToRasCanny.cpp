@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "cannyActive";
@@ -13,6 +14,8 @@ constexpr const char *kApertureKey = "cannyApertureSize"; // the index, not the 
 constexpr const char *kL2GradientKey = "cannyL2Gradient";
 constexpr double kDefaultThreshold1 = 100.0;
 constexpr double kDefaultThreshold2 = 300.0;
+constexpr double kMaxThreshold = 1000.0; // the dock's sliders
+constexpr int kMaxApertureIndex = 2;     // 3, 5 or 7
 } // namespace
 
 OpRasToRasCanny::OpRasToRasCanny(const QString &name)
@@ -34,11 +37,11 @@ OpRasToRasCanny::~OpRasToRasCanny()
 void OpRasToRasCanny::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, false).toBool());
-    m_threshold1->resetValue(settings.value(kThreshold1Key, kDefaultThreshold1).toDouble());
-    m_threshold2->resetValue(settings.value(kThreshold2Key, kDefaultThreshold2).toDouble());
-    m_apertureSizeIndex->resetValue(settings.value(kApertureKey, 0).toInt());
-    m_l2Gradient->resetValue(settings.value(kL2GradientKey, false).toBool());
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, false));
+    m_threshold1->resetValue(vx::storedDouble(settings, kThreshold1Key, kDefaultThreshold1, 0.0, kMaxThreshold));
+    m_threshold2->resetValue(vx::storedDouble(settings, kThreshold2Key, kDefaultThreshold2, 0.0, kMaxThreshold));
+    m_apertureSizeIndex->resetValue(vx::storedInt(settings, kApertureKey, 0, 0, kMaxApertureIndex));
+    m_l2Gradient->resetValue(vx::storedBool(settings, kL2GradientKey, false));
 }
 
 void OpRasToRasCanny::saveSettings()

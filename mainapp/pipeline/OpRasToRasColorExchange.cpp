@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "colorExchangeActive";
@@ -21,11 +22,12 @@ QVector<int> fourEntries(QVector<int> v)
     return v;
 }
 
+// Every entry, colour or tolerance, is a channel value 0..255 in the dock.
 QVector<int> readColor(const QSettings &settings, const QString &stem)
 {
     QVector<int> v;
     for (const char *suffix : kChannelSuffixes)
-        v.append(settings.value(stem + suffix, 0).toInt());
+        v.append(vx::storedInt(settings, stem + suffix, 0, 0, 255));
     return v;
 }
 
@@ -55,7 +57,7 @@ OpRasToRasColorExchange::~OpRasToRasColorExchange()
 void OpRasToRasColorExchange::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, true).toBool());
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
     m_colorToChange->resetValue(readColor(settings, kToChangeStem));
     m_colorRange->resetValue(readColor(settings, kRangeStem));
     m_colorReplacement->resetValue(readColor(settings, kReplacementStem));
@@ -121,9 +123,11 @@ void OpRasToRasColorExchange::setInput(const cv::Mat &input)
         cv::Scalar lower(0, 0, 0, 0);
         cv::Scalar upper(0, 0, 0, 0);
         cv::Scalar replacement(0, 0, 0, 0);
+        // 64-bit sums: a colour and a tolerance near the int limit must not
+        // overflow; bounds beyond 0..255 then simply match nothing.
         for (int i = 0; i < compared; ++i) {
-            upper[i] = std::min(t[i] + r[i], 255);
-            lower[i] = std::max(t[i] - r[i], 0);
+            upper[i] = static_cast<double>(std::min<qint64>(qint64(t[i]) + r[i], 255));
+            lower[i] = static_cast<double>(std::max<qint64>(qint64(t[i]) - r[i], 0));
             replacement[i] = p[i];
         }
         cv::Mat out = in.clone();

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "invertColorsActive";
@@ -22,7 +23,7 @@ OpRasToRasInvertColors::~OpRasToRasInvertColors()
 void OpRasToRasInvertColors::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, true).toBool());
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
 }
 
 void OpRasToRasInvertColors::saveSettings()

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "shell/ControllerOptions.h"
@@ -23,6 +24,12 @@ constexpr const char *kSendManuallyKey = "OutputBehaviorSendManually";
 
 constexpr int kDefaultRetrievalMode = 1;       // RETR_LIST: all contours
 constexpr int kDefaultApproximationMethod = 3; // CHAIN_APPROX_TC89_KCOS
+// The dock's ranges: two retrieval modes, four methods, epsilon 0..99 px,
+// thickness 0..10.
+constexpr int kMaxRetrievalMode = 1;
+constexpr int kMaxApproximationMethod = 3;
+constexpr double kMaxEpsilon = 99.0;
+constexpr double kMaxLineThickness = 10.0;
 
 // The approximated polygons, one after the other: polygon i ends before
 // vertices[ends[i]]. One buffer instead of one vector per polygon.
@@ -88,17 +95,19 @@ OpRasToVecFindAndApproxContours::~OpRasToVecFindAndApproxContours()
 void OpRasToVecFindAndApproxContours::loadSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    m_active->resetValue(settings.value(kActiveKey, true).toBool());
-    m_retrievalMode->resetValue(settings.value(kRetrievalModeKey, kDefaultRetrievalMode).toInt());
-    m_approximationMethod->resetValue(settings.value(kApproximationMethodKey, kDefaultApproximationMethod).toInt());
-    m_epsilon->resetValue(settings.value(kEpsilonKey, 3).toDouble());
-    m_closed->resetValue(settings.value(kClosedKey, true).toBool());
-    m_lineThickness->resetValue(settings.value(kLineThicknessKey, 1).toDouble());
-    const int blue = settings.value(kBlueKey, 0).toInt();
-    const int green = settings.value(kGreenKey, 0).toInt();
-    const int red = settings.value(kRedKey, 255).toInt();
+    m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
+    m_retrievalMode->resetValue(
+        vx::storedInt(settings, kRetrievalModeKey, kDefaultRetrievalMode, 0, kMaxRetrievalMode));
+    m_approximationMethod->resetValue(
+        vx::storedInt(settings, kApproximationMethodKey, kDefaultApproximationMethod, 0, kMaxApproximationMethod));
+    m_epsilon->resetValue(vx::storedDouble(settings, kEpsilonKey, 3, 0.0, kMaxEpsilon));
+    m_closed->resetValue(vx::storedBool(settings, kClosedKey, true));
+    m_lineThickness->resetValue(vx::storedDouble(settings, kLineThicknessKey, 1, 0.0, kMaxLineThickness));
+    const int blue = vx::storedInt(settings, kBlueKey, 0, 0, 255);
+    const int green = vx::storedInt(settings, kGreenKey, 0, 0, 255);
+    const int red = vx::storedInt(settings, kRedKey, 255, 0, 255);
     m_lineColor->resetValue(QColor(red, green, blue, 255));
-    m_sendManually->resetValue(settings.value(kSendManuallyKey, false).toBool());
+    m_sendManually->resetValue(vx::storedBool(settings, kSendManuallyKey, false));
 }
 
 void OpRasToVecFindAndApproxContours::saveSettings()

@@ -3,6 +3,11 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
+
+namespace {
+constexpr int kMaxPointCircleSize = 100;
+} // namespace
 
 ModelOptions::ModelOptions(QObject *parent) : QObject(parent), m_keyPrefix("Settings")
 {
@@ -17,16 +22,17 @@ ModelOptions::~ModelOptions()
 void ModelOptions::loadSettings()
 {
     QSettings s(vx::kOrganisation, vx::kApplication);
+    // Point sizes within the options window's range, 0..100 px.
     m_invertMouseZoomScroll = std::make_unique<rx::BehaviorSubject<bool>>(
-        s.value(m_keyPrefix + "_GeneralInvertMouseZoomScroll", false).toBool());
-    m_detectPointCircleSize =
-        std::make_unique<rx::BehaviorSubject<int>>(s.value(m_keyPrefix + "_DetectPointCircleSize", 6).toInt());
+        vx::storedBool(s, m_keyPrefix + "_GeneralInvertMouseZoomScroll", false));
+    m_detectPointCircleSize = std::make_unique<rx::BehaviorSubject<int>>(
+        vx::storedInt(s, m_keyPrefix + "_DetectPointCircleSize", 6, 0, kMaxPointCircleSize));
     m_detectPointIgnoreTransformation = std::make_unique<rx::BehaviorSubject<bool>>(
-        s.value(m_keyPrefix + "_DetectPointIgnoreTransformation", false).toBool());
-    m_drawingPointCircleSize =
-        std::make_unique<rx::BehaviorSubject<int>>(s.value(m_keyPrefix + "_DrawingPointCircleSize", 6).toInt());
+        vx::storedBool(s, m_keyPrefix + "_DetectPointIgnoreTransformation", false));
+    m_drawingPointCircleSize = std::make_unique<rx::BehaviorSubject<int>>(
+        vx::storedInt(s, m_keyPrefix + "_DrawingPointCircleSize", 6, 0, kMaxPointCircleSize));
     m_drawingPointIgnoreTransformation = std::make_unique<rx::BehaviorSubject<bool>>(
-        s.value(m_keyPrefix + "_DrawingPointIgnoreTransformation", false).toBool());
+        vx::storedBool(s, m_keyPrefix + "_DrawingPointIgnoreTransformation", false));
 }
 
 void ModelOptions::saveSettings()

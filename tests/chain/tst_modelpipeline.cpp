@@ -140,11 +140,16 @@ private slots:
             settings.setValue("setImageInViewIndex", 11);
             settings.setValue("setVectorInViewIndex", -1);
         }
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Stored setting setImageInViewIndex=11 is not a whole number within 0..8; using 0");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Stored setting setVectorInViewIndex=-1 is not a whole number within 0..3; using 0");
         chain.model->loadSettings();
-        QCOMPARE(chain.model->getImageInViewIndex(), 11);
-        QCOMPARE(combo(*chain.model, 1)->currentIndex(), -1);
-        QCOMPARE(combo(*chain.model, 3)->currentIndex(), -1);
-        // No layer is drawn for them.
+        // Cleaned to the first entries, which the combo boxes show.
+        QCOMPARE(chain.model->getImageInViewIndex(), 0);
+        QCOMPARE(chain.model->getVectorInViewIndex(), 0);
+        QCOMPARE(combo(*chain.model, 1)->currentIndex(), 0);
+        QCOMPARE(combo(*chain.model, 3)->currentIndex(), 0);
         QVERIFY(chain.scene()->items().isEmpty());
         QVERIFY(chain.controller->getRasterImage().empty());
     }

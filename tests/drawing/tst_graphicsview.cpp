@@ -188,6 +188,8 @@ private slots:
     void defaultsAndPersistence();
     void rotationPersistsAndWraps();
     void nonFiniteStoredRotationFallsBack();
+    void storedModeCleaned_data();
+    void storedModeCleaned();
     void actionLists_data();
     void actionLists();
     void modes_data();
@@ -269,6 +271,40 @@ void TestGraphicsView::defaultsAndPersistence()
     // Another view name keeps its own settings.
     Fixture other({"CameraCalibration", true, false, false, false});
     QCOMPARE(other.view->dragMode(), QGraphicsView::RubberBandDrag);
+}
+
+void TestGraphicsView::storedModeCleaned_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("17") << "17" << 1 << "Select with rectangle field" << true;
+    QTest::newRow("negative") << "-1" << 1 << "Select with rectangle field" << true;
+    QTest::newRow("not a number") << "zoom" << 1 << "Select with rectangle field" << true;
+    QTest::newRow("zoom kept") << "3" << 3 << "Zoom in/out with left mouse button" << false;
+    QTest::newRow("select kept") << "0" << 0 << "Select with left mouse click" << false;
+}
+
+// A mode index outside the four modes falls back to the rubber band with one
+// warning; the cleaned index is what the view writes back.
+void TestGraphicsView::storedModeCleaned()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, mode);
+    QFETCH(QString, checked);
+    QFETCH(bool, warned);
+    QSettings(vx::kOrganisation, vx::kApplication).setValue("MainWindow_defautActionIndex", stored);
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Stored setting MainWindow_defautActionIndex=%1 is not a "
+                                                              "whole number within 0..3; using 1")
+                                                          .arg(stored)));
+    {
+        Fixture f;
+        QVERIFY(f.action(checked)->isChecked());
+    }
+    QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value("MainWindow_defautActionIndex").toInt(), mode);
 }
 
 void TestGraphicsView::rotationPersistsAndWraps()

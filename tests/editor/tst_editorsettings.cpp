@@ -61,6 +61,8 @@ private slots:
     void twoEditorsShareTheDrawingDefaults();
     void colourIsStoredOpaque();
     void storedOffStartsOff();
+    void storedValuesCleaned_data();
+    void storedValuesCleaned();
 };
 
 void TestEditorSettings::defaults_data()
@@ -205,6 +207,54 @@ void TestEditorSettings::storedOffStartsOff()
     EditorHarness second("Drawing_2");
     QVERIFY(first.editor->isActive());
     QVERIFY(!second.editor->isActive());
+}
+
+void TestEditorSettings::storedValuesCleaned_data()
+{
+    QTest::addColumn<QString>("storedKey");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("valueKey"); // in storedValues()
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("scale x beyond the dialog") << "Drawing_1_ScaleFactorXAxis" << "5000" << "_ScaleFactorXAxis"
+                                               << QVariant(1.0) << "1";
+    QTest::newRow("scale y negative kept") << "Drawing_1_ScaleFactorYAxis" << "-2" << "_ScaleFactorYAxis"
+                                           << QVariant(-2.0) << "-2";
+    QTest::newRow("offset not a number") << "Drawing_1_OffsetValue" << "far" << "_OffsetValue" << QVariant(10.0)
+                                         << "10";
+    QTest::newRow("offset join 3") << "Drawing_1_OffsetPushButtonSelection" << "3" << "_OffsetPushButtonSelection"
+                                   << QVariant(0) << "0";
+    QTest::newRow("negative fillet") << "Drawing_1_FilletRadius" << "-1" << "_FilletRadius" << QVariant(3.0) << "3";
+    QTest::newRow("granularity 0") << "Drawing_1_SplineAsPolylinieGranularityValue" << "0"
+                                   << "_SplineAsPolylinieGranularityValue" << QVariant(2) << "2";
+    QTest::newRow("active not a flag") << "Drawing_1_Active" << "perhaps" << "_Active" << QVariant(true) << "true";
+    QTest::newRow("thickness 11") << "_DrawingContourLineThickness" << "11" << "_DrawingContourLineThickness"
+                                  << QVariant(1.0) << "1";
+    QTest::newRow("red 300") << "_DrawingContourColorRed" << "300" << "_DrawingContourColor"
+                             << QVariant(QColor(255, 0, 0)) << "255";
+    QTest::newRow("green kept") << "_DrawingContourColorGreen" << "128" << "_DrawingContourColor"
+                                << QVariant(QColor(255, 128, 0)) << "128";
+}
+
+// A value the editor's dialogs cannot produce falls back to its default with
+// one warning; the cleaned value is what the editor writes back.
+void TestEditorSettings::storedValuesCleaned()
+{
+    QFETCH(QString, storedKey);
+    QFETCH(QString, stored);
+    QFETCH(QString, valueKey);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, written);
+    QSettings(vx::kOrganisation, vx::kApplication).setValue(storedKey, stored);
+    if (written != stored)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QString("^Stored setting %1=%2 is not ").arg(storedKey, stored)));
+    {
+        EditorHarness h;
+        QCOMPARE(storedValues(*h.editor).value(valueKey), expected);
+    }
+    QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value(storedKey).toString(), written);
 }
 
 VX_REGISTER_TEST(TestEditorSettings)

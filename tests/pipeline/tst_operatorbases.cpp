@@ -217,8 +217,15 @@ void TestOperatorBases::matToQImage_data()
     QTest::newRow("strided ROI") << roi << QImage::Format_RGB888 << QColor(30, 20, 10);
     QTest::newRow("16-bit shown as 8-bit") << cv::Mat(2, 2, CV_16UC3, cv::Scalar(65535, 0, 257 * 100))
                                            << QImage::Format_RGB888 << QColor(100, 0, 255);
-    QTest::newRow("float stretched") << cv::Mat(1, 2, CV_32FC1, cv::Scalar(0.5)).clone() << QImage::Format_Indexed8
-                                     << QColor(0, 0, 0);
+    QTest::newRow("float 0..1 times 255") << cv::Mat(1, 2, CV_32FC1, cv::Scalar(0.5)).clone()
+                                          << QImage::Format_Indexed8 << QColor(128, 128, 128);
+    cv::Mat hdr(1, 3, CV_32FC1);
+    hdr.at<float>(0) = -2.0f;
+    hdr.at<float>(1) = 6.0f;
+    hdr.at<float>(2) = 2.0f;
+    QTest::newRow("float beyond 0..1 stretched") << hdr << QImage::Format_Indexed8 << QColor(128, 128, 128);
+    QTest::newRow("16-bit signed shifted") << cv::Mat(1, 1, CV_16SC3, cv::Scalar(-32768, 0, 32767))
+                                           << QImage::Format_RGB888 << QColor(255, 128, 0);
 }
 
 void TestOperatorBases::matToQImage()

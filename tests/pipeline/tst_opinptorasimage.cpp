@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
@@ -61,6 +62,8 @@ private slots:
     void lastDirectoryPersists();
     void bitsPerChannel_data();
     void bitsPerChannel();
+    void deepPicturesComeAsEightBit_data();
+    void deepPicturesComeAsEightBit();
 
 private:
     QTemporaryDir m_dir;
@@ -117,6 +120,7 @@ void TestOpInpToRasImage::loadFiles()
     }
     const cv::Mat out = op.getOutputImage();
     QCOMPARE(out.channels(), channels);
+    QCOMPARE(out.depth(), CV_8U);
     QCOMPARE(op.getChannels(), channels);
     QCOMPARE(op.getBitDepthPerChannel(), bpc);
     QCOMPARE(op.getBitDepthTotal(), total);
@@ -224,6 +228,56 @@ void TestOpInpToRasImage::bitsPerChannel()
     QFETCH(int, depth);
     QFETCH(int, bits);
     QCOMPARE(OpInpToRasImage::bitsPerChannel(depth), bits);
+}
+
+void TestOpInpToRasImage::deepPicturesComeAsEightBit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("channels"); // of the file
+    QTest::addColumn<int>("bpc");
+
+    QTest::newRow("16-bit grey png") << "g16.png" << int(CV_16U) << 1 << 16;
+    QTest::newRow("16-bit colour png") << "c16.png" << int(CV_16U) << 3 << 16;
+    QTest::newRow("16-bit colour png with alpha") << "a16.png" << int(CV_16U) << 4 << 16;
+    QTest::newRow("16-bit grey tiff") << "g16.tiff" << int(CV_16U) << 1 << 16;
+    QTest::newRow("16-bit colour tiff") << "c16.tif" << int(CV_16U) << 3 << 16;
+    QTest::newRow("float grey tiff") << "g32.tiff" << int(CV_32F) << 1 << 32;
+    QTest::newRow("float colour tiff") << "c32.tiff" << int(CV_32F) << 3 << 32;
+}
+
+// A scanner's 16-bit or floating-point file reaches the chain as the 8-bit
+// picture it was made from, while the facts keep the file's own depth.
+void TestOpInpToRasImage::deepPicturesComeAsEightBit()
+{
+    QFETCH(QString, name);
+    QFETCH(int, depth);
+    QFETCH(int, channels);
+    QFETCH(int, bpc);
+
+    // Every grey level once, in every channel, plus distinct colours.
+    cv::Mat eight(16, 64, CV_8UC(channels));
+    for (int y = 0; y < eight.rows; ++y)
+        for (int x = 0; x < eight.cols; ++x)
+            for (int c = 0; c < channels; ++c)
+                eight.ptr<uchar>(y)[x * channels + c] = static_cast<uchar>((y * eight.cols + x * (c + 1)) % 256);
+    cv::Mat deep;
+    eight.convertTo(deep, CV_MAKETYPE(depth, channels), depth == CV_16U ? 257.0 : 1.0 / 255.0);
+    const QString path = m_dir.filePath(name);
+    // Uncompressed: OpenCV stores floating-point colour TIFFs as lossy LogLuv otherwise.
+    QVERIFY(cv::imwrite(path.toStdString(), deep, {cv::IMWRITE_TIFF_COMPRESSION, 1}));
+    QCOMPARE(cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED).depth(), depth); // the file really is deep
+
+    OpInpToRasImage op("InputImage_1");
+    QVERIFY(op.loadImage(path));
+    cv::Mat expected = eight;
+    if (channels == 1)
+        cv::cvtColor(eight, expected, cv::COLOR_GRAY2BGR);
+    const cv::Mat out = op.getOutputImage();
+    QCOMPARE(out.type(), expected.type());
+    QCOMPARE(cv::norm(out, expected, cv::NORM_INF), 0.0);
+    QCOMPARE(op.getBitDepthPerChannel(), bpc);
+    QCOMPARE(op.getBitDepthTotal(), bpc * expected.channels());
 }
 
 VX_REGISTER_TEST(TestOpInpToRasImage)

@@ -32,7 +32,7 @@ private slots:
     void previewIsolation();
     void unusualPicturesPublishOnce_data();
     void unusualPicturesPublishOnce();
-    void negativeStoredDeviationPassesThrough();
+    void negativeDeviationPassesThrough();
 };
 
 void TestOpRasToRasBlur::settingsKeys()
@@ -141,10 +141,12 @@ void TestOpRasToRasBlur::unusualPicturesPublishOnce()
     QCOMPARE(probe.output.size(), input.size());
 }
 
-void TestOpRasToRasBlur::negativeStoredDeviationPassesThrough()
+// A stored negative deviation is cleaned at load; one set by a caller makes
+// OpenCV throw, and the picture passes through.
+void TestOpRasToRasBlur::negativeDeviationPassesThrough()
 {
-    QSettings(vx::kOrganisation, vx::kApplication).setValue("gaussianBlurKernelDeviationInX", -2.0);
     OpRasToRasBlur op("Blur_1");
+    op.setKernelDeviation(-2.0);
     FilterProbe probe(op);
     const cv::Mat image = randomImage(5, 5, CV_8UC3);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));

@@ -17,6 +17,8 @@ class TestOptions : public QObject {
 private slots:
     void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
     void defaultsAndPersistence();
+    void storedValuesCleaned_data();
+    void storedValuesCleaned();
     void unchangedValueRepublishes();
     void oneWindowAtATime();
     void windowShowsAndEditsOptions();
@@ -46,6 +48,52 @@ void TestOptions::defaultsAndPersistence()
     ModelOptions again;
     QCOMPARE(again.getDetectPointCircleSize(), 0);
     QVERIFY(again.getDrawingPointIgnoreTransformation());
+}
+
+void TestOptions::storedValuesCleaned_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("warning"); // empty: none
+
+    QTest::newRow("detect point size 101")
+        << "Settings_DetectPointCircleSize" << "101" << QVariant(6)
+        << "Stored setting Settings_DetectPointCircleSize=101 is not a whole number within 0..100; using 6";
+    QTest::newRow("drawing point size negative")
+        << "Settings_DrawingPointCircleSize" << "-4" << QVariant(6)
+        << "Stored setting Settings_DrawingPointCircleSize=-4 is not a whole number within 0..100; using 6";
+    QTest::newRow("point size upper end kept") << "Settings_DrawingPointCircleSize" << "100" << QVariant(100) << "";
+    QTest::newRow("invert zoom not a flag")
+        << "Settings_GeneralInvertMouseZoomScroll" << "sometimes" << QVariant(false)
+        << "Stored setting Settings_GeneralInvertMouseZoomScroll=sometimes is not true or false; using false";
+    QTest::newRow("ignore transformation 1") << "Settings_DetectPointIgnoreTransformation" << "1" << QVariant(true)
+                                             << "";
+}
+
+// Values the options window cannot produce fall back to the default with one
+// warning, and the cleaned value is what the model writes back.
+void TestOptions::storedValuesCleaned()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, warning);
+    QSettings(vx::kOrganisation, vx::kApplication).setValue(key, stored);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    {
+        ModelOptions model;
+        const QHash<QString, QVariant> values{
+            {"Settings_DetectPointCircleSize", model.getDetectPointCircleSize()},
+            {"Settings_DrawingPointCircleSize", model.getDrawingPointCircleSize()},
+            {"Settings_GeneralInvertMouseZoomScroll", model.getInvertMouseZoomScroll()},
+            {"Settings_DetectPointIgnoreTransformation", model.getDetectPointIgnoreTransformation()}};
+        QCOMPARE(values.value(key), expected);
+    }
+    QVariant written = QSettings(vx::kOrganisation, vx::kApplication).value(key);
+    QVERIFY(written.convert(expected.userType()));
+    QCOMPARE(written, expected);
 }
 
 void TestOptions::unchangedValueRepublishes()
