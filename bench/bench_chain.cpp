@@ -2,8 +2,8 @@
 // blur deviation runs through threshold, inversion, edges (off, as stored by
 // default) and contour detection, linked by subscriptions as the pipeline
 // links them, against the same OpenCV calls made bare. The colour exchange,
-// mask and undistortion stages are left out: their defaults pass the picture
-// through. Also: the blur slider's preview (blur plus one display
+// mask and undistortion stages are left out: with their defaults they pass
+// the picture's header on without touching a pixel. Also: the blur slider's preview (blur plus one display
 // conversion to a pixmap) against its bare kernel, and the heap the chain holds after a
 // recompute against the picture's size.
 #include <QApplication>
@@ -99,12 +99,19 @@ void BM_ChainRecompute(benchmark::State &state)
     Chain chain;
     chain.blur.setInput(photo);
     BareChain bare;
-    double sigma = 1.0;
+    // Each side alternates its own deviation, so both run the same sequence
+    // of kernels whichever of them goes first.
+    double operatorSigma = 1.0;
+    double bareSigma = 1.0;
     compare(
-        state, [&] { chain.blur.setKernelDeviation(sigma); },
+        state,
         [&] {
-            bare.run(photo, sigma);
-            sigma = sigma == 1.0 ? 1.5 : 1.0; // the next pair sees a new value
+            chain.blur.setKernelDeviation(operatorSigma);
+            operatorSigma = operatorSigma == 1.0 ? 1.5 : 1.0;
+        },
+        [&] {
+            bare.run(photo, bareSigma);
+            bareSigma = bareSigma == 1.0 ? 1.5 : 1.0;
         },
         [] { QCoreApplication::processEvents(); }); // the detected sets given up are freed here
     state.counters["polygons"] = static_cast<double>(bare.polygons.size());
@@ -121,17 +128,19 @@ void BM_BlurSliderPreview(benchmark::State &state)
     QGraphicsScene scene;
     cv::Mat bareHeld;
     QPixmap bareShown;
-    double sigma = 1.0;
+    double operatorSigma = 1.0;
+    double bareSigma = 1.0;
     compare(
         state,
         [&] {
-            chain.blur.setKernelDeviation(sigma);
+            chain.blur.setKernelDeviation(operatorSigma);
+            operatorSigma = operatorSigma == 1.0 ? 1.5 : 1.0;
             scene.clear();
             chain.blur.addToScene(&scene, 10);
         },
         [&] {
             cv::Mat blurred;
-            cv::GaussianBlur(photo, blurred, cv::Size(0, 0), sigma, 0, cv::BORDER_DEFAULT);
+            cv::GaussianBlur(photo, blurred, cv::Size(0, 0), bareSigma, 0, cv::BORDER_DEFAULT);
             // What the user waits for is a pixmap: one pass from BGR into
             // the pixmaps' own format (0xffRRGGBB), which the pixmap then shares.
             QImage shown(blurred.cols, blurred.rows, QImage::Format_RGB32);
@@ -139,7 +148,7 @@ void BM_BlurSliderPreview(benchmark::State &state)
             cv::cvtColor(blurred, target, cv::COLOR_BGR2BGRA);
             bareShown = QPixmap::fromImage(std::move(shown));
             bareHeld = blurred;
-            sigma = sigma == 1.0 ? 1.5 : 1.0;
+            bareSigma = bareSigma == 1.0 ? 1.5 : 1.0;
         });
 }
 BENCHMARK(BM_BlurSliderPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -3,8 +3,11 @@
 // it, the redraw of the editor's interactive items with the selection
 // update; the same without a scene (the editor's own share); one undo; and
 // the memory that a full history of 30 snapshots takes, against the working
-// set's own size; and selecting everything.
+// set's own size; and selecting everything. BM_ProgramEdit times a mirror,
+// an offset and an undo through the program's own wiring: the pipeline
+// model and controller with the real docks and the main scene.
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsScene>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -17,7 +20,12 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSet.h"
+#include "docks/ViewMyDockWidget.h"
+#include "drawing/QtUserDialogs.h"
+#include "drawing/VxGraphicsItemPolygonLine.h"
 #include "editor/OpVecToVecDrawing.h"
+#include "pipeline/ControllerPipeline.h"
+#include "pipeline/ModelPipeline.h"
 
 #include <QSettings>
 
@@ -155,6 +163,94 @@ void BM_HistoryMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The main pipeline as the program builds it, with a detected drawing of
+// the given size in the editor and the Drawing layer shown.
+struct ProgramWiring {
+    VxGraphicsElementSet input;
+    std::unique_ptr<ModelPipeline> model;
+    std::unique_ptr<ControllerPipeline> controller;
+    OpVecToVecDrawing *drawing = nullptr;
+
+    explicit ProgramWiring(int polygons)
+    {
+        QSettings settings(vx::kOrganisation, vx::kApplication);
+        settings.clear();
+        // Taken while off and switched on: the large-input question is not asked.
+        settings.setValue("Drawing_1_Active", false);
+        settings.sync();
+        input = vxbench::scatteredPolygons(polygons, kPointsPerPolygon);
+        model = std::make_unique<ModelPipeline>();
+        controller = std::make_unique<ControllerPipeline>(model.get());
+        drawing = model->getOpVecToVecDrawing();
+        model->setImageInViewIndex(0);
+        model->setVectorInViewIndex(2);
+        drawing->setInput(input);
+        drawing->setActive(true);
+        settle();
+    }
+    ~ProgramWiring()
+    {
+        qDeleteAll(controller->getDockWidgets());
+        controller.reset();
+        model.reset();
+        vx::deleteElementSet(input);
+    }
+    void settle() { QCoreApplication::processEvents(); }
+    // One whole polygon selected, as a click on an edge and "Select Element" do.
+    void selectOnePolygon()
+    {
+        for (QGraphicsItem *item : model->getScene()->items())
+            if (item->type() == VxGraphicsItemPolygonLine::Type) {
+                item->setSelected(true);
+                break;
+            }
+        drawing->selectElement();
+        settle();
+    }
+};
+
+enum ProgramEditKind { Mirror, Offset, UndoEdit };
+
+// The offset dialog answered with OK at once, as by a user who keeps its values.
+class AcceptingDialogs : public QtUserDialogs {
+public:
+    int exec(QDialog *) override { return QDialog::Accepted; }
+};
+
+void BM_ProgramEdit(benchmark::State &state)
+{
+    ProgramWiring program(static_cast<int>(state.range(0)));
+    const auto kind = static_cast<ProgramEditKind>(state.range(1));
+    AcceptingDialogs dialogs;
+    UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (kind == UndoEdit) {
+            program.drawing->showAllElementsWrapper();
+            program.settle();
+        } else {
+            program.selectOnePolygon();
+        }
+        const int redraws = program.controller->getRedrawCount();
+        state.ResumeTiming();
+        switch (kind) {
+        case Mirror: program.drawing->mirrorSelecitonHorizontal(); break;
+        case Offset: program.drawing->setOffsetElement(); break;
+        case UndoEdit: program.drawing->undo(); break;
+        }
+        program.settle();
+        state.counters["redraws"] = program.controller->getRedrawCount() - redraws;
+    }
+    state.counters["elements"] = static_cast<double>(program.drawing->getDisplayElements().size());
+    state.counters["items"] = static_cast<double>(program.model->getScene()->items().size());
+    UserDialogs::install(previousDialogs);
+}
+BENCHMARK(BM_ProgramEdit)
+    ->ArgNames({"polygons", "edit"})
+    ->ArgsProduct({{1000, 10000}, {Mirror, Offset, UndoEdit}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,9 @@
-// Redraw cost of a large drawing in the graphics view: building the
-// interactive items of 5,000 closed polygons of 40 points each, and painting
-// one 1920x1080 viewport of the whole drawing offscreen.
+// Redraw cost of a large drawing in the graphics view, each step apart:
+// building the interactive items of 5,000 closed polygons of 40 points each;
+// clearing a scene whose items Qt has not processed yet, with Qt's own
+// clear (quadratic, so on smaller drawings) against vx::clearScene; one
+// whole redraw (clear and build); and painting one 1920x1080 viewport of
+// the whole drawing offscreen.
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
@@ -10,6 +13,7 @@
 
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/SceneClearing.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
@@ -48,13 +52,54 @@ void BM_BuildInteractiveItems(benchmark::State &state)
         addInteractiveItems(set, scene);
         benchmark::DoNotOptimize(scene.items().size());
         state.PauseTiming();
-        scene.clear();
+        vx::clearScene(&scene);
         state.ResumeTiming();
     }
     state.counters["items"] = static_cast<double>(kPolygons * kPointsPerPolygon * 2);
     vx::deleteElementSet(set);
 }
 BENCHMARK(BM_BuildInteractiveItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Clearing right after building, before the event loop ran: Qt's clear
+// (arg 0) against vx::clearScene (arg 1).
+void BM_ClearFreshScene(benchmark::State &state)
+{
+    VxGraphicsElementSet set = vxbench::scatteredPolygons(static_cast<int>(state.range(0)), kPointsPerPolygon);
+    const bool polishFirst = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QGraphicsScene scene;
+        addInteractiveItems(set, scene);
+        state.ResumeTiming();
+        if (polishFirst)
+            vx::clearScene(&scene);
+        else
+            scene.clear();
+    }
+    state.counters["items"] = static_cast<double>(state.range(0) * kPointsPerPolygon * 2);
+    vx::deleteElementSet(set);
+}
+BENCHMARK(BM_ClearFreshScene)
+    ->ArgNames({"polygons", "polishFirst"})
+    ->ArgsProduct({{250, 500, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// One redraw as the pipeline makes it: the scene emptied and built again.
+void BM_Redraw(benchmark::State &state)
+{
+    VxGraphicsElementSet set = makeDrawing();
+    QGraphicsScene scene;
+    addInteractiveItems(set, scene);
+    for (auto _ : state) {
+        vx::clearScene(&scene);
+        addInteractiveItems(set, scene);
+    }
+    state.counters["items"] = static_cast<double>(scene.items().size());
+    vx::clearScene(&scene);
+    vx::deleteElementSet(set);
+}
+BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PaintViewport1920x1080(benchmark::State &state)
 {
@@ -72,7 +117,7 @@ void BM_PaintViewport1920x1080(benchmark::State &state)
         view.render(&painter);
     }
     state.counters["items"] = static_cast<double>(controller.scene.items().size());
-    controller.scene.clear();
+    vx::clearScene(&controller.scene);
     vx::deleteElementSet(set);
 }
 BENCHMARK(BM_PaintViewport1920x1080)->Unit(benchmark::kMillisecond)->Iterations(5);

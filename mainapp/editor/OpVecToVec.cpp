@@ -116,7 +116,7 @@ void OpVecToVec::createMemento()
     // oldest snapshot goes first, so that its memory serves the new copies.
     if (clearRedoOnNextMemento)
         dropOldestMementos(kMaxMementos - 1);
-    undoMementos.append(takeSnapshot(currentElements));
+    undoMementos.append(m_restoring ? Snapshot() : takeSnapshot(currentElements));
 
     if (undoMementos.size() >= 2)
         undoAction->setEnabled(true);
@@ -178,7 +178,9 @@ bool OpVecToVec::restoreLastMemento()
     // restored; drop it (and only it: an inactive editor without input
     // publishes nothing, and the restored snapshot must stay).
     const int before = undoMementos.size();
+    m_restoring = true;
     setDisplayElements(currentElements);
+    m_restoring = false;
     const bool added = undoMementos.size() > before;
     while (undoMementos.size() > before) {
         freeSnapshot(undoMementos.last());

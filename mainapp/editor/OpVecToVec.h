@@ -98,6 +98,9 @@ private:
 
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_displayElements;
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_outputElements;
+    // Set while a restore republishes: the snapshots that publication takes
+    // are dropped at once, so they are left empty instead of copied.
+    bool m_restoring = false;
     // May hold an element twice; freeing removes duplicates first.
     QVector<VxGraphicsElement *> m_retired;
     int m_publishDepth = 0;

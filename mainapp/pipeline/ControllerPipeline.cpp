@@ -13,6 +13,7 @@
 
 #include "docks/ViewMyDockWidget.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/SceneClearing.h"
 #include "drawing/UserDialogs.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
@@ -75,6 +76,13 @@ ControllerPipeline::ControllerPipeline(ModelPipeline *model, DockFactory dockFac
 
 ControllerPipeline::~ControllerPipeline()
 {
+    // Our connections end first, with the docks that are still there: a dock
+    // or the scene must not reach a controller that is half gone, whichever
+    // of them the program deletes first.
+    for (const QPointer<QDockWidget> &dock : qAsConst(m_trackedDocks))
+        if (dock)
+            disconnect(dock, nullptr, this, nullptr);
+    disconnect(m_model->getScene(), nullptr, this, nullptr);
     // The operators outlive the controller: nothing of ours may be called later.
     for (const rx::Subscription &subscription : qAsConst(m_permanentSubscriptions))
         subscription.unsubscribe();
@@ -148,8 +156,10 @@ void ControllerPipeline::connectPreviewOutputs()
 void ControllerPipeline::createDockWidgets(const DockFactory &dockFactory)
 {
     const QList<ViewMyDockWidget *> docks = dockFactory(m_model);
-    for (ViewMyDockWidget *dock : docks)
+    for (ViewMyDockWidget *dock : docks) {
         m_dockWidgets << dock;
+        m_trackedDocks << QPointer<QDockWidget>(dock);
+    }
     if (m_dockWidgets.size() != kDockCount)
         qWarning() << "ControllerPipeline: expected" << kDockCount << "docks, got" << m_dockWidgets.size();
 }
@@ -191,10 +201,12 @@ void ControllerPipeline::connectViewUpdates()
                [this](const cv::Mat &image) { applyImageToScaleFactorAction(image); })
         << drawing->getObservableDisplayElements().subscribe(
                [this](const VxGraphicsElementSet &elements) { applyDrawingToScaleFactorAction(elements); })
-        << drawing->getObservableDisplayElements().subscribe([this](const VxGraphicsElementSet &) { updateView(); })
-        << drawing->getObservableSplineAsPolylinieGranularityValue().subscribe([this](const int &) { updateView(); })
+        << drawing->getObservableDisplayElements().subscribe(
+               [this](const VxGraphicsElementSet &) { redrawIfChanged(); })
+        << drawing->getObservableSplineAsPolylinieGranularityValue().subscribe(
+               [this](const int &) { redrawIfChanged(); })
         << m_model->getOpVecToOutPullExport()->getObservableOutput().subscribe(
-               [this](const VxGraphicsElementSet &) { updateView(); });
+               [this](const VxGraphicsElementSet &) { redrawIfChanged(); });
     m_permanentSubscriptions
         << m_model->getObservableImageInViewIndex().subscribe([this](const int &index) { chooseRasterLayer(index); })
         << m_model->getObservableVectorInViewIndex().subscribe([this](const int &index) { chooseVectorLayer(index); });
@@ -209,8 +221,9 @@ void ControllerPipeline::drawPreview(OpRasToRas *filter)
     // would record items that are being deleted. Blocked as in updateView.
     QGraphicsScene *scene = m_model->getScene();
     const bool wasBlocked = scene->blockSignals(true);
-    scene->clear();
+    vx::clearScene(scene);
     filter->addToScene(scene, kRasterZ);
+    m_drawnSourceCountsValid = false;
     scene->blockSignals(wasBlocked);
     m_model->getOpVecToVecDrawing()->updateSelection(scene);
 }
@@ -242,11 +255,11 @@ void ControllerPipeline::chooseRasterLayer(int index)
     m_rasterLayerSubscription = rx::Subscription();
     const auto show = [this](const cv::Mat &image) {
         m_rasterImage = image;
-        updateView();
+        redrawIfChanged();
     };
     if (index == 0) {
         m_rasterImage = cv::Mat();
-        updateView();
+        redrawIfChanged();
     } else if (index == 1) {
         m_rasterLayerSubscription = m_model->getOpInpToRasImage()->getObservableOutputImage().subscribe(show);
     } else if (OpRasToRas *filter = m_model->getRasterFilter(index)) {
@@ -254,7 +267,7 @@ void ControllerPipeline::chooseRasterLayer(int index)
     } else {
         // No layer of that number: the view and the picture to save show none.
         m_rasterImage = cv::Mat();
-        updateView();
+        redrawIfChanged();
     }
 }
 
@@ -264,9 +277,9 @@ void ControllerPipeline::chooseVectorLayer(int index)
     if (index >= 0 && index < ModelPipeline::kVectorLayerCount)
         unsubscribeAll(m_drawingOutputSubscriptions);
 
-    const auto redraw = [this](const auto &) { updateView(); };
+    const auto redraw = [this](const auto &) { redrawIfChanged(); };
     switch (index) {
-    case 0: updateView(); break;
+    case 0: redrawIfChanged(); break;
     case 1: {
         OpRasToVecFindAndApproxContours *contours = m_model->getOpRasToVecFindAndApproxContours();
         m_vectorLayerSubscriptions << contours->getObservableOutput().subscribe(redraw)
@@ -286,7 +299,7 @@ void ControllerPipeline::chooseVectorLayer(int index)
     }
     default:
         // No layer of that number: the old one must not stay on screen.
-        updateView();
+        redrawIfChanged();
         break;
     }
 }
@@ -295,10 +308,10 @@ void ControllerPipeline::applyDrawingActive(bool active)
 {
     if (active) {
         m_drawingOutputSubscriptions << m_model->getOpVecToVecDrawing()->getObservableDisplayElements().subscribe(
-            [this](const VxGraphicsElementSet &) { updateView(); });
+            [this](const VxGraphicsElementSet &) { redrawIfChanged(); });
     } else {
         unsubscribeAll(m_drawingOutputSubscriptions);
-        updateView();
+        redrawIfChanged();
     }
 }
 
@@ -309,8 +322,57 @@ void ControllerPipeline::unsubscribeAll(QList<rx::Subscription> &subscriptions)
     subscriptions.clear();
 }
 
+std::vector<std::uint64_t> ControllerPipeline::viewSourceCounts() const
+{
+    // Everything the chosen layers are drawn from, by the streams that
+    // publish it. Taken before drawing: a publication during the redraw then
+    // makes the next request count.
+    const int rasterIndex = m_model->getImageInViewIndex();
+    const int vectorIndex = m_model->getVectorInViewIndex();
+    std::vector<std::uint64_t> counts{m_model->getObservableImageInViewIndex().publicationCount(),
+                                      m_model->getObservableVectorInViewIndex().publicationCount()};
+    if (rasterIndex == 1)
+        counts.push_back(m_model->getOpInpToRasImage()->getObservableOutputImage().publicationCount());
+    else if (OpRasToRas *filter = m_model->getRasterFilter(rasterIndex))
+        counts.push_back(filter->getObservableOutputImage().publicationCount());
+
+    const OpVecToVecDrawing *drawing = m_model->getOpVecToVecDrawing();
+    switch (vectorIndex) {
+    case 1: {
+        const OpRasToVecFindAndApproxContours *contours = m_model->getOpRasToVecFindAndApproxContours();
+        counts.push_back(contours->getObservableOutput().publicationCount());
+        counts.push_back(contours->getObservableLineColor().publicationCount());
+        counts.push_back(contours->getObservableLineThickness().publicationCount());
+        break;
+    }
+    case 2:
+        counts.push_back(drawing->getObservableActive().publicationCount());
+        counts.push_back(drawing->getObservableDisplayElements().publicationCount());
+        counts.push_back(drawing->getObservableSplineAsPolylinieGranularityValue().publicationCount());
+        break;
+    case 3:
+        counts.push_back(m_model->getOpVecToOutPullExport()->getObservableOutput().publicationCount());
+        counts.push_back(drawing->getObservableSplineAsPolylinieGranularityValue().publicationCount());
+        break;
+    default: break;
+    }
+    return counts;
+}
+
+void ControllerPipeline::redrawIfChanged()
+{
+    if (m_drawnSourceCountsValid && viewSourceCounts() == m_drawnSourceCounts)
+        return;
+    updateView();
+}
+
+int ControllerPipeline::getRedrawCount() const { return m_redrawCount; }
+
 void ControllerPipeline::updateView()
 {
+    m_drawnSourceCounts = viewSourceCounts();
+    m_drawnSourceCountsValid = true;
+    ++m_redrawCount;
     QGraphicsScene *scene = m_model->getScene();
     const bool wasBlocked = scene->blockSignals(true);
     drawLayers(m_model->getImageInViewIndex(), m_model->getVectorInViewIndex());
@@ -321,7 +383,7 @@ void ControllerPipeline::updateView()
 void ControllerPipeline::drawLayers(int rasterIndex, int vectorIndex)
 {
     QGraphicsScene *scene = m_model->getScene();
-    scene->clear();
+    vx::clearScene(scene);
     if (rasterIndex == 1)
         m_model->getOpInpToRasImage()->addToScene(scene, kRasterZ);
     else if (OpRasToRas *filter = m_model->getRasterFilter(rasterIndex))

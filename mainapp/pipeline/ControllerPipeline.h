@@ -11,10 +11,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <opencv2/core.hpp>
 
 #include "drawing/VxGraphicsElementSet.h"
@@ -56,6 +59,8 @@ public:
     // blocked, then rebuilds the drawing editor's selection from it.
     void updateView();
     void drawLayers(int rasterIndex, int vectorIndex);
+    // How many times the main scene was redrawn from the layer choice.
+    int getRedrawCount() const;
 
 public slots:
     // Asks for a file name and writes DXF, SVG, G-code or the raster layer
@@ -90,6 +95,11 @@ private:
     void chooseRasterLayer(int index);
     void chooseVectorLayer(int index);
     void applyDrawingActive(bool active);
+    // The stream subscriptions' redraw: skipped when nothing the scene is
+    // drawn from was published since the last redraw, so that the several
+    // subscribers one publication reaches redraw once.
+    void redrawIfChanged();
+    std::vector<std::uint64_t> viewSourceCounts() const;
     static void unsubscribeAll(QList<rx::Subscription> &subscriptions);
 
     // Saving: the proposed name, and the writers; false with a reason on failure.
@@ -100,6 +110,9 @@ private:
 
     ModelPipeline *m_model;
     QList<QDockWidget *> m_dockWidgets;
+    // The same docks, tracked: the main window may delete them before or
+    // after the controller.
+    QList<QPointer<QDockWidget>> m_trackedDocks;
     bool m_imageAvailable = false;
     cv::Mat m_rasterImage;
     QVector<rx::Subscription> m_permanentSubscriptions;
@@ -109,4 +122,9 @@ private:
     QList<rx::Subscription> m_vectorLayerSubscriptions;
     QList<rx::Subscription> m_drawingOutputSubscriptions;
     std::unique_ptr<rx::BehaviorSubject<bool>> m_drawingMode;
+    // What the last redraw was drawn from (publication counts); invalid
+    // after anything else, such as a preview, filled the scene.
+    std::vector<std::uint64_t> m_drawnSourceCounts;
+    bool m_drawnSourceCountsValid = false;
+    int m_redrawCount = 0;
 };

@@ -17,6 +17,10 @@ rx::Observable<QString> OpInpToRas::getObservableErrorMessage() const { return m
 
 void OpInpToRas::addToScene(QGraphicsScene *scene, int z)
 {
-    m_conversionImage = vx::matToDisplayImage(getOutputImage());
+    const std::uint64_t count = m_outputImage->observable().publicationCount();
+    if (count != m_convertedCount) {
+        m_conversionImage = vx::matToDisplayImage(getOutputImage());
+        m_convertedCount = count;
+    }
     m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
 }

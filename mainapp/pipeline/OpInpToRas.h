@@ -4,6 +4,7 @@
 // output as a pixmap item. Declares no signals or slots of its own.
 
 #include <QImage>
+#include <cstdint>
 #include <opencv2/core.hpp>
 
 #include "pipeline/Operator.h"
@@ -26,6 +27,9 @@ protected:
     // Owned by the scene it was added to; never dereferenced here.
     QGraphicsPixmapItem *m_lastItem = nullptr;
     QImage m_conversionImage;
+    // Which publication m_conversionImage shows: redraws of the same picture
+    // reuse it (0: none yet).
+    std::uint64_t m_convertedCount = 0;
     std::unique_ptr<rx::BehaviorSubject<cv::Mat>> m_outputImage;
     std::unique_ptr<rx::Subject<QString>> m_errorMessage;
 };

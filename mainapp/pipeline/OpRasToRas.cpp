@@ -66,8 +66,19 @@ void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute, Publ
         m_outputImage->onNext(result);
 }
 
+const QImage &OpRasToRas::displayImage(bool preview)
+{
+    const rx::BehaviorSubject<cv::Mat> &shown = preview ? *m_previewImage : *m_outputImage;
+    const std::uint64_t count = shown.observable().publicationCount();
+    if (count != m_convertedCount || preview != m_convertedPreview) {
+        m_conversionImage = vx::matToDisplayImage(shown.getValue());
+        m_convertedCount = count;
+        m_convertedPreview = preview;
+    }
+    return m_conversionImage;
+}
+
 void OpRasToRas::addToScene(QGraphicsScene *scene, int z)
 {
-    m_conversionImage = vx::matToDisplayImage(isPreview() ? getPreviewImage() : getOutputImage());
-    m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
+    m_lastItem = vx::addImageToScene(scene, displayImage(isPreview()), z);
 }

@@ -15,6 +15,7 @@
 // Declares no signals or slots of its own.
 
 #include <QImage>
+#include <cstdint>
 #include <functional>
 #include <opencv2/core.hpp>
 
@@ -55,6 +56,9 @@ protected:
     quint64 currentRun() const { return m_run; }
     // Recomputes the last input, as every parameter setter does.
     void reprocess();
+    // The preview or output image converted for display; a redraw of a value
+    // already converted (an edit drawn over this layer) reuses the conversion.
+    const QImage &displayImage(bool preview);
 
     cv::Mat m_lastInput;
     std::unique_ptr<rx::BehaviorSubject<cv::Mat>> m_outputImage;
@@ -66,4 +70,7 @@ protected:
 
 private:
     quint64 m_run = 0;
+    // Which publication m_conversionImage shows (0: none yet).
+    std::uint64_t m_convertedCount = 0;
+    bool m_convertedPreview = false;
 };

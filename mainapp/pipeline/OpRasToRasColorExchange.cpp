@@ -130,6 +130,13 @@ void OpRasToRasColorExchange::setInput(const cv::Mat &input)
             lower[i] = static_cast<double>(std::max<qint64>(qint64(t[i]) - r[i], 0));
             replacement[i] = p[i];
         }
+        // A window that holds only the replacement colour changes no pixel
+        // (the defaults): the picture itself goes on, not a copy of it.
+        bool identity = true;
+        for (int i = 0; i < compared; ++i)
+            identity = identity && lower[i] == upper[i] && upper[i] == replacement[i];
+        if (identity)
+            return in;
         cv::Mat out = in.clone();
         cv::Mat mask;
         cv::inRange(out, lower, upper, mask);

@@ -85,6 +85,11 @@ std::vector<cv::Point> OpRasToRasMask::cornerPixels() const
 
 cv::Mat OpRasToRasMask::applyMask(const cv::Mat &image, const std::vector<cv::Point> &corners)
 {
+    // Corners on the picture's own corners keep every pixel: the picture
+    // itself goes on, not a copy of it.
+    const std::vector<cv::Point> whole{{0, 0}, {image.cols, 0}, {image.cols, image.rows}, {0, image.rows}};
+    if (corners == whole)
+        return image;
     cv::Mat mask(image.size(), CV_8UC1, cv::Scalar(0));
     const std::vector<std::vector<cv::Point>> contours{corners};
     cv::drawContours(mask, contours, 0, cv::Scalar(255), cv::FILLED, cv::LINE_8);
@@ -113,8 +118,7 @@ void OpRasToRasMask::addToScene(QGraphicsScene *scene, int z)
 {
     if (!scene)
         return;
-    m_conversionImage = vx::matToDisplayImage(m_showInputImage ? getPreviewImage() : getOutputImage());
-    m_lastItem = vx::addImageToScene(scene, m_conversionImage, z);
+    m_lastItem = vx::addImageToScene(scene, displayImage(m_showInputImage), z);
     if (m_lastInput.rows > 0 && m_lastInput.cols > 0) {
         auto *outline = new QGraphicsRectItem(0, 0, m_lastInput.cols, m_lastInput.rows);
         outline->setZValue(z + 1);

@@ -19,8 +19,11 @@
 //   thread-safe and harmless after the subject is gone.
 // - An exception escaping a subscriber is caught per subscriber and reported
 //   to the error hook, so one faulty subscriber never aborts a round.
+// - Every stored or published value counts (Observable::publicationCount), so
+//   that subscribers reached several times by one publication can tell it.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,6 +98,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_value = value;
+        ++m_publications;
     }
 
     std::shared_ptr<const List> storeAndSnapshot(const T &value, bool keep)
@@ -102,7 +106,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (keep)
             m_value = value;
+        ++m_publications;
         return m_list;
+    }
+
+    std::uint64_t publications() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_publications;
     }
 
     void add(const std::shared_ptr<Entry<T>> &entry)
@@ -141,6 +152,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     T m_value;
+    std::uint64_t m_publications = 0;
     std::shared_ptr<const List> m_list;
 };
 
@@ -180,6 +192,14 @@ public:
             entry->call(core->value());
         core->add(entry);
         return Subscription(entry);
+    }
+
+    // How many values the subject has stored or published so far (counted
+    // before its subscribers run); 0 once the subject is gone.
+    std::uint64_t publicationCount() const
+    {
+        const auto core = m_core.lock();
+        return core ? core->publications() : 0;
     }
 
 private:

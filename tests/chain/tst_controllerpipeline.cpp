@@ -11,6 +11,7 @@
 #include "ChainFixture.h"
 #include "TestMain.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/VxGraphicsItem.h"
 #include "drawing/VxGraphicsItemPoint.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/IoTestSupport.h"
@@ -30,6 +31,30 @@ enum Dock { Original, Calibration, Mask, Blur, ColorExchange, BlackWhite, Invert
 ViewMyDockWidget *dock(const Chain &chain, int position)
 {
     return qobject_cast<ViewMyDockWidget *>(chain.controller->getDockWidgets().value(position));
+}
+
+enum Change { Edit, Undo, Redo, Load, Focus };
+
+// What the scene shows, independent of item order: type, z, position,
+// selection and the element each item stands for.
+QStringList sceneContent(QGraphicsScene *scene)
+{
+    QStringList content;
+    for (QGraphicsItem *item : scene->items()) {
+        QString id;
+        if (auto *vx = dynamic_cast<VxGraphicsItem *>(item))
+            id = vx->getElementId().toString();
+        content << QString("%1 z%2 (%3,%4) %5 %6 %7")
+                       .arg(item->type())
+                       .arg(item->zValue())
+                       .arg(item->pos().x())
+                       .arg(item->pos().y())
+                       .arg(item->isSelected())
+                       .arg(id)
+                       .arg(item->boundingRect().width());
+    }
+    content.sort();
+    return content;
 }
 
 // Each expected corner has a vertex at most one pixel away on either axis.
@@ -350,6 +375,112 @@ private slots:
         load(chain, chaintest::picture({}), "in/white.png");
         QVERIFY(drawing->getDisplayElements().isEmpty());
         QVERIFY2(action->isEnabled(), "image loaded, drawing empty");
+    }
+
+    void oneRedrawPerChange_data()
+    {
+        QTest::addColumn<int>("raster");
+        QTest::addColumn<int>("vector");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("redraws");
+        QTest::newRow("edit, drawing layer") << 0 << 2 << int(Edit) << 1;
+        QTest::newRow("edit, drawing over the edges") << 8 << 2 << int(Edit) << 1;
+        QTest::newRow("edit, export layer") << 0 << 3 << int(Edit) << 1;
+        QTest::newRow("undo, drawing layer") << 1 << 2 << int(Undo) << 1;
+        QTest::newRow("redo, drawing layer") << 1 << 2 << int(Redo) << 1;
+        QTest::newRow("undo, export layer") << 0 << 3 << int(Undo) << 1;
+        QTest::newRow("picture, edges and drawing") << 8 << 2 << int(Load) << 1;
+        QTest::newRow("picture, original and detect") << 1 << 1 << int(Load) << 1;
+        QTest::newRow("picture, mask and export") << 3 << 3 << int(Load) << 1;
+        QTest::newRow("picture, edges alone") << 8 << 0 << int(Load) << 1;
+        // The mask's preview of the new picture went over the scene.
+        QTest::newRow("picture, nothing shown") << 0 << 0 << int(Load) << 1;
+        QTest::newRow("drawing dock focused again") << 1 << 2 << int(Focus) << 1;
+    }
+
+    // Every change redraws the scene once, however many of the controller's
+    // subscriptions it reaches, and the scene then equals a full redraw.
+    void oneRedrawPerChange()
+    {
+        QFETCH(int, raster);
+        QFETCH(int, vector);
+        QFETCH(int, change);
+        QFETCH(int, redraws);
+        Chain chain;
+        OpVecToVecDrawing *drawing = chain.model->getOpVecToVecDrawing();
+        drawing->setActive(true);
+        chain.model->setImageInViewIndex(raster);
+        chain.model->setVectorInViewIndex(vector);
+        load(chain, chaintest::picture({cv::Rect(2, 2, 8, 8), cv::Rect(20, 12, 10, 10)}));
+        drawing->hideAllElementsWrapper();
+        if (change == Redo || change == Focus)
+            drawing->undo();
+
+        const int before = chain.controller->getRedrawCount();
+        switch (change) {
+        case Edit: drawing->showAllElementsWrapper(); break;
+        case Undo: drawing->undo(); break;
+        case Redo: drawing->redo(); break;
+        case Load: load(chain, chaintest::picture({cv::Rect(5, 5, 10, 10)}), "in/other.png"); break;
+        case Focus: emit dock(chain, Drawing)->focusInEventOccurred(true); break;
+        }
+        QCOMPARE(chain.controller->getRedrawCount() - before, redraws);
+
+        const QStringList shown = sceneContent(chain.scene());
+        bool anyVisible = false;
+        for (const VxGraphicsElement *e : drawing->getDisplayElements())
+            anyVisible = anyVisible || e->isVisible();
+        if (vector == 1 || (vector > 1 && anyVisible)) {
+            bool vectorLayer = false;
+            for (QGraphicsItem *item : chain.scene()->items())
+                vectorLayer = vectorLayer || item->zValue() >= 20;
+            QVERIFY(vectorLayer);
+        }
+        chain.controller->updateView();
+        QCOMPARE(sceneContent(chain.scene()), shown);
+    }
+
+    void teardownInEitherOrder_data()
+    {
+        QTest::addColumn<bool>("docksFirst");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("docks first, after a load") << true << false;
+        QTest::newRow("docks first, after edits") << true << true;
+        QTest::newRow("controller first, after a load") << false << false;
+        QTest::newRow("controller first, after edits") << false << true;
+    }
+
+    // The program deletes the docks with the main window, then the
+    // controller; the tests may do it the other way round.
+    void teardownInEitherOrder()
+    {
+        QFETCH(bool, docksFirst);
+        QFETCH(bool, edited);
+        Chain chain;
+        OpVecToVecDrawing *drawing = chain.model->getOpVecToVecDrawing();
+        drawing->setActive(true);
+        chain.model->setImageInViewIndex(8);
+        chain.model->setVectorInViewIndex(2);
+        load(chain);
+        emit dock(chain, Export)->focusInEventOccurred(true);
+        emit dock(chain, Drawing)->focusInEventOccurred(true);
+        if (edited) {
+            drawing->hideAllElementsWrapper();
+            drawing->undo();
+            drawing->selectAllElements();
+        }
+        const QList<QDockWidget *> docks = chain.controller->getDockWidgets();
+        if (docksFirst) {
+            qDeleteAll(docks);
+            chain.controller.reset();
+        } else {
+            chain.controller.reset();
+            qDeleteAll(docks);
+        }
+        // The model goes on without either.
+        load(chain, chaintest::picture({cv::Rect(3, 3, 5, 5)}), "in/other.png");
+        drawing->showAllElementsWrapper();
+        chain.model.reset();
     }
 
     // The controller ends its subscriptions: the operators outlive it.

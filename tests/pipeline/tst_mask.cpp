@@ -129,9 +129,15 @@ void TestMask::defaultMaskCoversThePicture()
     op.setInput(image);
 
     QCOMPARE(shownCorners(op), sorted({QPointF(0, 0), QPointF(8, 0), QPointF(8, 6), QPointF(0, 6)}));
+    // Untouched corners keep every pixel: the picture itself goes on.
+    QCOMPARE(op.getOutputImage().data, image.data);
+
+    // A corner moved and back: a new picture again, then the same one.
+    moveCorner(op, QPointF(8, 0), QPointF(4, 0));
+    QVERIFY(op.getOutputImage().data != image.data);
+    moveCorner(op, QPointF(4, 0), QPointF(8, 0));
     const cv::Mat out = op.getOutputImage();
-    QVERIFY(out.data != image.data);
-    QCOMPARE(out.type(), CV_8UC3);
+    QCOMPARE(out.data, image.data);
     QCOMPARE(cv::norm(out, image, cv::NORM_INF), 0.0);
 }
 
@@ -157,7 +163,7 @@ void TestMask::inputOnThePreviewThenResultOnTheOutput()
     op.setPreview(true);
     QCOMPARE(order, QStringList({"preview", "output"}));
     QCOMPARE(preview.data, image.data);
-    QVERIFY(op.getOutputImage().data != image.data);
+    QCOMPARE(op.getOutputImage().data, image.data); // untouched corners
 }
 
 void TestMask::draggedCornerWithTheMainViewRedrawn()
@@ -328,7 +334,7 @@ void TestMask::inactiveAndEmptyPassThrough()
     QCOMPARE(probe.outputs, outputs);
     op.setActive(true);
     QCOMPARE(probe.outputs, outputs + 1);
-    QVERIFY(probe.output.data != image.data);
+    QCOMPARE(probe.output.data, image.data); // untouched corners: the picture itself
 }
 
 void TestMask::everyReleaseRecomputesOnce()

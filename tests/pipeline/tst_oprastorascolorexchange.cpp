@@ -38,6 +38,8 @@ private slots:
     void settingsKeys();
     void intervals_data();
     void intervals();
+    void identityPassesTheInputItself_data();
+    void identityPassesTheInputItself();
     void defaultsOnFourChannels();
     void channelsProperty_data();
     void channelsProperty();
@@ -111,6 +113,46 @@ void TestOpRasToRasColorExchange::intervals()
         if (!expected[i])
             QCOMPARE(out.at<cv::Vec3b>(0, i), input.at<cv::Vec3b>(0, i));
     QCOMPARE(cv::norm(input, before, cv::NORM_INF), 0.0);
+}
+
+void TestOpRasToRasColorExchange::identityPassesTheInputItself_data()
+{
+    QTest::addColumn<QVector<int>>("toChange");
+    QTest::addColumn<QVector<int>>("range");
+    QTest::addColumn<QVector<int>>("replacement");
+    QTest::addColumn<bool>("identity");
+    QTest::newRow("defaults") << QVector<int>{0, 0, 0, 0} << QVector<int>{0, 0, 0, 0} << QVector<int>{0, 0, 0, 0}
+                              << true;
+    QTest::newRow("colour replaced by itself")
+        << QVector<int>{7, 8, 9, 0} << QVector<int>{0, 0, 0, 0} << QVector<int>{7, 8, 9, 50} << true;
+    QTest::newRow("a range around it") << QVector<int>{7, 8, 9, 0} << QVector<int>{1, 0, 0, 0}
+                                       << QVector<int>{7, 8, 9, 0} << false;
+    QTest::newRow("another colour") << QVector<int>{0, 0, 0, 0} << QVector<int>{0, 0, 0, 0}
+                                    << QVector<int>{0, 0, 1, 0} << false;
+}
+
+// A window that can only hold the replacement colour changes nothing: the
+// picture itself goes on; any other setting makes a new one.
+void TestOpRasToRasColorExchange::identityPassesTheInputItself()
+{
+    QFETCH(QVector<int>, toChange);
+    QFETCH(QVector<int>, range);
+    QFETCH(QVector<int>, replacement);
+    QFETCH(bool, identity);
+    OpRasToRasColorExchange op("Color_1");
+    op.setColorToChange(toChange);
+    op.setColorRange(range);
+    op.setColorReplacement(replacement);
+    cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(7, 8, 9));
+    bgr.at<cv::Vec3b>(1, 1) = {0, 0, 0};
+    bgr.at<cv::Vec3b>(1, 2) = {8, 8, 9};
+    const cv::Mat before = bgr.clone();
+    op.setInput(bgr);
+    const cv::Mat out = op.getOutputImage();
+    QCOMPARE(out.data == bgr.data, identity);
+    QCOMPARE(cv::norm(bgr, before, cv::NORM_INF), 0.0);
+    if (identity)
+        QCOMPARE(op.getChannels(), 3);
 }
 
 void TestOpRasToRasColorExchange::defaultsOnFourChannels()
