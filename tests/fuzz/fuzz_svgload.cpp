@@ -60,7 +60,9 @@ void resetStore()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: Qt's platform objects stay reachable, not reported as leaks at exit.
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
     g_dir = new QTemporaryDir;
     // The importer's settings go to the temporary folder, never the user's.
     qputenv("XDG_CONFIG_HOME", g_dir->filePath("config").toLocal8Bit());

@@ -19,6 +19,9 @@ mkdir -p "$work/corpus"
 cp "$root"/tests/fuzz/corpus/*.svg "$work/corpus/" 2>/dev/null || true
 find "$root/tests/data" -name '*.svg' -exec cp {} "$work/corpus/" \; 2>/dev/null || true
 
+# fontconfig (loaded by Qt's renderer) keeps one cache allocation to the end.
+printf 'leak:libfontconfig.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
