@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -28,7 +29,23 @@
 
 namespace {
 const char kSettingKey[] = "_subjectPathAndName";
+const char kMaxNestingDepthKey[] = "_maxNestingDepth";
+const char kMaxFileSizeMBKey[] = "_maxFileSizeMB";
 const char kTempFileName[] = "TempSVG.svg";
+// Shown shapes left out are listed up to this many; the rest are counted.
+const int kRefusedListed = 20;
+
+// Qt's SVG renderer cuts long paths with a warning only; while it renders,
+// the warning is caught so the cut cannot pass unnoticed.
+QtMessageHandler g_previousHandler = nullptr;
+bool g_pathCut = false;
+void catchPathCut(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("path truncated")))
+        g_pathCut = true;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 // Frees what one failed load appended to the store and forgets the working
 // lists, so the next import hands over nothing foreign.
@@ -64,15 +81,45 @@ void OpInpToVecImage::loadSettings()
     QSettings settings(vx::kOrganisation, vx::kApplication);
     m_subjectPathAndName =
         std::make_unique<rx::BehaviorSubject<QString>>(settings.value(kSettingKey, true).toString());
+    m_maxNestingDepth = std::max(1, settings.value(kMaxNestingDepthKey, 1000).toInt());
+    m_maxFileSizeMB = std::max(1, settings.value(kMaxFileSizeMBKey, 64).toInt());
 }
 
 void OpInpToVecImage::saveSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kSettingKey, m_subjectPathAndName->getValue());
+    settings.setValue(kMaxNestingDepthKey, m_maxNestingDepth);
+    settings.setValue(kMaxFileSizeMBKey, m_maxFileSizeMB);
 }
 
 QString OpInpToVecImage::getSubjectPathAndName() const { return m_subjectPathAndName->getValue(); }
+
+std::vector<char> OpInpToVecImage::readFile(const QString &path, const std::string &shownPath, bool limited) const
+{
+    // A directory or device opens as a stream but has no size to read.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw std::runtime_error("cannot open file " + shownPath);
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open file " + shownPath);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw std::runtime_error("cannot open file " + shownPath);
+    const std::streamoff limit = std::streamoff(m_maxFileSizeMB) * 1024 * 1024;
+    if (limited && size > limit)
+        throw std::runtime_error(QStringLiteral("file too large: %1 MB, the limit is %2 MB")
+                                     .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1)
+                                     .arg(m_maxFileSizeMB)
+                                     .toStdString());
+    in.seekg(0, std::ios::beg);
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(buffer.data(), size);
+    if (in.gcount() != size)
+        throw std::runtime_error("cannot open file " + shownPath);
+    return buffer;
+}
 
 bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
 {
@@ -83,32 +130,28 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     const int lines = store.loadedLines.size();
     const int polygons = store.loadedPolygons.size();
     const int splines = store.loadedSplines.size();
+    QStringList refused;
     try {
-        const QString source = normalise ? normaliseSvg(path) : path;
-        const std::string narrow = source.toStdString();
-        // A directory or device opens as a stream but has no size to read.
-        if (source.isEmpty() || !QFileInfo(source).isFile())
-            throw std::runtime_error("cannot open file " + narrow);
-        std::ifstream in(QFile::encodeName(source).toStdString(), std::ios::in | std::ios::binary);
-        if (!in)
-            throw std::runtime_error("cannot open file " + narrow);
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (size < 0)
-            throw std::runtime_error("cannot open file " + narrow);
-        in.seekg(0, std::ios::beg);
-        std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-        in.read(buffer.data(), size);
-        if (in.gcount() != size)
-            throw std::runtime_error("cannot open file " + narrow);
-        in.close();
-        svgload::traverseDocument(buffer.data(), store);
-        return true;
+        // The limits hold for the user's file whichever way it is read; with
+        // normalisation an unreadable input names no path (the copy's is empty).
+        std::vector<char> buffer = readFile(path, normalise ? std::string() : path.toStdString(), true);
+        svgload::checkNesting(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
+        if (normalise) {
+            std::vector<char>().swap(buffer);
+            const QString source = normaliseSvg(path);
+            if (source.isEmpty() && !m_normaliseError.isEmpty())
+                throw std::runtime_error(m_normaliseError.toStdString());
+            buffer = readFile(source, source.toStdString(), false);
+        }
+        svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
         report(QString::fromStdString(e.what()));
         return false;
     }
+    if (!refused.isEmpty())
+        reportRefused(refused);
+    return true;
 }
 
 void OpInpToVecImage::report(const QString &what)
@@ -116,6 +159,18 @@ void OpInpToVecImage::report(const QString &what)
     std::cerr << "Error loading SVG: " << what.toStdString() << "\n";
     UserDialogs::instance()->critical(nullptr, QCoreApplication::translate("Operator", "Error loading SVG file"),
                                       QCoreApplication::translate("Operator", "Error:") + "\n" + what);
+}
+
+void OpInpToVecImage::reportRefused(const QStringList &refused)
+{
+    for (const QString &line : refused)
+        std::cerr << "SVG shape left out: " << line.toStdString() << "\n";
+    QStringList listed = refused.mid(0, kRefusedListed);
+    if (refused.size() > kRefusedListed)
+        listed << QCoreApplication::translate("Operator", "... and %n more", nullptr, refused.size() - kRefusedListed);
+    UserDialogs::instance()->warning(nullptr, QCoreApplication::translate("Operator", "Loading SVG file"),
+                                     QCoreApplication::translate("Operator", "These shapes were left out:") + "\n" +
+                                         listed.join('\n'));
 }
 
 OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(QString width, QString height,
@@ -153,14 +208,17 @@ QString OpInpToVecImage::normalisedDescription(const QString &path)
 
 QString OpInpToVecImage::normaliseSvg(const QString &path)
 {
+    m_normaliseError.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QString viewBox, width, height;
+    bool hasSvgElement = false;
     QXmlStreamReader reader(&file);
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("svg"))
             continue;
+        hasSvgElement = true;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (attributes.hasAttribute(QLatin1String("viewBox")))
             viewBox = QString::fromLatin1(attributes.value(QLatin1String("viewBox")).toLatin1());
@@ -170,6 +228,15 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
             height = QString::fromLatin1(attributes.value(QLatin1String("height")).toLatin1());
     }
     file.close();
+    // Qt's renderer draws what it read up to an XML error (a truncated file,
+    // an entity bomb): that is a failed load, not a smaller drawing.
+    if (reader.hasError()) {
+        m_normaliseError = QStringLiteral("XML error at line %1, column %2: %3")
+                               .arg(reader.lineNumber())
+                               .arg(reader.columnNumber())
+                               .arg(reader.errorString());
+        return QString();
+    }
 
     // A private folder: no one else can plant the file that is read back,
     // and no earlier import's copy can stand in for a failed write.
@@ -178,7 +245,19 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
         return QString();
     const QString tempPath = m_tempDir->filePath(QLatin1String(kTempFileName));
 
+    g_pathCut = false;
+    g_previousHandler = qInstallMessageHandler(catchPathCut);
     QSvgRenderer renderer(path);
+    qInstallMessageHandler(g_previousHandler);
+    if (g_pathCut) {
+        m_normaliseError = QStringLiteral("a path is longer than Qt's SVG renderer reads (it would be cut); "
+                                          "load the file without CSS styling");
+        return QString();
+    }
+    if (hasSvgElement && !renderer.isValid()) {
+        m_normaliseError = QStringLiteral("Qt's SVG renderer cannot read the file");
+        return QString();
+    }
     QSvgGenerator generator;
     generator.setResolution(96);
     generator.setFileName(tempPath);

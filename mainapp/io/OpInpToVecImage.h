@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUuid>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "io/OpInpToVec.h"
 
@@ -31,7 +33,8 @@ public:
     // shown to the user, and whatever this load made is freed again.
     bool loadSvg(const QString &path, bool normalise);
     // Writes the normalised copy and returns its path; empty when the input
-    // cannot be opened or the copy cannot be written.
+    // cannot be opened, is no well-formed XML, has a path Qt's renderer
+    // would cut, or the copy cannot be written.
     QString normaliseSvg(const QString &path);
     // Hands over the pending elements (points now owned by the editor).
     QHash<QUuid, VxGraphicsElement *> takeLoadedElements();
@@ -52,10 +55,24 @@ public:
 
     QString getSubjectPathAndName() const;
 
+    // Files nested deeper, or larger, are refused before they are parsed.
+    int getMaxNestingDepth() const { return m_maxNestingDepth; }
+    void setMaxNestingDepth(int levels) { m_maxNestingDepth = levels; }
+    int getMaxFileSizeMB() const { return m_maxFileSizeMB; }
+    void setMaxFileSizeMB(int megabytes) { m_maxFileSizeMB = megabytes; }
+
 private:
     void report(const QString &what);
+    void reportRefused(const QStringList &refused);
+    // The whole file, zero-terminated; throws when it cannot be read or is
+    // above the size limit (named in the error as shownPath).
+    std::vector<char> readFile(const QString &path, const std::string &shownPath, bool limited) const;
 
     VxGraphicsElementOwner *m_ownerDrawing;
     std::unique_ptr<rx::BehaviorSubject<QString>> m_subjectPathAndName;
+    int m_maxNestingDepth = 1000;
+    int m_maxFileSizeMB = 64;
     std::unique_ptr<QTemporaryDir> m_tempDir;
+    // Why the last normalisation gave no file, when it was the input's fault.
+    QString m_normaliseError;
 };

@@ -1,10 +1,14 @@
 #include "io/SvgLoadingContext.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QVector>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <opencv2/core.hpp>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
@@ -22,50 +26,110 @@ namespace {
 
 enum class ElementKind { None, Line, Path };
 
-cv::Mat identity() { return cv::Mat::eye(3, 3, CV_64F); }
+// An affine transform in SVG's order: the matrix with the rows (a, c, e),
+// (b, d, f), (0, 0, 1). Plain values: one per open element, no heap.
+struct Affine {
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
+};
+
+Affine operator*(const Affine &m, const Affine &n)
+{
+    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b, m.a * n.c + m.c * n.d,
+            m.b * n.c + m.d * n.d, m.a * n.e + m.c * n.f + m.e, m.b * n.e + m.d * n.f + m.f};
+}
+
+// One entry per open element: its own matrix and the product of every
+// matrix from the bottom of the stack up to it, so an element end costs the
+// same at any depth.
+struct TransformEntry {
+    Affine local;
+    Affine product;
+};
+
+// Paint as SVG inherits it: each property is the element's own value, else
+// its parent's. Other means a value that gives no colour (currentColor, a
+// reference into the document).
+struct Paint {
+    enum Kind { Unset, None, Colour, Other } kind = Unset;
+    QRgb colour = 0;
+};
+
+struct PaintFrame {
+    Paint fill;
+    Paint stroke;
+    bool hasWidth = false;
+    double width = 0.0;
+    // The skip marks, set and cleared by the paint of the element and its
+    // ancestors in document order: a shape is skipped while both are set.
+    bool fillNone = false;
+    bool strokeNone = false;
+    bool hidden = false; // display none here or on an ancestor
+};
+
+// Where the element's creations begin in the pending store, so an element
+// that is hidden or lands at infinity can be taken out again.
+struct CreationMark {
+    int points = 0;
+    int lines = 0;
+    int polygons = 0;
+    int splines = 0;
+};
 
 // The traversal's listener: turns path events into point, line, polygon and
-// spline elements. Paint and thickness belong to the context, not to the
-// element, and every element end resets them.
+// spline elements. Paint comes from the element and its ancestors only, so
+// nothing an earlier sibling set reaches a later shape.
 class Context {
 public:
-    explicit Context(SvgPendingStore &store) : m_store(store) {}
+    Context(SvgPendingStore &store, const char *buffer) : m_store(store), m_buffer(buffer)
+    {
+        paintStack.push_back(PaintFrame()); // the root svg element's own paint
+    }
+
+    QStringList refused;
+
+    // Called by the context factory before every element start.
+    void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
 
     // --- elements
-    void on_enter_element(tag::element::line)
-    {
-        elementKind = ElementKind::Line;
-        transformStack.push_back(identity());
-    }
-    void on_enter_element(tag::element::path) { enterPath(); }
-    void on_enter_element(tag::element::polygon) { enterPath(); }
-    void on_enter_element(tag::element::polyline) { enterPath(); }
-    void on_enter_element(tag::element::g) { transformStack.push_back(identity()); }
+    void on_enter_element(tag::element::line) { enterShape(ElementKind::Line); }
+    void on_enter_element(tag::element::path) { enterShape(ElementKind::Path); }
+    void on_enter_element(tag::element::polygon) { enterShape(ElementKind::Path); }
+    void on_enter_element(tag::element::polyline) { enterShape(ElementKind::Path); }
+    void on_enter_element(tag::element::g) { enterContainer(); }
     void on_enter_element(tag::element::svg)
     {
         // A nested svg behaves like a g, so its end pops what it pushed.
-        transformStack.push_back(identity());
+        enterContainer();
     }
 
     void on_exit_element()
     {
-        if (!transformStack.isEmpty()) {
-            cv::Mat t = identity();
-            for (const cv::Mat &m : transformStack)
-                t = t * m;
+        bool finite = true;
+        if (!transformStack.empty()) {
+            const Affine &t = transformStack.back().product;
             for (VxGraphicsElementPoint *p : elementPoints) {
                 const QPointF pos = p->getPosition();
-                const double *r0 = t.ptr<double>(0);
-                const double *r1 = t.ptr<double>(1);
-                p->setPosition(QPointF(r0[0] * pos.x() + r0[1] * pos.y() + r0[2],
-                                       r1[0] * pos.x() + r1[1] * pos.y() + r1[2]));
+                const double x = t.a * pos.x() + t.c * pos.y() + t.e;
+                const double y = t.b * pos.x() + t.d * pos.y() + t.f;
+                finite = finite && std::isfinite(x) && std::isfinite(y);
+                p->setPosition(QPointF(x, y));
             }
             transformStack.pop_back();
         }
+        if (elementKind != ElementKind::None) {
+            const bool hidden = paintStack.back().hidden;
+            if (!finite && !hidden)
+                refuse(QStringLiteral("its coordinates are not finite after its transforms"));
+            if (!finite || hidden)
+                dropCreations();
+            // What a shape left unfinished must not join the next shape.
+            m_store.openPolygonPoints.clear();
+            m_store.lineEndPoints.clear();
+        }
         elementPoints.clear();
         elementKind = ElementKind::None;
-        elementColor = QColor(0, 0, 0, 255);
-        lineThickness = 0.0;
+        if (paintStack.size() > 1)
+            paintStack.pop_back();
     }
 
     // --- viewport
@@ -86,49 +150,52 @@ public:
     {
         if (transformStack.size() > 1)
             transformStack.pop_back();
-        if (!transformStack.isEmpty() || viewportSet) {
-            cv::Mat t = (cv::Mat_<double>(3, 3) << m[0], m[2], m[4], m[1], m[3], m[5], 0.0, 0.0, 1.0);
-            transformStack.push_back(t);
+        if (!transformStack.empty() || viewportSet) {
+            const Affine local{m[0], m[1], m[2], m[3], m[4], m[5]};
+            pushTransform(local);
         } else {
             viewportSet = true;
         }
     }
 
-    // --- paint
-    void set(tag::attribute::fill, tag::value::none)
-    {
-        fillNone = true;
-        lineThickness = 0.0;
-    }
-    void set(tag::attribute::fill, int color) { elementColor = toColor(color); }
+    // --- paint (the element's own values; inherit keeps the parent's)
+    void set(tag::attribute::fill, tag::value::none) { setFill({Paint::None, 0}); }
+    void set(tag::attribute::fill, int color) { setFill({Paint::Colour, toRgb(color)}); }
     void set(tag::attribute::fill, int color, tag::skip_icc_color) { set(tag::attribute::fill(), color); }
-    void set(tag::attribute::stroke, tag::value::none) { strokeNone = true; }
-    void set(tag::attribute::stroke, int color)
-    {
-        if (elementColor == QColor(0, 0, 0, 255))
-            elementColor = toColor(color);
-        strokeNone = false;
-    }
+    void set(tag::attribute::stroke, tag::value::none) { setStroke({Paint::None, 0}); }
+    void set(tag::attribute::stroke, int color) { setStroke({Paint::Colour, toRgb(color)}); }
     void set(tag::attribute::stroke, int color, tag::skip_icc_color) { set(tag::attribute::stroke(), color); }
-    void set(tag::attribute::fill, tag::value::currentColor) {}
-    void set(tag::attribute::stroke, tag::value::currentColor) {}
+    void set(tag::attribute::fill, tag::value::currentColor) { setFill({Paint::Other, 0}); }
+    void set(tag::attribute::stroke, tag::value::currentColor) { setStroke({Paint::Other, 0}); }
     void set(tag::attribute::fill, tag::value::inherit) {}
     void set(tag::attribute::stroke, tag::value::inherit) {}
-    // References into this document (#id), with or without a fallback: ignored.
-    template <class IRI> void set(tag::attribute::fill, tag::iri_fragment, const IRI &) {}
-    template <class IRI> void set(tag::attribute::stroke, tag::iri_fragment, const IRI &) {}
-    template <class IRI, class... Fallback> void set(tag::attribute::fill, tag::iri_fragment, const IRI &, Fallback &&...) {}
-    template <class IRI, class... Fallback> void set(tag::attribute::stroke, tag::iri_fragment, const IRI &, Fallback &&...) {}
+    // References into this document (#id), with or without a fallback: no colour.
+    template <class IRI> void set(tag::attribute::fill, tag::iri_fragment, const IRI &) { setFill({Paint::Other, 0}); }
+    template <class IRI> void set(tag::attribute::stroke, tag::iri_fragment, const IRI &) { setStroke({Paint::Other, 0}); }
+    template <class IRI, class... Fallback> void set(tag::attribute::fill, tag::iri_fragment, const IRI &, Fallback &&...)
+    {
+        setFill({Paint::Other, 0});
+    }
+    template <class IRI, class... Fallback> void set(tag::attribute::stroke, tag::iri_fragment, const IRI &, Fallback &&...)
+    {
+        setStroke({Paint::Other, 0});
+    }
     // References into another document are refused.
     template <class IRI, class... Fallback> void set(tag::attribute::fill, const IRI &, Fallback &&...) { nonLocal(); }
     template <class IRI, class... Fallback> void set(tag::attribute::stroke, const IRI &, Fallback &&...) { nonLocal(); }
 
     void set(tag::attribute::stroke_width, double width)
     {
-        lineThickness = width;
-        fillNone = false;
+        PaintFrame &frame = paintStack.back();
+        frame.hasWidth = true;
+        frame.width = width;
+        frame.fillNone = false;
     }
     void set(tag::attribute::stroke_width, tag::value::inherit) {}
+
+    // Hidden content (Inkscape's hidden layers) is left out with everything in it.
+    void set(tag::attribute::display, tag::value::none) { paintStack.back().hidden = true; }
+    template <class Value> void set(tag::attribute::display, Value) {}
 
     // --- path events (absolute coordinates only)
     void path_move_to(double x, double y, tag::coordinate::absolute)
@@ -215,8 +282,9 @@ public:
             return;
         if (elementKind == ElementKind::Line) {
             if (m_store.lineEndPoints.size() >= 2) {
+                const ResolvedPaint r = resolvedPaint();
                 auto *line = new VxGraphicsElementLine(m_store.lineEndPoints.first(), m_store.lineEndPoints.last(), true,
-                                                       elementColor, lineThickness, QString(), QString());
+                                                       r.color, r.thickness, QString(), QString());
                 m_store.loadedLines.append(line);
             }
             m_store.lineEndPoints.clear();
@@ -229,17 +297,99 @@ public:
     }
 
 private:
-    void enterPath()
+    void setFill(Paint paint)
     {
-        elementKind = ElementKind::Path;
-        transformStack.push_back(identity());
+        paintStack.back().fill = paint;
+        paintStack.back().fillNone = paint.kind == Paint::None;
+    }
+    void setStroke(Paint paint)
+    {
+        paintStack.back().stroke = paint;
+        paintStack.back().strokeNone = paint.kind == Paint::None;
     }
 
-    static QColor toColor(int rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 255); }
+    // Colour and thickness of the open element from its resolved fill,
+    // stroke and stroke width: the fill colour, else the stroke colour, else black.
+    struct ResolvedPaint {
+        QColor color{0, 0, 0, 255};
+        double thickness = 0.0;
+    };
+    ResolvedPaint resolvedPaint() const
+    {
+        const PaintFrame &frame = paintStack.back();
+        ResolvedPaint r;
+        if (frame.fill.kind == Paint::Colour)
+            r.color = QColor::fromRgb(frame.fill.colour);
+        // A black fill does not hide the stroke colour.
+        if (frame.stroke.kind == Paint::Colour && r.color == QColor(0, 0, 0, 255))
+            r.color = QColor::fromRgb(frame.stroke.colour);
+        if (frame.hasWidth)
+            r.thickness = frame.width;
+        return r;
+    }
+
+    void enterContainer()
+    {
+        transformStack.push_back(transformStack.empty() ? TransformEntry() : TransformEntry{Affine(), transformStack.back().product});
+        const PaintFrame parent = paintStack.back();
+        paintStack.push_back(parent);
+    }
+
+    void enterShape(ElementKind kind)
+    {
+        enterContainer();
+        elementKind = kind;
+        mark = {m_store.loadedPoints.size(), m_store.loadedLines.size(), m_store.loadedPolygons.size(),
+                m_store.loadedSplines.size()};
+        shapeNode = currentNode;
+        m_store.openPolygonPoints.clear();
+        m_store.lineEndPoints.clear();
+    }
+
+    void pushTransform(const Affine &local)
+    {
+        const Affine below = transformStack.empty() ? Affine() : transformStack.back().product;
+        transformStack.push_back({local, below * local});
+    }
+
+    // Deletes what the open shape element made (shapes before their points).
+    void dropCreations()
+    {
+        auto dropTail = [](auto &list, int keep) {
+            while (list.size() > keep)
+                delete list.takeLast();
+        };
+        dropTail(m_store.loadedLines, mark.lines);
+        dropTail(m_store.loadedPolygons, mark.polygons);
+        dropTail(m_store.loadedSplines, mark.splines);
+        dropTail(m_store.loadedPoints, mark.points);
+        m_store.openPolygonPoints.clear();
+        m_store.lineEndPoints.clear();
+    }
+
+    // The element as the user finds it in the file: its name, its id and its line.
+    QString describeShape() const
+    {
+        if (!shapeNode)
+            return QStringLiteral("an element");
+        QString text = QStringLiteral("<") + QString::fromUtf8(shapeNode->name(), int(shapeNode->name_size()));
+        if (const auto *id = shapeNode->first_attribute("id"))
+            text += QStringLiteral(" id=\"") + QString::fromUtf8(id->value(), int(id->value_size())) + QStringLiteral("\"");
+        const int line = 1 + int(std::count(m_buffer, static_cast<const char *>(shapeNode->name()), '\n'));
+        return text + QStringLiteral("> at line ") + QString::number(line);
+    }
+
+    void refuse(const QString &why) { refused << describeShape() + QStringLiteral(": ") + why; }
+
+    static QRgb toRgb(int rgb) { return qRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
     [[noreturn]] static void nonLocal() { throw std::runtime_error("Non-local references aren't supported"); }
 
-    bool skipped() const { return fillNone && strokeNone; }
+    bool skipped() const
+    {
+        const PaintFrame &frame = paintStack.back();
+        return frame.hidden || (frame.fillNone && frame.strokeNone);
+    }
 
     VxGraphicsElementPoint *createPoint(double x, double y)
     {
@@ -253,14 +403,16 @@ private:
     {
         if (m_store.openPolygonPoints.size() <= 1)
             return;
-        m_store.loadedPolygons.append(new VxGraphicsElementPolygon(m_store.openPolygonPoints, true, elementColor,
-                                                                   lineThickness, true, QString(), QString()));
+        const ResolvedPaint r = resolvedPaint();
+        m_store.loadedPolygons.append(new VxGraphicsElementPolygon(m_store.openPolygonPoints, true, r.color,
+                                                                   r.thickness, true, QString(), QString()));
     }
 
     void createSpline(const QList<VxGraphicsElementPoint *> &points)
     {
+        const ResolvedPaint r = resolvedPaint();
         m_store.loadedSplines.append(
-            new VxGraphicsElementSpline(points, true, elementColor, lineThickness, true, QString(), QString()));
+            new VxGraphicsElementSpline(points, true, r.color, r.thickness, true, QString(), QString()));
     }
 
     void dropLoneCurvePoint()
@@ -297,18 +449,44 @@ private:
     }
 
     SvgPendingStore &m_store;
+    const char *m_buffer;
 
     QPointF subpathStart{0.0, 0.0};
-    QColor elementColor{0, 0, 0, 255};
-    double lineThickness = 0.0;
-    bool fillNone = false;
-    bool strokeNone = false;
     bool afterCurve = false;
     bool hasStraightSegment = false;
     bool viewportSet = false;
-    QVector<cv::Mat> transformStack;
+    std::vector<TransformEntry> transformStack;
+    std::vector<PaintFrame> paintStack;
     QVector<VxGraphicsElementPoint *> elementPoints;
     ElementKind elementKind = ElementKind::None;
+    CreationMark mark;
+    const rapidxml_ns::xml_node<> *currentNode = nullptr;
+    const rapidxml_ns::xml_node<> *shapeNode = nullptr;
+};
+
+// Like SVG++'s own factory, but tells the context which XML element starts,
+// so a refused shape can be named.
+template <class ElementTag> class NamingFactory {
+public:
+    using type = Context;
+    NamingFactory(Context &context, const rapidxml_ns::xml_node<> *node) : m_context(context)
+    {
+        m_context.on_enter_node(node);
+        m_context.on_enter_element(ElementTag());
+    }
+    NamingFactory(const NamingFactory &) = delete;
+    NamingFactory &operator=(const NamingFactory &) = delete;
+    Context &get() const { return m_context; }
+    void on_exit_element() const { m_context.on_exit_element(); }
+
+private:
+    Context &m_context;
+};
+
+struct ContextFactories {
+    template <class ParentContext, class ElementTag> struct apply {
+        using type = NamingFactory<ElementTag>;
+    };
 };
 
 // The standard error policy, except that the presentation attributes Qt's
@@ -329,6 +507,14 @@ struct ErrorPolicy : svgpp::policy::error::raise_exception<Context> {
             return true;
         return Base::unknown_attribute(context, attribute, name, namespaceId, source);
     }
+
+    // A display value SVG 1.1 lacks (CSS's inline-block, flex ...) only means "shown".
+    using Base::parse_failed;
+    template <class AttributeValue>
+    static bool parse_failed(const Context &, tag::attribute::display, const AttributeValue &)
+    {
+        return true;
+    }
 };
 
 using ProcessedElements = boost::mpl::set<tag::element::svg, tag::element::g, tag::element::line, tag::element::path,
@@ -341,7 +527,7 @@ using ProcessedAttributes = boost::mpl::set<
     boost::mpl::pair<tag::element::polyline, tag::attribute::points>,
     boost::mpl::pair<tag::element::polygon, tag::attribute::points>, tag::attribute::transform, tag::attribute::fill,
     tag::attribute::stroke, tag::attribute::stroke_width, tag::attribute::x, tag::attribute::y, tag::attribute::width,
-    tag::attribute::height, tag::attribute::viewBox, tag::attribute::preserveAspectRatio>::type;
+    tag::attribute::height, tag::attribute::viewBox, tag::attribute::preserveAspectRatio, tag::attribute::display>::type;
 
 using DocumentTraversal = svgpp::document_traversal<
     svgpp::processed_elements<ProcessedElements>,
@@ -349,14 +535,102 @@ using DocumentTraversal = svgpp::document_traversal<
     svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
     svgpp::path_policy<svgpp::policy::path::no_shorthands>,
     svgpp::transform_policy<svgpp::policy::transform::matrix>,
-    svgpp::error_policy<ErrorPolicy>>;
+    svgpp::error_policy<ErrorPolicy>,
+    svgpp::context_factories<ContextFactories>>;
 
 } // namespace
 
 namespace svgload {
 
-bool traverseDocument(char *buffer, SvgPendingStore &store)
+int nestingDepth(const char *text, std::size_t size, int stopAbove)
 {
+    // Mirrors how the XML parser splits markup (declarations, comments,
+    // CDATA, DOCTYPE with its internal subset, quoted attribute values), so
+    // the depth it finds is never less than the parser's.
+    const char *p = text;
+    const char *const end = text + size;
+    auto skipPast = [&](const char *terminator) {
+        const std::size_t n = std::strlen(terminator);
+        while (p < end) {
+            const char *hit = static_cast<const char *>(std::memchr(p, terminator[0], std::size_t(end - p)));
+            if (!hit || std::size_t(end - hit) < n) {
+                p = end;
+                return;
+            }
+            if (std::memcmp(hit, terminator, n) == 0) {
+                p = hit + n;
+                return;
+            }
+            p = hit + 1;
+        }
+    };
+    auto startsWith = [&](const char *prefix) {
+        const std::size_t n = std::strlen(prefix);
+        return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+    };
+    int depth = 0;
+    int deepest = 0;
+    while (p < end) {
+        const char *open = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!open)
+            break;
+        p = open + 1;
+        if (startsWith("?")) {
+            skipPast("?>");
+        } else if (startsWith("!--")) {
+            skipPast("-->");
+        } else if (startsWith("![CDATA[")) {
+            skipPast("]]>");
+        } else if (startsWith("!")) {
+            int brackets = 0;
+            for (; p < end; ++p) {
+                if (*p == '[')
+                    ++brackets;
+                else if (*p == ']')
+                    --brackets;
+                else if (*p == '>' && brackets <= 0)
+                    break;
+            }
+            ++p;
+        } else if (startsWith("/")) {
+            if (depth > 0)
+                --depth;
+            skipPast(">");
+        } else {
+            char quote = 0;
+            bool selfClosing = false;
+            for (; p < end; ++p) {
+                if (quote) {
+                    if (*p == quote)
+                        quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '>') {
+                    selfClosing = p > open + 1 && p[-1] == '/';
+                    break;
+                }
+            }
+            ++p;
+            deepest = std::max(deepest, depth + 1);
+            if (deepest > stopAbove)
+                return deepest;
+            if (!selfClosing)
+                ++depth;
+        }
+    }
+    return deepest;
+}
+
+void checkNesting(const char *text, std::size_t size, int maxDepth)
+{
+    if (nestingDepth(text, size, maxDepth) > maxDepth)
+        throw std::runtime_error("elements are nested deeper than " + std::to_string(maxDepth) + " levels");
+}
+
+bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused)
+{
+    // Both the parser and the walk recurse once per level: refuse deep files first.
+    checkNesting(buffer, size, maxDepth);
     rapidxml_ns::xml_document<> doc;
     doc.parse<0>(buffer);
     rapidxml_ns::xml_node<> *root = nullptr;
@@ -369,8 +643,10 @@ bool traverseDocument(char *buffer, SvgPendingStore &store)
     }
     if (!root)
         return false;
-    Context context(store);
+    Context context(store, buffer);
     DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+    if (refused)
+        *refused = context.refused;
     return true;
 }
 

@@ -1,16 +1,27 @@
 #pragma once
 // The SVG walk of the import: every use of the SVG library (heavy templates)
-// stays in SvgLoadingContext.cpp behind this one call.
+// stays in SvgLoadingContext.cpp behind these calls.
+#include <QStringList>
+#include <cstddef>
 
 struct SvgPendingStore;
 
 namespace svgload {
 
-// Parses the zero-terminated buffer in place, finds the first top-level
-// element named exactly "svg" and walks it with the loading context; the
-// points, lines, polygons and splines it makes go to the store as they are
-// made. Returns false when there is no such element (nothing is loaded).
-// Parser and traversal errors are thrown as std::exception.
-bool traverseDocument(char *buffer, SvgPendingStore &store);
+// The deepest element nesting of the XML text, found in one pass without
+// recursion; stops counting once it is above stopAbove.
+int nestingDepth(const char *text, std::size_t size, int stopAbove);
+// Throws std::runtime_error naming the limit when the text nests deeper than maxDepth.
+void checkNesting(const char *text, std::size_t size, int maxDepth);
+
+// Parses the zero-terminated buffer of size bytes in place, finds the first
+// top-level element named exactly "svg" and walks it with the loading
+// context; the points, lines, polygons and splines it makes go to the store
+// as they are made. Returns false when there is no such element (nothing is
+// loaded). Parser and traversal errors, and nesting deeper than maxDepth,
+// are thrown as std::exception. Shapes left out one by one (coordinates not
+// finite) are named in refused.
+bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth,
+                      QStringList *refused = nullptr);
 
 } // namespace svgload

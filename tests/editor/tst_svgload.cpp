@@ -112,16 +112,31 @@ private slots:
         QVERIFY(idsOf(h.display()).contains(first));
     }
 
+    // A file that fails, read either way, leaves "Clear existing" nothing to clear.
+    void brokenFileKeepsDrawing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("normalise");
+        const QByteArray truncated = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L1 1\"/><g>";
+        QByteArray deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+        for (int i = 0; i < 40000; ++i)
+            deep += "<g>";
+        QTest::newRow("truncated") << truncated << false;
+        QTest::newRow("truncated, normalised") << truncated << true;
+        QTest::newRow("too deep, normalised") << deep << true;
+    }
     void brokenFileKeepsDrawing()
     {
-        const QString path = write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L1 1\"/><g>");
+        QFETCH(QByteArray, content);
+        QFETCH(bool, normalise);
+        const QString path = write("broken.svg", content);
         Drawing input;
         input.square(0, 0, 10);
         {
             EditorHarness h;
             h.editor->setInput(input.set);
             h.editor->setClearExistingGraphicsElements(true);
-            h.editor->setEnableCSSStylingForLoadingSVG(false);
+            h.editor->setEnableCSSStylingForLoadingSVG(normalise);
             const QSet<QUuid> before = idsOf(h.display());
             const int snapshots = h.editor->getUndoMementoCount();
             ScriptedUserDialogs dialogs;

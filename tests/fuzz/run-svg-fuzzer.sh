@@ -19,10 +19,13 @@ mkdir -p "$work/corpus"
 cp "$root"/tests/fuzz/corpus/*.svg "$work/corpus/" 2>/dev/null || true
 find "$root/tests/data" -name '*.svg' -exec cp {} "$work/corpus/" \; 2>/dev/null || true
 
+# fontconfig (loaded by Qt's renderer) keeps one cache allocation to the end.
+printf 'leak:libfontconfig.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-"$build/fuzz/fuzz_svgload" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+"$build/fuzz/fuzz_svgload" -max_total_time="$seconds" -max_len=131072 -timeout=10 \
   -dict="$root/tests/fuzz/svg.dict" -artifact_prefix="$work/" "$work/corpus" 2>&1 | tee "$work/log" | tail -25
 if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* >/dev/null 2>&1; then
   mkdir -p "$root/build-fuzz/findings"

@@ -127,10 +127,28 @@ private slots:
                                             << "P0 L0 G0 S0";
         QTest::newRow("fill and stroke none skip") << QByteArray("<path fill='none' stroke='none' d='M0 0 L1 1'/>")
                                                    << "P0 L0 G0 S0";
-        QTest::newRow("skip lasts until a stroke") << QByteArray("<path fill='none' stroke='none' d='M0 0 L1 1'/>"
+        QTest::newRow("skip is the element's own") << QByteArray("<path fill='none' stroke='none' d='M0 0 L1 1'/>"
                                                                  "<path fill='red' d='M0 0 L2 2'/>"
-                                                                 "<path stroke='blue' d='M0 0 L3 3'/>")
-                                                   << "P2 L0 G1 S0 poly(0,0 3,3)";
+                                                                 "<path fill='#00ff00' d='M0 0 L3 3'/>")
+                                                   << "P4 L0 G2 S0 poly(0,0 2,2) poly(0,0 3,3)";
+        QTest::newRow("skip inherited from the group") << QByteArray("<g fill='none' stroke='none'><path d='M0 0 L1 1'/>"
+                                                                     "<path stroke='red' d='M0 0 L2 2'/></g><path d='M0 0 L3 3'/>")
+                                                       << "P4 L0 G2 S0 poly(0,0 2,2) poly(0,0 3,3)";
+        QTest::newRow("hidden layers left out")
+            << QByteArray("<g style='display:none'><path d='M0 0 L1 1'/><g><path d='M0 0 L2 2'/></g></g>"
+                          "<g display='none'><line x2='3'/></g><path display='none' d='M0 0 C1 1 2 1 3 0'/>"
+                          "<path style='display:inline' d='M5 5 L6 6'/>")
+            << "P2 L0 G1 S0 poly(5,5 6,6)";
+        QTest::newRow("display value SVG lacks is shown") << QByteArray("<path style='display:inline-block' d='M0 0 L1 1'/>")
+                                                           << "P2 L0 G1 S0 poly(0,0 1,1)";
+        QTest::newRow("lone point stays out of the next shape") << QByteArray("<polygon points='5,5'/><polyline points='0,0 1,1'/>")
+                                                                << "P3 L0 G1 S0 poly(0,0 1,1)";
+        QString longPath = "M0 0";
+        QString longPoints;
+        for (int i = 1; i < 40000; ++i)
+            longPath += QString(" L%1 %2").arg(i % 1000).arg(i / 1000);
+        QTest::newRow("40,000-point path") << ("<path d='" + longPath + "'/>").toLatin1()
+                                           << "P40000 L0 G1 S0 poly(0,0 1,0 2,0";
     }
     void resultsPerInput()
     {
@@ -140,7 +158,10 @@ private slots:
         ScriptedUserDialogs dialogs;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         QVERIFY(importer.loadSvg(writeFile(svg(body)), false));
-        QCOMPARE(describeStore(), expected);
+        if (expected.endsWith(')'))
+            QCOMPARE(describeStore(), expected);
+        else
+            QVERIFY2(describeStore().startsWith(expected), qPrintable(describeStore().left(200)));
         QVERIFY2(dialogs.calls.isEmpty(), "no message on success");
     }
 
@@ -188,8 +209,18 @@ private slots:
         QTest::newRow("style wins over attribute") << QByteArray("<path fill='red' style='fill:#0000ff;stroke-width:3' d='M0 0 L1 1'/>")
                                                    << QColor(0, 0, 255) << 3.0;
         QTest::newRow("local reference ignored") << QByteArray("<path fill='url(#g)' d='M0 0 L1 1'/>") << QColor(0, 0, 0) << 0.0;
-        QTest::newRow("group colour reaches the first child") << QByteArray("<g fill='red'><path d='M0 0 L1 1'/></g>")
-                                                              << QColor(255, 0, 0) << 0.0;
+        QTest::newRow("group paint reaches every descendant")
+            << QByteArray("<g fill='red' stroke-width='2'><path d='M0 0 L1 1'/><path d='M0 0 L2 2'/>"
+                          "<g><path d='M0 0 L3 3'/></g></g>")
+            << QColor(255, 0, 0) << 2.0;
+        QTest::newRow("own fill wins over the group's") << QByteArray("<g fill='red'><path fill='#0000ff' d='M0 0 L1 1'/></g>")
+                                                        << QColor(0, 0, 255) << 0.0;
+        QTest::newRow("group paint ends with the group") << QByteArray("<g fill='red' stroke-width='2'><path fill='none' stroke='none' d='M0 0 L1 1'/></g>"
+                                                                       "<path d='M0 0 L2 2'/>")
+                                                         << QColor(0, 0, 0) << 0.0;
+        QTest::newRow("no paint from an earlier sibling") << QByteArray("<path fill='none' stroke='none' d='M0 0 L9 9'/><path fill='red' d='M0 0 L1 1'/>"
+                                                                        "<path stroke='#ff0000' d='M0 0 L2 2'/>")
+                                                          << QColor(255, 0, 0) << 0.0;
     }
     void paint()
     {
@@ -201,32 +232,69 @@ private slots:
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         QVERIFY(importer.loadSvg(writeFile(svg(body)), false));
         const SvgPendingStore &s = SvgPendingStore::instance();
-        QCOMPARE(s.loadedPolygons.size(), 1);
-        QCOMPARE(s.loadedPolygons.first()->getColor(), color);
-        QCOMPARE(s.loadedPolygons.first()->getLineThickness(), thickness);
+        QVERIFY(!s.loadedPolygons.isEmpty());
+        // Every shape of the case has the same paint.
+        for (const VxGraphicsElementPolygon *polygon : s.loadedPolygons) {
+            QCOMPARE(polygon->getColor(), color);
+            QCOMPARE(polygon->getLineThickness(), thickness);
+        }
     }
 
     void failures_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("messageStart");
-        QTest::newRow("not XML") << QByteArray("this is not xml <<<") << "Error:\n";
-        QTest::newRow("truncated XML") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>" << "Error:\n";
-        QTest::newRow("unknown SVG element") << svg("<path d='M0 0 L1 1'/><foo/>") << "Error:\n";
-        QTest::newRow("path without d") << svg("<path d='M0 0 L1 1'/><path/>") << "Error:\n";
+        QTest::addColumn<bool>("normalise");
+        QTest::addColumn<int>("maxFileSizeMB");
+        QTest::newRow("not XML") << QByteArray("this is not xml <<<") << "Error:\n" << false << 0;
+        QTest::newRow("truncated XML") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>" << "Error:\n" << false << 0;
+        QTest::newRow("unknown SVG element") << svg("<path d='M0 0 L1 1'/><foo/>") << "Error:\n" << false << 0;
+        QTest::newRow("path without d") << svg("<path d='M0 0 L1 1'/><path/>") << "Error:\n" << false << 0;
         QTest::newRow("non-local reference") << svg("<path d='M0 0 L1 1'/><path fill='url(other.svg#g)' d='M0 0 L1 1'/>")
-                                             << "Error:\nNon-local references aren't supported";
-        QTest::newRow("number out of range") << svg("<path d='M0 0 L1e999 1'/>") << "Error:\n";
-        QTest::newRow("negative viewport") << svg("<path d='M0 0 L1 1'/>", "width='-5' height='5'") << "Error:\n";
+                                             << "Error:\nNon-local references aren't supported" << false << 0;
+        QTest::newRow("number out of range") << svg("<path d='M0 0 L1e999 1'/>") << "Error:\n" << false << 0;
+        QTest::newRow("negative viewport") << svg("<path d='M0 0 L1 1'/>", "width='-5' height='5'") << "Error:\n" << false << 0;
+        QByteArray tooDeep, veryDeep;
+        for (int i = 0; i < 1000; ++i)
+            tooDeep += "<g>";
+        tooDeep += "<path d='M0 0 L1 1'/>";
+        for (int i = 0; i < 1000; ++i)
+            tooDeep += "</g>";
+        for (int i = 0; i < 40000; ++i)
+            veryDeep += "<g>";
+        const QString deepMessage = "Error:\nelements are nested deeper than 1000 levels";
+        QByteArray entityBomb = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'>";
+        for (char c = 'b'; c <= 'j'; ++c)
+            entityBomb += QByteArray("<!ENTITY ") + c + " '" + QByteArray("&") .append(char(c - 1)).append(';').repeated(10) + "'>";
+        entityBomb += "]>" + svg("<title>&j;</title><path d='M0 0 L1 1'/>");
+        QString longPath = "M0 0";
+        for (int i = 1; i < 40000; ++i)
+            longPath += QString(" L%1 %2").arg(i % 1000).arg(i / 1000);
+        QByteArray big = svg(QByteArray("<path d='M0 0 L1 1'/>").repeated(60000));
+        for (bool normalise : {false, true}) {
+            const char *way = normalise ? ", normalised" : "";
+            QTest::addRow("1,001 levels%s", way) << svg(tooDeep) << deepMessage << normalise << 0;
+            QTest::addRow("40,000 levels%s", way) << svg(veryDeep) << deepMessage << normalise << 0;
+            QTest::addRow("above the size limit%s", way) << big << "Error:\nfile too large: 1.2 MB, the limit is 1 MB" << normalise << 1;
+        }
+        QTest::newRow("truncated XML, normalised") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>"
+                                                   << "Error:\nXML error at line 1" << true << 0;
+        QTest::newRow("not XML, normalised") << QByteArray("this is not xml <<<") << "Error:\nXML error" << true << 0;
+        QTest::newRow("entity expansion, normalised") << entityBomb << "Error:\nXML error" << true << 0;
+        QTest::newRow("path Qt would cut, normalised") << svg(("<path fill='none' stroke='black' d='" + longPath + "'/>").toLatin1())
+                                                       << "Error:\na path is longer than" << true << 0;
     }
     void failures()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, messageStart);
+        QFETCH(bool, normalise);
+        QFETCH(int, maxFileSizeMB);
         RecordingOwner owner;
         ScriptedUserDialogs dialogs;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        QVERIFY(!importer.loadSvg(writeFile(content), false));
+        importer.setMaxFileSizeMB(maxFileSizeMB > 0 ? maxFileSizeMB : importer.getMaxFileSizeMB());
+        QVERIFY(!importer.loadSvg(writeFile(content), normalise));
         QCOMPARE(dialogs.calls.size(), 1);
         QCOMPARE(dialogs.calls.first().kind, QString("critical"));
         QCOMPARE(dialogs.calls.first().title, QString("Error loading SVG file"));
@@ -240,36 +308,57 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expectedCounts");
+        QTest::addColumn<QString>("leftOut"); // start of the warning naming refused shapes
         QByteArray deep;
         for (int i = 0; i < 200; ++i)
             deep += "<g transform='translate(1,0)'>";
         deep += "<path d='M0 0 L1 0'/>";
         for (int i = 0; i < 200; ++i)
             deep += "</g>";
-        QTest::newRow("200 nested groups") << svg(deep) << "P2 L0 G1 S0 poly(200,0 201,0)";
-        QTest::newRow("huge numbers") << svg("<path d='M0 0 L1e300 -1e300'/>") << "P2 L0 G1 S0 poly(0,0 1e+300,-1e+300)";
+        QTest::newRow("200 nested groups") << svg(deep) << "P2 L0 G1 S0 poly(200,0 201,0)" << QString();
+        QTest::newRow("huge numbers") << svg("<path d='M0 0 L1e300 -1e300'/>") << "P2 L0 G1 S0 poly(0,0 1e+300,-1e+300)" << QString();
         QTest::newRow("every command kind")
             << svg("<path d='M0 0 L1 0 H2 V1 C3 1 3 2 4 2 S5 3 6 3 Q7 3 7 4 T8 5 A1 1 0 0 1 9 5 Z m1 1 l1 0 h1 v1 c0 1 1 1 1 2 "
                    "s1 1 2 1 q1 0 1 1 t1 1 a1 1 0 0 0 1 1 z'/>")
-            << "P28 L0 G2 S8";
-        QTest::newRow("no top-level svg") << QByteArray("<html/>") << "P0 L0 G0 S0";
-        QTest::newRow("empty file") << QByteArray() << "P0 L0 G0 S0";
+            << "P28 L0 G2 S8" << QString();
+        QTest::newRow("no top-level svg") << QByteArray("<html/>") << "P0 L0 G0 S0" << QString();
+        QTest::newRow("empty file") << QByteArray() << "P0 L0 G0 S0" << QString();
         QTest::newRow("prefixed root") << QByteArray("<svg:svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 L1 1'/></svg:svg>")
-                                       << "P0 L0 G0 S0";
-        QTest::newRow("root without namespace") << QByteArray("<svg><path d='M0 0 L1 1'/></svg>") << "P0 L0 G0 S0";
+                                       << "P0 L0 G0 S0" << QString();
+        QTest::newRow("root without namespace") << QByteArray("<svg><path d='M0 0 L1 1'/></svg>") << "P0 L0 G0 S0" << QString();
         QTest::newRow("foreign namespace skipped") << svg("<x:thing xmlns:x='urn:x'><x:path/></x:thing><path d='M0 0 L1 1'/>")
-                                                   << "P2 L0 G1 S0 poly(0,0 1,1)";
+                                                   << "P2 L0 G1 S0 poly(0,0 1,1)" << QString();
+        QByteArray atLimit;
+        for (int i = 0; i < 998; ++i)
+            atLimit += "<g>";
+        atLimit += "<path d='M0 0 L1 0'/>";
+        for (int i = 0; i < 998; ++i)
+            atLimit += "</g>";
+        QTest::newRow("1,000 levels, the limit") << svg(atLimit) << "P2 L0 G1 S0 poly(0,0 1,0)" << QString();
+        QTest::newRow("non-finite transform")
+            << svg("<path d='M0 0 L1 1'/>\n<g transform='matrix(1e308 0 0 1e308 0 0)'>\n"
+                   "<path id='far' transform='scale(10)' d='M0 0 L10 1 C1 1 2 2 3 3'/><line x2='1e10'/></g><path d='M0 0 L2 2'/>")
+            << "P4 L0 G2 S0 poly(0,0 1,1) poly(0,0 2,2)"
+            << "These shapes were left out:\n<path id=\"far\"> at line 3: its coordinates are not finite after its transforms\n"
+               "<line> at line 3";
     }
     void oddButReadable()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, expectedCounts);
+        QFETCH(QString, leftOut);
         RecordingOwner owner;
         ScriptedUserDialogs dialogs;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         QVERIFY(importer.loadSvg(writeFile(content), false));
         QVERIFY2(describeStore().startsWith(expectedCounts), qPrintable(describeStore()));
-        QVERIFY(dialogs.calls.isEmpty());
+        if (leftOut.isEmpty()) {
+            QVERIFY(dialogs.calls.isEmpty());
+        } else {
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls.first().kind, QString("warning"));
+            QVERIFY2(dialogs.calls.first().text.startsWith(leftOut), qPrintable(dialogs.calls.first().text));
+        }
     }
 
     void missingFiles_data()
