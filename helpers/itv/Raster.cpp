@@ -1,7 +1,13 @@
 #include "Raster.h"
 
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
 namespace itv {
 namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 int findRoot(std::vector<int> &parent, int i)
 {
@@ -21,6 +27,25 @@ void join(std::vector<int> &parent, int a, int b)
 }
 
 } // namespace
+
+void *allocatePixels(std::size_t bytes)
+{
+    if (bytes < kHugePage) {
+        if (void *p = std::malloc(bytes ? bytes : 1))
+            return p;
+        throw std::bad_alloc();
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *p = std::aligned_alloc(kHugePage, rounded);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, rounded, MADV_HUGEPAGE); // only advice: no harm where refused
+#endif
+    return p;
+}
+
+void releasePixels(void *pixels, std::size_t) { std::free(pixels); }
 
 int labelPatches(const Mask &values, bool eightConnected, std::vector<int> &patchOf, std::vector<int> &area)
 {

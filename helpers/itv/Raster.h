@@ -8,9 +8,35 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace itv {
+
+// Whole-picture buffers in 2 MB pages where the system offers them: each
+// fresh 4 kB page costs a fault, which for a few megabytes of pixels took
+// longer than the tracing.
+void *allocatePixels(std::size_t bytes);
+void releasePixels(void *pixels, std::size_t bytes);
+
+// Leaves new pixels unset: every buffer is written whole right after, and
+// zeroing it first would be one more pass over fresh pages.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U> &) {}
+    T *allocate(std::size_t n) { return static_cast<T *>(allocatePixels(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) { releasePixels(p, n * sizeof(T)); }
+    template <typename U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // channels: 3 (blue, green, red) or 1 (grey, a mask, layer indices).
 // Every fresh page costs a fault, so grey stays grey.
@@ -18,7 +44,7 @@ struct Raster {
     int width = 0;
     int height = 0;
     int channels = 1;
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> data;
 
     Raster() = default;
     Raster(int w, int h, int c = 1) : width(w), height(h), channels(c), data(std::size_t(w) * std::size_t(h) * std::size_t(c)) {}
