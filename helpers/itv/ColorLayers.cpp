@@ -174,7 +174,8 @@ bool ColorLayers::mergeSmallPatches(int maxArea)
     if (maxArea <= 0 || m_labels.empty())
         return false;
     const int w = m_labels.width, h = m_labels.height;
-    std::vector<int> patchOf, area;
+    PatchIds patchOf;
+    std::vector<int> area;
     const int patches = labelPatches(m_labels, false, patchOf, area);
     bool anySmall = false;
     for (int a : area)

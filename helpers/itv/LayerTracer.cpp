@@ -333,7 +333,8 @@ std::vector<Outline> pixelOutline(const Mask &source, int turdSize)
         mask.data[i] = source.data[i] ? 255 : 0;
     if (turdSize > 0) {
         // Patches of the layer (8-connected) up to turdSize pixels go.
-        std::vector<int> patchOf, area;
+        PatchIds patchOf;
+    std::vector<int> area;
         labelPatches(mask, true, patchOf, area);
         for (std::size_t i = 0; i < mask.data.size(); ++i)
             if (mask.data[i] && area[std::size_t(patchOf[i])] <= turdSize)

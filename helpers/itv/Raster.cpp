@@ -47,10 +47,10 @@ void *allocatePixels(std::size_t bytes)
 
 void releasePixels(void *pixels, std::size_t) { std::free(pixels); }
 
-int labelPatches(const Mask &values, bool eightConnected, std::vector<int> &patchOf, std::vector<int> &area)
+int labelPatches(const Mask &values, bool eightConnected, PatchIds &patchOf, std::vector<int> &area)
 {
     const int w = values.width, h = values.height;
-    patchOf.assign(std::size_t(w) * std::size_t(h), 0);
+    patchOf.resize(std::size_t(w) * std::size_t(h)); // every entry is written below
     std::vector<int> parent;
     // First pass: provisional ids from the left and upper neighbours.
     for (int y = 0; y < h; ++y) {

@@ -64,6 +64,7 @@ struct Bgr {
 // Patches of a value raster: pixels of equal value joined through their
 // four (or eight) neighbours. patchOf gets each pixel's patch, area each
 // patch's pixel count; returns the number of patches.
-int labelPatches(const Mask &values, bool eightConnected, std::vector<int> &patchOf, std::vector<int> &area);
+using PatchIds = std::vector<int, UninitialisedAllocator<int>>;
+int labelPatches(const Mask &values, bool eightConnected, PatchIds &patchOf, std::vector<int> &area);
 
 } // namespace itv
