@@ -1,6 +1,7 @@
 #pragma once
 // Turns one layer mask into closed outlines in SVG path data: through
-// potrace for the polygon and spline modes, or as the exact pixel-edge
+// potrace for the polygon and spline modes (its smooth pieces joined into
+// longer curves by the splice in spline mode), or as the exact pixel-edge
 // outline in pixel mode. All outlines of a layer filled together with the
 // even-odd rule give the layer with its holes; an outer outline alone gives
 // the shape with its holes filled. Coordinates are pixels, y down, the
