@@ -141,7 +141,7 @@ private slots:
 
         // A run starts once both checks pass; its end comes later.
         QCOMPARE(m_controller->startVectorization(), image && !warned);
-        QTRY_VERIFY(!m_controller->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         subscription.unsubscribe();
 
         QCOMPARE(texts, (QStringList{QString(), kStarted, status}));

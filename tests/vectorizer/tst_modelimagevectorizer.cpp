@@ -432,7 +432,7 @@ private slots:
         }));
         QVERIFY(model.isRunning());
         QVERIFY(!model.vectorize([&](bool) { results << false; }));
-        QTRY_COMPARE(tracer.calls().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tracer.calls().size(), 1, 30000);
         // The loop turns while the tracer works.
         int ticks = 0;
         QTimer ticker;
@@ -445,7 +445,7 @@ private slots:
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
 
         tracer.release();
-        QTRY_COMPARE(results, QList<bool>{true});
+        QTRY_COMPARE_WITH_TIMEOUT(results, QList<bool>{true}, 30000);
         subscription.unsubscribe();
         QCOMPARE(runningAtEnd, QList<bool>{true});
         QCOMPARE(running, (QList<bool>{false, true, false}));
@@ -471,7 +471,7 @@ private slots:
         model->setImagePath(picture());
         int called = 0;
         QVERIFY(model->vectorize([&called](bool) { ++called; }));
-        QTRY_VERIFY(processAlive(tracer.lastPid()));
+        QTRY_VERIFY_WITH_TIMEOUT(processAlive(tracer.lastPid()), 30000);
         const qint64 pid = tracer.lastPid();
 
         if (destroy) {

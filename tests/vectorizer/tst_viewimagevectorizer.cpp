@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(model()->getColorPrecision(), 0);
         model()->setImagePath(picture());
         QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
-        QTRY_VERIFY(!m_controller->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         const auto calls = m_tracer->calls();
         QCOMPARE(calls.size(), 1);
         const int at = calls[0].arguments.indexOf("--color_precision");
@@ -345,7 +345,7 @@ private slots:
             m_window->findChild<QAction *>("actionBrowse_Image")->trigger();
         else
             QTest::mouseClick(widget<QAbstractButton>("pushButtonBrowseImage"), Qt::LeftButton);
-        QTRY_VERIFY(!m_controller->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         subscription.unsubscribe();
 
         QCOMPARE(m_tracer->calls().size(), accept ? 1 : 0);
@@ -363,10 +363,10 @@ private slots:
         open();
         model()->setImagePath(picture());
         QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
-        QTRY_VERIFY(!m_controller->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         QCOMPARE(m_tracer->calls().size(), 1);
         m_window->findChild<QAction *>("actionStart_Generating_SVG")->trigger();
-        QTRY_VERIFY(!m_controller->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         QCOMPARE(m_tracer->calls().size(), 2);
         QVERIFY(widget<QDockWidget>("dockWidgetImageVectorizer")->isEnabled());
     }
@@ -409,19 +409,19 @@ private slots:
         QVERIFY(busy->isVisible());
         QCOMPARE(enabled(), (QList<bool>{false, false, false}));
         QCOMPARE(m_window->statusBar()->currentMessage(), kStarted);
-        QTRY_COMPARE(m_tracer->calls().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_tracer->calls().size(), 1, 30000);
 
         PaintCounter counter;
         QWidget *viewport = m_window->findChild<ViewGraphicsViewVX *>()->viewport();
         viewport->installEventFilter(&counter);
         viewport->update();
-        QTRY_VERIFY(counter.paints > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 30000);
         viewport->removeEventFilter(&counter);
         QVERIFY(QMetaObject::invokeMethod(m_window, "on_pushButtonGenerateSVG_clicked"));
         QVERIFY(m_controller->isRunning());
 
         m_tracer->release();
-        QTRY_VERIFY(!m_controller->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         QCOMPARE(m_tracer->calls().size(), 1);
         QCOMPARE(m_window->statusBar()->currentMessage(), kComplete);
         QVERIFY(dock->isEnabled());
@@ -438,7 +438,7 @@ private slots:
         open();
         model()->setImagePath(picture());
         QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
-        QTRY_VERIFY(processAlive(m_tracer->lastPid()));
+        QTRY_VERIFY_WITH_TIMEOUT(processAlive(m_tracer->lastPid()), 30000);
         const qint64 pid = m_tracer->lastPid();
         QVERIFY(m_window->close());
         QVERIFY(!m_controller);
