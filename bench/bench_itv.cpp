@@ -1,16 +1,32 @@
 // The tracer itv on 4-megapixel pictures: a two-colour drawing in black-
 // and-white and colour mode, and a photo in colour mode. Each whole trace
-// (layers, potrace or pixel outlines, SVG text) is set against potrace
-// alone on the same layer masks, which is the floor (goal for black-and-
-// white: at most 1.3 times potrace alone).
+// (layers, potrace or pixel outlines, splice, SVG text) is set against
+// potrace alone with its own curve optimisation on the same layer masks.
+// Then whole processes, reading the picture included: the itv program
+// against the potrace program on the same black-and-white bitmaps (a
+// 4-pixel one, where start-up is all, and the drawing), both reading the
+// same PBM file; itv also on the PNG the vectorizer hands it (goal: at
+// most 1.3 times potrace).
+#include <QByteArray>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <memory>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <potracelib.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include "BenchCompare.h"
 #include "ColorLayers.h"
 #include "Itv.h"
 #include "LayerTracer.h"
+
+extern char **environ;
 
 namespace {
 
@@ -73,6 +89,14 @@ const cv::Mat &photo()
     return picture;
 }
 
+itv::Picture toPicture(const cv::Mat &bgr)
+{
+    itv::Picture picture(bgr.cols, bgr.rows, 3);
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(picture.row(y), bgr.ptr(y), picture.stride());
+    return picture;
+}
+
 itv::ItvOptions options(bool colour)
 {
     itv::ItvOptions o; // the vectorizer's defaults: stacked, spline, speckle 4
@@ -80,9 +104,10 @@ itv::ItvOptions options(bool colour)
     return o;
 }
 
-void traceWhole(benchmark::State &state, const cv::Mat &picture, bool colour)
+void traceWhole(benchmark::State &state, const cv::Mat &bgr, bool colour)
 {
     const itv::ItvOptions o = options(colour);
+    const itv::Picture picture = toPicture(bgr);
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string svg = itv::traceToSvg(picture, o);
@@ -92,17 +117,18 @@ void traceWhole(benchmark::State &state, const cv::Mat &picture, bool colour)
     state.counters["svg_kB"] = double(bytes) / 1024.0;
 }
 
-void potraceAlone(benchmark::State &state, const cv::Mat &picture, bool colour)
+void potraceAlone(benchmark::State &state, const cv::Mat &bgr, bool colour)
 {
     const itv::ItvOptions o = options(colour);
-    const itv::ColorLayers layers(picture, o);
-    std::vector<cv::Mat1b> masks;
+    const itv::ColorLayers layers(toPicture(bgr), o);
+    std::vector<itv::Mask> masks;
     for (std::size_t i = 0; i < layers.size(); ++i)
         masks.push_back(layers.mask(i));
     std::unique_ptr<potrace_param_t, void (*)(potrace_param_t *)> parameters(itv::makePotraceParameters(o),
                                                                             potrace_param_free);
+    parameters->opticurve = 1; // potrace's own joining in place of the splice
     for (auto _ : state)
-        for (const cv::Mat1b &mask : masks)
+        for (const itv::Mask &mask : masks)
             benchmark::DoNotOptimize(itv::potraceMask(mask, *parameters));
     state.counters["layers"] = double(masks.size());
 }
@@ -114,8 +140,94 @@ void BM_DrawingColour_PotraceAlone(benchmark::State &state) { potraceAlone(state
 void BM_PhotoColour_Itv(benchmark::State &state) { traceWhole(state, photo(), true); }
 void BM_PhotoColour_PotraceAlone(benchmark::State &state) { potraceAlone(state, photo(), true); }
 
+// Whole processes. The files live in one temporary folder for the run.
+struct ProcessFiles {
+    QTemporaryDir dir;
+    std::string itv = VX_ITV_PROGRAM;
+    std::string potrace = QStandardPaths::findExecutable("potrace").toStdString();
+    std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
+
+    ProcessFiles()
+    {
+        writeBitmap(drawing(), "drawing");
+        cv::Mat tiny(4, 4, CV_8UC3, cv::Scalar(255, 255, 255));
+        tiny.rowRange(0, 2).setTo(cv::Scalar(0, 0, 0));
+        writeBitmap(tiny, "tiny");
+    }
+    // The same black-and-white bitmap as PBM (1 is black) and as the PNG
+    // the vectorizer writes (8-bit BGR).
+    void writeBitmap(const cv::Mat &bgr, const char *name) const
+    {
+        cv::Mat grey;
+        cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+        QByteArray pbm = "P4\n" + QByteArray::number(grey.cols) + " " + QByteArray::number(grey.rows) + "\n";
+        cv::Mat bw(grey.size(), CV_8UC3);
+        for (int y = 0; y < grey.rows; ++y) {
+            QByteArray row((grey.cols + 7) / 8, '\0');
+            for (int x = 0; x < grey.cols; ++x) {
+                const bool black = grey.at<uchar>(y, x) < 128;
+                if (black)
+                    row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+                bw.at<cv::Vec3b>(y, x) = black ? cv::Vec3b(0, 0, 0) : cv::Vec3b(255, 255, 255);
+            }
+            pbm += row;
+        }
+        QFile file(dir.filePath(QString(name) + ".pbm"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(pbm);
+        cv::imwrite(path((std::string(name) + ".png").c_str()), bw);
+    }
+};
+
+const ProcessFiles &files()
+{
+    static const ProcessFiles f;
+    return f;
+}
+
+void runProcess(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0); // itv's success text
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// The vectorizer's defaults in black and white against potrace with the
+// same speckle area (-t 15) and corner threshold (-a 0.44), SVG out.
+void processes(benchmark::State &state, const char *bitmap, const char *itvInput)
+{
+    const ProcessFiles &f = files();
+    if (f.potrace.empty()) {
+        state.SkipWithError("potrace is not installed");
+        return;
+    }
+    const std::vector<std::string> itv{f.itv, "--input", f.path(itvInput), "--colormode", "bw", "--hierarchical", "stacked",
+                                       "--filter_speckle", "4", "--color_precision", "6", "--gradient_step", "16",
+                                       "--mode", "spline", "--corner_threshold", "60", "--segment_length", "3.5",
+                                       "--splice_threshold", "45", "--output", f.path("itv.svg")};
+    const std::vector<std::string> potrace{f.potrace, "-s", "-t", "15", "-a", "0.44", f.path(bitmap), "-o", f.path("potrace.svg")};
+    vxbench::compare(state, [&itv] { runProcess(itv); }, [&potrace] { runProcess(potrace); });
+}
+
+void BM_Process_Tiny_ItvVsPotrace(benchmark::State &state) { processes(state, "tiny.pbm", "tiny.pbm"); }
+void BM_Process_Drawing_ItvVsPotrace(benchmark::State &state) { processes(state, "drawing.pbm", "drawing.pbm"); }
+void BM_Process_Drawing_ItvPngVsPotrace(benchmark::State &state) { processes(state, "drawing.pbm", "drawing.png"); }
+
 } // namespace
 
+BENCHMARK(BM_Process_Tiny_ItvVsPotrace)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Process_Drawing_ItvVsPotrace)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Process_Drawing_ItvPngVsPotrace)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_DrawingBlackWhite_Itv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingBlackWhite_PotraceAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingColour_Itv)->Unit(benchmark::kMillisecond);

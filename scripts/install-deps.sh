@@ -8,7 +8,7 @@ PACKAGES=(
   qtbase5-dev libqt5svg5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libopencv-dev libopencv-contrib-dev
   libcpprest-dev libssl-dev libspdlog-dev libeigen3-dev libboost-dev
-  libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev
+  libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev potrace
   libbenchmark-dev
   xvfb xauth x11-utils socat python3-ezdxf gdal-bin librsvg2-bin linuxcnc-uspace
   postgresql openssl

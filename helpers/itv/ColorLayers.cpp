@@ -4,77 +4,126 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <opencv2/imgproc.hpp>
 
 namespace itv {
 namespace {
 
-int channelDistance(const cv::Vec3i &a, const cv::Vec3i &b)
+using Color = std::array<int, 3>;
+
+int channelDistance(const Color &a, const Color &b)
 {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
+bool samePixel(const std::uint8_t *a, const std::uint8_t *b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// A round of merging rarely leaves small patches; a few more catch those
+// it left (a patch whose only neighbours were merged away from it).
+constexpr int kMergeRounds = 4;
+
 } // namespace
 
-ColorLayers::ColorLayers(const cv::Mat &picture, const ItvOptions &options)
+int ColorLayers::speckleArea(const ItvOptions &options)
 {
-    CV_Assert(picture.type() == CV_8UC3);
-    if (options.colorMode) {
-        clusterColors(picture, options.colorPrecision, options.gradientStep);
+    return options.filterSpeckle * options.filterSpeckle - 1;
+}
+
+ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
+{
+    if (options.colorMode && picture.channels != 3) {
+        Picture bgr(picture.width, picture.height, 3);
+        for (std::size_t i = 0; i < picture.data.size(); ++i)
+            bgr.data[3 * i] = bgr.data[3 * i + 1] = bgr.data[3 * i + 2] = picture.data[i];
+        *this = ColorLayers(bgr, options);
         return;
     }
-    // Dark: grey below 128 (OpenCV's vectorised conversion and threshold),
-    // row by row, so that no grey copy of the whole picture is made.
+    if (options.colorMode) {
+        clusterColors(picture, options.colorPrecision, options.gradientStep);
+        computeColors(picture);
+        // Left to the speckle filter, a small patch would vanish and let
+        // whatever lies below show through in the wrong colour.
+        bool merged = false;
+        for (int round = 0; round < kMergeRounds && mergeSmallPatches(speckleArea(options)); ++round)
+            merged = true;
+        if (merged)
+            computeColors(picture);
+        return;
+    }
+    // Dark: grey (BT.601 weights in 14-bit fixed point) below 128.
     m_labelsAreMask = true;
-    m_colors.assign(1, cv::Vec3b(0, 0, 0));
-    m_labels.create(picture.size());
-    cv::Mat grey;
-    for (int y = 0; y < picture.rows; ++y) {
-        cv::cvtColor(picture.row(y), grey, cv::COLOR_BGR2GRAY);
-        cv::Mat labelRow = m_labels.row(y);
-        cv::threshold(grey, labelRow, 127, 255, cv::THRESH_BINARY_INV);
+    m_colors.assign(1, Bgr{});
+    m_labels = Mask(picture.width, picture.height);
+    const std::uint8_t *in = picture.data.data();
+    if (picture.channels == 1) {
+        for (std::uint8_t &out : m_labels.data)
+            out = *in++ < 128 ? 255 : 0;
+        return;
+    }
+    for (std::uint8_t &out : m_labels.data) {
+        const unsigned grey = (in[0] * 1868u + in[1] * 9617u + in[2] * 4899u + 8192u) >> 14;
+        out = grey < 128 ? 255 : 0;
+        in += 3;
     }
 }
 
-void ColorLayers::mask(std::size_t layer, cv::Mat1b &out) const
+ColorLayers::ColorLayers(Picture &&picture, const ItvOptions &options)
 {
-    if (m_labelsAreMask)
-        out = m_labels;
-    else
-        cv::compare(m_labels, cv::Scalar(double(layer)), out, cv::CMP_EQ);
+    if (options.colorMode || picture.channels != 1) {
+        *this = ColorLayers(static_cast<const Picture &>(picture), options);
+        return;
+    }
+    m_labelsAreMask = true;
+    m_colors.assign(1, Bgr{});
+    m_labels = std::move(picture);
+    for (std::uint8_t &value : m_labels.data)
+        value = value < 128 ? 255 : 0;
 }
 
-cv::Mat1b ColorLayers::mask(std::size_t layer) const
+const Mask &ColorLayers::mask(std::size_t layer, Mask &out) const
 {
-    cv::Mat1b out;
-    mask(layer, out);
+    if (m_labelsAreMask)
+        return m_labels;
+    if (out.width != m_labels.width || out.height != m_labels.height || out.channels != 1)
+        out = Mask(m_labels.width, m_labels.height);
+    const std::uint8_t value = std::uint8_t(layer);
+    const std::size_t n = m_labels.data.size();
+    const std::uint8_t *in = m_labels.data.data();
+    std::uint8_t *o = out.data.data();
+    for (std::size_t i = 0; i < n; ++i)
+        o[i] = in[i] == value ? 255 : 0;
     return out;
 }
 
-void ColorLayers::clusterColors(const cv::Mat &picture, int colorPrecision, int gradientStep)
+Mask ColorLayers::mask(std::size_t layer) const
+{
+    Mask scratch;
+    return mask(layer, scratch);
+}
+
+void ColorLayers::clusterColors(const Picture &picture, int colorPrecision, int gradientStep)
 {
     const int bits = std::clamp(colorPrecision, 1, 8); // 0 bits would merge every colour
     const int shift = 8 - bits;
     const int half = shift > 0 ? 1 << (shift - 1) : 0; // bucket centre
-    const auto keyOf = [bits, shift](const cv::Vec3b &p) {
+    const auto keyOf = [bits, shift](const std::uint8_t *p) {
         return (std::uint32_t(p[0] >> shift) << (2 * bits)) | (std::uint32_t(p[1] >> shift) << bits) |
                std::uint32_t(p[2] >> shift);
     };
     const auto colorOf = [bits, shift, half](std::uint32_t key) {
         const std::uint32_t m = (1u << bits) - 1;
-        return cv::Vec3i(int((key >> (2 * bits)) & m) << shift | half, int((key >> bits) & m) << shift | half,
-                         int(key & m) << shift | half);
+        return Color{int((key >> (2 * bits)) & m) << shift | half, int((key >> bits) & m) << shift | half,
+                     int(key & m) << shift | half};
     };
 
     // Histogram of quantised colours, counted in runs of equal pixels; the
     // same table later maps key -> layer.
     std::vector<std::uint32_t> table(std::size_t(1) << (3 * bits), 0);
-    for (int y = 0; y < picture.rows; ++y) {
-        const auto *row = picture.ptr<cv::Vec3b>(y);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t *row = picture.row(y);
         int start = 0;
-        for (int x = 1; x <= picture.cols; ++x)
-            if (x == picture.cols || row[x] != row[start]) {
-                table[keyOf(row[start])] += std::uint32_t(x - start);
+        for (int x = 1; x <= picture.width; ++x)
+            if (x == picture.width || !samePixel(row + 3 * x, row + 3 * start)) {
+                table[keyOf(row + 3 * start)] += std::uint32_t(x - start);
                 start = x;
             }
     }
@@ -86,9 +135,9 @@ void ColorLayers::clusterColors(const cv::Mat &picture, int colorPrecision, int 
 
     // Most frequent colours open layers; a colour closer than the gradient
     // step to a layer's first colour joins it; beyond the cap, the nearest.
-    std::vector<cv::Vec3i> seeds;
+    std::vector<Color> seeds;
     for (std::uint32_t key : keys) {
-        const cv::Vec3i c = colorOf(key);
+        const Color c = colorOf(key);
         int nearest = -1;
         int nearestDistance = 1 << 30;
         for (int i = 0; i < int(seeds.size()); ++i) {
@@ -105,35 +154,142 @@ void ColorLayers::clusterColors(const cv::Mat &picture, int colorPrecision, int 
         table[key] = std::uint32_t(nearest);
     }
 
-    // Labels, and each layer's colour as the mean of its pixels' own colours
-    // (a white background stays white at any precision), summed per run.
-    m_labels.create(picture.size());
-    std::vector<std::array<std::uint64_t, 4>> sums(seeds.size(), {0, 0, 0, 0});
-    for (int y = 0; y < picture.rows; ++y) {
-        const auto *row = picture.ptr<cv::Vec3b>(y);
-        uchar *out = m_labels.ptr<uchar>(y);
+    // Labels, filled per run of equal pixels.
+    m_labels = Mask(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t *row = picture.row(y);
+        std::uint8_t *out = m_labels.row(y);
         int start = 0;
-        for (int x = 1; x <= picture.cols; ++x)
-            if (x == picture.cols || row[x] != row[start]) {
-                const std::uint32_t label = table[keyOf(row[start])];
-                const std::uint64_t n = std::uint64_t(x - start);
-                std::fill(out + start, out + x, uchar(label));
-                auto &sum = sums[label];
-                sum[0] += row[start][0] * n;
-                sum[1] += row[start][1] * n;
-                sum[2] += row[start][2] * n;
-                sum[3] += n;
+        for (int x = 1; x <= picture.width; ++x)
+            if (x == picture.width || !samePixel(row + 3 * x, row + 3 * start)) {
+                std::fill(out + start, out + x, std::uint8_t(table[keyOf(row + 3 * start)]));
                 start = x;
             }
     }
-    m_colors.clear();
+    m_colors.assign(seeds.size(), Bgr{});
+}
+
+bool ColorLayers::mergeSmallPatches(int maxArea)
+{
+    if (maxArea <= 0 || m_labels.empty())
+        return false;
+    const int w = m_labels.width, h = m_labels.height;
+    PatchIds patchOf;
+    std::vector<int> area;
+    const int patches = labelPatches(m_labels, false, patchOf, area);
+    bool anySmall = false;
+    for (int a : area)
+        anySmall = anySmall || a <= maxArea;
+    if (!anySmall)
+        return false;
+    std::vector<std::uint8_t> layerOf(std::size_t(patches), 0);
+    for (std::size_t i = 0; i < patchOf.size(); ++i)
+        layerOf[std::size_t(patchOf[i])] = m_labels.data[i];
+
+    // Each small patch's neighbours, from the pixel pairs across patch
+    // borders (only small patches need them).
+    std::vector<std::pair<int, int>> touching;
+    const auto note = [&](int a, int b) {
+        if (area[std::size_t(a)] <= maxArea)
+            touching.emplace_back(a, b);
+        if (area[std::size_t(b)] <= maxArea)
+            touching.emplace_back(b, a);
+    };
+    for (int y = 0; y < h; ++y) {
+        const int *p = patchOf.data() + std::size_t(y) * std::size_t(w);
+        const int *pDown = y + 1 < h ? p + w : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (x + 1 < w && p[x + 1] != p[x])
+                note(p[x], p[x + 1]);
+            if (pDown && pDown[x] != p[x])
+                note(p[x], pDown[x]);
+        }
+    }
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+
+    // Smallest first, each small patch joins the region of its neighbour
+    // nearest in colour (ties: the larger), and its region grows by it; a
+    // patch whose region has meanwhile grown past the limit stays. So a
+    // thin stroke split between two close colours stays a stroke, and a
+    // speck takes on its surroundings' colour.
+    const auto distance = [this](std::uint8_t a, std::uint8_t b) {
+        const Bgr &x = m_colors[a], &y = m_colors[b];
+        const int db = x.b - y.b, dg = x.g - y.g, dr = x.r - y.r;
+        return db * db + dg * dg + dr * dr;
+    };
+    std::vector<int> region(static_cast<std::size_t>(patches));
+    for (int i = 0; i < patches; ++i)
+        region[std::size_t(i)] = i;
+    const auto regionOf = [&region](int i) {
+        while (region[std::size_t(i)] != i) {
+            region[std::size_t(i)] = region[std::size_t(region[std::size_t(i)])];
+            i = region[std::size_t(i)];
+        }
+        return i;
+    };
+    std::vector<int> order;
+    for (int i = 0; i < patches; ++i)
+        if (area[std::size_t(i)] <= maxArea)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&area](int a, int b) { return area[std::size_t(a)] < area[std::size_t(b)]; });
+    bool changed = false;
+    for (const int patch : order) {
+        const int own = regionOf(patch);
+        if (area[std::size_t(own)] > maxArea)
+            continue;
+        auto it = std::lower_bound(touching.begin(), touching.end(), std::make_pair(patch, -1));
+        int best = -1;
+        for (; it != touching.end() && it->first == patch; ++it) {
+            const int other = regionOf(it->second);
+            if (other == own)
+                continue;
+            if (best < 0) {
+                best = other;
+                continue;
+            }
+            const int d = distance(layerOf[std::size_t(own)], layerOf[std::size_t(other)]);
+            const int dBest = distance(layerOf[std::size_t(own)], layerOf[std::size_t(best)]);
+            if (d < dBest || (d == dBest && area[std::size_t(other)] > area[std::size_t(best)]))
+                best = other;
+        }
+        if (best < 0)
+            continue;
+        region[std::size_t(own)] = best;
+        area[std::size_t(best)] += area[std::size_t(own)];
+        changed = changed || layerOf[std::size_t(own)] != layerOf[std::size_t(best)];
+    }
+    if (!changed)
+        return false;
+    for (std::size_t i = 0; i < patchOf.size(); ++i)
+        m_labels.data[i] = layerOf[std::size_t(regionOf(patchOf[i]))];
+    return true;
+}
+
+void ColorLayers::computeColors(const Picture &picture)
+{
+    // Each layer's colour is the mean of its pixels' own colours (a white
+    // background stays white at any precision).
+    std::vector<std::array<std::uint64_t, 4>> sums(m_colors.size(), {0, 0, 0, 0});
+    const std::uint8_t *in = picture.data.data();
+    for (const std::uint8_t label : m_labels.data) {
+        auto &sum = sums[label];
+        sum[0] += in[0];
+        sum[1] += in[1];
+        sum[2] += in[2];
+        ++sum[3];
+        in += 3;
+    }
+    m_dominant = 0;
     for (std::size_t i = 0; i < sums.size(); ++i)
         if (sums[i][3] > sums[m_dominant][3])
             m_dominant = i;
+    m_colors.clear();
     for (const auto &sum : sums) {
-        const double n = double(std::max<std::uint64_t>(sum[3], 1));
-        m_colors.emplace_back(cv::saturate_cast<uchar>(double(sum[0]) / n), cv::saturate_cast<uchar>(double(sum[1]) / n),
-                              cv::saturate_cast<uchar>(double(sum[2]) / n));
+        const std::uint64_t n = std::max<std::uint64_t>(sum[3], 1);
+        // Rounded means; they cannot leave 0..255.
+        m_colors.push_back(Bgr{std::uint8_t((sum[0] + n / 2) / n), std::uint8_t((sum[1] + n / 2) / n),
+                               std::uint8_t((sum[2] + n / 2) / n)});
     }
 }
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
 #include <vector>
 
 #include "ColorLayers.h"
 #include "LayerTracer.h"
+#include "PictureReader.h"
 
 namespace itv {
 
@@ -54,18 +54,20 @@ bool writeFileAtomically(const std::string &path, const std::string &content, st
     return true;
 }
 
-TracedLayer tracedLayer(const cv::Vec3b &bgr)
+TracedLayer tracedLayer(const Bgr &color)
 {
     TracedLayer t;
-    t.blue = bgr[0];
-    t.green = bgr[1];
-    t.red = bgr[2];
+    t.blue = color.b;
+    t.green = color.g;
+    t.red = color.r;
     return t;
 }
 
 } // namespace
 
-std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options)
+namespace {
+
+std::string traceLayers(const ColorLayers &layers, int width, int height, const ItvOptions &options)
 {
     // Cutout: each layer once, its holes open. Stacked (colour only; one
     // black layer has nothing to stack on): every outer outline as a shape
@@ -73,16 +75,14 @@ std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options)
     // lies in a hole is drawn later on top of it.
     const bool stacked = options.stacked && options.colorMode;
     struct Shape {
-        cv::Vec3b color;
+        Bgr color;
         Outline outline;
     };
-    const ColorLayers layers(picture, options);
     std::vector<Shape> shapes;
     std::vector<TracedLayer> traced;
-    cv::Mat1b mask;
+    Mask scratch;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        layers.mask(i, mask);
-        std::vector<Outline> outlines = traceLayer(mask, options);
+        std::vector<Outline> outlines = traceLayer(layers.mask(i, scratch), options);
         if (stacked) {
             for (Outline &outline : outlines)
                 if (outline.outer)
@@ -101,7 +101,7 @@ std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options)
     // dropped on the border between two shapes show it instead of a gap.
     if (stacked && layers.size() > 0) {
         TracedLayer canvas = tracedLayer(layers.color(layers.dominantLayer()));
-        canvas.pathData = "M0 0H" + std::to_string(picture.cols) + "V" + std::to_string(picture.rows) + "H0Z";
+        canvas.pathData = "M0 0H" + std::to_string(width) + "V" + std::to_string(height) + "H0Z";
         traced.push_back(std::move(canvas));
     }
     for (Shape &shape : shapes) {
@@ -109,18 +109,29 @@ std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options)
         t.pathData = std::move(shape.outline.pathData);
         traced.push_back(std::move(t));
     }
-    return svgDocument(picture.cols, picture.rows, traced);
+    return svgDocument(width, height, traced);
+}
+
+} // namespace
+
+std::string traceToSvg(const Picture &picture, const ItvOptions &options)
+{
+    return traceLayers(ColorLayers(picture, options), picture.width, picture.height, options);
+}
+
+std::string traceToSvg(Picture &&picture, const ItvOptions &options)
+{
+    const int width = picture.width, height = picture.height;
+    return traceLayers(ColorLayers(std::move(picture), options), width, height, options);
 }
 
 bool run(const ItvOptions &options, std::string &error)
 {
     try {
-        const cv::Mat picture = cv::imread(options.input, cv::IMREAD_COLOR);
-        if (picture.empty()) {
-            error = "cannot read the picture " + options.input;
+        Picture picture = readPicture(options.input, error);
+        if (picture.empty())
             return false;
-        }
-        return writeFileAtomically(options.output, traceToSvg(picture, options), error);
+        return writeFileAtomically(options.output, traceToSvg(std::move(picture), options), error);
     } catch (const std::exception &e) {
         error = e.what();
     } catch (...) {

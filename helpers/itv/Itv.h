@@ -4,11 +4,11 @@
 // beside the output under a temporary name and renamed into place, so a
 // failed run leaves no partial file. Knows nothing of the command line.
 
-#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
 #include "ItvOptions.h"
+#include "Raster.h"
 
 namespace itv {
 
@@ -20,8 +20,10 @@ struct TracedLayer {
 };
 std::string svgDocument(int width, int height, const std::vector<TracedLayer> &layers);
 
-// The whole trace of an 8-bit BGR picture as an SVG document.
-std::string traceToSvg(const cv::Mat &picture, const ItvOptions &options);
+// The whole trace of a picture as an SVG document; a picture handed over
+// may be reused for the layers.
+std::string traceToSvg(const Picture &picture, const ItvOptions &options);
+std::string traceToSvg(Picture &&picture, const ItvOptions &options);
 
 // Reads options.input, writes options.output. Returns false with a reason
 // in error; never throws.

@@ -20,8 +20,8 @@ struct ItvOptions {
     int gradientStep = 16;   // channel difference, 0..128
     CurveMode mode = CurveMode::Spline;
     int cornerThreshold = 60;    // degrees, 0..180
-    double segmentLength = 3.5;  // px, 3.5..10
-    int spliceThreshold = 45;    // degrees, 0..180; potrace has no counterpart
+    double segmentLength = 3.5;  // px, 3.5..10; a seventh of it: how far a joined curve may stray
+    int spliceThreshold = 45;    // degrees, 0..180: the most one spline curve turns
 };
 
 // Parses the arguments after the program name. --input and --output are

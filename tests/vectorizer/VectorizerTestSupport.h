@@ -12,10 +12,13 @@
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <QtTest/QTest>
+#include <optional>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "ScriptedUserDialogs.h"
+#include "modules/vectorizer/ModelImageVectorizer.h"
 
 namespace vxtest {
 
@@ -140,9 +143,23 @@ inline SvgSummary readSvg(const QString &path)
     return summary;
 }
 
-// A tracer stand-in at <appDir>/helpers/itv. It logs each call and writes a
-// 10x10 SVG to the path after --output, then answers as setAnswer says:
-// "ok", "nonewline", "crlf", "extraline", "silent", "fail", "nosvg", "hang".
+// One run of the model, letting the event loop turn until it has ended;
+// nullopt when it did not start or did not end in time.
+inline std::optional<bool> runModel(ModelImageVectorizer &model, int timeoutMs = 60000)
+{
+    std::optional<bool> result;
+    if (!model.vectorize([&result](bool success) { result = success; }))
+        return std::nullopt;
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, timeoutMs))
+        return std::nullopt;
+    return result;
+}
+
+// A tracer stand-in at <appDir>/helpers/itv. It logs each call and its
+// process id and writes a 10x10 SVG to the path after --output, then
+// answers as setAnswer says: "ok", "nonewline", "crlf", "extraline",
+// "silent", "fail", "nosvg", "hang", or "wait" (succeeds once release() is
+// called).
 class FakeTracer {
 public:
     struct Call {
@@ -158,6 +175,7 @@ public:
             script.write(R"SH(#!/bin/sh
 here=$(dirname "$0")
 { echo '--- call'; pwd; for a in "$@"; do printf '%s\n' "$a"; done; } >> "$here/calls.log"
+echo $$ > "$here/pid"
 out=
 while [ $# -gt 0 ]; do
   if [ "$1" = --output ]; then out=$2; fi
@@ -174,6 +192,7 @@ case "$answer" in
   silent) ;;
   fail) echo 'broken' >&2; exit 3 ;;
   hang) exec sleep 30 ;;
+  wait) while [ ! -e "$here/release" ]; do sleep 0.02; done; printf 'Conversion successful.\n' ;;
   *) printf 'Conversion successful.\n' ;;
 esac
 )SH");
@@ -183,6 +202,19 @@ esac
     }
 
     QString program() const { return m_helpers + "/itv"; }
+
+    // Process id of the last call (the "hang" answer keeps it for sleep).
+    qint64 lastPid() const
+    {
+        QFile file(m_helpers + "/pid");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+
+    void release() const
+    {
+        QFile file(m_helpers + "/release");
+        file.open(QIODevice::WriteOnly);
+    }
 
     void setAnswer(const QString &answer) const
     {

@@ -76,7 +76,8 @@ private:
         m_controller = new ControllerImageVectorizer(nullptr, appDir());
         dialogs.fileNames << picture();
         m_controller->browseImage();
-        m_controller->startVectorization();
+        if (m_controller->startVectorization())
+            QTest::qWaitFor([this] { return !m_controller->isRunning(); }, 30000);
         dialogs.calls.clear();
         dialogs.proposals.clear();
         return m_controller;
@@ -138,7 +139,9 @@ private slots:
         const auto subscription =
             m_controller->getObservableStatusText().subscribe([&texts](const QString &text) { texts << text; });
 
-        QCOMPARE(m_controller->startVectorization(), result);
+        // A run starts once both checks pass; its end comes later.
+        QCOMPARE(m_controller->startVectorization(), image && !warned);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         subscription.unsubscribe();
 
         QCOMPARE(texts, (QStringList{QString(), kStarted, status}));
@@ -365,6 +368,8 @@ private slots:
         dialogs.buttons << QMessageBox::Ok;
         QVERIFY(m_controller->browseImage());
         QVERIFY(m_controller->startVectorization());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
+        QCOMPARE(m_controller->getModel()->getStatusText(), kComplete);
         QVERIFY(m_controller->saveSvg());
         const auto summary = vxtest::readSvg(path("part.svg"));
         QVERIFY(summary.valid);

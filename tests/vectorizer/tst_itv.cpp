@@ -1,9 +1,15 @@
 // The tracer program itv on pictures drawn here: the SVG it writes is read
-// back with Qt's XML reader and renderer and compared with the picture;
-// standard output carries the success text and nothing else; bad command
-// lines and unreadable pictures fail without output or result file.
+// back with Qt's XML reader and renderer and compared with the picture
+// (also in colour, on textured pictures, against the colour layers' own
+// error); the splice threshold cuts curves; standard output carries the
+// success text and nothing else; bad command lines and unreadable pictures
+// fail without output or result file.
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
 
+#include "ColorLayers.h"
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
 
@@ -36,6 +42,119 @@ cv::Mat shapesPicture(cv::Mat1b &expectedDark)
     cv::circle(expectedDark, cv::Point(105, 65), 10, cv::Scalar(255), cv::FILLED);
     cv::Mat picture(120, 160, CV_8UC3, cv::Scalar(255, 255, 255));
     picture.setTo(cv::Scalar(0, 0, 0), expectedDark);
+    return picture;
+}
+
+// How far each cubic of the path data turns, in degrees: from its start
+// direction to its end direction.
+QList<double> curveTurns(const QStringList &pathData)
+{
+    QList<double> turns;
+    const QRegularExpression command("([MLCZ])([^MLCZ]*)");
+    for (const QString &d : pathData) {
+        QPointF current;
+        auto it = command.globalMatch(d);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            QList<QPointF> points;
+            const QStringList numbers = match.captured(2).split(' ', Qt::SkipEmptyParts);
+            for (int i = 0; i + 1 < numbers.size(); i += 2)
+                points << QPointF(numbers[i].toDouble(), numbers[i + 1].toDouble());
+            const QString c = match.captured(1);
+            if (c == "C" && points.size() == 3) {
+                QPointF start = points[0] - current;
+                if (QPointF::dotProduct(start, start) < 1e-12)
+                    start = points[1] - current;
+                QPointF end = points[2] - points[1];
+                if (QPointF::dotProduct(end, end) < 1e-12)
+                    end = points[2] - points[0];
+                const double cross = start.x() * end.y() - start.y() * end.x();
+                turns << std::abs(std::atan2(cross, QPointF::dotProduct(start, end))) * 180.0 / M_PI;
+            }
+            if (!points.isEmpty())
+                current = points.last();
+        }
+    }
+    return turns;
+}
+
+cv::Mat toBgr(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    cv::Mat bgr;
+    cv::cvtColor(cv::Mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.bits()), size_t(rgb.bytesPerLine())),
+                 bgr, cv::COLOR_RGB2BGR);
+    return bgr;
+}
+
+// Mean absolute difference per channel (B, G, R).
+cv::Scalar meanError(const cv::Mat &a, const cv::Mat &b)
+{
+    cv::Mat difference;
+    cv::absdiff(a, b, difference);
+    return cv::mean(difference);
+}
+
+double average(const cv::Scalar &perChannel) { return (perChannel[0] + perChannel[1] + perChannel[2]) / 3.0; }
+
+double darkShare(const cv::Mat &bgr)
+{
+    cv::Mat grey;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    return double(cv::countNonZero(grey < 100)) / double(grey.total());
+}
+
+// Pictures as cameras and scanners give them: texture, noise, specks.
+cv::Mat texturedPicture(const QString &kind)
+{
+    const cv::Size size(240, 180);
+    cv::RNG rng(0x5eed + uint64_t(qHash(kind)));
+    cv::Mat picture(size, CV_8UC3);
+    cv::Mat noise(size, CV_8UC3);
+    if (kind == "painting") {
+        // Brush strokes on a canvas, fine dark specks 6 % of the pixels.
+        picture.setTo(cv::Scalar(200, 220, 235));
+        for (int i = 0; i < 40; ++i) {
+            const cv::Scalar colour(rng.uniform(30, 230), rng.uniform(30, 230), rng.uniform(30, 230));
+            const cv::Point a(rng.uniform(0, size.width), rng.uniform(0, size.height));
+            const cv::Point b = a + cv::Point(rng.uniform(-80, 80), rng.uniform(-50, 50));
+            cv::line(picture, a, b, colour, rng.uniform(6, 16));
+        }
+        rng.fill(noise, cv::RNG::NORMAL, 0, 7);
+        picture += noise;
+        const int specks = int(0.06 * double(size.area()));
+        for (int i = 0; i < specks; ++i)
+            picture.at<cv::Vec3b>(rng.uniform(0, size.height), rng.uniform(0, size.width)) = cv::Vec3b(15, 15, 15);
+    } else if (kind == "scan") {
+        // Off-white paper, printed lines and a blue pen, slightly soft.
+        picture.setTo(cv::Scalar(228, 234, 238));
+        for (int line = 0; line < 6; ++line)
+            cv::putText(picture, "Flat part 42 - drill 6.5", cv::Point(8, 24 + 26 * line), cv::FONT_HERSHEY_SIMPLEX, 0.6,
+                        cv::Scalar(30, 30, 30), 1 + line % 2, cv::LINE_AA);
+        cv::ellipse(picture, cv::Point(170, 120), cv::Size(50, 30), 20, 0, 300, cv::Scalar(160, 60, 20), 3, cv::LINE_AA);
+        rng.fill(noise, cv::RNG::NORMAL, 0, 5);
+        picture += noise;
+        cv::GaussianBlur(picture, picture, cv::Size(3, 3), 0.7);
+    } else if (kind == "photo") {
+        // Smooth light, coloured parts, sensor noise, lens softness.
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                picture.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(90 + 60 * x / size.width), uchar(110 + 50 * y / size.height),
+                                                        uchar(140 + 40 * (x + y) / (size.width + size.height)));
+        for (int i = 0; i < 12; ++i)
+            cv::circle(picture, cv::Point(rng.uniform(0, size.width), rng.uniform(0, size.height)), rng.uniform(10, 50),
+                       cv::Scalar(rng.uniform(0, 255), rng.uniform(0, 255), rng.uniform(0, 255)), cv::FILLED);
+        rng.fill(noise, cv::RNG::NORMAL, 0, 6);
+        picture += noise;
+        cv::GaussianBlur(picture, picture, cv::Size(3, 3), 0.8);
+    } else {
+        // Woven fabric: two yarn colours crossing every 6 px, and wear.
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                picture.at<cv::Vec3b>(y, x) = ((x / 6 + y / 6) % 2) ? cv::Vec3b(60, 40, 150) : cv::Vec3b(190, 170, 120);
+        rng.fill(noise, cv::RNG::NORMAL, 0, 12);
+        picture += noise;
+    }
     return picture;
 }
 
@@ -102,6 +221,56 @@ private slots:
                      std::abs(bounds.br().x - square.br().x) <= 1 && std::abs(bounds.br().y - square.br().y) <= 1,
                  qPrintable(QString("bounds %1,%2 %3x%4").arg(bounds.x).arg(bounds.y).arg(bounds.width).arg(bounds.height)));
         QCOMPARE(vxtest::mismatches(vxtest::darkPixels(rendered), expected, 2), 0);
+    }
+
+    // Every kind of file the tracer reads gives the same square; a
+    // transparent surround counts as white paper.
+    void readsEveryPictureKind_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"colour.png", "grey.png", "deep.png", "alpha.png", "colour.jpg", "grey.jpg", "bitmap.pbm",
+                                 "grey.pgm"})
+            QTest::newRow(file) << file;
+    }
+    void readsEveryPictureKind()
+    {
+        QFETCH(QString, file);
+        cv::Mat1b expected;
+        const cv::Mat colour = squarePicture(&expected);
+        cv::Mat grey;
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+        const QString input = path(file);
+        if (file == "colour.png" || file == "colour.jpg") {
+            QVERIFY(vxtest::writePicture(input, colour));
+        } else if (file == "grey.png" || file == "grey.jpg" || file == "grey.pgm") {
+            QVERIFY(vxtest::writePicture(input, grey));
+        } else if (file == "deep.png") {
+            cv::Mat deep;
+            colour.convertTo(deep, CV_16UC3, 257.0);
+            QVERIFY(vxtest::writePicture(input, deep));
+        } else if (file == "alpha.png") {
+            // All black, but only the square opaque.
+            cv::Mat bgra(colour.size(), CV_8UC4, cv::Scalar(0, 0, 0, 0));
+            bgra.setTo(cv::Scalar(0, 0, 0, 255), expected);
+            QVERIFY(vxtest::writePicture(input, bgra));
+        } else {
+            QByteArray pbm = "P4\n# drawn by the test\n" + QByteArray::number(grey.cols) + " " + QByteArray::number(grey.rows) + "\n";
+            for (int y = 0; y < grey.rows; ++y) {
+                QByteArray row((grey.cols + 7) / 8, '\0');
+                for (int x = 0; x < grey.cols; ++x)
+                    if (expected(y, x))
+                        row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+                pbm += row;
+            }
+            QFile out(input);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(pbm);
+        }
+        const QString svg = path(file + ".svg");
+        const auto result =
+            vxtest::runProgram(vxtest::itvProgram(), itvArguments(input, svg, {{"--colormode", "bw"}, {"--mode", "pixel"}}));
+        QCOMPARE(result.out, kSuccess);
+        QCOMPARE(vxtest::mismatches(vxtest::darkPixels(vxtest::renderSvg(svg)), expected, 0), 0);
     }
 
     // Holes stay open and islands in them come back, in every mode.
@@ -254,6 +423,97 @@ private slots:
             itvArguments(path("speck.png"), svg, {{"--colormode", "bw"}, {"--mode", mode}, {"--filter_speckle", speckle}}));
         QCOMPARE(result.out, kSuccess);
         QCOMPARE(vxtest::readSvg(svg).pathData.size(), paths);
+    }
+
+    // The splice threshold is the most one curve may turn before the
+    // outline is cut: a lower one gives more, shorter curves; any keeps the
+    // shape.
+    void spliceThresholdCutsCurves()
+    {
+        cv::Mat1b expected(160, 200, uchar(0));
+        cv::ellipse(expected, cv::Point(70, 80), cv::Size(55, 40), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+        cv::circle(expected, cv::Point(160, 60), 30, cv::Scalar(255), cv::FILLED);
+        cv::Mat picture(expected.size(), CV_8UC3, cv::Scalar(255, 255, 255));
+        picture.setTo(cv::Scalar(0, 0, 0), expected);
+        QVERIFY(vxtest::writePicture(path("round.png"), picture));
+
+        QMap<int, QList<double>> turns;
+        QMap<int, QByteArray> files;
+        for (const int threshold : {0, 45, 180}) {
+            const QString svg = path(QString("round-%1.svg").arg(threshold));
+            const auto result = vxtest::runProgram(
+                vxtest::itvProgram(),
+                itvArguments(path("round.png"), svg, {{"--colormode", "bw"}, {"--splice_threshold", QString::number(threshold)}}));
+            QCOMPARE(result.out, kSuccess);
+            QCOMPARE(vxtest::mismatches(vxtest::darkPixels(vxtest::renderSvg(svg)), expected, 2), 0);
+            turns[threshold] = curveTurns(vxtest::readSvg(svg).pathData);
+            QFile file(svg);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            files[threshold] = file.readAll();
+        }
+        QVERIFY(files[0] != files[180]);
+        QVERIFY2(turns[0].size() > turns[45].size() && turns[45].size() > turns[180].size(),
+                 qPrintable(QString("%1 %2 %3").arg(turns[0].size()).arg(turns[45].size()).arg(turns[180].size())));
+        // Only potrace's own single pieces (all there is at 0) may turn more.
+        const double single = *std::max_element(turns[0].begin(), turns[0].end());
+        for (const double turn : turns[45])
+            QVERIFY2(turn <= std::max(45.0, single) + 0.5, qPrintable(QString::number(turn)));
+        QVERIFY(*std::max_element(turns[180].begin(), turns[180].end()) > std::max(45.0, single));
+    }
+
+    // Textured pictures in colour with the default options: the SVG drawn
+    // at the picture's size differs from the picture no more than its
+    // colour layers do (each pixel in its layer's colour once specks have
+    // taken on their surroundings' colour), so nothing below shows through;
+    // dark specks do not spread, and dark strokes stay.
+    void colourTraceOfTexturedPictures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("darkStays"); // false: the dark is all specks
+        QTest::newRow("painting") << "painting" << false;
+        QTest::newRow("scan") << "scan" << true;
+        QTest::newRow("photo") << "photo" << true;
+        QTest::newRow("fabric") << "fabric" << true;
+    }
+    void colourTraceOfTexturedPictures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, darkStays);
+        const cv::Mat picture = texturedPicture(kind);
+        QVERIFY(vxtest::writePicture(path(kind + ".png"), picture));
+        const QString svg = path(kind + ".svg");
+        const auto result = vxtest::runProgram(vxtest::itvProgram(), itvArguments(path(kind + ".png"), svg));
+        QCOMPARE(result.out, kSuccess);
+        const cv::Mat rendered = toBgr(vxtest::renderSvg(svg));
+        QCOMPARE(rendered.size(), picture.size());
+
+        itv::Picture bgr(picture.cols, picture.rows, 3);
+        for (int y = 0; y < picture.rows; ++y)
+            std::memcpy(bgr.row(y), picture.ptr(y), bgr.stride());
+        // The picture in its layers' colours: with the tracer's defaults,
+        // and with no speck filtered at all.
+        const auto layered = [&bgr](int filterSpeckle) {
+            itv::ItvOptions options;
+            options.filterSpeckle = filterSpeckle;
+            const itv::ColorLayers layers(bgr, options);
+            cv::Mat out(bgr.height, bgr.width, CV_8UC3);
+            for (int y = 0; y < bgr.height; ++y)
+                for (int x = 0; x < bgr.width; ++x) {
+                    const itv::Bgr c = layers.color(layers.labels().row(y)[x]);
+                    out.at<cv::Vec3b>(y, x) = cv::Vec3b(c.b, c.g, c.r);
+                }
+            return out;
+        };
+        const cv::Scalar traced = meanError(rendered, picture);
+        const double layers = average(meanError(layered(4), picture));
+        qInfo("%s: traced %.2f (B %.2f G %.2f R %.2f), its layers %.2f, colours alone %.2f, dark %.1f %% of %.1f %%",
+              qPrintable(kind), average(traced), traced[0], traced[1], traced[2], layers,
+              average(meanError(layered(1), picture)), 100 * darkShare(rendered), 100 * darkShare(picture));
+        // Curves round the corners of the smallest patches a little.
+        QVERIFY2(average(traced) <= 1.1 * layers + 0.5, qPrintable(QString("%1 > %2").arg(average(traced)).arg(layers)));
+        QVERIFY(darkShare(rendered) <= darkShare(picture) + 0.02);
+        if (darkStays)
+            QVERIFY(darkShare(rendered) >= darkShare(picture) / 2);
     }
 
     void rangeEndsAreAccepted_data()

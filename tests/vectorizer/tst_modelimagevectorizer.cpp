@@ -1,6 +1,7 @@
 // The vectorizer model: setter ranges, stored settings, the tracer's
 // argument list, and runs against a fake tracer (answers, working folder,
-// stale results, hangs, bad pictures) and against the real one.
+// stale results, hangs, bad pictures, a run in the background and one cut
+// short) and against the real one.
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
@@ -8,7 +9,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <QTimer>
+#include <csignal>
 #include <limits>
+#include <optional>
 
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
@@ -30,6 +34,11 @@ QStringList argumentsWith(const QString &in, const QString &out, const QStringLi
 }
 
 QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
+
+const std::optional<bool> kSucceeded(true);
+const std::optional<bool> kFailed(false);
+
+bool processAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
 } // namespace
 
@@ -287,7 +296,7 @@ private slots:
         model.setImagePath(picture());
         const QString currentBefore = QDir::currentPath();
 
-        QCOMPARE(model.vectorize(), success);
+        QCOMPARE(vxtest::runModel(model), std::optional<bool>(success));
 
         const QString work = model.getWorkingFolder();
         const auto calls = tracer.calls();
@@ -316,20 +325,20 @@ private slots:
         vxtest::FakeTracer tracer(appDir);
         ModelImageVectorizer model(nullptr, appDir);
         model.setImagePath(picture());
-        QVERIFY(model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kSucceeded);
         const QString earlier = model.getOutputSvgPath();
         QVERIFY(QFile::exists(earlier));
 
         tracer.setAnswer("silent");
         model.setOutputSvgPath(QString()); // as the controller does before a run
         model.clearGraphicsScene();
-        QVERIFY(!model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kFailed);
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
         QVERIFY(model.getOutputSvgPath().isEmpty());
 
         // The same with a tracer that says success but writes nothing.
         tracer.setAnswer("nosvg");
-        QVERIFY(!model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kFailed);
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
         QVERIFY(!QFile::exists(earlier));
     }
@@ -355,7 +364,7 @@ private slots:
         ModelImageVectorizer model(nullptr, appDir);
         model.setImagePath(picture.isEmpty() ? QString() : path(picture));
 
-        QVERIFY(!model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kFailed);
         QCOMPARE(tracer.calls().size(), 0);
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
         QVERIFY(model.getOutputSvgPath().isEmpty());
@@ -371,7 +380,7 @@ private slots:
         model.setImagePath(picture());
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!model.vectorize());
+        QCOMPARE(vxtest::runModel(model, 20000), kFailed);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
         QVERIFY(model.getOutputSvgPath().isEmpty());
@@ -381,7 +390,7 @@ private slots:
     {
         ModelImageVectorizer model(nullptr, path("empty-app"));
         model.setImagePath(picture());
-        QVERIFY(!model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kFailed);
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
     }
 
@@ -397,9 +406,90 @@ private slots:
         QDir().mkpath(path("my pictures"));
         QVERIFY(QFile::copy(source, blank));
         model.setImagePath(blank);
-        QVERIFY(model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kSucceeded);
         QCOMPARE(tracer.calls().size(), 1);
         QCOMPARE(tracer.calls()[0].arguments.size(), 22);
+    }
+
+    // The run goes on behind the event loop: the call returns at once, the
+    // loop keeps turning, a second run is refused meanwhile, and the end
+    // is reported once, before Running falls.
+    void runGoesOnInTheBackground()
+    {
+        const QString appDir = path("app");
+        vxtest::FakeTracer tracer(appDir);
+        tracer.setAnswer("wait");
+        ModelImageVectorizer model(nullptr, appDir);
+        model.setImagePath(picture());
+        QList<bool> running;
+        const auto subscription = model.getObservableRunning().subscribe([&running](const bool &r) { running << r; });
+        QList<bool> results;
+        QList<bool> runningAtEnd;
+
+        QVERIFY(model.vectorize([&](bool success) {
+            results << success;
+            runningAtEnd << model.isRunning();
+        }));
+        QVERIFY(model.isRunning());
+        QVERIFY(!model.vectorize([&](bool) { results << false; }));
+        QTRY_COMPARE_WITH_TIMEOUT(tracer.calls().size(), 1, 30000);
+        // The loop turns while the tracer works.
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        QTest::qWait(300);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY(model.isRunning());
+        QVERIFY(results.isEmpty());
+        QVERIFY(model.getGraphicsScene()->items().isEmpty());
+
+        tracer.release();
+        QTRY_COMPARE_WITH_TIMEOUT(results, QList<bool>{true}, 30000);
+        subscription.unsubscribe();
+        QCOMPARE(runningAtEnd, QList<bool>{true});
+        QCOMPARE(running, (QList<bool>{false, true, false}));
+        QCOMPARE(model.getGraphicsScene()->items().size(), 1);
+        QCOMPARE(model.getOutputSvgPath(), model.getWorkingFolder() + "/tempOutput.svg");
+    }
+
+    // A model that goes while its tracer runs kills the tracer and calls
+    // nobody back; cancelling ends a run the same way.
+    void endingARunStopsTheTracer_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("model deleted") << true;
+        QTest::newRow("run cancelled") << false;
+    }
+    void endingARunStopsTheTracer()
+    {
+        QFETCH(bool, destroy);
+        const QString appDir = path("app");
+        vxtest::FakeTracer tracer(appDir);
+        tracer.setAnswer("hang");
+        auto model = std::make_unique<ModelImageVectorizer>(nullptr, appDir);
+        model->setImagePath(picture());
+        int called = 0;
+        QVERIFY(model->vectorize([&called](bool) { ++called; }));
+        QTRY_VERIFY_WITH_TIMEOUT(processAlive(tracer.lastPid()), 30000);
+        const qint64 pid = tracer.lastPid();
+
+        if (destroy) {
+            model.reset();
+        } else {
+            model->cancelRun();
+            QVERIFY(!model->isRunning());
+            QVERIFY(model->getGraphicsScene()->items().isEmpty());
+            QVERIFY(model->getOutputSvgPath().isEmpty());
+        }
+        QVERIFY(!processAlive(pid));
+        QTest::qWait(50);
+        QCOMPARE(called, 0);
+        if (!destroy) {
+            // The model is free for the next run.
+            tracer.setAnswer("ok");
+            QCOMPARE(vxtest::runModel(*model), kSucceeded);
+        }
     }
 
     void clearTakesItemsOutWithoutDeletingThem()
@@ -420,7 +510,7 @@ private slots:
         ModelImageVectorizer model(nullptr, vxtest::binDir());
         model.setImagePath(picture());
         model.setColorMode(false);
-        QVERIFY(model.vectorize());
+        QCOMPARE(vxtest::runModel(model), kSucceeded);
         const auto items = model.getGraphicsScene()->items();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->boundingRect(), QRectF(0, 0, 40, 30));

@@ -1,7 +1,8 @@
 // The vectorizer window driven through its widgets: the form's parts and
 // tool tips, parameter rows in both directions, the spline rows shown only
 // for Mode 2, runs from browse, button and action with the dock disabled
-// meanwhile, the online help, the stored layout and the close.
+// meanwhile, a run that leaves the window live, the online help, the stored
+// layout and the close, also during a run.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <csignal>
 
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
@@ -39,6 +42,22 @@ const QStringList kSplineRowWidgets{"labelCornerThreshold",       "horizontalSli
                                     "horizontalSliderSegmentLength", "doubleSpinBoxSegmentLength",
                                     "labelSpliceThreshold",       "horizontalSliderSpliceThreshold",
                                     "spinBoxSpliceThreshold"};
+
+const QString kStarted = "Vectorization of the image has been started. Please wait ...";
+const QString kComplete = "The vectorization of the image is complete.";
+
+bool processAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 ViewImageVectorizer *shownWindow()
 {
@@ -292,6 +311,7 @@ private slots:
         QCOMPARE(model()->getColorPrecision(), 0);
         model()->setImagePath(picture());
         QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         const auto calls = m_tracer->calls();
         QCOMPARE(calls.size(), 1);
         const int at = calls[0].arguments.indexOf("--color_precision");
@@ -325,6 +345,7 @@ private slots:
             m_window->findChild<QAction *>("actionBrowse_Image")->trigger();
         else
             QTest::mouseClick(widget<QAbstractButton>("pushButtonBrowseImage"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         subscription.unsubscribe();
 
         QCOMPARE(m_tracer->calls().size(), accept ? 1 : 0);
@@ -332,7 +353,7 @@ private slots:
         QVERIFY(dock->isEnabled());
         QCOMPARE(widget<QLabel>("labelInputImageName")->text(), accept ? QString("part.png") : QString());
         if (accept) {
-            QCOMPARE(m_window->statusBar()->currentMessage(), QString("The vectorization of the image is complete."));
+            QCOMPARE(m_window->statusBar()->currentMessage(), kComplete);
             QCOMPARE(m_controller->getGraphicsScene()->items().size(), 1);
         }
     }
@@ -342,8 +363,10 @@ private slots:
         open();
         model()->setImagePath(picture());
         QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         QCOMPARE(m_tracer->calls().size(), 1);
         m_window->findChild<QAction *>("actionStart_Generating_SVG")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         QCOMPARE(m_tracer->calls().size(), 2);
         QVERIFY(widget<QDockWidget>("dockWidgetImageVectorizer")->isEnabled());
     }
@@ -358,17 +381,69 @@ private slots:
         QCOMPARE(dialogs.calls[0].text, QString("There is nothing to be saved!"));
     }
 
-    // A close that arrives during a run (its short event loop) is refused:
-    // the run's controller must outlive it.
-    void closeDuringARunIsRefused()
+    // The tracer runs in the background: the window keeps painting and
+    // shows the busy bar; the dock and the run's actions stay off, and a
+    // second start is not taken, until the run has ended.
+    void runKeepsTheWindowLive()
     {
+        m_tracer->setAnswer("wait");
         open();
         model()->setImagePath(picture());
-        QCoreApplication::postEvent(m_window, new QCloseEvent);
+        auto *dock = widget<QDockWidget>("dockWidgetImageVectorizer");
+        auto *busy = widget<QProgressBar>("progressBarTracer");
+        QVERIFY(busy);
+        QVERIFY(!busy->isVisible());
+        const QList<QAction *> runActions{m_window->findChild<QAction *>("actionBrowse_Image"),
+                                          m_window->findChild<QAction *>("actionStart_Generating_SVG"),
+                                          m_window->findChild<QAction *>("actionSave_SVG")};
+        const auto enabled = [&runActions] {
+            QList<bool> states;
+            for (QAction *action : runActions)
+                states << action->isEnabled();
+            return states;
+        };
+
         QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
-        QVERIFY(m_controller);
+        QVERIFY(m_controller->isRunning());
+        QVERIFY(!dock->isEnabled());
+        QVERIFY(busy->isVisible());
+        QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+        QCOMPARE(m_window->statusBar()->currentMessage(), kStarted);
+        QTRY_COMPARE_WITH_TIMEOUT(m_tracer->calls().size(), 1, 30000);
+
+        PaintCounter counter;
+        QWidget *viewport = m_window->findChild<ViewGraphicsViewVX *>()->viewport();
+        viewport->installEventFilter(&counter);
+        viewport->update();
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 30000);
+        viewport->removeEventFilter(&counter);
+        QVERIFY(QMetaObject::invokeMethod(m_window, "on_pushButtonGenerateSVG_clicked"));
+        QVERIFY(m_controller->isRunning());
+
+        m_tracer->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRunning(), 30000);
         QCOMPARE(m_tracer->calls().size(), 1);
-        QCOMPARE(m_window->statusBar()->currentMessage(), QString("The vectorization of the image is complete."));
+        QCOMPARE(m_window->statusBar()->currentMessage(), kComplete);
+        QVERIFY(dock->isEnabled());
+        QVERIFY(!busy->isVisible());
+        QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+        QCOMPARE(m_controller->getGraphicsScene()->items().size(), 1);
+    }
+
+    // Closing during a run ends the module as any close does: the tracer is
+    // stopped with it.
+    void closeDuringARunStopsTheTracer()
+    {
+        m_tracer->setAnswer("hang");
+        open();
+        model()->setImagePath(picture());
+        QTest::mouseClick(widget<QAbstractButton>("pushButtonGenerateSVG"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(processAlive(m_tracer->lastPid()), 30000);
+        const qint64 pid = m_tracer->lastPid();
+        QVERIFY(m_window->close());
+        QVERIFY(!m_controller);
+        QVERIFY(!shownWindow());
+        QVERIFY(!processAlive(pid));
     }
 
     void onlineInstructionOpensTheHelpPage()

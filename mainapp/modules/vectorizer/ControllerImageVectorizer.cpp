@@ -1,7 +1,5 @@
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -39,12 +37,11 @@ ControllerImageVectorizer::~ControllerImageVectorizer()
 
 bool ControllerImageVectorizer::startVectorization()
 {
+    if (m_model->isRunning())
+        return false;
+    // The run does not block the GUI thread, so the status bar shows this
+    // without letting the event loop run here.
     m_model->setStatusText(tr("Vectorization of the image has been started. Please wait ..."));
-    // Let the status bar show the text before the run blocks the GUI thread.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 
     const QFileInfo tracer(m_model->getTracerProgram());
     if (!tracer.isFile() || !tracer.isExecutable()) {
@@ -59,11 +56,14 @@ bool ControllerImageVectorizer::startVectorization()
 
     m_model->setOutputSvgPath(QString());
     m_model->clearGraphicsScene();
-    const bool done = m_model->vectorize();
-    m_model->setStatusText(done ? tr("The vectorization of the image is complete.")
-                                : tr("The vectorization of the image failed."));
-    return done;
+    // The model belongs to this controller: the call-back cannot outlive it.
+    return m_model->vectorize([this](bool done) {
+        m_model->setStatusText(done ? tr("The vectorization of the image is complete.")
+                                    : tr("The vectorization of the image failed."));
+    });
 }
+
+bool ControllerImageVectorizer::isRunning() const { return m_model->isRunning(); }
 
 bool ControllerImageVectorizer::browseImage()
 {
@@ -191,6 +191,7 @@ rx::Observable<QString> ControllerImageVectorizer::getObservableStatusText() con
 {
     return m_model->getObservableStatusText();
 }
+rx::Observable<bool> ControllerImageVectorizer::getObservableRunning() const { return m_model->getObservableRunning(); }
 
 void ControllerImageVectorizer::setColorMode(bool color) { m_model->setColorMode(color); }
 void ControllerImageVectorizer::setHierarchicalClustering(bool stacked) { m_model->setHierarchicalClustering(stacked); }

@@ -25,8 +25,11 @@ public:
     explicit ControllerImageVectorizer(QObject *parent = nullptr, const QString &appDir = QString());
     ~ControllerImageVectorizer() override;
 
-    // One tracer run with its checks; false when a check failed or the run did.
+    // Starts one tracer run after its checks and returns at once; true when
+    // the run started. The status text tells when it has ended. Nothing
+    // happens while a run is going.
     bool startVectorization();
+    bool isRunning() const;
     // True when a picture was chosen.
     bool browseImage();
     // Copies the tracer's SVG to a file the user names; true when saved.
@@ -48,6 +51,7 @@ public:
     rx::Observable<int> getObservableSpliceThreshold() const;
     rx::Observable<QString> getObservableImagePath() const;
     rx::Observable<QString> getObservableStatusText() const;
+    rx::Observable<bool> getObservableRunning() const;
 
     void setColorMode(bool color);
     void setHierarchicalClustering(bool stacked);

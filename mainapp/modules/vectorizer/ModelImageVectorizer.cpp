@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
+#include <QFutureWatcher>
 #include <QProcess>
 #include <QSettings>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
 
@@ -18,9 +21,28 @@
 namespace {
 constexpr const char *kSettingsApplication = "ImageVectorizerModule";
 constexpr const char *kSettingsGroup = "ImageVectorizerSettings";
-constexpr int kStartTimeoutMs = 30000;
 
 bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+
+// The picture as an 8-bit, three-channel PNG for the tracer (worker thread).
+bool convertPicture(const QString &imagePath, const QString &pngPath)
+{
+    try {
+        const cv::Mat picture = cv::imread(QFile::encodeName(imagePath).toStdString(), cv::IMREAD_COLOR);
+        if (picture.empty()) {
+            qWarning().noquote() << "Image vectorizer: cannot decode" << imagePath;
+            return false;
+        }
+        if (!cv::imwrite(QFile::encodeName(pngPath).toStdString(), picture)) {
+            qWarning().noquote() << "Image vectorizer: cannot write" << pngPath;
+            return false;
+        }
+    } catch (const cv::Exception &e) {
+        qWarning().noquote() << "Image vectorizer: picture failed:" << e.what();
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 ModelImageVectorizer::ModelImageVectorizer(QObject *parent, const QString &appDir)
@@ -28,7 +50,7 @@ ModelImageVectorizer::ModelImageVectorizer(QObject *parent, const QString &appDi
       m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir),
       // Per model and per user: the program folder may not be writable, and
       // fixed names in a shared folder could be replaced under our feet.
-      m_workDir(QDir::tempPath() + "/Velorix-ImageVectorizer-XXXXXX"),
+      m_workDir(std::make_shared<QTemporaryDir>(QDir::tempPath() + "/Velorix-ImageVectorizer-XXXXXX")),
       m_scene(new QGraphicsScene(this)),
       m_imagePath(std::make_unique<rx::BehaviorSubject<QString>>()),
       m_lastImagePath(std::make_unique<rx::BehaviorSubject<QString>>()),
@@ -43,7 +65,8 @@ ModelImageVectorizer::ModelImageVectorizer(QObject *parent, const QString &appDi
       m_mode(std::make_unique<rx::BehaviorSubject<int>>(2)),
       m_cornerThreshold(std::make_unique<rx::BehaviorSubject<int>>(60)),
       m_segmentLength(std::make_unique<rx::BehaviorSubject<float>>(3.5f)),
-      m_spliceThreshold(std::make_unique<rx::BehaviorSubject<int>>(45))
+      m_spliceThreshold(std::make_unique<rx::BehaviorSubject<int>>(45)),
+      m_running(std::make_unique<rx::BehaviorSubject<bool>>(false))
 {
     QSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
@@ -54,6 +77,7 @@ ModelImageVectorizer::ModelImageVectorizer(QObject *parent, const QString &appDi
 
 ModelImageVectorizer::~ModelImageVectorizer()
 {
+    cancelRun();
     QSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     saveSettings(settings);
@@ -96,82 +120,155 @@ QStringList ModelImageVectorizer::getTracerArguments(const QString &inputPath, c
             "--output", outputPath};
 }
 
-QString ModelImageVectorizer::getWorkingFolder() const { return m_workDir.path(); }
+QString ModelImageVectorizer::getWorkingFolder() const { return m_workDir->path(); }
 
 void ModelImageVectorizer::setTracerTimeoutMs(int timeoutMs) { m_tracerTimeoutMs = timeoutMs; }
 
-bool ModelImageVectorizer::vectorize()
+bool ModelImageVectorizer::vectorize(RunFinished done)
 {
-    if (!m_workDir.isValid()) {
-        qWarning().noquote() << "Image vectorizer: no working folder:" << m_workDir.errorString();
+    if (isRunning())
         return false;
+    m_runFinished = std::move(done);
+    m_tracerTimedOut = false;
+    setRunning(true);
+    if (!m_workDir->isValid()) {
+        qWarning().noquote() << "Image vectorizer: no working folder:" << m_workDir->errorString();
+        finishRun(false);
+        return true;
     }
-    const QString inputPath = m_workDir.filePath("temp.png");
-    const QString outputPath = m_workDir.filePath("tempOutput.svg");
-
-    // 1-2: the picture as an 8-bit, three-channel PNG for the tracer.
     const QString imagePath = getImagePath();
     if (!QFileInfo(imagePath).isFile()) {
         qWarning().noquote() << "Image vectorizer: no picture at" << imagePath;
-        return false;
-    }
-    try {
-        const cv::Mat picture = cv::imread(QFile::encodeName(imagePath).toStdString(), cv::IMREAD_COLOR);
-        if (picture.empty()) {
-            qWarning().noquote() << "Image vectorizer: cannot decode" << imagePath;
-            return false;
-        }
-        if (!cv::imwrite(QFile::encodeName(inputPath).toStdString(), picture)) {
-            qWarning().noquote() << "Image vectorizer: cannot write" << inputPath;
-            return false;
-        }
-    } catch (const cv::Exception &e) {
-        qWarning().noquote() << "Image vectorizer: picture failed:" << e.what();
-        return false;
+        finishRun(false);
+        return true;
     }
     // An earlier result must never pass for this run's.
-    QFile::remove(outputPath);
+    QFile::remove(m_workDir->filePath("tempOutput.svg"));
 
-    // 3-8: the tracer by path, in its own folder; our current folder stays.
-    QProcess process;
-    process.setProgram(getTracerProgram());
-    process.setArguments(getTracerArguments(inputPath, outputPath));
-    process.setWorkingDirectory(m_appDir + "/helpers");
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(kStartTimeoutMs)) {
-        qWarning().noquote() << "Image vectorizer: the tracer did not start:" << process.errorString();
-        return false;
-    }
-    if (!process.waitForFinished(m_tracerTimeoutMs)) {
+    // Decoding and encoding a large photo takes a while: off the GUI thread.
+    // The worker keeps the working folder alive should the model go first.
+    const QString pngPath = m_workDir->filePath("temp.png");
+    m_conversion = new QFutureWatcher<bool>(this);
+    connect(m_conversion, &QFutureWatcher<bool>::finished, this, [this] {
+        const bool converted = m_conversion->result();
+        m_conversion->deleteLater();
+        m_conversion = nullptr;
+        if (converted)
+            startTracer();
+        else
+            finishRun(false);
+    });
+    m_conversion->setFuture(QtConcurrent::run([imagePath, pngPath, keep = m_workDir] {
+        Q_UNUSED(keep);
+        return convertPicture(imagePath, pngPath);
+    }));
+    return true;
+}
+
+void ModelImageVectorizer::startTracer()
+{
+    // The tracer by path, in its own folder; our current folder stays.
+    m_process = new QProcess(this);
+    m_process->setProgram(getTracerProgram());
+    m_process->setArguments(
+        getTracerArguments(m_workDir->filePath("temp.png"), m_workDir->filePath("tempOutput.svg")));
+    m_process->setWorkingDirectory(m_appDir + "/helpers");
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash or kill ends in finished()
+        qWarning().noquote() << "Image vectorizer: the tracer did not start:" << m_process->errorString();
+        finishRun(false);
+    });
+    connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &ModelImageVectorizer::tracerFinished);
+    m_tracerTimer = new QTimer(this);
+    m_tracerTimer->setSingleShot(true);
+    connect(m_tracerTimer, &QTimer::timeout, this, [this] {
         qWarning().noquote() << "Image vectorizer: the tracer did not finish in time and is stopped";
-        process.kill();
-        process.waitForFinished(5000);
-        return false;
-    }
+        m_tracerTimedOut = true;
+        m_process->kill(); // finished() follows
+    });
+    m_tracerTimer->start(m_tracerTimeoutMs);
+    m_process->start(QIODevice::ReadOnly);
+}
 
-    // 9-10: success is the exact text on standard output, and an SVG to show.
-    const QByteArray output = process.readAllStandardOutput();
+void ModelImageVectorizer::tracerFinished()
+{
+    const QString outputPath = m_workDir->filePath("tempOutput.svg");
+    // Success is the exact text on standard output, and an SVG to show.
+    const QByteArray output = m_process->readAllStandardOutput();
+    if (m_tracerTimedOut) {
+        finishRun(false);
+        return;
+    }
     if (output != kSuccessText) {
         qWarning().noquote() << "Image vectorizer: the tracer failed:"
-                             << QString::fromLocal8Bit(process.readAllStandardError().left(2000)).trimmed();
-        return false;
+                             << QString::fromLocal8Bit(m_process->readAllStandardError().left(2000)).trimmed();
+        finishRun(false);
+        return;
     }
     if (!QFileInfo(outputPath).isFile()) {
         qWarning().noquote() << "Image vectorizer: the tracer reported success but wrote no SVG";
-        return false;
+        finishRun(false);
+        return;
     }
     auto *item = new QGraphicsSvgItem(outputPath);
     if (!item->renderer()->isValid()) {
         qWarning().noquote() << "Image vectorizer: the tracer reported success but its SVG is not valid";
         delete item;
-        return false;
+        finishRun(false);
+        return;
     }
     delete m_svgItem;
     m_svgItem = item;
     m_scene->addItem(item);
     setOutputSvgPath(outputPath);
-    return true;
+    finishRun(true);
 }
+
+void ModelImageVectorizer::finishRun(bool success)
+{
+    if (m_tracerTimer) {
+        m_tracerTimer->stop();
+        m_tracerTimer->deleteLater();
+        m_tracerTimer = nullptr;
+    }
+    if (m_process) {
+        // Called from the process's own signals: delete it once they return.
+        m_process->disconnect(this);
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+    RunFinished done = std::move(m_runFinished);
+    m_runFinished = nullptr;
+    if (done)
+        done(success);
+    setRunning(false);
+}
+
+bool ModelImageVectorizer::isRunning() const { return m_running->getValue(); }
+
+void ModelImageVectorizer::cancelRun()
+{
+    if (!isRunning())
+        return;
+    m_runFinished = nullptr;
+    if (m_conversion) {
+        // The worker cannot be stopped; it finishes unseen.
+        m_conversion->disconnect(this);
+        m_conversion->deleteLater();
+        m_conversion = nullptr;
+    }
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        // Reaps the killed child; returns as soon as the kill has landed.
+        m_process->waitForFinished(2000);
+    }
+    finishRun(false);
+}
+
+void ModelImageVectorizer::setRunning(bool running) { m_running->onNext(running); }
 
 QString ModelImageVectorizer::getImagePath() const { return m_imagePath->getValue(); }
 QString ModelImageVectorizer::getLastImagePath() const { return m_lastImagePath->getValue(); }
@@ -202,6 +299,7 @@ rx::Observable<float> ModelImageVectorizer::getObservableSegmentLength() const {
 rx::Observable<int> ModelImageVectorizer::getObservableSpliceThreshold() const { return m_spliceThreshold->observable(); }
 rx::Observable<QString> ModelImageVectorizer::getObservableImagePath() const { return m_imagePath->observable(); }
 rx::Observable<QString> ModelImageVectorizer::getObservableStatusText() const { return m_statusText->observable(); }
+rx::Observable<bool> ModelImageVectorizer::getObservableRunning() const { return m_running->observable(); }
 
 void ModelImageVectorizer::setImagePath(const QString &path) { m_imagePath->onNext(path); }
 void ModelImageVectorizer::setLastImagePath(const QString &path) { m_lastImagePath->onNext(path); }

@@ -5,19 +5,25 @@
 // tracer run. Parameters and folders are kept in QSettings("BRELTAQ",
 // "ImageVectorizerModule"). The tracer is <appdir>/helpers/itv, started by
 // path with an argument list in its own folder; its working files live in a
-// private temporary folder of this model. Shows no dialogs, sets no status.
+// private temporary folder of this model. A run never blocks the GUI
+// thread: the picture is converted on a worker thread and the tracer is
+// followed through QProcess's signals. Shows no dialogs, sets no status.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "rx/Rx.h"
 
 class QGraphicsScene;
 class QGraphicsSvgItem;
+class QProcess;
 class QSettings;
+class QTimer;
+template <typename T> class QFutureWatcher;
 
 class ModelImageVectorizer : public QObject {
 public:
@@ -33,9 +39,18 @@ public:
     QGraphicsScene *getGraphicsScene() const;
     // Takes every item out of the scene without deleting it.
     void clearGraphicsScene();
-    // One tracer run; true only when the tracer reported success and its SVG
-    // is shown in the scene (then OutputSvgPath names it).
-    bool vectorize();
+    // Starts one tracer run and returns at once; false (and done is never
+    // called) while another run is going. done(success) is called once on
+    // this object's thread when the run has ended; success only when the
+    // tracer reported success and its SVG is shown in the scene (then
+    // OutputSvgPath names it). Running is true from the start until just
+    // after done.
+    using RunFinished = std::function<void(bool success)>;
+    bool vectorize(RunFinished done = {});
+    bool isRunning() const;
+    // Ends a run without a result and without calling its done; the tracer
+    // is killed. Also what the destructor does with a run still going.
+    void cancelRun();
 
     // <appdir>/helpers/itv, and the 22 arguments of a run in their fixed order.
     QString getTracerProgram() const;
@@ -70,6 +85,7 @@ public:
     rx::Observable<int> getObservableSpliceThreshold() const;
     rx::Observable<QString> getObservableImagePath() const;
     rx::Observable<QString> getObservableStatusText() const;
+    rx::Observable<bool> getObservableRunning() const;
 
     // Texts and flags are always published; numbers only inside their range
     // (also when unchanged); anything else is dropped silently.
@@ -93,12 +109,26 @@ public:
     void saveSettings(QSettings &settings) const;
 
 private:
+    void startTracer();
+    void tracerFinished();
+    void finishRun(bool success);
+    void setRunning(bool running);
+
     QString m_appDir;
-    QTemporaryDir m_workDir;
+    // Shared with a picture conversion still running on its worker, which
+    // may outlive the model.
+    std::shared_ptr<QTemporaryDir> m_workDir;
     int m_tracerTimeoutMs = kDefaultTracerTimeoutMs;
     QGraphicsScene *m_scene;
     // The result of the last successful run; deleted when the next one replaces it.
     QGraphicsSvgItem *m_svgItem = nullptr;
+
+    // The run in progress: one of the conversion or the process is set.
+    QFutureWatcher<bool> *m_conversion = nullptr;
+    QProcess *m_process = nullptr;
+    QTimer *m_tracerTimer = nullptr;
+    bool m_tracerTimedOut = false;
+    RunFinished m_runFinished;
 
     std::unique_ptr<rx::BehaviorSubject<QString>> m_imagePath;
     std::unique_ptr<rx::BehaviorSubject<QString>> m_lastImagePath;
@@ -114,4 +144,5 @@ private:
     std::unique_ptr<rx::BehaviorSubject<int>> m_cornerThreshold;
     std::unique_ptr<rx::BehaviorSubject<float>> m_segmentLength;
     std::unique_ptr<rx::BehaviorSubject<int>> m_spliceThreshold;
+    std::unique_ptr<rx::BehaviorSubject<bool>> m_running;
 };

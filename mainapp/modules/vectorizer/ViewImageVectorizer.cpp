@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -54,6 +55,15 @@ ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, 
     ui->menuView->addActions(viewActions);
     ui->toolBarView->addActions(viewActions);
     quietly(ui->pushButtonSaveSVGFromQT, [](QPushButton *b) { b->hide(); });
+
+    // No progress is known: a moving bar says the tracer is still at work.
+    m_busyBar = new QProgressBar(this);
+    m_busyBar->setObjectName("progressBarTracer");
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setMaximumWidth(160);
+    m_busyBar->setToolTip(tr("The tracer is running"));
+    m_busyBar->hide();
+    statusBar()->addPermanentWidget(m_busyBar);
 
     subscribeToController();
 }
@@ -120,15 +130,13 @@ void ViewImageVectorizer::subscribeToController()
     });
     m_subscriptions << m_controller->getObservableStatusText().subscribe(
         [this](const QString &text) { statusBar()->showMessage(text, 4000); });
+    m_subscriptions << m_controller->getObservableRunning().subscribe(
+        [this](const bool &running) { showRunning(running); });
 }
 
 void ViewImageVectorizer::closeEvent(QCloseEvent *event)
 {
-    // The controller is inside a run (its 1 ms event loop): it must outlive it.
-    if (m_running) {
-        event->ignore();
-        return;
-    }
+    // A run still going ends with the controller: its model stops the tracer.
     for (const auto &subscription : m_subscriptions)
         subscription.unsubscribe();
     m_subscriptions.clear();
@@ -147,21 +155,31 @@ void ViewImageVectorizer::closeEvent(QCloseEvent *event)
 
 void ViewImageVectorizer::runVectorization()
 {
-    if (m_running || !m_controller)
+    if (!m_controller || m_controller->isRunning())
         return;
-    m_running = true;
-    ui->dockWidgetImageVectorizer->setEnabled(false);
-    m_controller->startVectorization();
-    ui->dockWidgetImageVectorizer->setEnabled(true);
-    m_running = false;
+    // Disabled before the checks, whose warning may open a dialog.
+    showRunning(true);
+    if (!m_controller->startVectorization() && m_controller)
+        showRunning(m_controller->isRunning());
 }
 
 void ViewImageVectorizer::browseAndRun()
 {
-    if (m_running || !m_controller)
+    if (!m_controller || m_controller->isRunning())
         return;
     if (m_controller->browseImage())
         runVectorization();
+}
+
+void ViewImageVectorizer::showRunning(bool running)
+{
+    if (!ui)
+        return;
+    ui->dockWidgetImageVectorizer->setEnabled(!running);
+    ui->actionBrowse_Image->setEnabled(!running);
+    ui->actionStart_Generating_SVG->setEnabled(!running);
+    ui->actionSave_SVG->setEnabled(!running);
+    m_busyBar->setVisible(running);
 }
 
 void ViewImageVectorizer::saveViewLayout()
@@ -195,19 +213,19 @@ void ViewImageVectorizer::on_actionBrowse_Image_triggered() { browseAndRun(); }
 
 void ViewImageVectorizer::on_pushButtonSaveSvg_clicked()
 {
-    if (!m_running && m_controller)
+    if (m_controller && !m_controller->isRunning())
         m_controller->saveSvg();
 }
 
 void ViewImageVectorizer::on_actionSave_SVG_triggered()
 {
-    if (!m_running && m_controller)
+    if (m_controller && !m_controller->isRunning())
         m_controller->saveSvg();
 }
 
 void ViewImageVectorizer::on_pushButtonSaveSVGFromQT_clicked()
 {
-    if (!m_running && m_controller)
+    if (m_controller && !m_controller->isRunning())
         m_controller->saveSvgFromQt();
 }
 

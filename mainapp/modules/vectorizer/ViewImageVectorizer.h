@@ -3,8 +3,10 @@
 // model's scene in the centre, the picture and the tracer's parameters in
 // the dock, menus and tool bars, and the status texts. It reads the model
 // only through the controller's observables and answers every user action
-// with one controller call. Closing it ends the module: it deletes the
-// controller, the graphics view and the form; its layout is kept in
+// with one controller call. A tracer run goes on in the background with a
+// busy bar in the status bar. Closing it ends the module, also during a run
+// (the tracer is stopped): it deletes the controller, the graphics view and
+// the form; its layout is kept in
 // QSettings("BRELTAQ", "Velorix-ImageVectorizer").
 
 #include <QList>
@@ -15,6 +17,7 @@
 #include "rx/Rx.h"
 
 class ControllerImageVectorizer;
+class QProgressBar;
 class ViewGraphicsViewVX;
 
 namespace Ui {
@@ -64,15 +67,18 @@ private slots:
 
 private:
     void subscribeToController();
-    // The dock is disabled for the run; a run never starts inside another.
+    // A run never starts inside another.
     void runVectorization();
     void browseAndRun();
+    // While the tracer runs: the dock and the run's actions disabled, the
+    // busy bar shown; the view, its menu and the window stay live.
+    void showRunning(bool running);
     void saveViewLayout();
     void restoreViewLayout();
 
     std::unique_ptr<Ui::ViewImageVectorizer> ui;
     ControllerImageVectorizer *m_controller;
     ViewGraphicsViewVX *m_graphicsView = nullptr;
+    QProgressBar *m_busyBar = nullptr;
     QList<rx::Subscription> m_subscriptions;
-    bool m_running = false;
 };

@@ -1,0 +1,19 @@
+#pragma once
+// Reads the tracer's input picture with libpng or libjpeg alone (OpenCV's
+// image codecs would load about 140 libraries, GDAL and its kin, at every
+// start of the tracer), or as binary netpbm (P4 bitmap, P5 grey, P6 colour,
+// 8 bits) by hand. Grey pictures come back as 8-bit grey, all others (PNG
+// with palette, alpha or 16 bits too) as 8-bit BGR; transparent pixels are
+// laid on white, the paper the tracer assumes.
+
+#include <string>
+
+#include "Raster.h"
+
+namespace itv {
+
+// Empty with a reason in error when the file is missing, damaged or of
+// another format.
+Picture readPicture(const std::string &path, std::string &error);
+
+} // namespace itv
