@@ -917,6 +917,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>a point of the arc is missing</source>
         <translation>ein Punkt des Bogens fehlt</translation>
     </message>
+    <message>
+        <source>a coordinate is not a finite number or too large for the file</source>
+        <translation>eine Koordinate ist keine endliche Zahl oder zu groß für die Datei</translation>
+    </message>
 </context>
 <context>
     <name>ExportReport</name>
@@ -985,6 +989,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>G-code files hold polygons only</source>
         <translation>G-Code-Dateien enthalten nur Polygone</translation>
+    </message>
+    <message>
+        <source>a coordinate is not a finite number</source>
+        <translation>eine Koordinate ist keine endliche Zahl</translation>
     </message>
 </context>
 <context>
@@ -1630,6 +1638,21 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>Error:</source>
         <translation>Fehler:</translation>
     </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation>
+            <numerusform>... und %n weitere</numerusform>
+            <numerusform>... und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Loading SVG file</source>
+        <translation>SVG-Datei laden</translation>
+    </message>
+    <message>
+        <source>These shapes were left out:</source>
+        <translation>Diese Formen wurden ausgelassen:</translation>
+    </message>
 </context>
 <context>
     <name>QMessageBox</name>
@@ -1947,6 +1970,10 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Please read all notes first and then follow the instructions!</source>
         <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
+    </message>
+    <message>
+        <source>The tracer is running</source>
+        <translation>Die Vektorisierung läuft</translation>
     </message>
 </context>
 <context>

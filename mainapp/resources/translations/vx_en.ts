@@ -892,6 +892,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>a point of the arc is missing</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a coordinate is not a finite number or too large for the file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExportReport</name>
@@ -959,6 +963,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>G-code files hold polygons only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a coordinate is not a finite number</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1601,6 +1609,21 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>Error:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Loading SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These shapes were left out:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QMessageBox</name>
@@ -1915,6 +1938,10 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Please read all notes first and then follow the instructions!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tracer is running</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
