@@ -38,21 +38,41 @@ struct Entry {
     std::vector<QPointF> positions;
 };
 
-// The writable polygons with their positions, in identifier order.
-std::vector<Entry> writablePolygons(const VxGraphicsElementSet &set)
+// The writable polygons with their positions, sorted by the x of their
+// left-most point; with a report, what cannot be written is named there.
+std::vector<Entry> writablePolygons(const VxGraphicsElementSet &set, ExportReport *report)
 {
     std::vector<Entry> entries;
     for (VxGraphicsElement *e : vx::elementsInIdOrder(set)) {
-        if (!e->isVisible() || e->getElementType() != VxGraphicsElement::PolygonType)
+        if (!e->isVisible())
             continue;
-        auto positions = polygonPositions(e);
-        if (!positions || positions->empty())
-            continue;
-        double leftX = positions->front().x();
-        for (const QPointF &p : *positions)
-            if (p.x() < leftX)
-                leftX = p.x();
-        entries.push_back({leftX, e, std::move(*positions)});
+        switch (e->getElementType()) {
+        case VxGraphicsElement::PolygonType: {
+            auto positions = polygonPositions(e);
+            if (!positions) {
+                if (report)
+                    report->addSkippedElement(*e, GCodeWriter::tr("a point of the polygon is missing"));
+            } else if (positions->empty()) {
+                if (report)
+                    qInfo().noquote() << "G-code export: polygon without points left out" << e->getId().toString();
+            } else {
+                double leftX = positions->front().x();
+                for (const QPointF &p : *positions)
+                    if (p.x() < leftX)
+                        leftX = p.x();
+                entries.push_back({leftX, e, std::move(*positions)});
+            }
+            break;
+        }
+        case VxGraphicsElement::PointType:
+        case VxGraphicsElement::MaskPointType:
+        case VxGraphicsElement::MaskPolygonType:
+            break; // not part of the drawing's outline
+        default:
+            if (report)
+                report->addSkippedElement(*e, GCodeWriter::tr("G-code files hold polygons only"));
+            break;
+        }
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry &a, const Entry &b) { return a.leftX < b.leftX; });
@@ -94,7 +114,7 @@ void GCodeWriter::appendNumber(std::string &out, double value)
 QList<VxGraphicsElement *> GCodeWriter::sortPolygons(const VxGraphicsElementSet &set)
 {
     QList<VxGraphicsElement *> result;
-    for (const Entry &entry : writablePolygons(set))
+    for (const Entry &entry : writablePolygons(set, nullptr))
         result << entry.polygon;
     return result;
 }
@@ -103,27 +123,7 @@ bool GCodeWriter::write(const QString &path, const VxGraphicsElementSet &set, do
                         ExportReport &report)
 {
     // What the file cannot hold is reported, never dropped unseen.
-    for (VxGraphicsElement *e : vx::elementsInIdOrder(set)) {
-        if (!e->isVisible())
-            continue;
-        switch (e->getElementType()) {
-        case VxGraphicsElement::PolygonType: {
-            const auto positions = polygonPositions(e);
-            if (!positions)
-                report.addSkippedElement(*e, tr("a point of the polygon is missing"));
-            else if (positions->empty())
-                qInfo().noquote() << "G-code export: polygon without points left out" << e->getId().toString();
-            break;
-        }
-        case VxGraphicsElement::PointType:
-        case VxGraphicsElement::MaskPointType:
-        case VxGraphicsElement::MaskPolygonType:
-            break; // not part of the drawing's outline
-        default:
-            report.addSkippedElement(*e, tr("G-code files hold polygons only"));
-            break;
-        }
-    }
+    const std::vector<Entry> entries = writablePolygons(set, &report);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -142,7 +142,7 @@ bool GCodeWriter::write(const QString &path, const VxGraphicsElementSet &set, do
            "F10000\n";
 
     const double h = zeroOffsetY;
-    for (const Entry &entry : writablePolygons(set)) {
+    for (const Entry &entry : entries) {
         const bool finite = std::all_of(entry.positions.cbegin(), entry.positions.cend(), [&](const QPointF &p) {
             return std::isfinite(scale * p.x()) && std::isfinite(h - scale * p.y());
         });
