@@ -262,7 +262,12 @@ bool OpVecToOutPullExport::exportSvg(const QString &path, QGraphicsScene *scene)
     m_lastReport = ExportReport();
     const QString description = ApplicationIdentity::getApplicationNameAndYear() + " - " +
                                 ApplicationIdentity::getVersion() + " - " + "SVG-Export";
-    return SvgWriter::write(path, scene, description, m_lastReport);
+    // A length unit declares the drawing's real size; pixels keep scene units.
+    double millimetresPerUnit = 0.0;
+    if (m_scaleFactor && m_scaleFactor->getExportUnit() != 0)
+        millimetresPerUnit = m_scaleFactor->getScaleFactorInExportUnit() *
+                             millimetresPerExportUnit(m_scaleFactor->getExportUnit());
+    return SvgWriter::write(path, scene, description, m_lastReport, millimetresPerUnit);
 }
 
 // --- Colour table ----------------------------------------------------------

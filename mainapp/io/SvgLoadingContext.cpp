@@ -4,9 +4,11 @@
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,10 @@ public:
     }
 
     QStringList refused;
+    // A drawing that this program saved at its real size keeps its view box
+    // units: the length says how large the drawing is, not that its
+    // coordinates change, so it loads back where it was drawn.
+    bool rootKeepsViewBoxUnits = false;
 
     // Called by the context factory before every element start.
     void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
@@ -150,8 +156,12 @@ public:
     {
         if (transformStack.size() > 1)
             transformStack.pop_back();
+        const bool rootMatrix = !rootMatrixSeen;
+        rootMatrixSeen = true;
         if (!transformStack.empty() || viewportSet) {
-            const Affine local{m[0], m[1], m[2], m[3], m[4], m[5]};
+            Affine local{m[0], m[1], m[2], m[3], m[4], m[5]};
+            if (rootMatrix && rootKeepsViewBoxUnits && m[0] != 0.0 && m[3] != 0.0 && m[1] == 0.0 && m[2] == 0.0)
+                local = Affine{1.0, 0.0, 0.0, 1.0, m[4] / m[0], m[5] / m[3]}; // the view box's shift alone
             pushTransform(local);
         } else {
             viewportSet = true;
@@ -455,6 +465,7 @@ private:
     bool afterCurve = false;
     bool hasStraightSegment = false;
     bool viewportSet = false;
+    bool rootMatrixSeen = false;
     std::vector<TransformEntry> transformStack;
     std::vector<PaintFrame> paintStack;
     QVector<VxGraphicsElementPoint *> elementPoints;
@@ -627,6 +638,38 @@ void checkNesting(const char *text, std::size_t size, int maxDepth)
         throw std::runtime_error("elements are nested deeper than " + std::to_string(maxDepth) + " levels");
 }
 
+namespace {
+
+// The program's own SVG export at a real size: a view box, a width or
+// height in an absolute unit (mm, cm, in, pt, pc), and the export's
+// description. Other files keep the view box scaling SVG gives them.
+bool savedAtRealSize(const rapidxml_ns::xml_node<> *root)
+{
+    if (!root->first_attribute("viewBox"))
+        return false;
+    const auto *desc = root->first_node("desc");
+    static constexpr char kExportMark[] = "SVG-Export";
+    constexpr std::size_t kMarkSize = sizeof kExportMark - 1;
+    if (!desc || desc->value_size() < kMarkSize ||
+        std::strncmp(desc->value() + desc->value_size() - kMarkSize, kExportMark, kMarkSize) != 0)
+        return false;
+    const auto absolute = [root](const char *name) {
+        const auto *attribute = root->first_attribute(name);
+        if (!attribute)
+            return false;
+        std::string value(attribute->value(), attribute->value_size());
+        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+            value.pop_back();
+        if (value.size() < 2)
+            return false;
+        const std::string unit = value.substr(value.size() - 2);
+        return unit == "mm" || unit == "cm" || unit == "in" || unit == "pt" || unit == "pc";
+    };
+    return absolute("width") || absolute("height");
+}
+
+} // namespace
+
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused)
 {
     // Both the parser and the walk recurse once per level: refuse deep files first.
@@ -644,6 +687,7 @@ bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, in
     if (!root)
         return false;
     Context context(store, buffer);
+    context.rootKeepsViewBoxUnits = savedAtRealSize(root);
     DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
     if (refused)
         *refused = context.refused;

@@ -171,22 +171,27 @@ private slots:
     void savedDrawingLoadsBack_data()
     {
         QTest::addColumn<bool>("normalise");
-        QTest::newRow("as written") << false;
-        QTest::newRow("normalised") << true;
+        QTest::addColumn<double>("millimetresPerUnit"); // 0: no physical size
+        QTest::newRow("as written") << false << 0.0;
+        QTest::newRow("normalised") << true << 0.0;
+        QTest::newRow("real size, as written") << false << 2.5;
+        QTest::newRow("real size, normalised") << true << 2.5;
     }
     void savedDrawingLoadsBack()
     {
         QFETCH(bool, normalise);
+        QFETCH(double, millimetresPerUnit);
         Drawing input;
         VxGraphicsElementPolygon *square = input.square(10, 10, 30);
-        const QString path = m_dir.filePath(QString("saved%1.svg").arg(normalise));
+        const QString path = m_dir.filePath(QString("saved%1_%2.svg").arg(normalise).arg(millimetresPerUnit));
         {
             EditorHarness h;
             h.editor->setInput(input.set);
             QGraphicsScene scene;
             h.editor->addToScene(&scene, 20);
             ExportReport report;
-            QVERIFY(SvgWriter::write(path, &scene, QStringLiteral("round trip"), report));
+            QVERIFY(SvgWriter::write(path, &scene, QStringLiteral("Velorix - round trip - SVG-Export"), report,
+                                     millimetresPerUnit));
         }
         EditorHarness h;
         h.editor->setInput({});

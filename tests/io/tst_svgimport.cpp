@@ -180,6 +180,11 @@ private slots:
                                                                << "P2 L0 G1 S0 poly(1,1 10,5)";
         QTest::newRow("root in millimetres") << svg("<line x1='0' y1='0' x2='10' y2='0'/>", "width='100mm' height='100mm' viewBox='0 0 100 100'")
                                              << "P2 L1 G0 S0 line(0,0 37.7953,0)";
+        // A drawing this program exported at its real size comes back where it was drawn.
+        QTest::newRow("own export at real size keeps viewBox units")
+            << svg("<desc>Velorix 2025 - Version 1 - SVG-Export</desc><line x1='0' y1='0' x2='10' y2='0'/>",
+                   "width='100mm' height='100mm' viewBox='0 0 100 100'")
+            << "P2 L1 G0 S0 line(0,0 10,0)";
         QTest::newRow("nested svg behaves like a group") << svg("<g transform='translate(5,0)'><svg x='10' y='0' width='20' height='20' viewBox='0 0 10 10'>"
                                                                 "<path d='M1 1 L2 2'/></svg><path d='M0 0 L1 0'/></g>")
                                                          << "P4 L0 G2 S0 poly(17,2 19,4) poly(5,0 6,0)";

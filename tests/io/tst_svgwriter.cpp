@@ -97,6 +97,8 @@ private slots:
     void sceneRectangleLeftAlone();
     void physicalSize_data();
     void physicalSize();
+    void exportSizeFollowsUnit_data();
+    void exportSizeFollowsUnit();
     void descriptionFollowsIdentity();
     void failingPathsReported();
 };
@@ -288,6 +290,36 @@ void TestSvgWriter::physicalSize()
                         QString::fromUtf8(rsvg.readAllStandardError())));
     const QImage png(dir.filePath("size.png"));
     QCOMPARE(png.width(), int(std::ceil(width.chopped(2).toDouble() / 25.4 * 96 - 1e-6)));
+}
+
+void TestSvgWriter::exportSizeFollowsUnit_data()
+{
+    QTest::addColumn<double>("factor"); // centimetres per scene unit
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("width");
+    // A 384-unit scene at 1 mm per scene unit is 384 mm wide in every length unit.
+    QTest::newRow("millimetre") << 0.1 << 1 << "384mm";
+    QTest::newRow("centimetre") << 0.1 << 2 << "384mm";
+    QTest::newRow("metre") << 0.1 << 3 << "384mm";
+    QTest::newRow("inch") << 0.1 << 4 << "384mm";
+    QTest::newRow("half a millimetre per unit") << 0.05 << 1 << "192mm";
+    // Pixels have no real size: scene units at 96 dots per inch.
+    QTest::newRow("pixel") << 0.1 << 0 << "101.6mm";
+}
+
+void TestSvgWriter::exportSizeFollowsUnit()
+{
+    QFETCH(double, factor);
+    QFETCH(int, unit);
+    QFETCH(QString, width);
+    QGraphicsScene scene;
+    scene.addRect(QRectF(0, 0, 384, 100), Qt::NoPen, Qt::black);
+    ExportFixture f(factor, unit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.svg");
+    QVERIFY(f.op->exportSvg(path, &scene));
+    QCOMPARE(readTexts(path).width, width);
+    QCOMPARE(QSvgRenderer(path).viewBoxF(), QRectF(0, 0, 384, 100));
 }
 
 void TestSvgWriter::descriptionFollowsIdentity()
