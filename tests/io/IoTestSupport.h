@@ -116,6 +116,16 @@ inline QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The values of one DXF group code among group/value pairs, in file order.
+inline QStringList valuesOf(const QList<QPair<QString, QString>> &pairs, const QString &code)
+{
+    QStringList values;
+    for (const auto &pair : pairs)
+        if (pair.first == code)
+            values << pair.second;
+    return values;
+}
+
 inline QString goldenPath(const QString &name) { return QString(VX_TEST_DATA_DIR) + "/io/" + name; }
 
 // Byte-for-byte comparison with tests/data/io/<name>. With VX_UPDATE_GOLDEN

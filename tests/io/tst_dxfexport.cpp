@@ -38,15 +38,7 @@ QList<QPair<QString, QString>> entityPairs(const QString &path)
     return pairs;
 }
 
-// The values of one group code, in file order.
-QStringList valuesOf(const QList<QPair<QString, QString>> &pairs, const QString &code)
-{
-    QStringList values;
-    for (const auto &pair : pairs)
-        if (pair.first == code)
-            values << pair.second;
-    return values;
-}
+using iotest::valuesOf;
 
 QPointF pointOf(const QJsonValue &value)
 {

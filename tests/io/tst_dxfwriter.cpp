@@ -42,16 +42,6 @@ QList<QPair<QString, QString>> entityPairs(const QByteArray &text)
     return entities;
 }
 
-// The values of one group code, in order.
-QStringList valuesAfter(const QList<QPair<QString, QString>> &pairs, const QString &code)
-{
-    QStringList values;
-    for (const auto &pair : pairs)
-        if (pair.first == code)
-            values << pair.second;
-    return values;
-}
-
 QString formatDouble(double value)
 {
     std::string text;
@@ -271,7 +261,7 @@ void TestDxfWriter::handlesHexadecimalBelowSeed()
     const int at = all.indexOf({"9", "$HANDSEED"});
     QVERIFY(at >= 0);
     QCOMPARE(all[at + 1], qMakePair(QString("5"), seed));
-    const QStringList handles = valuesAfter(entityPairs(text), "5");
+    const QStringList handles = iotest::valuesOf(entityPairs(text), "5");
     QCOMPARE(handles.size(), polylines);
     QCOMPARE(handles.last(), lastHandle);
 
