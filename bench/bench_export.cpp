@@ -74,28 +74,29 @@ Fixture &fixture()
     return f;
 }
 
-void BM_ExportDxf10kPolygons(benchmark::State &state)
+// One export of the fixture's drawing per iteration, with the file's size.
+template <typename Export> void timeExport(benchmark::State &state, const char *fileName, Export exportTo)
 {
     Fixture &f = fixture();
-    const QString path = f.dir.filePath("export.dxf");
+    const QString path = f.dir.filePath(fileName);
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.op->exportDxf(path));
+        benchmark::DoNotOptimize(exportTo(*f.op, path));
     const qint64 bytes = QFileInfo(path).size();
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
+}
+
+void BM_ExportDxf10kPolygons(benchmark::State &state)
+{
+    timeExport(state, "export.dxf", [](OpVecToOutPullExport &op, const QString &path) { return op.exportDxf(path); });
 }
 BENCHMARK(BM_ExportDxf10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The G-code file of the same drawing through the export operator.
 void BM_ExportGCode10kPolygons(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    const QString path = f.dir.filePath("export.gcode");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.op->exportGCode(path));
-    const qint64 bytes = QFileInfo(path).size();
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["MB"] = double(bytes) / 1e6;
+    timeExport(state, "export.gcode",
+               [](OpVecToOutPullExport &op, const QString &path) { return op.exportGCode(path); });
 }
 BENCHMARK(BM_ExportGCode10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
 

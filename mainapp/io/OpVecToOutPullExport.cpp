@@ -2,7 +2,6 @@
 
 #include <QGraphicsScene>
 #include <QSettings>
-#include <iterator>
 #include <limits>
 
 #include "drawing/AppSettings.h"
@@ -25,12 +24,13 @@ constexpr int kDefaultGranularity = 1;
 constexpr int kDefaultZeroOffsetY = 400;
 constexpr int kMaxGranularity = 20; // the export dock's slider: 1..20
 
-// Millimetres in one export unit (Pixel, Millimeter, Centimeter, Meter,
-// Inch); a pixel counts as one.
-double millimetresPerExportUnit(int unit)
+// Millimetres per scene unit when the export unit is a length; 0 for Pixel,
+// which has no physical size. The scale factor is in centimetres.
+double millimetresPerSceneUnit(const ModelScaleFactor *scaleFactor)
 {
-    static constexpr double kMillimetres[] = {1.0, 1.0, 10.0, 1000.0, 25.4};
-    return unit >= 0 && unit < int(std::size(kMillimetres)) ? kMillimetres[unit] : 1.0;
+    if (!scaleFactor || scaleFactor->getExportUnit() == 0)
+        return 0.0;
+    return scaleFactor->getScaleFactor() * 10.0;
 }
 } // namespace
 
@@ -251,9 +251,9 @@ bool OpVecToOutPullExport::exportGCode(const QString &path)
     m_lastReport = ExportReport();
     // The file says G21, so a length unit is written in millimetres; pixels
     // have no physical size and stay as they are.
-    double scale = 1.0;
-    if (m_scaleFactor)
-        scale = m_scaleFactor->getScaleFactorInExportUnit() * millimetresPerExportUnit(m_scaleFactor->getExportUnit());
+    double scale = millimetresPerSceneUnit(m_scaleFactor);
+    if (scale == 0.0)
+        scale = m_scaleFactor ? m_scaleFactor->getScaleFactorInExportUnit() : 1.0;
     return GCodeWriter::write(path, m_elementSet, scale, getZeroOffsetY(), m_lastReport);
 }
 
@@ -263,11 +263,7 @@ bool OpVecToOutPullExport::exportSvg(const QString &path, QGraphicsScene *scene)
     const QString description = ApplicationIdentity::getApplicationNameAndYear() + " - " +
                                 ApplicationIdentity::getVersion() + " - " + "SVG-Export";
     // A length unit declares the drawing's real size; pixels keep scene units.
-    double millimetresPerUnit = 0.0;
-    if (m_scaleFactor && m_scaleFactor->getExportUnit() != 0)
-        millimetresPerUnit = m_scaleFactor->getScaleFactorInExportUnit() *
-                             millimetresPerExportUnit(m_scaleFactor->getExportUnit());
-    return SvgWriter::write(path, scene, description, m_lastReport, millimetresPerUnit);
+    return SvgWriter::write(path, scene, description, m_lastReport, millimetresPerSceneUnit(m_scaleFactor));
 }
 
 // --- Colour table ----------------------------------------------------------
