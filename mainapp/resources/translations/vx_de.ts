@@ -996,6 +996,25 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
+    <name>ModelArucoMarkerIS</name>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Manual Operation</source>
+        <translation>Flächenscan-Portal – Manueller Betrieb</translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Automatic Operation</source>
+        <translation>Flächenscan-Portal – Automatischer Betrieb</translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>

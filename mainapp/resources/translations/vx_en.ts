@@ -971,6 +971,25 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>ModelArucoMarkerIS</name>
+    <message>
+        <source>Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Manual Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Automatic Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>
