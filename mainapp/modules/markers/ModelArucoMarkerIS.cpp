@@ -166,7 +166,7 @@ ModelArucoMarkerTemplate ModelArucoMarkerIS::getUpdatedArucoMakerTemplate() cons
     // The side is cut to whole pixels first and follows the horizontal factor.
     return ModelArucoMarkerTemplate(t.getName(), width, height, sx * static_cast<float>(t.getMarkerSizeInPx()),
                                     positions, t.getTemplateFileUrl(), t.getScaleFactorUnit(), t.getScaleFactor(),
-                                    width, height);
+                                    width, height, t.getObjectId());
 }
 
 QGraphicsScene *ModelArucoMarkerIS::getGraphicsScene() const { return m_scene; }

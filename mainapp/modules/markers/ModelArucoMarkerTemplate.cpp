@@ -8,11 +8,12 @@ ModelArucoMarkerTemplate::ModelArucoMarkerTemplate(QString name, float templateW
                                                    float markerSize,
                                                    QHash<int, cv::Point_<float>> arucoMarkerPositions,
                                                    QString templateFileUrl, int scaleFactorUnit, double scaleFactor,
-                                                   float outputImageWidth, float outputImageHeight)
+                                                   float outputImageWidth, float outputImageHeight,
+                                                   QString objectId)
     : name(std::move(name)), templateWidth(templateWidth), templateHeight(templateHeight), markerSize(markerSize),
       arucoMarkerPositions(std::move(arucoMarkerPositions)), templateFileUrl(std::move(templateFileUrl)),
       scaleFactorUnit(scaleFactorUnit), scaleFactor(scaleFactor), outputImageWidth(outputImageWidth),
-      outputImageHeight(outputImageHeight)
+      outputImageHeight(outputImageHeight), objectId(std::move(objectId))
 {
     buildArucoMarkerCorners();
 }

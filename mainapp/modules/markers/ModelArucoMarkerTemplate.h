@@ -4,6 +4,8 @@
 // from them, the address of its printable file, the scale factor the stitched
 // result gets and the output picture's size. An immutable value: the
 // derived corners always agree with the positions it was built from.
+// Downloaded records also carry the backend's object id, by which the
+// module remembers the chosen board (positions in the list can change).
 
 #include <QHash>
 #include <QMetaType>
@@ -18,7 +20,7 @@ public:
     ModelArucoMarkerTemplate(QString name, float templateWidth, float templateHeight, float markerSize,
                              QHash<int, cv::Point_<float>> arucoMarkerPositions, QString templateFileUrl,
                              int scaleFactorUnit, double scaleFactor, float outputImageWidth,
-                             float outputImageHeight);
+                             float outputImageHeight, QString objectId = QString());
 
     QString getName() const { return name; }
     float getTemplateWidth() const { return templateWidth; }
@@ -36,6 +38,7 @@ public:
     double getScaleFactor() const { return scaleFactor; }
     float getOutputImageWidth() const { return outputImageWidth; }
     float getOutputImageHeight() const { return outputImageHeight; }
+    QString getObjectId() const { return objectId; }
 
 private:
     void buildArucoMarkerCorners();
@@ -52,6 +55,7 @@ private:
     float outputImageWidth = 0.0f;
     float outputImageHeight = 0.0f;
     QVector<cv::Point_<float>> arucoMarkerPositionList;
+    QString objectId;
 };
 
 Q_DECLARE_METATYPE(ModelArucoMarkerTemplate)

@@ -2471,5 +2471,29 @@ Would you like to send the verification link again?</source>
         <source>You are successfully logged out!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>its board or marker size is not a positive number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its output size is not between 1 and 100000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its scale factor or unit is not usable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a marker position is not a pair of numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a marker lies outside the board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template &quot;%1&quot; was left out: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
