@@ -6,8 +6,11 @@
 
 #include "cloud/daoBack4App.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QStringList>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <type_traits>
 
@@ -84,6 +87,92 @@ CloudUserRecord readUserRecord(const value &reply)
     if (reply.has_field(_XPLATSTR("subscribedNewsletter")))
         record.subscribedNewsletter = reply.at(_XPLATSTR("subscribedNewsletter")).as_bool();
     return record;
+}
+
+// The sizes a module accepts for its canvas (its spin boxes' range).
+constexpr float kLargestOutputSize = 100000.0f;
+// Units of the scale factor, as the scale factor record numbers them.
+constexpr int kUnitCount = 5;
+
+float sizeField(const value &object, const utility::char_t *key)
+{
+    return static_cast<float>(object.at(key).as_double());
+}
+
+bool usableSize(float size) { return std::isfinite(size) && size > 0.0f; }
+
+// One element of "results" as a record; throws on a missing key or a value
+// of another kind. reason is set (and the record is not used) when a number
+// is unusable.
+ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
+{
+    const QString objectId = qtText(item.at(_XPLATSTR("objectId")));
+    const QString name = qtText(item.at(_XPLATSTR("name")));
+    const QString url = qtText(item.at(_XPLATSTR("templateFile")).at(_XPLATSTR("url")));
+    const value &board = item.at(_XPLATSTR("templateObject"));
+    const value &markers = board.at(_XPLATSTR("aruco-markers"));
+    const value &padding = board.at(_XPLATSTR("padding"));
+    const value &size = board.at(_XPLATSTR("size"));
+
+    QHash<int, cv::Point_<float>> positions;
+    bool positionsUsable = true;
+    for (const value &marker : markers.at(_XPLATSTR("aruco-ids")).as_array()) {
+        const int id = marker.at(_XPLATSTR("id")).as_integer();
+        const web::json::array &numbers = marker.at(_XPLATSTR("positions")).as_array();
+        double xy[2] = {0.0, 0.0};
+        int count = 0;
+        for (const value &number : numbers) {
+            const double v = number.as_double();
+            if (count < 2)
+                xy[count] = v;
+            ++count;
+        }
+        // Cut to whole numbers as stored; only values an int can hold.
+        if (count < 2 || !(std::fabs(xy[0]) < 1e9) || !(std::fabs(xy[1]) < 1e9)) {
+            positionsUsable = false;
+            continue;
+        }
+        positions.insert(id, cv::Point_<float>(static_cast<float>(static_cast<int>(xy[0])),
+                                               static_cast<float>(static_cast<int>(xy[1]))));
+    }
+    const float markerSize = sizeField(markers, _XPLATSTR("size-in-px"));
+    const float height = sizeField(size, _XPLATSTR("height"));
+    const float width = sizeField(size, _XPLATSTR("width"));
+    const float horizontal = sizeField(padding, _XPLATSTR("horizontal"));
+    const float vertical = sizeField(padding, _XPLATSTR("vertical"));
+    const int unit = board.at(_XPLATSTR("scale-factor-unit")).as_integer();
+    const double scaleFactor = board.at(_XPLATSTR("scale-factor")).as_double();
+
+    const float boardWidth = width - 2 * horizontal;
+    const float boardHeight = height - 2 * vertical;
+    float outputWidth = boardWidth;
+    float outputHeight = boardHeight;
+    if (board.has_field(_XPLATSTR("output-image"))) {
+        const value &output = board.at(_XPLATSTR("output-image"));
+        if (output.size() > 0) {
+            outputWidth = sizeField(output, _XPLATSTR("width"));
+            outputHeight = sizeField(output, _XPLATSTR("height"));
+        }
+    }
+
+    if (!usableSize(markerSize) || !usableSize(boardWidth) || !usableSize(boardHeight) ||
+        !(horizontal >= 0.0f) || !(vertical >= 0.0f))
+        reason = QCoreApplication::translate("daoBack4App", "its board or marker size is not a positive number");
+    else if (!usableSize(outputWidth) || !usableSize(outputHeight) || outputWidth > kLargestOutputSize ||
+             outputHeight > kLargestOutputSize)
+        reason = QCoreApplication::translate("daoBack4App", "its output size is not between 1 and 100000");
+    else if (unit < 0 || unit >= kUnitCount || !(std::isfinite(scaleFactor) && scaleFactor > 0.0))
+        reason = QCoreApplication::translate("daoBack4App", "its scale factor or unit is not usable");
+    else if (!positionsUsable)
+        reason = QCoreApplication::translate("daoBack4App", "a marker position is not a pair of numbers");
+    else
+        for (const cv::Point_<float> &p : qAsConst(positions))
+            if (p.x < 0.0f || p.y < 0.0f || p.x + markerSize > boardWidth || p.y + markerSize > boardHeight) {
+                reason = QCoreApplication::translate("daoBack4App", "a marker lies outside the board");
+                break;
+            }
+    return ModelArucoMarkerTemplate(name, boardWidth, boardHeight, markerSize, positions, url, unit, scaleFactor,
+                                    outputWidth, outputHeight, objectId);
 }
 
 } // namespace
@@ -315,4 +404,48 @@ bool daoBack4App::checkSessionToken(QString &sessionToken, int &statusCode, int 
     } catch (const std::exception &) {
     }
     return false;
+}
+
+QVector<ModelArucoMarkerTemplate> daoBack4App::getArucoMarkerTemplates(const QString &sessionToken, int &statusCode,
+                                                                      int &errorCode, QString &message)
+{
+    // Parse returns a class in no fixed order and at most 100 objects unless
+    // asked: the module remembers its choice, so the list must be stable.
+    web::uri_builder path(_XPLATSTR("/classes/ArucoMarkerTemplate"));
+    path.append_query(_XPLATSTR("order"), _XPLATSTR("name"));
+    path.append_query(_XPLATSTR("limit"), kTemplateLimit);
+    http_request request(methods::GET);
+    request.set_request_uri(path.to_uri());
+    request.headers().add(_XPLATSTR("X-Parse-Session-Token"), libraryText(sessionToken));
+
+    const value reply = send(request, statusCode);
+    QVector<ModelArucoMarkerTemplate> templates;
+    const bool any = reply.has_field(_XPLATSTR("results")) && reply.at(_XPLATSTR("results")).is_array() &&
+                     reply.at(_XPLATSTR("results")).size() > 0;
+    if (!any) {
+        try {
+            readErrorReply(reply, errorCode, message);
+        } catch (const std::exception &) {
+            message = errorNotKnown();
+        }
+        return templates;
+    }
+    QStringList skipped;
+    try {
+        for (const value &item : reply.at(_XPLATSTR("results")).as_array()) {
+            QString reason;
+            ModelArucoMarkerTemplate record = readTemplate(item, reason);
+            if (reason.isEmpty()) {
+                templates.append(record);
+                continue;
+            }
+            qWarning().noquote() << "Template" << record.getName() << "left out:" << reason;
+            skipped << tr("Template \"%1\" was left out: %2").arg(record.getName(), reason);
+        }
+    } catch (const std::exception &) {
+        // a template of another shape: the download ends there, with what was read
+    }
+    if (!skipped.isEmpty())
+        message = skipped.join(QLatin1Char('\n'));
+    return templates;
 }

@@ -22,10 +22,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 #include <memory>
 #include <string>
 
 #include "cloud/CloudUserRecord.h"
+#include "modules/markers/ModelArucoMarkerTemplate.h"
 
 namespace web {
 namespace json {
@@ -77,6 +79,19 @@ public:
     // Checks the session; a valid one replaces the token passed in by the
     // backend's (and the client's own, when it was that token).
     bool checkSessionToken(QString &sessionToken, int &statusCode, int &errorCode, QString &message);
+
+    // Downloads every marker-board template, sorted by name, with the given
+    // session token. A template with an unusable number (a size that is not
+    // finite and positive, an output size above 100,000, an unknown unit, a
+    // marker outside the board) is left out and named in message; a template
+    // of the wrong shape (a key missing, a value of another kind) ends the
+    // download there, keeping the templates read before it. Without
+    // templates the backend's error (or "Error not known!") is reported.
+    QVector<ModelArucoMarkerTemplate> getArucoMarkerTemplates(const QString &sessionToken, int &statusCode,
+                                                              int &errorCode, QString &message);
+
+    // The most templates one download asks for.
+    static constexpr int kTemplateLimit = 1000;
 
 private:
     daoBack4App();

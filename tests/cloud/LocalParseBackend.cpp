@@ -214,9 +214,9 @@ QString LocalParseBackend::startDatabase()
 
 QString LocalParseBackend::startServer(const QList<User> &users)
 {
-    QJsonArray seed;
+    QJsonArray seededUsers;
     for (const User &user : users) {
-        seed.append(QJsonObject{{"username", user.username},
+        seededUsers.append(QJsonObject{{"username", user.username},
                                 {"email", user.email},
                                 {"password", user.password},
                                 {"verified", user.verified},
@@ -224,6 +224,7 @@ QString LocalParseBackend::startServer(const QList<User> &users)
     }
     const QString seedFile = m_dir->filePath(QStringLiteral("seed.json"));
     QFile file(seedFile);
+    const QJsonObject seed{{"users", seededUsers}, {"templates", m_templates}};
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(seed).toJson()) < 0)
         return QStringLiteral("cannot write the seed file");
     file.close();

@@ -6,6 +6,7 @@
 // test still ends them; should the test process die, the kernel ends them
 // (parent-death signal). Knows nothing of the client under test.
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -25,6 +26,10 @@ public:
 
     LocalParseBackend();
     ~LocalParseBackend();
+
+    // Marker-board templates (objects of the class "ArucoMarkerTemplate") to
+    // seed at the next start; only signed-in users may read them.
+    void setTemplates(const QJsonArray &templates) { m_templates = templates; }
 
     // Empty when both servers run; else what went wrong. missingTool is set
     // when this machine lacks a program the backend needs (not a failure of
@@ -61,4 +66,5 @@ private:
     QString m_applicationId;
     QString m_clientKey;
     QString m_masterKey;
+    QJsonArray m_templates;
 };

@@ -4,6 +4,7 @@
 // the program's exit and the session check. Runs as tst_cloud_integration.
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QJsonArray>
 #include <QSettings>
 
 #include "LocalParseBackend.h"
@@ -40,6 +41,23 @@ private slots:
                                    {"subscribedNewsletter", true}};
         const LocalParseBackend::User bob{"bob", "bob@example.com", "bob-password", false, {}};
 
+        // Two boards stored out of name order, and one malformed object last.
+        const auto board = [](const QString &name, int width) {
+            return QJsonObject{
+                {"name", name},
+                {"templateFile", QJsonObject{{"__type", "File"}, {"name", name + ".pdf"},
+                                             {"url", "https://files.example/" + name + ".pdf"}}},
+                {"templateObject",
+                 QJsonObject{{"aruco-markers", QJsonObject{{"size-in-px", 40},
+                                                           {"aruco-ids", QJsonArray{QJsonObject{
+                                                                             {"id", 7}, {"positions", QJsonArray{10, 20}}}}}}},
+                             {"padding", QJsonObject{{"horizontal", 10}, {"vertical", 10}}},
+                             {"size", QJsonObject{{"height", 420}, {"width", width}}},
+                             {"scale-factor-unit", 1},
+                             {"scale-factor", 0.5}}}};
+        };
+        m_backend.setTemplates({board("Zeta A3", 841), board("Alpha A4", 594), QJsonObject{{"name", "Zzz broken"}}});
+
         QElapsedTimer clock;
         clock.start();
         bool missingTool = false;
@@ -66,6 +84,40 @@ private slots:
     {
         daoBack4App::release();
         m_backend.stop();
+    }
+
+    // Templates need a signed-in user; they arrive sorted by name, and the
+    // malformed last one ends the download after the good ones.
+    void templateDownload()
+    {
+        Outputs denied;
+        QVERIFY(daoBack4App::instance()
+                    ->getArucoMarkerTemplates(QString(), denied.status, denied.code, denied.message)
+                    .isEmpty());
+        QVERIFY2(denied.code != 888 && denied.message != kSentinel && !denied.message.isEmpty(),
+                 qPrintable(QString("%1 %2").arg(denied.code).arg(denied.message)));
+
+        Outputs in;
+        QString question;
+        daoBack4App::instance()->login("alice@example.com", kAlicePassword, "vx-test-install", question, in.status,
+                                       in.code, in.message);
+        const QString token = daoBack4App::instance()->getSessionToken();
+        QVERIFY(!token.isEmpty());
+        Outputs out;
+        const QVector<ModelArucoMarkerTemplate> templates =
+            daoBack4App::instance()->getArucoMarkerTemplates(token, out.status, out.code, out.message);
+        QCOMPARE(out.status, 200);
+        QCOMPARE(out.message, kSentinel);
+        QCOMPARE(templates.size(), 2);
+        QCOMPARE(templates[0].getName(), QStringLiteral("Alpha A4"));
+        QCOMPARE(templates[1].getName(), QStringLiteral("Zeta A3"));
+        QVERIFY(!templates[0].getObjectId().isEmpty());
+        QCOMPARE(templates[0].getTemplateWidth(), 574.0f);
+        QCOMPARE(templates[0].getTemplateHeight(), 400.0f);
+        // The server serves the file under its own address, by the file's name.
+        QVERIFY2(templates[0].getTemplateFileUrl().endsWith(QStringLiteral("/Alpha%20A4.pdf")),
+                 qPrintable(templates[0].getTemplateFileUrl()));
+        QCOMPARE(templates[1].getArucoMarkerCorners().value(7).at(2), cv::Point_<float>(50, 60));
     }
 
     void login_data()

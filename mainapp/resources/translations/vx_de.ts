@@ -996,6 +996,25 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
+    <name>ModelArucoMarkerIS</name>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Manual Operation</source>
+        <translation>Flächenscan-Portal – Manueller Betrieb</translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Automatic Operation</source>
+        <translation>Flächenscan-Portal – Automatischer Betrieb</translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>
@@ -2483,6 +2502,30 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>You are successfully logged out!</source>
         <translation>Sie sind erfolgreich abgemeldet!</translation>
+    </message>
+    <message>
+        <source>its board or marker size is not a positive number</source>
+        <translation>seine Platten- oder Markergröße ist keine positive Zahl</translation>
+    </message>
+    <message>
+        <source>its output size is not between 1 and 100000</source>
+        <translation>seine Ausgabegröße liegt nicht zwischen 1 und 100000</translation>
+    </message>
+    <message>
+        <source>its scale factor or unit is not usable</source>
+        <translation>sein Maßstab oder seine Einheit ist nicht verwendbar</translation>
+    </message>
+    <message>
+        <source>a marker position is not a pair of numbers</source>
+        <translation>eine Markerposition ist kein Zahlenpaar</translation>
+    </message>
+    <message>
+        <source>a marker lies outside the board</source>
+        <translation>ein Marker liegt außerhalb der Platte</translation>
+    </message>
+    <message>
+        <source>Template &quot;%1&quot; was left out: %2</source>
+        <translation>Vorlage „%1“ wurde ausgelassen: %2</translation>
     </message>
 </context>
 </TS>

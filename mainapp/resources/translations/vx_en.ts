@@ -971,6 +971,25 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>ModelArucoMarkerIS</name>
+    <message>
+        <source>Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Manual Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area Scan Portal – Automatic Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>
@@ -2450,6 +2469,30 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>You are successfully logged out!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its board or marker size is not a positive number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its output size is not between 1 and 100000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its scale factor or unit is not usable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a marker position is not a pair of numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a marker lies outside the board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template &quot;%1&quot; was left out: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

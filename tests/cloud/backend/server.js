@@ -1,6 +1,7 @@
 // Local Parse-style backend for the cloud client's integration test.
 // Serves on 127.0.0.1 only, over the PostgreSQL database the test started,
-// seeds the users listed in the seed file and then prints the ready line.
+// seeds the users and marker-board templates listed in the seed file and
+// then prints the ready line.
 // Everything it needs comes from the environment, so no secret is stored here.
 'use strict';
 
@@ -50,6 +51,31 @@ async function seed(users) {
   }
 }
 
+// Templates go in over REST with the master key: their file field is a
+// pointer with an explicit url (no files adapter on PostgreSQL). Reading
+// them needs a signed-in user, as on the real backend.
+async function seedTemplates(templates) {
+  const headers = {
+    'X-Parse-Application-Id': appId,
+    'X-Parse-Master-Key': masterKey,
+    'Content-Type': 'application/json',
+  };
+  const call = async (method, route, body) => {
+    const reply = await fetch(`${serverURL}${route}`, { method, headers, body: JSON.stringify(body) });
+    if (!reply.ok) throw new Error(`${method} ${route}: ${reply.status} ${await reply.text()}`);
+  };
+  const authenticated = { requiresAuthentication: true };
+  await call('POST', '/schemas/ArucoMarkerTemplate', {
+    className: 'ArucoMarkerTemplate',
+    fields: { name: { type: 'String' }, templateFile: { type: 'File' }, templateObject: { type: 'Object' } },
+    classLevelPermissions: {
+      find: authenticated, get: authenticated, count: authenticated,
+      create: {}, update: {}, delete: {}, addField: {}, protectedFields: {},
+    },
+  });
+  for (const template of templates) await call('POST', '/classes/ArucoMarkerTemplate', template);
+}
+
 async function main() {
   await ParseServer.startApp({
     databaseURI: env('VX_PARSE_DATABASE_URI'),
@@ -73,7 +99,9 @@ async function main() {
     logLevel: 'error',
     silent: true,
   });
-  await seed(JSON.parse(fs.readFileSync(seedFile, 'utf8')));
+  const seedData = JSON.parse(fs.readFileSync(seedFile, 'utf8'));
+  await seed(seedData.users);
+  await seedTemplates(seedData.templates || []);
   process.stdout.write('VX-BACKEND-READY\n');
 }
 
