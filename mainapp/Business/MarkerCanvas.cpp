@@ -1,0 +1,106 @@
+#include "Business/MarkerCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "Business/Homography.h"
+
+cv::Mat createMarkerWeightMask(int width, int height)
+{
+    cv::Mat weights = cv::Mat::zeros(height, width, CV_32F);
+    const float r = static_cast<float>(std::min(height, width) / 2);
+    const int cx = width / 2;
+    const int cy = height / 2;
+    for (int i = 0; i < height; ++i) {
+        float *row = weights.ptr<float>(i);
+        const double dy = i - cy;
+        for (int j = 0; j < width; ++j) {
+            const double dx = j - cx;
+            const auto d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+            if (d <= r)
+                row[j] = r - d - 1;
+        }
+    }
+    cv::Mat mask;
+    cv::normalize(weights, mask, 0, 255, cv::NORM_MINMAX, CV_8U);
+    return mask;
+}
+
+MarkerWarpBox markerWarpBox(int frameWidth, int frameHeight, const std::vector<double> &frameToCanvas, int a,
+                            const cv::Size &canvasSize)
+{
+    MarkerWarpBox box;
+    if (frameToCanvas.size() != 9)
+        return box;
+    const int cx = frameWidth / 2;
+    const int cy = frameHeight / 2;
+    const cv::Point2f corners[4] = {{float(cx - a), float(cy - a)},
+                                    {float(cx - a), float(cy + a)},
+                                    {float(cx + a), float(cy - a)},
+                                    {float(cx + a), float(cy + a)}};
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const cv::Point2f &corner : corners) {
+        const cv::Point2f p = transformPoint(frameToCanvas, corner);
+        // Nothing may be cast to int from a non-finite value.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return box;
+        minX = std::min(minX, double(p.x));
+        maxX = std::max(maxX, double(p.x));
+        minY = std::min(minY, double(p.y));
+        maxY = std::max(maxY, double(p.y));
+    }
+    // Cut toward zero, then limit to the canvas: rows and columns outside it
+    // could change nothing, and a near-degenerate transform could make the
+    // box larger than any int.
+    const auto cut = [](double v, int low, int high) {
+        return static_cast<int>(std::trunc(std::clamp(v, double(low), double(high))));
+    };
+    box.minX = cut(minX, 0, canvasSize.width);
+    box.maxX = cut(maxX, 0, canvasSize.width);
+    box.minY = cut(minY, 0, canvasSize.height);
+    box.maxY = cut(maxY, 0, canvasSize.height);
+    box.valid = box.minX < box.maxX && box.minY < box.maxY;
+    return box;
+}
+
+void warpMarkerCanvasRow(int y, const MarkerWarpBox &box, const std::vector<double> &canvasToFrame,
+                         const cv::Mat &frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
+                         const std::function<bool()> &stop)
+{
+    if (y < 0 || y >= canvas.rows || canvasToFrame.size() != 9)
+        return;
+    const int channels = frame.channels();
+    const float maxFx = static_cast<float>(frame.cols - 1);
+    const float maxFy = static_cast<float>(frame.rows - 1);
+    uchar *canvasRow = canvas.ptr<uchar>(y);
+    uchar *weightRow = weights.ptr<uchar>(y);
+    const int lastX = std::min(box.maxX, canvas.cols);
+    for (int x = std::max(box.minX, 0); x < lastX; ++x) {
+        const cv::Point2f p = transformPoint(canvasToFrame, cv::Point2f(float(x), float(y)));
+        if (std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0 && p.x <= maxFx && p.y >= 0 && p.y <= maxFy) {
+            const int fx = static_cast<int>(p.x);
+            const int fy = static_cast<int>(p.y);
+            const uchar m = mask.at<uchar>(fy, fx);
+            if (m > weightRow[x]) {
+                const uchar *source = frame.ptr<uchar>(fy) + fx * channels;
+                std::copy(source, source + channels, canvasRow + x * channels);
+                weightRow[x] = m;
+            }
+        }
+        if (stop && stop())
+            return;
+    }
+}
+
+void createMarkerWeightColorMaps(cv::Mat weights, cv::Mat &turbo, cv::Mat &bone)
+{
+    cv::Mat filled = weights.clone();
+    filled.setTo(255, filled == 0);
+    double smallest = 255.0;
+    cv::minMaxLoc(filled, &smallest);
+    weights.setTo(smallest, weights == 0);
+    cv::normalize(weights, weights, 0, 255, cv::NORM_MINMAX, CV_8U);
+    cv::applyColorMap(weights, turbo, cv::COLORMAP_TURBO);
+    cv::applyColorMap(weights, bone, cv::COLORMAP_BONE);
+}
