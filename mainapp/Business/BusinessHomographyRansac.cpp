@@ -55,7 +55,9 @@ std::vector<double> computeHomography(const std::vector<cv::Point2f> &src, const
         a.row(r) << x, y, 1, 0, 0, 0, -x * u, -y * u, -u;
         a.row(r + 1) << 0, 0, 0, x, y, 1, -x * v, -y * v, -v;
     }
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    // Only V is used: U (2N x 2N) would cost most of the time for a refit
+    // over hundreds of points.
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeFullV);
     if (svd.info() != Eigen::Success)
         return {};
     const Eigen::VectorXd hn = svd.matrixV().col(8);
@@ -79,6 +81,44 @@ std::vector<double> computeHomography(const std::vector<cv::Point2f> &src, const
         return {};
     return result;
 }
+
+namespace {
+int countInliers(const std::vector<double> &h, const std::vector<cv::Point2f> &first,
+                 const std::vector<cv::Point2f> &other, float t, std::vector<cv::Point2f> *src = nullptr,
+                 std::vector<cv::Point2f> *dst = nullptr)
+{
+    int count = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        const cv::Point2f mapped = transformPoint(h, first[i]);
+        const float dx = mapped.x - other[i].x;
+        const float dy = mapped.y - other[i].y;
+        if (t > std::sqrt(dx * dx + dy * dy)) {
+            ++count;
+            if (src) {
+                src->push_back(first[i]);
+                dst->push_back(other[i]);
+            }
+        }
+    }
+    return count;
+}
+
+// A four-point model carries the noise of its four points into the whole
+// picture (pixels off at the far corners); solving once more over all of
+// its inliers averages that out. Kept only when it holds as many points.
+std::vector<double> refitOnInliers(const std::vector<double> &h, const std::vector<cv::Point2f> &first,
+                                   const std::vector<cv::Point2f> &other, float t)
+{
+    std::vector<cv::Point2f> src, dst;
+    const int before = countInliers(h, first, other, t, &src, &dst);
+    if (src.size() < 5)
+        return h;
+    const std::vector<double> refit = computeHomography(src, dst);
+    if (refit.empty() || countInliers(refit, first, other, t) < before)
+        return h;
+    return refit;
+}
+} // namespace
 
 RansacHomographyResult findHomographyRansac(const std::vector<cv::Point2f> &first,
                                             const std::vector<cv::Point2f> &other, double maxDistance,
@@ -124,5 +164,7 @@ RansacHomographyResult findHomographyRansac(const std::vector<cv::Point2f> &firs
             best.homography = h;
         }
     }
+    if (!best.homography.empty())
+        best.homography = refitOnInliers(best.homography, first, other, t);
     return best;
 }

@@ -8,6 +8,7 @@
 
 #include "drawing/AppSettings.h"
 #include "io/ApplicationIdentity.h"
+#include "modules/stitching/ControllerImageStitching.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "shell/CheckForUpdates.h"
 
@@ -41,6 +42,8 @@ App::App() : QObject(nullptr)
     ApplicationIdentity::setVersion(getVersion());
 
     m_launchers[Module::ImageVectorizer] = [] { new ControllerImageVectorizer(nullptr); };
+    // The controller shows its window, which deletes it when closed.
+    m_launchers[Module::ImageStitching] = [] { new ControllerImageStitching(nullptr); };
 
     loadSettings();
     QLocale::setDefault(QLocale(m_currentLanguage));

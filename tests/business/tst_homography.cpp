@@ -57,6 +57,7 @@ private slots:
     void computeHomographyRefusesDegenerateSamples_data();
     void computeHomographyRefusesDegenerateSamples();
     void ransacFindsModelDespiteOutliers();
+    void ransacRefitAveragesOutPointNoise();
     void ransacOnDegenerateDataFindsNothing_data();
     void ransacOnDegenerateDataFindsNothing();
 };
@@ -178,6 +179,25 @@ void TestHomography::ransacFindsModelDespiteOutliers()
     }
     // Its own engine: the same seed gives the same result, threads or not.
     QCOMPARE(findHomographyRansac(first, other, 6.0, 1234).homography, result.homography);
+}
+
+void TestHomography::ransacRefitAveragesOutPointNoise()
+{
+    // Key points are found to a fraction of a pixel; a model from four of
+    // them alone is pixels off at the far corners of the picture.
+    const int n = 150;
+    const std::vector<cv::Point2f> first = gridPoints(n, 21);
+    std::vector<cv::Point2f> other = mapped(kPerspective, first);
+    std::mt19937 engine(8);
+    std::normal_distribution<float> noise(0.f, 0.7f);
+    for (cv::Point2f &p : other)
+        p += cv::Point2f(noise(engine), noise(engine));
+    const RansacHomographyResult result = findHomographyRansac(first, other, 6.0, 77, 2000);
+    QVERIFY(result.inliers > n - 10);
+    for (const cv::Point2f corner : {cv::Point2f(0, 0), cv::Point2f(640, 0), cv::Point2f(0, 480), cv::Point2f(640, 480)}) {
+        const cv::Point2f a = transformPoint(result.homography, corner), b = transformPoint(kPerspective, corner);
+        QVERIFY2(std::hypot(a.x - b.x, a.y - b.y) < 0.5, qPrintable(QString::number(std::hypot(a.x - b.x, a.y - b.y))));
+    }
 }
 
 void TestHomography::ransacOnDegenerateDataFindsNothing_data()

@@ -1015,6 +1015,117 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
+    <name>ModelImageStitching</name>
+    <message>
+        <source>An image stitching run is already under way.</source>
+        <translation>Es läuft bereits eine Bildzusammenfügung.</translation>
+    </message>
+    <message>
+        <source>Failed to stitch images.</source>
+        <translation>Die Bilder konnten nicht zusammengefügt werden.</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message>
+        <source>Cannot read image:</source>
+        <translation>Bild kann nicht gelesen werden:</translation>
+    </message>
+    <message>
+        <source>Please select some images!</source>
+        <translation>Bitte wählen Sie einige Bilder aus!</translation>
+    </message>
+    <message>
+        <source>No output file was chosen.</source>
+        <translation>Es wurde keine Ausgabedatei gewählt.</translation>
+    </message>
+    <message>
+        <source>Start image stitching calculation... first image: </source>
+        <translation>Bildzusammenfügung wird berechnet... erstes Bild: </translation>
+    </message>
+    <message>
+        <source>Get all descriptors with position...</source>
+        <translation>Alle Deskriptoren mit Position ermitteln...</translation>
+    </message>
+    <message>
+        <source>Image:</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Keypoints detected:</source>
+        <translation>Erkannte Schlüsselpunkte:</translation>
+    </message>
+    <message>
+        <source>Matches:</source>
+        <translation>Übereinstimmungen:</translation>
+    </message>
+    <message>
+        <source>Images size is different from image:</source>
+        <translation>Die Bildgröße unterscheidet sich von Bild:</translation>
+    </message>
+    <message>
+        <source>and image:</source>
+        <translation>und Bild:</translation>
+    </message>
+    <message>
+        <source>Draw matches...</source>
+        <translation>Übereinstimmungen zeichnen...</translation>
+    </message>
+    <message>
+        <source>Failed to stitch image: </source>
+        <translation>Bild konnte nicht zusammengefügt werden: </translation>
+    </message>
+    <message>
+        <source> and image:</source>
+        <translation> und Bild:</translation>
+    </message>
+    <message>
+        <source>Get all correspondence points...</source>
+        <translation>Alle korrespondierenden Punkte ermitteln...</translation>
+    </message>
+    <message>
+        <source>Determine the best homogeneous matrix with RANSAC...</source>
+        <translation>Beste homogene Matrix mit RANSAC bestimmen...</translation>
+    </message>
+    <message>
+        <source>Calculation of weight matrices...</source>
+        <translation>Gewichtungsmatrizen werden berechnet...</translation>
+    </message>
+    <message>
+        <source>Calculation of the image size for output...</source>
+        <translation>Größe des Ausgabebildes wird berechnet...</translation>
+    </message>
+    <message>
+        <source>Output image size:</source>
+        <translation>Größe des Ausgabebildes:</translation>
+    </message>
+    <message>
+        <source>Stitching image...</source>
+        <translation>Bild wird zusammengefügt...</translation>
+    </message>
+    <message>
+        <source>Cannot write the result image:</source>
+        <translation>Das Ergebnisbild kann nicht geschrieben werden:</translation>
+    </message>
+    <message>
+        <source>Image stitching completed in:</source>
+        <translation>Bildzusammenfügung abgeschlossen in:</translation>
+    </message>
+    <message>
+        <source>The output image would be %1 x %2 pixels, more than the limit of %3 megapixels.</source>
+        <translation>Das Ausgabebild hätte %1 x %2 Pixel, mehr als die Grenze von %3 Megapixeln.</translation>
+    </message>
+    <message>
+        <source>row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>
@@ -1798,6 +1909,349 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Rotate view</source>
         <translation>Ansicht drehen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewImageStitching</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;How-to</source>
+        <translation>&amp;Anleitung</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Image Stitching ToolBar</source>
+        <translation>Werkzeugleiste Bildzusammenfügung</translation>
+    </message>
+    <message>
+        <source>Settings ToolBar</source>
+        <translation>Werkzeugleiste Einstellungen</translation>
+    </message>
+    <message>
+        <source>View ToolBar</source>
+        <translation>Werkzeugleiste Ansicht</translation>
+    </message>
+    <message>
+        <source>Image Stitching with an Overview Image</source>
+        <translation>Bildzusammenfügung mit einem Übersichtsbild</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Add New Images</source>
+        <translation>Neue Bilder hinzufügen</translation>
+    </message>
+    <message>
+        <source> Add</source>
+        <translation> Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove Selected Image</source>
+        <translation>Ausgewähltes Bild entfernen</translation>
+    </message>
+    <message>
+        <source> Remove</source>
+        <translation> Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove All Images</source>
+        <translation>Alle Bilder entfernen</translation>
+    </message>
+    <message>
+        <source> Remove All</source>
+        <translation> Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Set to Top</source>
+        <translation>Ganz nach oben</translation>
+    </message>
+    <message>
+        <source>Set to Bottom</source>
+        <translation>Ganz nach unten</translation>
+    </message>
+    <message>
+        <source>Push Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Push Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Start Image Stitching</source>
+        <translation>Bildzusammenfügung starten</translation>
+    </message>
+    <message>
+        <source> Start Image Stitching</source>
+        <translation> Bildzusammenfügung starten</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>RANSAC</source>
+        <translation>RANSAC</translation>
+    </message>
+    <message>
+        <source>Max. Feature Distance [px]: </source>
+        <translation>Max. Merkmalsabstand [px]: </translation>
+    </message>
+    <message>
+        <source>blend out the seams in images</source>
+        <translation>Nähte in den Bildern ausblenden</translation>
+    </message>
+    <message>
+        <source>Multi Band Blending</source>
+        <translation>Mehrband-Überblendung</translation>
+    </message>
+    <message>
+        <source>enable blending out seams in images</source>
+        <translation>Ausblenden der Nähte einschalten</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>disable blending out seams in images</source>
+        <translation>Ausblenden der Nähte ausschalten</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Save Details of Image Stitching Calculation</source>
+        <translation>Details der Bildzusammenfügung speichern</translation>
+    </message>
+    <message>
+        <source>Get a sharpened output image</source>
+        <translation>Ein geschärftes Ausgabebild erhalten</translation>
+    </message>
+    <message>
+        <source>High Pass Image</source>
+        <translation>Hochpassbild</translation>
+    </message>
+    <message>
+        <source>Get a smoothed output image</source>
+        <translation>Ein geglättetes Ausgabebild erhalten</translation>
+    </message>
+    <message>
+        <source>Low Pass Image</source>
+        <translation>Tiefpassbild</translation>
+    </message>
+    <message>
+        <source>Get Corresponding point matches in images</source>
+        <translation>Übereinstimmende Punkte in den Bildern erhalten</translation>
+    </message>
+    <message>
+        <source>Matches in Images</source>
+        <translation>Übereinstimmungen in Bildern</translation>
+    </message>
+    <message>
+        <source>Get image stitching details in a text file</source>
+        <translation>Details der Bildzusammenfügung in einer Textdatei erhalten</translation>
+    </message>
+    <message>
+        <source>Log File</source>
+        <translation>Protokolldatei</translation>
+    </message>
+    <message>
+        <source>Get image stitching options and parameter values in a configuration file</source>
+        <translation>Optionen und Parameter der Bildzusammenfügung in einer Konfigurationsdatei erhalten</translation>
+    </message>
+    <message>
+        <source>Settings File</source>
+        <translation>Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>Add New Images (Ctrl+O)</source>
+        <translation>Neue Bilder hinzufügen (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Remove Selected Image (Ctrl+R)</source>
+        <translation>Ausgewähltes Bild entfernen (Ctrl+R)</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Remove All Images (Ctrl+Shift+R)</source>
+        <translation>Alle Bilder entfernen (Ctrl+Shift+R)</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+R</source>
+        <translation>Ctrl+Shift+R</translation>
+    </message>
+    <message>
+        <source>Start Image Stitching (Ctrl+B)</source>
+        <translation>Bildzusammenfügung starten (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save Settings (Ctrl+S)</source>
+        <translation>Einstellungen speichern (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Load Settings (Ctrl+L)</source>
+        <translation>Einstellungen laden (Ctrl+L)</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation>Standard wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore Default Settings (Ctrl+D)</source>
+        <translation>Standardeinstellungen wiederherstellen (Ctrl+D)</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Online Instruction</source>
+        <translation>Online-Anleitung</translation>
+    </message>
+    <message>
+        <source>Online Instruction (Ctrl+I)</source>
+        <translation>Online-Anleitung (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Please wait until the image stitching has finished.</source>
+        <translation>Bitte warten Sie, bis die Bildzusammenfügung beendet ist.</translation>
+    </message>
+    <message>
+        <source>Choose Images for Image Stitching</source>
+        <translation>Bilder für die Bildzusammenfügung wählen</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg)</source>
+        <translation>Bilder (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Please select the item you want to remove</source>
+        <translation>Bitte wählen Sie den Eintrag, den Sie entfernen möchten</translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push up</source>
+        <translation>Bitte wählen Sie den Eintrag, den Sie nach oben schieben möchten</translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push down</source>
+        <translation>Bitte wählen Sie den Eintrag, den Sie nach unten schieben möchten</translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push top</source>
+        <translation>Bitte wählen Sie den Eintrag, den Sie ganz nach oben schieben möchten</translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push bottom</source>
+        <translation>Bitte wählen Sie den Eintrag, den Sie ganz nach unten schieben möchten</translation>
+    </message>
+    <message>
+        <source>No Images</source>
+        <translation>Keine Bilder</translation>
+    </message>
+    <message>
+        <source>Please select some images!</source>
+        <translation>Bitte wählen Sie einige Bilder aus!</translation>
+    </message>
+    <message>
+        <source>Save Stitched Image</source>
+        <translation>Zusammengefügtes Bild speichern</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg)</source>
+        <translation>Bilder (*.jpg)</translation>
+    </message>
+    <message>
+        <source>Fail</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to stitch images processString Not Found!</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: processString nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Successful</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Image Stitching Successful</source>
+        <translation>Bildzusammenfügung erfolgreich</translation>
+    </message>
+    <message>
+        <source>Image Stitching Failed</source>
+        <translation>Bildzusammenfügung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Save Settings File</source>
+        <translation>Einstellungsdatei speichern</translation>
+    </message>
+    <message>
+        <source>Files (*.ini)</source>
+        <translation>Dateien (*.ini)</translation>
+    </message>
+    <message>
+        <source>Load Settings File</source>
+        <translation>Einstellungsdatei laden</translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation>Ihr Browser öffnet nun die Webseite: </translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
     </message>
 </context>
 <context>

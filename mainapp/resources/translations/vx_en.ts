@@ -990,6 +990,117 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>ModelImageStitching</name>
+    <message>
+        <source>An image stitching run is already under way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to stitch images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select some images!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No output file was chosen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start image stitching calculation... first image: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get all descriptors with position...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keypoints detected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Matches:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images size is different from image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw matches...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to stitch image: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> and image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get all correspondence points...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Determine the best homogeneous matrix with RANSAC...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculation of weight matrices...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculation of the image size for output...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output image size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stitching image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the result image:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching completed in:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The output image would be %1 x %2 pixels, more than the limit of %3 megapixels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>
@@ -1766,6 +1877,349 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Rotate view</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewImageStitching</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;How-to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Stitching ToolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings ToolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View ToolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Stitching with an Overview Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add New Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Selected Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove All Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Remove All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set to Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set to Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Push Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Push Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Image Stitching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Start Image Stitching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RANSAC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max. Feature Distance [px]: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blend out the seams in images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multi Band Blending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>enable blending out seams in images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>disable blending out seams in images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Details of Image Stitching Calculation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get a sharpened output image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High Pass Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get a smoothed output image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low Pass Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get Corresponding point matches in images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Matches in Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get image stitching details in a text file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get image stitching options and parameter values in a configuration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add New Images (Ctrl+O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Selected Image (Ctrl+R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove All Images (Ctrl+Shift+R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Image Stitching (Ctrl+B)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Settings (Ctrl+S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Settings (Ctrl+L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Default Settings (Ctrl+D)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Instruction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Instruction (Ctrl+I)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait until the image stitching has finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Images for Image Stitching</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the item you want to remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the item you want to push bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select some images!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Stitched Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.jpg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to stitch images processString Not Found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Successful</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Stitching Successful</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Stitching Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Settings File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files (*.ini)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Settings File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,222 @@
+#include "modules/stitching/ControllerImageStitching.h"
+
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+
+#include "drawing/MatImage.h"
+#include "drawing/ModelScaleFactor.h"
+#include "modules/stitching/ModelImageStitching.h"
+#include "modules/stitching/ViewImageStitching.h"
+
+ControllerImageStitching::ControllerImageStitching(QObject *parent, bool showWindow)
+    : QObject(parent), m_image(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat()))
+{
+    m_model = new ModelImageStitching(nullptr);
+    m_scaleFactor = new ModelScaleFactor("ImageStitchingModule");
+    if (showWindow) {
+        auto *window = new ViewImageStitching(this, nullptr);
+        window->show();
+    }
+}
+
+ControllerImageStitching::~ControllerImageStitching()
+{
+    delete m_scaleFactor;
+    // The pixmap item must leave the scene before the model deletes it.
+    if (m_pixmapItem.scene())
+        m_pixmapItem.scene()->removeItem(&m_pixmapItem);
+    delete m_model;
+}
+
+void ControllerImageStitching::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
+        return;
+    const QString suffix = QFileInfo(mime->urls().first().toLocalFile()).suffix().toLower();
+    if (suffix == "jpg" || suffix == "jpeg")
+        event->acceptProposedAction();
+}
+
+void ControllerImageStitching::dropEvent(QDropEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (!mime)
+        return;
+    QStringList paths;
+    for (const QUrl &url : mime->urls())
+        paths << QFileInfo(url.toLocalFile()).absoluteFilePath();
+    addImages(paths);
+}
+
+void ControllerImageStitching::rightMouseClickReleaseEvent(QMouseEvent *, QPointF)
+{
+    logRightClickNotHandled("ControllerImageStitching");
+}
+
+void ControllerImageStitching::redrawGraphicsScene()
+{
+    QGraphicsScene *scene = getGraphicsScene();
+    if (!scene) {
+        qInfo() << "QGraphicScene is not set";
+        return;
+    }
+    redrawModuleScene(scene, nullptr, QImage(), false);
+    showImage(m_image->getValue());
+}
+
+QGraphicsScene *ControllerImageStitching::getGraphicsScene() { return m_model->getGraphicsScene(); }
+
+void ControllerImageStitching::setImage(const cv::Mat &image) { m_image->onNext(image); }
+rx::Observable<cv::Mat> ControllerImageStitching::getObservableImage() const { return m_image->observable(); }
+
+void ControllerImageStitching::showImage(const cv::Mat &image)
+{
+    // The one display conversion of the program: also one-channel pictures.
+    m_pixmapItem.setPixmap(QPixmap::fromImage(vx::matToDisplayImage(image)));
+    QGraphicsScene *scene = getGraphicsScene();
+    if (scene && m_pixmapItem.scene() != scene)
+        scene->addItem(&m_pixmapItem);
+}
+
+template <typename Edit> void ControllerImageStitching::editImageList(Edit edit)
+{
+    // Refused during a run, which may be pumping events right now.
+    if (m_model->isRunning()) {
+        qInfo() << "The picture list is not changed while an image stitching run is under way";
+        return;
+    }
+    QStringList list = m_model->getImageList();
+    edit(list);
+    m_model->setImageList(list);
+}
+
+void ControllerImageStitching::addImages(const QStringList &paths)
+{
+    editImageList([&paths](QStringList &list) {
+        for (const QString &path : paths)
+            if (!list.contains(path))
+                list.append(path);
+    });
+}
+
+void ControllerImageStitching::removeSelectedImages(const QStringList &paths)
+{
+    editImageList([&paths](QStringList &list) {
+        for (const QString &path : paths)
+            list.removeOne(path);
+    });
+}
+
+void ControllerImageStitching::removeAllImages()
+{
+    editImageList([](QStringList &list) { list.clear(); });
+}
+
+void ControllerImageStitching::pushUp(const QStringList &paths)
+{
+    editImageList([&paths](QStringList &list) {
+        for (const QString &path : paths) {
+            const int i = list.indexOf(path);
+            if (i > 0)
+                list.swapItemsAt(i, i - 1);
+        }
+    });
+}
+
+void ControllerImageStitching::pushDown(const QStringList &paths)
+{
+    editImageList([&paths](QStringList &list) {
+        for (const QString &path : paths) {
+            const int i = list.indexOf(path);
+            if (i >= 0 && i < list.size() - 1)
+                list.swapItemsAt(i, i + 1);
+        }
+    });
+}
+
+void ControllerImageStitching::pushToTop(const QStringList &paths)
+{
+    editImageList([&paths](QStringList &list) {
+        for (const QString &path : paths)
+            list.removeOne(path);
+        for (const QString &path : paths)
+            list.prepend(path);
+    });
+}
+
+void ControllerImageStitching::pushToBottom(const QStringList &paths)
+{
+    editImageList([&paths](QStringList &list) {
+        for (const QString &path : paths)
+            list.removeOne(path);
+        for (const QString &path : paths)
+            list.append(path);
+    });
+}
+
+QString ControllerImageStitching::startImageStitching() { return m_model->stitchImages(m_model->getImageList()); }
+bool ControllerImageStitching::isRunning() const { return m_model->isRunning(); }
+
+void ControllerImageStitching::loadSettingsFile(const QString &path) { m_model->loadSettingsFile(path); }
+void ControllerImageStitching::saveSettingsFile(const QString &path) { m_model->saveSettingsFile(path); }
+void ControllerImageStitching::restoreDefaultSettings() { m_model->restoreDefaultSettings(); }
+
+ModelScaleFactor *ControllerImageStitching::getModelScaleFactor() const { return m_scaleFactor; }
+ModelImageStitching *ControllerImageStitching::getModel() const { return m_model; }
+QString ControllerImageStitching::getLastImagePath() const { return m_model->getLastImagePath(); }
+QString ControllerImageStitching::getLastLoadSettingsPath() const { return m_model->getLastLoadSettingsPath(); }
+QString ControllerImageStitching::getLastSaveSettingsPath() const { return m_model->getLastSaveSettingsPath(); }
+QString ControllerImageStitching::getResultPath() const { return m_model->getResultPath(); }
+rx::Observable<QStringList> ControllerImageStitching::getObservableImageList() const
+{
+    return m_model->getObservableImageList();
+}
+rx::Observable<double> ControllerImageStitching::getObservableMaxFeatureDistanceInPx() const
+{
+    return m_model->getObservableMaxFeatureDistanceInPx();
+}
+rx::Observable<int> ControllerImageStitching::getObservableProgress() const { return m_model->getObservableProgress(); }
+rx::Observable<QString> ControllerImageStitching::getObservableProgressMessage() const
+{
+    return m_model->getObservableProgressMessage();
+}
+rx::Observable<bool> ControllerImageStitching::getObservableSaveHPResult() const
+{
+    return m_model->getObservableSaveHPResult();
+}
+rx::Observable<bool> ControllerImageStitching::getObservableSaveLPResult() const
+{
+    return m_model->getObservableSaveLPResult();
+}
+rx::Observable<bool> ControllerImageStitching::getObservableSaveLog() const { return m_model->getObservableSaveLog(); }
+rx::Observable<bool> ControllerImageStitching::getObservableSaveMatchingResults() const
+{
+    return m_model->getObservableSaveMatchingResults();
+}
+rx::Observable<bool> ControllerImageStitching::getObservableSaveSettings() const
+{
+    return m_model->getObservableSaveSettings();
+}
+rx::Observable<bool> ControllerImageStitching::getObservableWithMultiBandBlending() const
+{
+    return m_model->getObservableWithMultiBandBlending();
+}
+void ControllerImageStitching::setLastImagePath(const QString &path) { m_model->setLastImagePath(path); }
+void ControllerImageStitching::setLastLoadSettingsPath(const QString &path) { m_model->setLastLoadSettingsPath(path); }
+void ControllerImageStitching::setLastSaveSettingsPath(const QString &path) { m_model->setLastSaveSettingsPath(path); }
+void ControllerImageStitching::setResultPathAndName(const QString &path) { m_model->setResultPathAndName(path); }
+void ControllerImageStitching::setResultPath(const QString &path) { m_model->setResultPath(path); }
+void ControllerImageStitching::setMaxFeatureDistanceInPx(double value) { m_model->setMaxFeatureDistanceInPx(value); }
+void ControllerImageStitching::setSaveHPResult(bool value) { m_model->setSaveHPResult(value); }
+void ControllerImageStitching::setSaveLPResult(bool value) { m_model->setSaveLPResult(value); }
+void ControllerImageStitching::setSaveLog(bool value) { m_model->setSaveLog(value); }
+void ControllerImageStitching::setSaveMatchingResults(bool value) { m_model->setSaveMatchingResults(value); }
+void ControllerImageStitching::setSaveSettings(bool value) { m_model->setSaveSettings(value); }
+void ControllerImageStitching::setWithMultiBandBlending(bool value) { m_model->setWithMultiBandBlending(value); }

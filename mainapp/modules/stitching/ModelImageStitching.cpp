@@ -1,0 +1,328 @@
+#include "modules/stitching/ModelImageStitching.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QSettings>
+#include <cmath>
+#include <iostream>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "drawing/AppSettings.h"
+#include "drawing/EventPump.h"
+
+namespace {
+// Algorithm keys in the order they are written and read.
+constexpr const char *kSaveMatchingResults = "setSaveMatchingResults";
+constexpr const char *kSaveHPResult = "setSaveHPResult";
+constexpr const char *kSaveLPResult = "setSaveLPResult";
+constexpr const char *kWithMultiBandBlending = "setWithMultiBandBlending";
+constexpr const char *kSaveLog = "setSaveLog";
+constexpr const char *kSaveSettings = "setSaveSettings";
+constexpr const char *kMaxFeatureDistanceInPx = "setMaxFeatureDistanceInPx";
+constexpr const char *kResultPath = "setResultPath";
+constexpr const char *kLastImagePath = "setLastImagePath";
+constexpr const char *kLastSaveSettingsPath = "setLastSaveSettingsPath";
+constexpr const char *kLastLoadSettingsPath = "setLastLoadSettingsPath";
+constexpr const char *kMaxCanvasMegapixels = "setMaxCanvasMegapixels";
+// The pause that lets the window repaint whenever progress is published.
+constexpr int kProgressPumpMs = 2;
+} // namespace
+
+ModelImageStitching::ModelImageStitching(QObject *parent)
+    : QObject(parent), m_graphicsScene(std::make_unique<QGraphicsScene>())
+{
+    loadSettings();
+}
+
+ModelImageStitching::~ModelImageStitching()
+{
+    // No clearStitchingData here: its progress publication would run the
+    // event loop inside a destructor. Members go by themselves.
+    saveSettings();
+}
+
+QGraphicsScene *ModelImageStitching::getGraphicsScene() const { return m_graphicsScene.get(); }
+bool ModelImageStitching::isRunning() const { return m_running; }
+
+QStringList ModelImageStitching::getImageList() const { return m_imageList.getValue(); }
+void ModelImageStitching::setImageList(const QStringList &list) { m_imageList.onNext(list); }
+rx::Observable<QStringList> ModelImageStitching::getObservableImageList() const { return m_imageList.observable(); }
+
+void ModelImageStitching::setResultPathAndName(const QString &path)
+{
+    if (path.isEmpty()) {
+        qInfo() << "No own algo output file resultPath and Name";
+        return;
+    }
+    m_resultPathAndName.onNext(path);
+}
+
+QString ModelImageStitching::getResultPath() const { return m_resultPath.getValue(); }
+void ModelImageStitching::setResultPath(const QString &path)
+{
+    if (path.isEmpty()) {
+        qInfo() << "No own algo output file resultPath";
+        return;
+    }
+    m_resultPath.onNext(path);
+}
+
+bool ModelImageStitching::getSaveMatchingResults() const { return m_saveMatchingResults.getValue(); }
+void ModelImageStitching::setSaveMatchingResults(bool value) { m_saveMatchingResults.onNext(value); }
+rx::Observable<bool> ModelImageStitching::getObservableSaveMatchingResults() const
+{
+    return m_saveMatchingResults.observable();
+}
+void ModelImageStitching::setSaveHPResult(bool value) { m_saveHPResult.onNext(value); }
+rx::Observable<bool> ModelImageStitching::getObservableSaveHPResult() const { return m_saveHPResult.observable(); }
+void ModelImageStitching::setSaveLPResult(bool value) { m_saveLPResult.onNext(value); }
+rx::Observable<bool> ModelImageStitching::getObservableSaveLPResult() const { return m_saveLPResult.observable(); }
+bool ModelImageStitching::getWithMultiBandBlending() const { return m_withMultiBandBlending.getValue(); }
+void ModelImageStitching::setWithMultiBandBlending(bool value) { m_withMultiBandBlending.onNext(value); }
+rx::Observable<bool> ModelImageStitching::getObservableWithMultiBandBlending() const
+{
+    return m_withMultiBandBlending.observable();
+}
+double ModelImageStitching::getMaxFeatureDistanceInPx() const { return m_maxFeatureDistanceInPx.getValue(); }
+void ModelImageStitching::setMaxFeatureDistanceInPx(double value) { m_maxFeatureDistanceInPx.onNext(value); }
+rx::Observable<double> ModelImageStitching::getObservableMaxFeatureDistanceInPx() const
+{
+    return m_maxFeatureDistanceInPx.observable();
+}
+bool ModelImageStitching::getSaveLog() const { return m_saveLog.getValue(); }
+void ModelImageStitching::setSaveLog(bool value) { m_saveLog.onNext(value); }
+rx::Observable<bool> ModelImageStitching::getObservableSaveLog() const { return m_saveLog.observable(); }
+void ModelImageStitching::setSaveSettings(bool value) { m_saveSettings.onNext(value); }
+rx::Observable<bool> ModelImageStitching::getObservableSaveSettings() const { return m_saveSettings.observable(); }
+
+void ModelImageStitching::setProgressMessage(const QString &message)
+{
+    m_progressMessage.onNext(message);
+    vx::pumpEvents(kProgressPumpMs);
+}
+rx::Observable<QString> ModelImageStitching::getObservableProgressMessage() const
+{
+    return m_progressMessage.observable();
+}
+
+int ModelImageStitching::getProgress() const { return m_progress.getValue(); }
+void ModelImageStitching::setProgress(int value)
+{
+    if (value > 100)
+        return;
+    m_progress.onNext(value);
+    vx::pumpEvents(kProgressPumpMs);
+}
+rx::Observable<int> ModelImageStitching::getObservableProgress() const { return m_progress.observable(); }
+
+QString ModelImageStitching::getLastImagePath() const { return m_lastImagePath.getValue(); }
+void ModelImageStitching::setLastImagePath(const QString &path) { m_lastImagePath.onNext(path); }
+QString ModelImageStitching::getLastSaveSettingsPath() const { return m_lastSaveSettingsPath.getValue(); }
+void ModelImageStitching::setLastSaveSettingsPath(const QString &path) { m_lastSaveSettingsPath.onNext(path); }
+QString ModelImageStitching::getLastLoadSettingsPath() const { return m_lastLoadSettingsPath.getValue(); }
+void ModelImageStitching::setLastLoadSettingsPath(const QString &path) { m_lastLoadSettingsPath.onNext(path); }
+
+double ModelImageStitching::getMaxCanvasMegapixels() const { return m_maxCanvasMegapixels.getValue(); }
+void ModelImageStitching::setMaxCanvasMegapixels(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0) {
+        qWarning() << "Ignoring the canvas limit" << value << "(megapixels), it must be a positive number";
+        return;
+    }
+    m_maxCanvasMegapixels.onNext(value);
+}
+
+void ModelImageStitching::loadSettings()
+{
+    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    settings.beginGroup(kSettingsGroup);
+    readAlgorithmSettings(settings);
+    setResultPath(settings.value(kResultPath, QString()).toString());
+    setLastImagePath(settings.value(kLastImagePath, QString()).toString());
+    setLastSaveSettingsPath(settings.value(kLastSaveSettingsPath, QString()).toString());
+    setLastLoadSettingsPath(settings.value(kLastLoadSettingsPath, QString()).toString());
+    if (settings.contains(kMaxCanvasMegapixels))
+        setMaxCanvasMegapixels(settings.value(kMaxCanvasMegapixels).toDouble());
+    settings.endGroup();
+    settings.sync();
+}
+
+void ModelImageStitching::saveSettings()
+{
+    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    settings.beginGroup(kSettingsGroup);
+    writeAlgorithmSettings(settings);
+    settings.setValue(kResultPath, getResultPath());
+    settings.setValue(kLastImagePath, getLastImagePath());
+    settings.setValue(kLastSaveSettingsPath, getLastSaveSettingsPath());
+    settings.setValue(kLastLoadSettingsPath, getLastLoadSettingsPath());
+    settings.setValue(kMaxCanvasMegapixels, getMaxCanvasMegapixels());
+    settings.endGroup();
+    settings.sync();
+}
+
+void ModelImageStitching::readAlgorithmSettings(QSettings &settings)
+{
+    setSaveMatchingResults(settings.value(kSaveMatchingResults, false).toBool());
+    setSaveHPResult(settings.value(kSaveHPResult, false).toBool());
+    setSaveLPResult(settings.value(kSaveLPResult, false).toBool());
+    setWithMultiBandBlending(settings.value(kWithMultiBandBlending, true).toBool());
+    setSaveLog(settings.value(kSaveLog, false).toBool());
+    setSaveSettings(settings.value(kSaveSettings, false).toBool());
+    setMaxFeatureDistanceInPx(settings.value(kMaxFeatureDistanceInPx, 6.0).toDouble());
+}
+
+void ModelImageStitching::writeAlgorithmSettings(QSettings &settings)
+{
+    settings.setValue(kSaveMatchingResults, getSaveMatchingResults());
+    settings.setValue(kSaveHPResult, m_saveHPResult.getValue());
+    settings.setValue(kSaveLPResult, m_saveLPResult.getValue());
+    settings.setValue(kWithMultiBandBlending, getWithMultiBandBlending());
+    settings.setValue(kSaveLog, getSaveLog());
+    settings.setValue(kSaveSettings, m_saveSettings.getValue());
+    settings.setValue(kMaxFeatureDistanceInPx, getMaxFeatureDistanceInPx());
+}
+
+void ModelImageStitching::loadSettingsFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.childGroups().contains(kSettingsGroup, Qt::CaseSensitive)) {
+        settings.beginGroup(kSettingsGroup);
+        readAlgorithmSettings(settings);
+        settings.endGroup();
+        qInfo() << "Own Algo Settings Loaded";
+    }
+    settings.sync();
+}
+
+void ModelImageStitching::saveSettingsFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(kSettingsGroup);
+    writeAlgorithmSettings(settings);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning().noquote() << "Cannot write the settings file" << path;
+    else
+        qInfo() << "Own Algo Settings Saved";
+}
+
+void ModelImageStitching::restoreDefaultSettings()
+{
+    setSaveMatchingResults(false);
+    setSaveHPResult(false);
+    setSaveLPResult(false);
+    setWithMultiBandBlending(true);
+    setSaveLog(false);
+    setSaveSettings(false);
+    setMaxFeatureDistanceInPx(6.0);
+}
+
+void ModelImageStitching::clearStitchingData()
+{
+    colorImages.clear();
+    grayImages.clear();
+    keyPoints.clear();
+    descriptors.clear();
+    goodMatches.clear();
+    firstImagePoints.clear();
+    otherImagePoints.clear();
+    lowPassImages.clear();
+    highPassImages.clear();
+    homographies.clear();
+    inverseHomographies.clear();
+    weightMatrices.clear();
+    offsetX = 0;
+    offsetY = 0;
+    // Our own logger object, never spdlog's default one: dropping it closes
+    // the file, and nothing of another part of the program is shut down.
+    if (runLogger) {
+        runLogger->flush();
+        runLogger.reset();
+    }
+    setProgress(0);
+}
+
+QString ModelImageStitching::baseNameOf(const QString &resultPathAndName)
+{
+    static const QRegularExpression extension("([.]\\w+)");
+    const int cut = resultPathAndName.lastIndexOf('/');
+    const QString folder = resultPathAndName.left(cut + 1);
+    QString fileName = resultPathAndName.mid(cut + 1);
+    fileName.remove(extension);
+    return folder + fileName;
+}
+
+QString ModelImageStitching::getBaseName() const { return baseNameOf(m_resultPathAndName.getValue()); }
+
+bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &suffix, bool withTimeStamp) const
+{
+    QString name = getBaseName();
+    if (withTimeStamp)
+        name += "_" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss");
+    name += suffix + ".jpg";
+    try {
+        return !image.empty() && cv::imwrite(name.toStdString(), image);
+    } catch (const cv::Exception &e) {
+        std::cout << "Cannot write " << name.toStdString() << ": " << e.what() << std::endl;
+        return false;
+    }
+}
+
+void ModelImageStitching::createRunLogger(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    runLogger.reset();
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.toStdString(), true);
+        auto logger = std::make_shared<spdlog::logger>("Velorix_Image_Stitching", std::move(sink));
+        // The default line format with CR LF line ends on every platform.
+        logger->set_formatter(std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::local, "\r\n"));
+        logger->set_level(spdlog::level::info);
+        logger->flush_on(spdlog::level::info);
+        runLogger = std::move(logger);
+    } catch (const spdlog::spdlog_ex &e) {
+        std::cout << "Log init failed: " << e.what() << std::endl;
+    }
+}
+
+void ModelImageStitching::logInfo(const QString &line) const
+{
+    if (!runLogger)
+        return;
+    try {
+        runLogger->info(line.toStdString());
+    } catch (const std::exception &e) {
+        std::cout << "Log write failed: " << e.what() << std::endl;
+    }
+}
+
+void ModelImageStitching::drawPairMatches(int j, const QStringList &imagePaths) const
+{
+    const size_t jj = static_cast<size_t>(j);
+    cv::Mat drawing;
+    try {
+        cv::drawMatches(grayImages[0], keyPoints[0], grayImages[jj], keyPoints[jj], goodMatches[jj - 1], drawing);
+    } catch (const cv::Exception &e) {
+        // A missing match picture is no reason to fail the run.
+        std::cout << "Cannot draw the matches of " << imagePaths[j].toStdString() << ": " << e.what() << std::endl;
+        return;
+    }
+    const QString suffix = "_img_matches_" + QFileInfo(imagePaths[0]).baseName() + "_and_" +
+                           QFileInfo(imagePaths[j]).baseName();
+    if (!saveResultImage(drawing, suffix, true))
+        std::cout << "Cannot write the match picture of " << imagePaths[j].toStdString() << std::endl;
+}

@@ -1,0 +1,164 @@
+#pragma once
+// State of one image stitching module: the picture list, the output file,
+// the seven algorithm settings, the run's progress and the folders of the
+// window's dialogs, each a reactive property; the run data of a stitching
+// run; the scene the window shows; the run log. Settings live in
+// QSettings("BRELTAQ", "imageStitchingModule"), group
+// "ImageStitchingSettings", and travel as INI files. The run
+// (stitchImages, ModelImageStitchingRun.cpp) holds the calling GUI thread
+// and lets the event loop run whenever it publishes progress; it refuses to
+// start inside another run. Shows no dialogs.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+#include <vector>
+
+#include "rx/Rx.h"
+
+class QGraphicsScene;
+class QSettings;
+namespace spdlog {
+class logger;
+}
+
+class ModelImageStitching : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kSettingsApplication = "imageStitchingModule";
+    static constexpr const char *kSettingsGroup = "ImageStitchingSettings";
+    static constexpr const char *kSuccessful = "Successful";
+    // Pairs with fewer good matches are refused.
+    static constexpr int kMinimumMatches = 20;
+    static constexpr int kRansacIterations = 10001;
+    // Largest output canvas by default (megapixels); a setting, since what
+    // memory allows differs between machines.
+    static constexpr double kDefaultMaxCanvasMegapixels = 400.0;
+
+    explicit ModelImageStitching(QObject *parent = nullptr);
+    ~ModelImageStitching() override;
+
+    QGraphicsScene *getGraphicsScene() const;
+
+    // The stitching run: "Successful" or a failure text naming the cause.
+    QString stitchImages(QStringList imagePaths);
+    bool isRunning() const;
+
+    QStringList getImageList() const;
+    void setImageList(const QStringList &list);
+    rx::Observable<QStringList> getObservableImageList() const;
+    void setResultPathAndName(const QString &path);
+    QString getResultPath() const;
+    void setResultPath(const QString &path);
+    bool getSaveMatchingResults() const;
+    void setSaveMatchingResults(bool value);
+    rx::Observable<bool> getObservableSaveMatchingResults() const;
+    void setSaveHPResult(bool value);
+    rx::Observable<bool> getObservableSaveHPResult() const;
+    void setSaveLPResult(bool value);
+    rx::Observable<bool> getObservableSaveLPResult() const;
+    bool getWithMultiBandBlending() const;
+    void setWithMultiBandBlending(bool value);
+    rx::Observable<bool> getObservableWithMultiBandBlending() const;
+    double getMaxFeatureDistanceInPx() const;
+    void setMaxFeatureDistanceInPx(double value);
+    rx::Observable<double> getObservableMaxFeatureDistanceInPx() const;
+    bool getSaveLog() const;
+    void setSaveLog(bool value);
+    rx::Observable<bool> getObservableSaveLog() const;
+    void setSaveSettings(bool value);
+    rx::Observable<bool> getObservableSaveSettings() const;
+    // Publish, then let the event loop run for 2 ms (pumpEvents).
+    void setProgressMessage(const QString &message);
+    rx::Observable<QString> getObservableProgressMessage() const;
+    int getProgress() const;
+    // Values above 100 are ignored.
+    void setProgress(int value);
+    rx::Observable<int> getObservableProgress() const;
+    QString getLastImagePath() const;
+    void setLastImagePath(const QString &path);
+    QString getLastSaveSettingsPath() const;
+    void setLastSaveSettingsPath(const QString &path);
+    QString getLastLoadSettingsPath() const;
+    void setLastLoadSettingsPath(const QString &path);
+    // Canvas limit in megapixels (settings store only, "setMaxCanvasMegapixels");
+    // values that are not finite and positive keep the current one.
+    double getMaxCanvasMegapixels() const;
+    void setMaxCanvasMegapixels(double value);
+
+    void loadSettings();
+    void saveSettings();
+    void readAlgorithmSettings(QSettings &settings);
+    void writeAlgorithmSettings(QSettings &settings);
+    void loadSettingsFile(const QString &path);
+    void saveSettingsFile(const QString &path);
+    void restoreDefaultSettings();
+    void clearStitchingData();
+
+    // The run's base name: ResultPathAndName with every ".word" removed from
+    // its file name, folders unchanged.
+    QString getBaseName() const;
+    static QString baseNameOf(const QString &resultPathAndName);
+    // Writes base name (+ "_" + time stamp) + suffix + ".jpg"; false when
+    // the picture could not be written.
+    bool saveResultImage(const cv::Mat &image, const QString &suffix, bool withTimeStamp) const;
+    // Opens the run log (truncated, CR LF line ends). A log that cannot be
+    // created is reported on standard output; the run goes on without it.
+    void createRunLogger(const QString &path);
+    // Task body: writes the match picture of picture j (1 to n-1).
+    void drawPairMatches(int j, const QStringList &imagePaths) const;
+
+    // Run data (empty between runs), public for the tests of the run.
+    std::vector<cv::Mat> colorImages;
+    std::vector<cv::Mat> grayImages;
+    std::vector<std::vector<cv::KeyPoint>> keyPoints;
+    std::vector<cv::Mat> descriptors;
+    std::vector<std::vector<cv::DMatch>> goodMatches;
+    std::vector<std::vector<cv::Point2f>> firstImagePoints;
+    std::vector<std::vector<cv::Point2f>> otherImagePoints;
+    std::vector<cv::Mat> lowPassImages;
+    std::vector<cv::Mat> highPassImages;
+    std::vector<std::vector<double>> homographies;
+    std::vector<std::vector<double>> inverseHomographies;
+    int offsetX = 0;
+    int offsetY = 0;
+    cv::Mat outputImage;
+    cv::Mat lowPassOutputImage;
+    cv::Mat highPassOutputImage;
+    std::vector<cv::Mat> weightMatrices;
+
+private:
+    QString runStitching(const QStringList &imagePaths);
+    QString readImages(const QStringList &imagePaths);
+    // Empty on success, else the failure text.
+    QString calculateOutputImage(const QStringList &imagePaths);
+    bool blendSingleBand();
+    bool blendTwoBands();
+    void reportRowProgress(int row, int rows, int startProgress);
+    void advanceProgress();
+    void logInfo(const QString &line) const;
+
+    rx::BehaviorSubject<QStringList> m_imageList;
+    rx::BehaviorSubject<QString> m_resultPathAndName;
+    rx::BehaviorSubject<QString> m_resultPath;
+    rx::BehaviorSubject<bool> m_saveMatchingResults{false};
+    rx::BehaviorSubject<bool> m_saveHPResult{false};
+    rx::BehaviorSubject<bool> m_saveLPResult{false};
+    rx::BehaviorSubject<bool> m_withMultiBandBlending{true};
+    rx::BehaviorSubject<double> m_maxFeatureDistanceInPx{6.0};
+    rx::BehaviorSubject<bool> m_saveLog{false};
+    rx::BehaviorSubject<bool> m_saveSettings{false};
+    rx::BehaviorSubject<QString> m_progressMessage;
+    rx::BehaviorSubject<int> m_progress{0};
+    rx::BehaviorSubject<QString> m_lastImagePath;
+    rx::BehaviorSubject<QString> m_lastSaveSettingsPath;
+    rx::BehaviorSubject<QString> m_lastLoadSettingsPath;
+    rx::BehaviorSubject<double> m_maxCanvasMegapixels{kDefaultMaxCanvasMegapixels};
+
+    std::unique_ptr<QGraphicsScene> m_graphicsScene;
+    std::shared_ptr<spdlog::logger> runLogger;
+    bool m_running = false;
+};

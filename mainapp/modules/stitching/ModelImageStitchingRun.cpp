@@ -1,0 +1,415 @@
+// The feature-based stitching run of ModelImageStitching: read, describe and
+// match every picture against the first, estimate each pair's homography
+// with our RANSAC, size the canvas in the first picture's frame and blend.
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "Business/BusinessHomographyRansac.h"
+#include "Business/BusinessStitchingBlend.h"
+#include "Business/Homography.h"
+#include "drawing/ModuleRunGuard.h"
+#include "modules/stitching/ModelImageStitching.h"
+
+namespace {
+// Mapped corners further out than this (px) come from a useless homography;
+// the bound also keeps every coordinate inside int.
+constexpr double kMaxCornerCoordinate = 1.0e8;
+
+QString baseNameOfPicture(const QString &path) { return QFileInfo(path).baseName(); }
+QString absolutePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+// Waits for every task before anything is rethrown, so that no task still
+// reads the run data when a failed run clears it.
+template <typename T> void waitForAll(QList<QFuture<T>> &tasks)
+{
+    std::exception_ptr failure;
+    for (QFuture<T> &task : tasks) {
+        try {
+            task.waitForFinished();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The data a blend row reads, sharing the run's buffers.
+StitchingBlendData blendDataOf(const ModelImageStitching &model)
+{
+    StitchingBlendData data;
+    data.images = model.colorImages;
+    data.lowPassImages = model.lowPassImages;
+    data.highPassImages = model.highPassImages;
+    data.homographies = model.homographies;
+    data.weightMatrices = model.weightMatrices;
+    data.offsetX = model.offsetX;
+    data.offsetY = model.offsetY;
+    return data;
+}
+} // namespace
+
+QString ModelImageStitching::stitchImages(QStringList imagePaths)
+{
+    // A run pumps events: a second start from inside them is refused.
+    ModuleRunGuard guard(m_running);
+    if (!guard.acquired())
+        return tr("An image stitching run is already under way.");
+    try {
+        return runStitching(imagePaths);
+    } catch (const std::exception &e) {
+        // Library errors (SIFT, matching, allocation) end the run, never the program.
+        std::cout << "Image stitching failed: " << e.what() << std::endl;
+        logInfo(QString("Image stitching failed: ") + e.what());
+        clearStitchingData();
+        return tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
+    }
+}
+
+QString ModelImageStitching::readImages(const QStringList &imagePaths)
+{
+    // Every file is checked before any work, so the text names the culprit.
+    for (const QString &path : imagePaths) {
+        cv::Mat colour;
+        if (QFileInfo(path).isFile())
+            colour = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+        if (colour.empty())
+            return tr("Failed to stitch images.") + "\n" + tr("Cannot read image:") + "\n" + absolutePath(path);
+        colorImages.push_back(colour);
+    }
+    for (const QString &path : imagePaths) {
+        cv::Mat grey = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+        if (grey.empty())
+            return tr("Failed to stitch images.") + "\n" + tr("Cannot read image:") + "\n" + absolutePath(path);
+        grayImages.push_back(grey);
+    }
+    return QString();
+}
+
+QString ModelImageStitching::runStitching(const QStringList &imagePaths)
+{
+    // 1-4: clock, base name, run log, run settings file.
+    QElapsedTimer clock;
+    clock.start();
+    const int n = imagePaths.size();
+    if (n < 2) {
+        clearStitchingData();
+        return tr("Failed to stitch images.") + "\n" + tr("Please select some images!");
+    }
+    const QString baseName = getBaseName();
+    if (m_resultPathAndName.getValue().isEmpty()) {
+        clearStitchingData();
+        return tr("Failed to stitch images.") + "\n" + tr("No output file was chosen.");
+    }
+    if (getSaveLog())
+        createRunLogger(baseName + "_Log.txt");
+    if (m_saveSettings.getValue()) {
+        saveSettingsFile(baseName + "_Settings.ini");
+        logInfo("Own Algo Settings Saved");
+    }
+
+    // 5-7: announce, store the settings, read the pictures.
+    advanceProgress();
+    const QString firstFileName = QFileInfo(imagePaths[0]).fileName();
+    setProgressMessage(tr("Start image stitching calculation... first image: ") + firstFileName);
+    logInfo("Start image stitching calculation... first image: " + firstFileName);
+    saveSettings();
+    const QString unreadable = readImages(imagePaths);
+    if (!unreadable.isEmpty()) {
+        clearStitchingData();
+        return unreadable;
+    }
+
+    // 8-9: SIFT key points and descriptors, a new detector per picture.
+    advanceProgress();
+    setProgressMessage(tr("Get all descriptors with position..."));
+    logInfo("Get all descriptors with position...");
+    keyPoints.resize(static_cast<size_t>(n));
+    descriptors.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const size_t ii = static_cast<size_t>(i);
+        cv::Ptr<cv::SIFT> sift = cv::SIFT::create(0, 3, 0.04, 10.0, 1.6);
+        sift->detectAndCompute(grayImages[ii], cv::noArray(), keyPoints[ii], descriptors[ii]);
+        logInfo(tr("Image:") + " " + baseNameOfPicture(imagePaths[i]) + " - " + tr("Keypoints detected:") + " " +
+                QString::number(keyPoints[ii].size()));
+    }
+
+    // 10-11: match every further picture against the first, ratio test.
+    advanceProgress();
+    std::cout << descriptors.size() << std::endl;
+    const QString firstBase = baseNameOfPicture(imagePaths[0]);
+    for (int i = 1; i < n; ++i) {
+        const size_t ii = static_cast<size_t>(i);
+        std::vector<std::vector<cv::DMatch>> neighbours;
+        if (!descriptors[0].empty() && !descriptors[ii].empty()) {
+            cv::BFMatcher matcher(cv::NORM_L2);
+            matcher.knnMatch(descriptors[0], descriptors[ii], neighbours, 2);
+        }
+        std::vector<cv::DMatch> kept;
+        for (const std::vector<cv::DMatch> &v : neighbours) {
+            // A picture with fewer than two descriptors gives shorter lists.
+            if (v.size() < 2)
+                continue;
+            if (0.6f * v[1].distance > v[0].distance)
+                kept.push_back(v[0]);
+        }
+        goodMatches.push_back(kept);
+        const QString base = baseNameOfPicture(imagePaths[i]);
+        logInfo("Image: " + firstBase + " and Image:" + base);
+        std::cout << "Matches: " << kept.size() << std::endl;
+        setProgressMessage(tr("Image:") + " " + base + " - " + tr("Matches:") + " " + QString::number(kept.size()));
+        logInfo("Image: " + base + " - " + "Matches: " + QString::number(kept.size()));
+    }
+
+    // 12: a further picture must share the first picture's width with its
+    // width or, turned by a quarter, with its height.
+    const int firstWidth = colorImages[0].cols;
+    for (int i = 1; i < n; ++i) {
+        const cv::Mat &picture = colorImages[static_cast<size_t>(i)];
+        if (picture.cols != firstWidth && picture.rows != firstWidth) {
+            clearStitchingData();
+            return tr("Failed to stitch images.") + "\n" + tr("Images size is different from image:") + "\n" +
+                   absolutePath(imagePaths[0]) + "\n" + tr("and image:") + "\n" + absolutePath(imagePaths[i]);
+        }
+    }
+
+    // 13: match pictures, one task each.
+    if (getSaveMatchingResults()) {
+        advanceProgress();
+        setProgressMessage(tr("Draw matches..."));
+        QList<QFuture<void>> drawings;
+        for (int j = 1; j < n; ++j)
+            drawings << QtConcurrent::run([this, j, &imagePaths] { drawPairMatches(j, imagePaths); });
+        waitForAll(drawings);
+    }
+
+    // 14: enough matches for every pair.
+    const QString matchFailure = tr("Failed to stitch image: ") + "\n" + absolutePath(imagePaths[0]) + "\n" +
+                                 tr(" and image:") + "\n";
+    for (int k = 0; k + 1 < n; ++k) {
+        if (static_cast<int>(goodMatches[static_cast<size_t>(k)].size()) < kMinimumMatches) {
+            clearStitchingData();
+            return matchFailure + absolutePath(imagePaths[k + 1]);
+        }
+    }
+
+    // 15: correspondence points in match order.
+    advanceProgress();
+    setProgressMessage(tr("Get all correspondence points..."));
+    const int pairs = n - 1;
+    firstImagePoints.resize(static_cast<size_t>(pairs));
+    otherImagePoints.resize(static_cast<size_t>(pairs));
+    for (int k = 0; k < pairs; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        for (const cv::DMatch &m : goodMatches[kk]) {
+            firstImagePoints[kk].push_back(keyPoints[0][static_cast<size_t>(m.queryIdx)].pt);
+            otherImagePoints[kk].push_back(keyPoints[kk + 1][static_cast<size_t>(m.trainIdx)].pt);
+        }
+    }
+    logInfo("Size of matches: " + QString::number(pairs));
+    logInfo("Correspondence Points Image: " + QString::number(pairs));
+
+    // 16: RANSAC per pair, one task each with its own random engine. The
+    // lists have their final length before the first task writes its slot.
+    advanceProgress();
+    setProgressMessage(tr("Determine the best homogeneous matrix with RANSAC..."));
+    homographies.assign(static_cast<size_t>(pairs), {});
+    inverseHomographies.assign(static_cast<size_t>(pairs), {});
+    const double maxDistance = getMaxFeatureDistanceInPx();
+    const auto timeSeed = static_cast<std::uint32_t>(std::time(nullptr));
+    QList<QFuture<int>> estimations;
+    for (int k = 0; k < pairs; ++k) {
+        estimations << QtConcurrent::run([this, k, maxDistance, timeSeed] {
+            const size_t kk = static_cast<size_t>(k);
+            // Seeded from the time, mixed with the pair so that pairs of one
+            // second draw different samples.
+            const RansacHomographyResult best =
+                findHomographyRansac(firstImagePoints[kk], otherImagePoints[kk], maxDistance,
+                                     timeSeed ^ (static_cast<std::uint32_t>(k) * 0x9E3779B9u), kRansacIterations);
+            homographies[kk] = best.homography;
+            inverseHomographies[kk] = invertHomography(best.homography);
+            return best.inliers;
+        });
+    }
+    waitForAll(estimations);
+    for (int k = 0; k < pairs; ++k) {
+        const int hits = estimations[k].result();
+        setProgressMessage("Maximum hits found: " + QString::number(hits) + "...");
+        std::cout << "Maximum hits found: " << hits << std::endl;
+    }
+    // A pair without a model, or with one that cannot be inverted, cannot
+    // be placed: it fails like a pair with too few matches.
+    for (int k = 0; k < pairs; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        if (!isFiniteHomography(homographies[kk]) || !isFiniteHomography(inverseHomographies[kk])) {
+            clearStitchingData();
+            return matchFailure + absolutePath(imagePaths[k + 1]);
+        }
+    }
+
+    // 17: weight matrices.
+    advanceProgress();
+    setProgressMessage(tr("Calculation of weight matrices..."));
+    for (const cv::Mat &picture : colorImages)
+        weightMatrices.push_back(calculateWeightMatrix(picture.cols, picture.rows));
+
+    // 18: the canvas.
+    advanceProgress();
+    setProgressMessage(tr("Calculation of the image size for output..."));
+    const QString canvasFailure = calculateOutputImage(imagePaths);
+    if (!canvasFailure.isEmpty()) {
+        clearStitchingData();
+        return canvasFailure;
+    }
+    std::cout << "dx: " << offsetX << std::endl << "dy: " << offsetY << std::endl;
+    logInfo("dx: " + QString::number(offsetX));
+    logInfo("dy: " + QString::number(offsetY));
+    setProgressMessage("Dx: " + QString::number(offsetX) + ", Dy: " + QString::number(offsetY) + ", " +
+                       tr("Output image size:") + " " + QString::number(outputImage.cols) + ", " +
+                       QString::number(outputImage.rows));
+
+    // 19: the blend writes the result picture.
+    advanceProgress();
+    setProgressMessage(tr("Stitching image..."));
+    const bool written = getWithMultiBandBlending() ? blendTwoBands() : blendSingleBand();
+    if (!written) {
+        clearStitchingData();
+        return tr("Failed to stitch images.") + "\n" + tr("Cannot write the result image:") + "\n" + baseName +
+               ".jpg";
+    }
+
+    // 20-21: timing and the end.
+    const double seconds = clock.nsecsElapsed() / 1.0e9;
+    std::cout << std::endl << "Image stitching completed!" << std::endl;
+    std::cout << "Elapsed time: " << seconds << " s" << std::endl;
+    const QString secondsText = QString::number(seconds, 'g', 6);
+    logInfo("Image stitching completed in: " + secondsText + " " + "s");
+    setProgressMessage(tr("Image stitching completed in:") + " " + secondsText + " " + "s");
+    setProgress(100);
+    clearStitchingData();
+    return kSuccessful;
+}
+
+void ModelImageStitching::advanceProgress() { setProgress(getProgress() + 5); }
+
+QString ModelImageStitching::calculateOutputImage(const QStringList &imagePaths)
+{
+    const cv::Mat &first = colorImages[0];
+    std::vector<int> xs{0, first.cols, 0, first.cols};
+    std::vector<int> ys{0, 0, first.rows, first.rows};
+    for (size_t k = 1; k < colorImages.size(); ++k) {
+        const cv::Mat &picture = colorImages[k];
+        const cv::Point2f corners[] = {{0.f, 0.f},
+                                       {static_cast<float>(picture.cols), 0.f},
+                                       {0.f, static_cast<float>(picture.rows)},
+                                       {static_cast<float>(picture.cols), static_cast<float>(picture.rows)}};
+        for (const cv::Point2f &corner : corners) {
+            const cv::Point2f mapped = transformPoint(inverseHomographies[k - 1], corner);
+            if (!std::isfinite(mapped.x) || !std::isfinite(mapped.y) || std::abs(mapped.x) > kMaxCornerCoordinate ||
+                std::abs(mapped.y) > kMaxCornerCoordinate)
+                return tr("Failed to stitch image: ") + "\n" + absolutePath(imagePaths[0]) + "\n" +
+                       tr(" and image:") + "\n" + absolutePath(imagePaths[static_cast<int>(k)]);
+            // Nearest, halves to even (the default rounding mode).
+            xs.push_back(static_cast<int>(std::nearbyint(static_cast<double>(mapped.x))));
+            ys.push_back(static_cast<int>(std::nearbyint(static_cast<double>(mapped.y))));
+        }
+    }
+    const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+    const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+    const double width = static_cast<double>(*maxX) - *minX;
+    const double height = static_cast<double>(*maxY) - *minY;
+    const double limit = getMaxCanvasMegapixels() * 1.0e6;
+    if (width * height > limit || width > INT_MAX / 4 || height > INT_MAX / 4)
+        return tr("Failed to stitch images.") + "\n" +
+               tr("The output image would be %1 x %2 pixels, more than the limit of %3 megapixels.")
+                   .arg(width, 0, 'f', 0)
+                   .arg(height, 0, 'f', 0)
+                   .arg(getMaxCanvasMegapixels());
+    offsetX = *minX;
+    offsetY = *minY;
+    // Pictures are read in colour: the canvas always has three channels.
+    outputImage = cv::Mat::zeros(static_cast<int>(height), static_cast<int>(width), CV_8UC3);
+    std::cout << "img_out.size:[" << outputImage.cols << " x " << outputImage.rows << "]" << std::endl;
+    return QString();
+}
+
+void ModelImageStitching::reportRowProgress(int row, int rows, int startProgress)
+{
+    const double span = 99 - startProgress;
+    const double fraction = static_cast<double>(row) / rows;
+    if (getProgress() < static_cast<int>(span * fraction) + startProgress) {
+        setProgressMessage(tr("Stitching image...") + " " + tr("row") + " " + QString::number(row) + " " + tr("from") +
+                           " " + QString::number(rows) + " = " + QString::number(fraction * 100.0, 'f', 1) + " %");
+        setProgress(static_cast<int>(fraction * span + startProgress));
+    }
+}
+
+bool ModelImageStitching::blendSingleBand()
+{
+    const StitchingBlendData data = blendDataOf(*this);
+    cv::Mat canvas = outputImage; // shared header: rows write into the run's canvas
+    const int rows = canvas.rows;
+    QList<QFuture<int>> tasks;
+    for (int y = 0; y < rows; ++y)
+        tasks << QtConcurrent::run([&data, canvas, y]() mutable { return blendSingleBandRow(data, canvas, y); });
+    const int start = getProgress();
+    try {
+        for (int y = 0; y < rows; ++y) {
+            tasks[y].waitForFinished();
+            reportRowProgress(y, rows, start);
+        }
+    } catch (...) {
+        waitForAll(tasks);
+        throw;
+    }
+    std::cout << "img_out.channels(): " << outputImage.channels() << std::endl;
+    return saveResultImage(outputImage, QString(), false);
+}
+
+bool ModelImageStitching::blendTwoBands()
+{
+    for (const cv::Mat &picture : colorImages) {
+        cv::Mat low, high;
+        splitBands(picture, low, high);
+        lowPassImages.push_back(low);
+        highPassImages.push_back(high);
+    }
+    lowPassOutputImage = outputImage.clone();
+    highPassOutputImage = outputImage.clone();
+
+    const StitchingBlendData data = blendDataOf(*this);
+    cv::Mat low = lowPassOutputImage;
+    cv::Mat high = highPassOutputImage;
+    const int rows = low.rows;
+    QList<QFuture<int>> tasks;
+    for (int y = 0; y < rows; ++y)
+        tasks << QtConcurrent::run([&data, low, high, y]() mutable { return blendTwoBandsRow(data, low, high, y); });
+    const int start = getProgress();
+    try {
+        for (int y = 0; y < rows; ++y) {
+            tasks[y].waitForFinished();
+            reportRowProgress(y, rows, start);
+        }
+    } catch (...) {
+        waitForAll(tasks);
+        throw;
+    }
+
+    cv::add(highPassOutputImage, lowPassOutputImage, outputImage); // 8-bit saturation
+    if (m_saveLPResult.getValue())
+        saveResultImage(lowPassOutputImage, "_img_lp", true);
+    if (m_saveHPResult.getValue())
+        saveResultImage(highPassOutputImage, "_img_hp", true);
+    return saveResultImage(outputImage, QString(), false);
+}

@@ -1,0 +1,377 @@
+#include "modules/stitching/ViewImageStitching.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidgetItem>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <opencv2/imgcodecs.hpp>
+
+#include "drawing/AppSettings.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/UserDialogs.h"
+#include "drawing/ViewGraphicsViewVX.h"
+#include "io/ApplicationIdentity.h"
+#include "modules/stitching/ControllerImageStitching.h"
+#include "modules/stitching/ModelImageStitching.h"
+#include "ui_ViewImageStitching.h"
+
+// The window's icons live in a static library: register them before use.
+// (Outside any namespace, as Q_INIT_RESOURCE requires.)
+static void initStitchingResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(stitching);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+constexpr const char *kLayoutApplication = "Velorix-ImageStitching";
+
+// Shows a value without calling the widget's slots back.
+template <typename Widget, typename Fn> void quietly(Widget *widget, Fn fn)
+{
+    const QSignalBlocker blocker(widget);
+    fn(widget);
+}
+
+QStringList reversed(const QStringList &list)
+{
+    QStringList out;
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        out << *it;
+    return out;
+}
+} // namespace
+
+ViewImageStitching::ViewImageStitching(ControllerImageStitching *controller, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::ViewImageStitching>()), m_controller(controller)
+{
+    initStitchingResources();
+    if (objectName().isEmpty())
+        setObjectName("ViewImageStitching");
+    ui->setupUi(this);
+    // The product's name, which is also the settings' application name.
+    setWindowTitle(QString(vx::kApplication) + " - " + tr("Image Stitching with an Overview Image"));
+
+    m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "ImageStitchingWindow",
+                                            true, false, false, false, nullptr);
+    restoreViewLayout();
+    ui->horizontalLayout->addWidget(m_graphicsView);
+    const QList<QAction *> viewActions = m_graphicsView->getActions();
+    ui->toolBar_view->addActions(viewActions);
+    ui->menuView->addActions(viewActions);
+    if (m_graphicsView->isScaleFactorEnabled()) {
+        ModelScaleFactor *scaleFactor = m_controller->getModelScaleFactor();
+        for (QWidget *widget : scaleFactor->getToolBarWidgets())
+            ui->toolBar_Scale_Factor->addWidget(widget);
+        ui->toolBar_Scale_Factor->addSeparator();
+        ui->toolBar_Scale_Factor->addAction(scaleFactor->getActionScaleFactor());
+    }
+
+    m_progressBar = new QProgressBar(nullptr);
+    m_progressBar->setObjectName("progressBarImageStitching");
+    statusBar()->addPermanentWidget(m_progressBar, 2);
+    m_progressBar->setTextVisible(true);
+    setStyleSheet("QProgressBar {background-color: #C0C6CA;border-radius: 3px;margin: 0px 8px;padding: 0px;height: "
+                  "4px;}QProgressBar::chunk:horizontal {background: #009999;}");
+    m_progressBar->hide();
+
+    subscribeToController();
+}
+
+ViewImageStitching::~ViewImageStitching()
+{
+    for (const auto &subscription : m_subscriptions)
+        subscription.unsubscribe();
+}
+
+QUrl ViewImageStitching::getOnlineInstructionUrl()
+{
+    return QUrl(QStringLiteral("https://velorix.app/help/image-stitching"));
+}
+
+void ViewImageStitching::subscribeToController()
+{
+    m_subscriptions << m_controller->getObservableImageList().subscribe([this](const QStringList &paths) {
+        m_controller->setImage(cv::Mat());
+        quietly(ui->listWidget_imageList, [&paths](QListWidget *list) {
+            list->clear();
+            for (const QString &path : paths) {
+                auto *item = new QListWidgetItem(QFileInfo(path).fileName(), list);
+                item->setData(Qt::UserRole, QFileInfo(path).absoluteFilePath());
+            }
+        });
+    });
+    m_subscriptions << m_controller->getObservableProgressMessage().subscribe(
+        [this](const QString &message) { m_progressBar->setFormat("    " + message); });
+    m_subscriptions << m_controller->getObservableProgress().subscribe(
+        [this](const int &value) { m_progressBar->setValue(value); });
+    const auto showCheck = [](QCheckBox *box) {
+        return [box](const bool &checked) { quietly(box, [checked](QCheckBox *b) { b->setChecked(checked); }); };
+    };
+    m_subscriptions << m_controller->getObservableSaveHPResult().subscribe(showCheck(ui->checkBox_save_hp_result));
+    m_subscriptions << m_controller->getObservableSaveLPResult().subscribe(showCheck(ui->checkBox_save_lp_result));
+    m_subscriptions << m_controller->getObservableSaveMatchingResults().subscribe(
+        showCheck(ui->checkBox_save_matching_results));
+    m_subscriptions << m_controller->getObservableSaveLog().subscribe(showCheck(ui->checkBox_save_logs));
+    m_subscriptions << m_controller->getObservableSaveSettings().subscribe(showCheck(ui->checkBox_save_settings));
+    m_subscriptions << m_controller->getObservableWithMultiBandBlending().subscribe([this](const bool &twoBands) {
+        quietly(twoBands ? ui->radioButton_multi_band_blending_one : ui->radioButton_multi_band_blending_two,
+                [](QRadioButton *b) { b->setChecked(true); });
+        ui->checkBox_save_hp_result->setEnabled(twoBands);
+        ui->checkBox_save_lp_result->setEnabled(twoBands);
+    });
+    m_subscriptions << m_controller->getObservableMaxFeatureDistanceInPx().subscribe([this](const double &value) {
+        quietly(ui->doubleSpinBox_maxFeatureDistanceInPx, [value](QDoubleSpinBox *b) { b->setValue(value); });
+    });
+    m_subscriptions << m_controller->getObservableImage().subscribe([this](const cv::Mat &image) {
+        m_controller->showImage(image);
+        m_graphicsView->zoomToFit();
+    });
+}
+
+void ViewImageStitching::closeEvent(QCloseEvent *event)
+{
+    // The run still uses the controller and the model: they must outlive it.
+    if (m_controller && m_controller->isRunning()) {
+        event->ignore();
+        UserDialogs::instance()->warning(this, tr("Warning"),
+                                         tr("Please wait until the image stitching has finished."));
+        return;
+    }
+    for (const auto &subscription : m_subscriptions)
+        subscription.unsubscribe();
+    m_subscriptions.clear();
+    if (ui) {
+        saveViewLayout();
+        delete m_controller;
+        m_controller = nullptr;
+        delete m_graphicsView;
+        m_graphicsView = nullptr;
+        ui.reset();
+    }
+    event->accept();
+    // Nobody owns the top-level window: a closed one goes with its controller.
+    deleteLater();
+}
+
+void ViewImageStitching::addImages()
+{
+    const QStringList paths = UserDialogs::instance()->getOpenFileNames(
+        this, tr("Choose Images for Image Stitching"), m_controller->getLastImagePath(), tr("Images (*.jpg *.jpeg)"));
+    if (paths.isEmpty())
+        return;
+    m_controller->addImages(paths);
+    m_controller->setLastImagePath(QFileInfo(paths.last()).path());
+}
+
+QStringList ViewImageStitching::selectedPaths() const
+{
+    QStringList paths;
+    for (const QListWidgetItem *item : ui->listWidget_imageList->selectedItems())
+        paths << item->data(Qt::UserRole).toString();
+    return paths;
+}
+
+bool ViewImageStitching::hasSelection(const QString &warningText)
+{
+    if (!ui->listWidget_imageList->selectedItems().isEmpty())
+        return true;
+    UserDialogs::instance()->warning(this, tr("Warning"), warningText, QMessageBox::Ok, QMessageBox::NoButton);
+    return false;
+}
+
+void ViewImageStitching::removeSelectedImages()
+{
+    if (hasSelection(tr("Please select the item you want to remove")))
+        m_controller->removeSelectedImages(selectedPaths());
+}
+
+void ViewImageStitching::on_actionAdd_New_Images_triggered() { addImages(); }
+void ViewImageStitching::on_pushButton_add_images_clicked() { addImages(); }
+void ViewImageStitching::on_actionRemove_Selected_Image_triggered() { removeSelectedImages(); }
+void ViewImageStitching::on_pushButton_remove_clicked() { removeSelectedImages(); }
+void ViewImageStitching::on_actionRemove_All_Images_triggered() { m_controller->removeAllImages(); }
+void ViewImageStitching::on_pushButton_remove_all_clicked() { m_controller->removeAllImages(); }
+
+void ViewImageStitching::on_pushButton_up_clicked()
+{
+    if (hasSelection(tr("Please select the item you want to push up")))
+        m_controller->pushUp(selectedPaths());
+}
+
+void ViewImageStitching::on_pushButton_down_clicked()
+{
+    if (hasSelection(tr("Please select the item you want to push down")))
+        m_controller->pushDown(reversed(selectedPaths()));
+}
+
+void ViewImageStitching::on_pushButton_to_top_clicked()
+{
+    if (hasSelection(tr("Please select the item you want to push top")))
+        m_controller->pushToTop(reversed(selectedPaths()));
+}
+
+void ViewImageStitching::on_pushButton_to_bottom_clicked()
+{
+    if (hasSelection(tr("Please select the item you want to push bottom")))
+        m_controller->pushToBottom(selectedPaths());
+}
+
+void ViewImageStitching::on_listWidget_imageList_itemClicked(QListWidgetItem *item)
+{
+    const QString path = item->data(Qt::UserRole).toString();
+    cv::Mat image;
+    try {
+        image = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception &e) {
+        qWarning() << "Cannot read" << path << e.what();
+    }
+    qInfo() << "Channels :" << image.channels();
+    m_controller->setImage(image);
+    statusBar()->showMessage(path, 3000);
+}
+
+void ViewImageStitching::on_actionStart_Image_Stitching_triggered() { runImageStitching(); }
+void ViewImageStitching::on_pushButton_stitch_images_clicked() { runImageStitching(); }
+
+void ViewImageStitching::runImageStitching()
+{
+    // A run never starts inside another (its events reach this slot too).
+    if (!m_controller || m_controller->isRunning())
+        return;
+    if (ui->listWidget_imageList->count() < 2) {
+        UserDialogs::instance()->warning(this, tr("No Images"), tr("Please select some images!"), QMessageBox::Ok,
+                                         QMessageBox::NoButton);
+        return;
+    }
+    const QString fileName = UserDialogs::instance()->getSaveFileName(this, tr("Save Stitched Image"),
+                                                                      m_controller->getResultPath(),
+                                                                      tr("Images (*.jpg)"));
+    if (fileName.isEmpty())
+        return;
+
+    m_progressBar->show();
+    setRunControlsEnabled(false);
+    m_controller->setResultPathAndName(fileName);
+    m_controller->setResultPath(QFileInfo(fileName).path());
+    const QString result = m_controller->startImageStitching();
+    setRunControlsEnabled(true);
+
+    if (result.isEmpty())
+        UserDialogs::instance()->warning(this, tr("Fail"), tr("Failed to stitch images processString Not Found!"),
+                                         QMessageBox::Ok, QMessageBox::NoButton);
+    else if (result == ModelImageStitching::kSuccessful)
+        UserDialogs::instance()->information(this, tr("Successful"), tr("Image Stitching Successful"),
+                                             QMessageBox::Ok, QMessageBox::NoButton);
+    else
+        UserDialogs::instance()->warning(this, tr("Image Stitching Failed"), result, QMessageBox::Ok,
+                                         QMessageBox::NoButton);
+    m_progressBar->hide();
+}
+
+void ViewImageStitching::setRunControlsEnabled(bool enabled)
+{
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->pushButton_stitch_images), static_cast<QWidget *>(ui->pushButton_remove_all),
+          static_cast<QWidget *>(ui->pushButton_add_images), static_cast<QWidget *>(ui->pushButton_remove),
+          static_cast<QWidget *>(ui->pushButton_up), static_cast<QWidget *>(ui->pushButton_down),
+          static_cast<QWidget *>(ui->pushButton_to_top), static_cast<QWidget *>(ui->pushButton_to_bottom),
+          static_cast<QWidget *>(ui->dockWidget_settings_area), static_cast<QWidget *>(ui->toolBar_image_stitching),
+          static_cast<QWidget *>(ui->toolBar_settings), static_cast<QWidget *>(ui->toolBar_view),
+          static_cast<QWidget *>(ui->menubar)})
+        widget->setEnabled(enabled);
+}
+
+void ViewImageStitching::on_checkBox_save_hp_result_stateChanged(int state)
+{
+    m_controller->setSaveHPResult(state == Qt::Checked);
+}
+void ViewImageStitching::on_checkBox_save_lp_result_stateChanged(int state)
+{
+    m_controller->setSaveLPResult(state == Qt::Checked);
+}
+void ViewImageStitching::on_checkBox_save_matching_results_stateChanged(int state)
+{
+    m_controller->setSaveMatchingResults(state == Qt::Checked);
+}
+void ViewImageStitching::on_checkBox_save_logs_stateChanged(int state) { m_controller->setSaveLog(state == Qt::Checked); }
+void ViewImageStitching::on_checkBox_save_settings_stateChanged(int state)
+{
+    m_controller->setSaveSettings(state == Qt::Checked);
+}
+void ViewImageStitching::on_radioButton_multi_band_blending_one_clicked() { m_controller->setWithMultiBandBlending(true); }
+void ViewImageStitching::on_radioButton_multi_band_blending_two_clicked()
+{
+    m_controller->setWithMultiBandBlending(false);
+}
+void ViewImageStitching::on_doubleSpinBox_maxFeatureDistanceInPx_valueChanged(double value)
+{
+    m_controller->setMaxFeatureDistanceInPx(value);
+}
+
+void ViewImageStitching::on_actionSave_triggered()
+{
+    const QString path = UserDialogs::instance()->getSaveFileName(this, tr("Save Settings File"),
+                                                                  m_controller->getLastSaveSettingsPath(),
+                                                                  tr("Files (*.ini)"));
+    if (path.isEmpty())
+        return;
+    m_controller->saveSettingsFile(path);
+    m_controller->setLastSaveSettingsPath(QFileInfo(path).path());
+}
+
+void ViewImageStitching::on_actionLoad_triggered()
+{
+    const QString path = UserDialogs::instance()->getOpenFileName(this, tr("Load Settings File"),
+                                                                  m_controller->getLastLoadSettingsPath(),
+                                                                  tr("Files (*.ini)"));
+    if (path.isEmpty())
+        return;
+    m_controller->loadSettingsFile(path);
+    m_controller->setLastLoadSettingsPath(QFileInfo(path).path());
+}
+
+void ViewImageStitching::on_actionRestore_Default_triggered() { m_controller->restoreDefaultSettings(); }
+
+void ViewImageStitching::on_actionOnline_Instruction_triggered()
+{
+    const QUrl url = getOnlineInstructionUrl();
+    QDesktopServices::openUrl(url);
+    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
+                                 tr("Please read all notes first and then follow the instructions!"),
+                             10000);
+}
+
+void ViewImageStitching::saveViewLayout()
+{
+    QSettings settings(vx::kOrganisation, kLayoutApplication);
+    settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
+    settings.setValue("lastSavedScreenCount", QGuiApplication::screens().size());
+    settings.setValue("lastViewLayoutGeometry", saveGeometry());
+    settings.setValue("lastViewLayoutWindowState", saveState(0));
+    settings.sync();
+}
+
+void ViewImageStitching::restoreViewLayout()
+{
+    QSettings settings(vx::kOrganisation, kLayoutApplication);
+    const QString version = settings.value("lastSavedAppVersion", QString()).toString();
+    const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
+    if (version == ApplicationIdentity::getVersion()) {
+        restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
+        restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
+    }
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary && QGuiApplication::screens().size() < screenCount)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), primary->geometry()));
+}

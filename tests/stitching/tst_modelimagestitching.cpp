@@ -1,0 +1,493 @@
+// The stitching model: settings store and INI files, run file names, the run
+// log, and the run itself on synthetic crops with known homographies.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "StitchingFixtures.h"
+#include "TestMain.h"
+#include "drawing/AppSettings.h"
+#include "drawing/EventPump.h"
+#include "modules/stitching/ModelImageStitching.h"
+
+using Matrix = cv::Matx33d;
+Q_DECLARE_METATYPE(Matrix)
+
+namespace {
+// First picture: the scene seen from (150, 120), 480 x 360.
+const cv::Point2d kFirstOrigin(150, 120);
+const cv::Size kPictureSize(480, 360);
+
+void clearStore()
+{
+    QSettings(vx::kOrganisation, ModelImageStitching::kSettingsApplication).clear();
+}
+
+struct Algorithm {
+    bool matches, hp, lp, twoBands, log, settings;
+    double distance;
+};
+
+void setAlgorithm(ModelImageStitching &model, const Algorithm &a)
+{
+    model.setSaveMatchingResults(a.matches);
+    model.setSaveHPResult(a.hp);
+    model.setSaveLPResult(a.lp);
+    model.setWithMultiBandBlending(a.twoBands);
+    model.setSaveLog(a.log);
+    model.setSaveSettings(a.settings);
+    model.setMaxFeatureDistanceInPx(a.distance);
+}
+
+template <typename T> T current(const rx::Observable<T> &stream)
+{
+    T value{};
+    stream.subscribe([&value](const T &v) { value = v; }).unsubscribe();
+    return value;
+}
+
+Algorithm algorithmOf(ModelImageStitching &model)
+{
+    return {model.getSaveMatchingResults(), current(model.getObservableSaveHPResult()),
+            current(model.getObservableSaveLPResult()), model.getWithMultiBandBlending(),
+            model.getSaveLog(), current(model.getObservableSaveSettings()), model.getMaxFeatureDistanceInPx()};
+}
+
+bool operator==(const Algorithm &a, const Algorithm &b)
+{
+    return a.matches == b.matches && a.hp == b.hp && a.lp == b.lp && a.twoBands == b.twoBands && a.log == b.log &&
+           a.settings == b.settings && a.distance == b.distance;
+}
+} // namespace
+
+class TestModelImageStitching : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void newModelHasDefaultsAndRestoresThem();
+    void settingsStoreRoundTrip();
+    void iniFileRoundTrip_data();
+    void iniFileRoundTrip();
+    void iniFileWithOtherGroupChangesNothing_data();
+    void iniFileWithOtherGroupChangesNothing();
+    void setProgressIgnoresValuesAbove100();
+    void emptyOutputPathsAreIgnored();
+    void baseName_data();
+    void baseName();
+    void canvasLimitRejectsNonsense();
+
+    void stitchedResultMatchesGroundTruth_data();
+    void stitchedResultMatchesGroundTruth();
+    void runProgressAndOptionalFiles_data();
+    void runProgressAndOptionalFiles();
+    void runLogHasCrLfAndSurvivesUnwritablePath();
+    void failedRunsNameTheCause_data();
+    void failedRunsNameTheCause();
+    void secondRunInsideARunIsRefused();
+
+private:
+    QString runOn(ModelImageStitching &model, const QStringList &paths, const QString &output);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    cv::Mat m_scene;
+    vx::EventPumpFunction m_previousPump;
+    std::function<void()> m_onPump;
+};
+
+void TestModelImageStitching::initTestCase()
+{
+    m_scene = stitchfix::texture(cv::Size(900, 700), 20261214);
+    // Runs pump events at every progress step; here they do the test's hook.
+    m_previousPump = vx::setEventPump([this](int) {
+        if (m_onPump)
+            m_onPump();
+    });
+}
+
+void TestModelImageStitching::cleanupTestCase() { vx::setEventPump(m_previousPump); }
+
+void TestModelImageStitching::init()
+{
+    clearStore();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_onPump = nullptr;
+}
+
+void TestModelImageStitching::newModelHasDefaultsAndRestoresThem()
+{
+    ModelImageStitching model;
+    const Algorithm defaults{false, false, false, true, false, false, 6.0};
+    QVERIFY(algorithmOf(model) == defaults);
+    QCOMPARE(model.getProgress(), 0);
+    QVERIFY(model.getImageList().isEmpty());
+    QCOMPARE(model.getMaxCanvasMegapixels(), 400.0);
+
+    setAlgorithm(model, {true, true, true, false, true, true, 2.5});
+    model.setLastImagePath("/pictures");
+    model.setResultPath("/results");
+    model.restoreDefaultSettings();
+    QVERIFY(algorithmOf(model) == defaults);
+    // Folders are no algorithm settings.
+    QCOMPARE(model.getLastImagePath(), QString("/pictures"));
+    QCOMPARE(model.getResultPath(), QString("/results"));
+}
+
+void TestModelImageStitching::settingsStoreRoundTrip()
+{
+    {
+        ModelImageStitching model;
+        setAlgorithm(model, {true, false, true, false, true, false, 3.25});
+        model.setResultPath("/out");
+        model.setLastImagePath("/in");
+        model.setLastSaveSettingsPath("/save");
+        model.setLastLoadSettingsPath("/load");
+        model.setImageList({"/in/a.jpg"});
+    } // stored when destroyed
+    QSettings store(vx::kOrganisation, ModelImageStitching::kSettingsApplication);
+    QCOMPARE(store.childGroups(), QStringList({"ImageStitchingSettings"}));
+    ModelImageStitching again;
+    QVERIFY(algorithmOf(again) == (Algorithm{true, false, true, false, true, false, 3.25}));
+    QCOMPARE(again.getResultPath(), QString("/out"));
+    QCOMPARE(again.getLastImagePath(), QString("/in"));
+    QCOMPARE(again.getLastSaveSettingsPath(), QString("/save"));
+    QCOMPARE(again.getLastLoadSettingsPath(), QString("/load"));
+    QVERIFY(again.getImageList().isEmpty()); // the list is never stored
+}
+
+void TestModelImageStitching::iniFileRoundTrip_data()
+{
+    QTest::addColumn<bool>("flags");
+    QTest::addColumn<double>("distance");
+    QTest::newRow("all on, fractional distance") << true << 0.75;
+    QTest::newRow("all off, large distance") << false << 19.5;
+}
+
+void TestModelImageStitching::iniFileRoundTrip()
+{
+    QFETCH(bool, flags);
+    QFETCH(double, distance);
+    const QString path = m_dir->filePath("options.ini");
+    const Algorithm saved{flags, !flags, flags, !flags, flags, !flags, distance};
+    {
+        ModelImageStitching model;
+        setAlgorithm(model, saved);
+        model.saveSettingsFile(path);
+    }
+    QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.childGroups(), QStringList({"ImageStitchingSettings"}));
+    file.beginGroup("ImageStitchingSettings");
+    QCOMPARE(file.childKeys().size(), 7);
+
+    ModelImageStitching model;
+    model.restoreDefaultSettings();
+    model.setResultPath("/kept");
+    model.loadSettingsFile(path);
+    QVERIFY(algorithmOf(model) == saved);
+    QCOMPARE(model.getResultPath(), QString("/kept"));
+}
+
+void TestModelImageStitching::iniFileWithOtherGroupChangesNothing_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::newRow("letter case differs") << "imagestitchingsettings";
+    QTest::newRow("other group") << "Other";
+}
+
+void TestModelImageStitching::iniFileWithOtherGroupChangesNothing()
+{
+    QFETCH(QString, group);
+    const QString path = m_dir->filePath("foreign.ini");
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.beginGroup(group);
+        file.setValue("setSaveLog", true);
+        file.setValue("setMaxFeatureDistanceInPx", 1.0);
+    }
+    ModelImageStitching model;
+    model.loadSettingsFile(path);
+    model.loadSettingsFile(QString());
+    QVERIFY(algorithmOf(model) == (Algorithm{false, false, false, true, false, false, 6.0}));
+}
+
+void TestModelImageStitching::setProgressIgnoresValuesAbove100()
+{
+    ModelImageStitching model;
+    QList<int> seen;
+    const rx::Subscription s = model.getObservableProgress().subscribe([&seen](const int &v) { seen << v; });
+    model.setProgress(101);
+    model.setProgress(100);
+    s.unsubscribe();
+    QCOMPARE(seen, QList<int>({0, 100}));
+}
+
+void TestModelImageStitching::emptyOutputPathsAreIgnored()
+{
+    // A stored empty folder keeps the property empty.
+    ModelImageStitching model;
+    QVERIFY(model.getResultPath().isEmpty());
+    model.setResultPath("/a");
+    model.setResultPath(QString());
+    QCOMPARE(model.getResultPath(), QString("/a"));
+    model.setResultPathAndName("/a/x.jpg");
+    model.setResultPathAndName(QString());
+    QCOMPARE(model.getBaseName(), QString("/a/x"));
+}
+
+void TestModelImageStitching::baseName_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("every extension of the file name") << "C:/out/run.old/result.final.jpg" << "C:/out/run.old/result";
+    QTest::newRow("plain") << "/tmp/pano.jpg" << "/tmp/pano";
+    QTest::newRow("no extension") << "/tmp/pano" << "/tmp/pano";
+    QTest::newRow("no folder") << "pano.jpeg" << "pano";
+}
+
+void TestModelImageStitching::baseName()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, base);
+    QCOMPARE(ModelImageStitching::baseNameOf(output), base);
+}
+
+void TestModelImageStitching::canvasLimitRejectsNonsense()
+{
+    {
+        ModelImageStitching model;
+        model.setMaxCanvasMegapixels(0.0);
+        model.setMaxCanvasMegapixels(-3.0);
+        model.setMaxCanvasMegapixels(std::numeric_limits<double>::infinity());
+        QCOMPARE(model.getMaxCanvasMegapixels(), 400.0);
+        model.setMaxCanvasMegapixels(120.0);
+    }
+    QCOMPARE(ModelImageStitching().getMaxCanvasMegapixels(), 120.0);
+}
+
+QString TestModelImageStitching::runOn(ModelImageStitching &model, const QStringList &paths, const QString &output)
+{
+    model.setResultPathAndName(output);
+    model.setResultPath(QFileInfo(output).path());
+    return model.stitchImages(paths);
+}
+
+void TestModelImageStitching::stitchedResultMatchesGroundTruth_data()
+{
+    QTest::addColumn<Matrix>("sceneToOther");
+    QTest::addColumn<bool>("twoBands");
+    QTest::addColumn<QPoint>("offset");
+    // Shifts: other picture = scene seen from another origin.
+    QTest::newRow("right and down, single band") << stitchfix::shift(-330, -240) << false << QPoint(0, 0);
+    QTest::newRow("left and up, two bands") << stitchfix::shift(-40, -30) << true << QPoint(-110, -90);
+    // A tilted view of the scene around (420, 330).
+    const Matrix tilt = Matrix(0.95, 0.06, 0, -0.05, 1.02, 0, 1.0e-4, 0.5e-4, 1) * stitchfix::shift(-250, -170);
+    QTest::newRow("perspective, single band") << tilt << false << QPoint(1, 1);
+}
+
+void TestModelImageStitching::stitchedResultMatchesGroundTruth()
+{
+    QFETCH(Matrix, sceneToOther);
+    QFETCH(bool, twoBands);
+    QFETCH(QPoint, offset);
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const cv::Mat other = stitchfix::view(m_scene, sceneToOther, kPictureSize);
+    const QStringList paths{stitchfix::write(m_dir->path(), "first.jpg", first),
+                            stitchfix::write(m_dir->path(), "other.jpg", other)};
+    ModelImageStitching model;
+    model.setWithMultiBandBlending(twoBands);
+    QList<QString> messages;
+    const rx::Subscription s =
+        model.getObservableProgressMessage().subscribe([&messages](const QString &m) { messages << m; });
+    const QString output = m_dir->filePath("pano.final.jpg");
+    QCOMPARE(runOn(model, paths, output), QString("Successful"));
+    s.unsubscribe();
+
+    // Offsets: published with their sign, the far corner within a pixel;
+    // (1, 1) stands for "any".
+    QString sizeMessage;
+    for (const QString &m : messages)
+        if (m.startsWith("Dx: "))
+            sizeMessage = m;
+    const QRegularExpressionMatch m = QRegularExpression("^Dx: (-?\\d+), Dy: (-?\\d+), ").match(sizeMessage);
+    QVERIFY2(m.hasMatch(), qPrintable(sizeMessage));
+    const cv::Point canvasOrigin(m.captured(1).toInt(), m.captured(2).toInt());
+    if (offset != QPoint(1, 1))
+        QVERIFY2(std::abs(canvasOrigin.x - offset.x()) <= 1 && std::abs(canvasOrigin.y - offset.y()) <= 1,
+                 qPrintable(sizeMessage));
+
+    const cv::Mat result = cv::imread(m_dir->filePath("pano.jpg").toStdString());
+    QVERIFY(!result.empty());
+    // Every fully covered patch lies where the scene has it, within 1 px.
+    const cv::Matx33d otherToScene = sceneToOther.inv();
+    int checked = 0, inOverlap = 0;
+    const int patch = 24;
+    for (int r = 4; r + patch < result.rows - 4; r += 30) {
+        for (int c = 4; c + patch < result.cols - 4; c += 30) {
+            const cv::Rect box(c, r, patch, patch);
+            cv::Mat grey;
+            cv::cvtColor(result(box), grey, cv::COLOR_BGR2GRAY);
+            if (cv::countNonZero(grey < 3) > 0)
+                continue; // touches the uncovered (black) canvas
+            const cv::Point2d scenePos(c + canvasOrigin.x + kFirstOrigin.x, r + canvasOrigin.y + kFirstOrigin.y);
+            const double error = stitchfix::patchDisplacement(result, box.tl(), m_scene, scenePos, patch);
+            if (error < 0)
+                continue;
+            QVERIFY2(error <= 1.0, qPrintable(QString("patch at %1,%2 is %3 px off").arg(c).arg(r).arg(error)));
+            ++checked;
+            // In the first picture and in the other one as well.
+            const cv::Point2d firstPos = scenePos - kFirstOrigin;
+            const cv::Vec3d o = sceneToOther * cv::Vec3d(scenePos.x, scenePos.y, 1.0);
+            const cv::Point2d otherPos(o[0] / o[2], o[1] / o[2]);
+            if (cv::Rect(0, 0, kPictureSize.width, kPictureSize.height).contains(firstPos) &&
+                cv::Rect(0, 0, kPictureSize.width, kPictureSize.height).contains(otherPos))
+                ++inOverlap;
+            Q_UNUSED(otherToScene);
+        }
+    }
+    QVERIFY2(checked > 60, qPrintable(QString::number(checked)));
+    QVERIFY2(inOverlap > 10, qPrintable(QString::number(inOverlap)));
+    // The run data is gone and progress back at 0.
+    QCOMPARE(model.getProgress(), 0);
+    QVERIFY(model.colorImages.empty() && model.homographies.empty() && model.weightMatrices.empty());
+}
+
+void TestModelImageStitching::runProgressAndOptionalFiles_data()
+{
+    QTest::addColumn<bool>("saveMatches");
+    QTest::addColumn<int>("blendStart");
+    QTest::newRow("without match pictures") << false << 40;
+    QTest::newRow("with match pictures") << true << 45;
+}
+
+void TestModelImageStitching::runProgressAndOptionalFiles()
+{
+    QFETCH(bool, saveMatches);
+    QFETCH(int, blendStart);
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const QStringList paths{stitchfix::write(m_dir->path(), "a.jpg", first),
+                            stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    ModelImageStitching model;
+    model.setSaveMatchingResults(saveMatches);
+    model.setSaveSettings(saveMatches);
+    model.setWithMultiBandBlending(true);
+    model.setSaveLPResult(saveMatches);
+    model.setSaveHPResult(saveMatches);
+    int progressAtBlend = -1;
+    bool drew = false;
+    const rx::Subscription s = model.getObservableProgressMessage().subscribe([&](const QString &m) {
+        if (m == "Stitching image...")
+            progressAtBlend = model.getProgress();
+        drew = drew || m == "Draw matches...";
+    });
+    QCOMPARE(runOn(model, paths, m_dir->filePath("out.jpg")), QString("Successful"));
+    s.unsubscribe();
+    QCOMPARE(progressAtBlend, blendStart);
+    QCOMPARE(drew, saveMatches);
+    const QDir dir(m_dir->path());
+    QCOMPARE(dir.entryList({"out_*_img_matches_a_and_b.jpg"}).size(), saveMatches ? 1 : 0);
+    QCOMPARE(dir.entryList({"out_Settings.ini"}).size(), saveMatches ? 1 : 0);
+    QCOMPARE(dir.entryList({"out_*_img_lp.jpg"}).size(), saveMatches ? 1 : 0);
+    QCOMPARE(dir.entryList({"out_*_img_hp.jpg"}).size(), saveMatches ? 1 : 0);
+    QCOMPARE(dir.entryList({"out_Log.txt"}).size(), 0);
+    QVERIFY(dir.exists("out.jpg"));
+}
+
+void TestModelImageStitching::runLogHasCrLfAndSurvivesUnwritablePath()
+{
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const QStringList paths{stitchfix::write(m_dir->path(), "a.jpg", first),
+                            stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    ModelImageStitching model;
+    model.setSaveLog(true);
+    model.setWithMultiBandBlending(false);
+    QCOMPARE(runOn(model, paths, m_dir->filePath("logged.jpg")), QString("Successful"));
+    QFile log(m_dir->filePath("logged_Log.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.contains("Start image stitching calculation... first image: a.jpg\r\n"));
+    QVERIFY(text.contains("Velorix_Image_Stitching"));
+    QVERIFY(text.contains("Image stitching completed in: "));
+    QCOMPARE(text.count("\r\n"), text.count("\n")); // every line ends in CR LF
+
+    // A log that cannot be created (a folder has its name): the run goes on.
+    QVERIFY(QDir(m_dir->path()).mkdir("blocked_Log.txt"));
+    QCOMPARE(runOn(model, paths, m_dir->filePath("blocked.jpg")), QString("Successful"));
+    QVERIFY(QFileInfo(m_dir->filePath("blocked.jpg")).isFile());
+}
+
+void TestModelImageStitching::failedRunsNameTheCause_data()
+{
+    QTest::addColumn<QString>("second");      // how the second picture is made
+    QTest::addColumn<QString>("output");      // output file name in the folder
+    QTest::addColumn<QString>("expectedText"); // part of the failure text
+    QTest::newRow("missing file") << "missing" << "o.jpg" << "Cannot read image:";
+    QTest::newRow("corrupt file") << "corrupt" << "o.jpg" << "Cannot read image:";
+    // No descriptors at all: the ratio test meets empty neighbour lists.
+    QTest::newRow("featureless picture") << "flat" << "o.jpg" << "Failed to stitch image: ";
+    QTest::newRow("width and height both differ") << "small" << "o.jpg" << "Images size is different from image:";
+    QTest::newRow("no inliers at distance 0") << "zero distance" << "o.jpg" << " and image:";
+    QTest::newRow("canvas above the limit") << "tiny limit" << "o.jpg" << "megapixels";
+    QTest::newRow("result cannot be written") << "good" << "no/such/folder/o.jpg" << "Cannot write the result image:";
+}
+
+void TestModelImageStitching::failedRunsNameTheCause()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, output);
+    QFETCH(QString, expectedText);
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const cv::Mat good = stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize);
+    const QString firstPath = stitchfix::write(m_dir->path(), "first.jpg", first);
+    QString secondPath = m_dir->filePath("second.jpg");
+    ModelImageStitching model;
+    if (second == "missing") {
+        // nothing written
+    } else if (second == "corrupt") {
+        QFile f(secondPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is no JPEG picture");
+    } else if (second == "flat") {
+        stitchfix::write(m_dir->path(), "second.jpg", cv::Mat(kPictureSize, CV_8UC3, cv::Scalar::all(128)));
+    } else if (second == "small") {
+        stitchfix::write(m_dir->path(), "second.jpg", good(cv::Rect(0, 0, 400, 300)).clone());
+    } else {
+        stitchfix::write(m_dir->path(), "second.jpg", good);
+        if (second == "zero distance")
+            model.setMaxFeatureDistanceInPx(0.0);
+        if (second == "tiny limit")
+            model.setMaxCanvasMegapixels(0.1);
+    }
+    const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
+    QVERIFY2(result.contains(expectedText), qPrintable(result));
+    QVERIFY(result != "Successful");
+    if (second != "good" && second != "tiny limit")
+        QVERIFY2(result.endsWith(QFileInfo(secondPath).absoluteFilePath()), qPrintable(result));
+    QCOMPARE(model.getProgress(), 0);
+    QVERIFY(model.colorImages.empty() && model.keyPoints.empty() && model.goodMatches.empty());
+}
+
+void TestModelImageStitching::secondRunInsideARunIsRefused()
+{
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const QStringList paths{stitchfix::write(m_dir->path(), "a.jpg", first),
+                            stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    ModelImageStitching model;
+    model.setResultPathAndName(m_dir->filePath("out.jpg"));
+    QString inner;
+    m_onPump = [&] {
+        if (inner.isEmpty()) {
+            QVERIFY(model.isRunning());
+            inner = model.stitchImages(paths);
+        }
+    };
+    QCOMPARE(model.stitchImages(paths), QString("Successful"));
+    QCOMPARE(inner, QString("An image stitching run is already under way."));
+    QVERIFY(!model.isRunning());
+}
+
+VX_REGISTER_TEST(TestModelImageStitching)
+#include "tst_modelimagestitching.moc"
