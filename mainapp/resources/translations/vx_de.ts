@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BusinessArucoMarkerIS</name>
+    <message>
+        <source>Dll library files not found please check for updates or reinstall the application</source>
+        <translation>Bibliotheksdateien nicht gefunden, bitte suchen Sie nach Aktualisierungen oder installieren Sie die Anwendung neu</translation>
+    </message>
+    <message>
+        <source>Start video image stitching calculation... selected video: </source>
+        <translation>Starte die Berechnung des Video-Bildzusammenfügens... gewähltes Video: </translation>
+    </message>
+    <message>
+        <source>Get all video frame details...</source>
+        <translation>Alle Angaben der Videobilder werden gelesen...</translation>
+    </message>
+    <message>
+        <source>Cannot open camera</source>
+        <translation>Die Kamera kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Images are processed...</source>
+        <translation>Die Bilder werden verarbeitet...</translation>
+    </message>
+    <message>
+        <source>Image stitching completed in:</source>
+        <translation>Bildzusammenfügung abgeschlossen in:</translation>
+    </message>
+</context>
+<context>
     <name>CheckForUpdates</name>
     <message>
         <source>Updater</source>

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>BusinessArucoMarkerIS</name>
+    <message>
+        <source>Dll library files not found please check for updates or reinstall the application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start video image stitching calculation... selected video: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get all video frame details...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images are processed...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching completed in:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CheckForUpdates</name>
     <message>
         <source>Updater</source>

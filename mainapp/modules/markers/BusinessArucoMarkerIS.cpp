@@ -1,0 +1,255 @@
+#include "modules/markers/BusinessArucoMarkerIS.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLibrary>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <chrono>
+#include <iostream>
+#include <opencv2/aruco.hpp>
+
+#include "Business/BoardTransform.h"
+#include "Business/Homography.h"
+#include "Business/MarkerCanvas.h"
+#include "drawing/EventPump.h"
+#include "modules/markers/ModelArucoMarkerIS.h"
+
+namespace {
+
+// The plug-in by the platform's library name, e.g. "libFerolin.so".
+QString pluginFileName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Ferolin.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libFerolin.dylib");
+#else
+    return QStringLiteral("libFerolin.so");
+#endif
+}
+
+void openPlatformCamera(cv::VideoCapture &capture, int index) { capture.open(index, cv::CAP_ANY); }
+
+} // namespace
+
+BusinessArucoMarkerIS::BusinessArucoMarkerIS(ModelArucoMarkerIS *model, const QString &appDir)
+    : QObject(nullptr), dllFileName(pluginFileName()),
+      dllFilePath((appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir) + QLatin1Char('/') +
+                  dllFileName),
+      model(model), StitchedImage(cv::Mat()), m_cameraOpener(openPlatformCamera)
+{
+}
+
+BusinessArucoMarkerIS::~BusinessArucoMarkerIS() = default;
+
+int BusinessArucoMarkerIS::getSelectedTemplateIndex() const { return selectedTemplateIndex; }
+cv::Mat BusinessArucoMarkerIS::getStitchedImage() const { return StitchedImage.getValue(); }
+void BusinessArucoMarkerIS::setStitchedImage(const cv::Mat &image) { StitchedImage.onNext(image); }
+rx::Observable<cv::Mat> BusinessArucoMarkerIS::getObservableStitchedImage() const
+{
+    return StitchedImage.observable();
+}
+
+void BusinessArucoMarkerIS::setCameraOpener(CameraOpener opener)
+{
+    m_cameraOpener = opener ? std::move(opener) : CameraOpener(openPlatformCamera);
+}
+
+std::vector<double> BusinessArucoMarkerIS::estimateTransform(std::vector<cv::Point2f> framePoints,
+                                                             std::vector<cv::Point2f> templatePoints)
+{
+    return estimateBoardTransform(std::move(framePoints), std::move(templatePoints));
+}
+
+std::vector<double> BusinessArucoMarkerIS::invertHomography(const std::vector<double> &h)
+{
+    return ::invertHomography(h);
+}
+
+cv::Mat BusinessArucoMarkerIS::createWeightMask(int width, int height) { return createMarkerWeightMask(width, height); }
+
+void BusinessArucoMarkerIS::warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
+                                           const std::vector<double> &frameToCanvas, int a)
+{
+    const MarkerWarpBox box = markerWarpBox(frame.cols, frame.rows, frameToCanvas, a, canvas.size());
+    if (!box.valid) {
+        if (!isFiniteHomography(frameToCanvas))
+            qInfo("Marker stitching: a frame with a degenerate board transform was skipped");
+        return;
+    }
+    const std::vector<double> canvasToFrame = ::invertHomography(frameToCanvas);
+    ModelArucoMarkerIS *m = model;
+    const std::function<bool()> stop = [m] { return m->getStopStitching(); };
+    QList<QFuture<void>> rows;
+    for (int y = box.minY; y < box.maxY; ++y) {
+        rows << QtConcurrent::run(QThreadPool::globalInstance(), [&, y] {
+            warpMarkerCanvasRow(y, box, canvasToFrame, frame, mask, canvas, weights, stop);
+        });
+        if (stop())
+            break;
+    }
+    // The tasks point at this run's data: none may outlive the call.
+    for (QFuture<void> &row : rows)
+        row.waitForFinished();
+}
+
+bool BusinessArucoMarkerIS::createWeightsColorMaps(cv::Mat weights)
+{
+    try {
+        cv::Mat turbo, bone;
+        createMarkerWeightColorMaps(weights, turbo, bone);
+        model->setWeightsColorMapImage(turbo);
+        model->setWeightsBNWColorMapImage(bone);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool BusinessArucoMarkerIS::applyIndustrialCameraSettings()
+{
+    if (!model->getIsIndustrialCamera())
+        return false;
+    // By its absolute path only: a bare name would let the library search
+    // (current folder, PATH) load a planted library.
+    static QLibrary *plugin = nullptr; // never unloaded
+    QLibrary *library = plugin ? plugin : new QLibrary(dllFilePath);
+    if (!library->isLoaded() && !library->load()) {
+        if (!QFileInfo::exists(dllFilePath))
+            model->setDialogBoxMessage(
+                tr("Dll library files not found please check for updates or reinstall the application"));
+        else
+            qWarning().noquote() << "Camera plug-in not loadable:" << library->errorString();
+        if (library != plugin)
+            delete library;
+        return false;
+    }
+    plugin = library;
+    using ChangeSettings = void (*)(QString, double, int, int, int);
+    const auto change = reinterpret_cast<ChangeSettings>(library->resolve("changeIndustrialCameraSettings"));
+    if (!change)
+        return false;
+    const QSize resolution = model->getVideoResolution();
+    try {
+        change(model->getSelectedCameraName(), static_cast<double>(model->getExposureTime()),
+               model->getBalanceWhiteAuto(), resolution.width(), resolution.height());
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void BusinessArucoMarkerIS::openCameraDriverSettings()
+{
+    capture.get(cv::CAP_PROP_SETTINGS);
+    capture.set(cv::CAP_PROP_SETTINGS, 1.0);
+}
+
+void BusinessArucoMarkerIS::runImageStitching()
+{
+    if (model->getIsIndustrialCamera() && !applyIndustrialCameraSettings())
+        return;
+    try {
+        model->saveSettingsOnRegistry();
+        const auto start = std::chrono::system_clock::now();
+
+        model->setProgressCount(model->getProgressCount() + 5);
+        model->setProgressMessage(tr("Start video image stitching calculation... selected video: ") +
+                                  QFileInfo(model->getSelectedVideoNameNPath()).fileName());
+        model->setWeightsColorMapImage(cv::Mat());
+        model->setProgressCount(model->getProgressCount() + 5);
+        model->setProgressMessage(tr("Get all video frame details..."));
+
+        const int width = model->getStitchedImageWidth();
+        const int height = model->getStitchedImageHeight();
+        cv::Mat canvas = cv::Mat::zeros(height, width, CV_8UC3);
+        cv::Mat weights = cv::Mat::zeros(height, width, CV_8UC1);
+
+        const int input = model->getImageStitchingInputOption();
+        if (input != 0) {
+            m_cameraOpener(capture, model->getSelectedCameraIndex());
+            if (!capture.isOpened()) {
+                model->setProgressCount(0);
+                model->setProgressMessage(tr("Cannot open camera"));
+                return;
+            }
+            const QSize resolution = model->getVideoResolution();
+            capture.set(cv::CAP_PROP_FRAME_WIDTH, resolution.width());
+            capture.set(cv::CAP_PROP_FRAME_HEIGHT, resolution.height());
+        } else {
+            capture = cv::VideoCapture(model->getSelectedVideoNameNPath().toUtf8().toStdString(), cv::CAP_ANY);
+        }
+
+        const ModelArucoMarkerTemplate board = model->getUpdatedArucoMakerTemplate();
+        const QHash<int, QVector<cv::Point_<float>>> boardCorners = board.getArucoMarkerCorners();
+        selectedTemplateIndex = model->getSelectedTemplateIndex();
+        model->setProgressCount(model->getProgressCount() + 5);
+        model->setProgressMessage(tr("Images are processed..."));
+
+        cv::Mat frame;
+        cv::Mat mask;
+        int skipCounter = 0;
+        while (capture.grab()) {
+            capture.read(frame);
+            vx::pumpEvents(1);
+            if (model->getStopStitching())
+                break;
+            if (!frame.empty() && model->getIsCameraViewEnabled())
+                model->setPreviewImage(frame);
+            const int skip = model->getVideoFrameSkipBy();
+            if (input == 0 && skip > 0) {
+                if (++skipCounter != skip)
+                    continue;
+                skipCounter = 0;
+            }
+            if (frame.empty())
+                continue;
+            if (mask.empty())
+                mask = createWeightMask(frame.cols, frame.rows);
+
+            std::vector<std::vector<cv::Point2f>> corners, rejected;
+            std::vector<int> ids;
+            const cv::Ptr<cv::aruco::Dictionary> dictionary =
+                cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
+            const cv::Ptr<cv::aruco::DetectorParameters> parameters = cv::aruco::DetectorParameters::create();
+            cv::aruco::detectMarkers(frame, dictionary, corners, ids, parameters, rejected);
+            if (ids.size() < 4)
+                continue;
+
+            std::vector<cv::Point2f> framePoints, templatePoints;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const auto known = boardCorners.constFind(ids[i]);
+                if (known == boardCorners.constEnd())
+                    continue;
+                for (int k = 0; k < 4 && k < known->size(); ++k) {
+                    templatePoints.push_back(known->at(k));
+                    framePoints.push_back(corners[i][static_cast<std::size_t>(k)]);
+                }
+            }
+            // A frame whose markers the board does not hold has nothing to pair.
+            if (framePoints.empty())
+                continue;
+            const std::vector<double> transform = estimateTransform(framePoints, templatePoints);
+            warpIntoCanvas(frame, mask, canvas, weights, transform, model->getVideoCaptureSizePx());
+            model->setRealTimeWeightedImage(weights);
+            if (model->getStopStitching())
+                break;
+            setStitchedImage(canvas);
+        }
+
+        capture.release();
+        if (!createWeightsColorMaps(weights))
+            qInfo("Color Map images not generated");
+        std::cout << "\nAruco marker image stitching completed!" << std::endl;
+        const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now() - start).count();
+        model->setProgressMessage(tr("Image stitching completed in:") + QLatin1Char(' ') +
+                                  QString::number(seconds, 'g', 6) + QStringLiteral(" s"));
+        model->setProgressCount(100);
+    } catch (const std::exception &error) {
+        qWarning() << "Marker stitching ended by an error:" << error.what();
+    }
+    model->setProgressCount(0);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The marker stitching run: builds one picture of a marker board from the
+// frames of a video file or a camera. Per usable frame it detects the ArUco
+// markers, estimates the frame-to-board transform from their corners and
+// copies the frame's central window into the canvas wherever the frame
+// weighs more than what the canvas holds. Settings come from the module's
+// model and everything is reported there; the run holds the GUI thread and
+// lets the event loop run once per frame. Industrial cameras are set up
+// through the plug-in Ferolin, loaded by its absolute path beside the
+// program and never unloaded.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
+#include <vector>
+
+#include "rx/Rx.h"
+
+class ModelArucoMarkerIS;
+
+class BusinessArucoMarkerIS : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens camera index into capture; the platform's capture by default.
+    // Tests put frames of their own behind a camera index here.
+    using CameraOpener = std::function<void(cv::VideoCapture &capture, int index)>;
+
+    // appDir: where the plug-in lies (empty: the program's folder).
+    explicit BusinessArucoMarkerIS(ModelArucoMarkerIS *model, const QString &appDir = QString());
+    ~BusinessArucoMarkerIS() override;
+
+    // One run on the calling thread; reports only through the model.
+    void runImageStitching();
+    // Sets up the selected industrial camera through the plug-in; true only
+    // when the plug-in's function was called.
+    bool applyIndustrialCameraSettings();
+    // Asks the capture for the camera driver's settings dialog (only while
+    // a run holds a camera open; nothing on back ends without one).
+    void openCameraDriverSettings();
+    // The template index the last run used.
+    int getSelectedTemplateIndex() const;
+
+    cv::Mat getStitchedImage() const;
+    void setStitchedImage(const cv::Mat &image);
+    rx::Observable<cv::Mat> getObservableStitchedImage() const;
+
+    void setCameraOpener(CameraOpener opener);
+
+    // Frame to canvas, from corner pairs (frame list, template list).
+    static std::vector<double> estimateTransform(std::vector<cv::Point2f> framePoints,
+                                                 std::vector<cv::Point2f> templatePoints);
+    static std::vector<double> invertHomography(const std::vector<double> &h);
+    static cv::Mat createWeightMask(int width, int height);
+    // Copies the frame's window of half-size a into canvas where its weight
+    // is higher, one pool task per canvas row; returns when all have ended.
+    // A transform that maps the window to no finite box skips the frame.
+    void warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
+                        const std::vector<double> &frameToCanvas, int a);
+    // Publishes both colour-map pictures of the final weight map; false when
+    // they could not be made.
+    bool createWeightsColorMaps(cv::Mat weights);
+
+private:
+    QString dllFileName;
+    QString dllFilePath;
+    cv::VideoCapture capture;
+    int selectedTemplateIndex = 0;
+    ModelArucoMarkerIS *model;
+    rx::BehaviorSubject<cv::Mat> StitchedImage;
+    CameraOpener m_cameraOpener;
+};

@@ -1,0 +1,321 @@
+// The marker stitching run on lossless marker videos made here: which frames
+// are processed, the stitched board against the rendered one, stop, the
+// camera seam and the camera plug-in's binding.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <opencv2/aruco.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "TestMain.h"
+#include "drawing/EventPump.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
+#include "modules/markers/ModelArucoMarkerIS.h"
+
+namespace {
+
+constexpr int kSide = 80;
+constexpr int kPitch = 200;
+const cv::Size kBoardSize(1400, 900);
+const cv::Size kFrameSize(640, 480);
+
+// White board with markers 0, 1, 2 … on a 200-pixel grid, and its template.
+struct Board {
+    cv::Mat image;
+    ModelArucoMarkerTemplate record;
+};
+
+Board makeBoard()
+{
+    Board board;
+    board.image = cv::Mat(kBoardSize, CV_8UC3, cv::Scalar::all(255));
+    const cv::Ptr<cv::aruco::Dictionary> dictionary = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
+    QHash<int, cv::Point_<float>> positions;
+    int id = 0;
+    for (int y = 60; y + kSide < kBoardSize.height; y += kPitch)
+        for (int x = 60; x + kSide < kBoardSize.width; x += kPitch, ++id) {
+            cv::Mat marker, colour;
+            cv::aruco::drawMarker(dictionary, id, kSide, marker, 1);
+            cv::cvtColor(marker, colour, cv::COLOR_GRAY2BGR);
+            colour.copyTo(board.image(cv::Rect(x, y, kSide, kSide)));
+            positions.insert(id, cv::Point_<float>(float(x), float(y)));
+        }
+    board.record = ModelArucoMarkerTemplate("grid", float(kBoardSize.width), float(kBoardSize.height), kSide, positions,
+                                            QString(), 0, 1.0, float(kBoardSize.width), float(kBoardSize.height));
+    return board;
+}
+
+// Frame k shows the board from (x, y) = offsets[k]: a pure translation.
+bool writeVideo(const QString &path, const Board &board, const std::vector<cv::Point> &offsets)
+{
+    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 5, kFrameSize);
+    if (!writer.isOpened())
+        return false;
+    for (const cv::Point &o : offsets)
+        writer.write(board.image(cv::Rect(o, kFrameSize)));
+    return true;
+}
+
+std::vector<cv::Point> fiveOffsets() { return {{0, 0}, {100, 40}, {300, 200}, {500, 120}, {700, 300}}; }
+
+} // namespace
+
+class TestMarkerRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_board = makeBoard();
+        QVERIFY(m_dir.isValid());
+        m_video = m_dir.filePath("board.avi");
+        QVERIFY(writeVideo(m_video, m_board, fiveOffsets()));
+    }
+
+    void init()
+    {
+        m_previousPump = vx::setEventPump([](int) {});
+        m_model.reset(new ModelArucoMarkerIS);
+        m_model->setTemplateList({m_board.record});
+        m_model->setSelectedTemplateIndex(0);
+        m_model->setStitchedImageWidth(kBoardSize.width);
+        m_model->setStitchedImageHeight(kBoardSize.height);
+        m_model->setImageStitchingInputOption(0);
+        m_model->setSelectedVideoNameNPath(m_video);
+        m_model->setVideoFrameSkipBy(0);
+        m_model->setVideoCaptureSizePx(260);
+        m_model->setIsCameraViewEnabled(true);
+        m_model->setIsIndustrialCamera(false);
+        m_model->setStopStitching(false);
+        m_worker.reset(new BusinessArucoMarkerIS(m_model.get(), m_dir.path()));
+    }
+
+    void cleanup()
+    {
+        m_worker.reset();
+        m_model.reset();
+        vx::setEventPump(m_previousPump);
+    }
+
+    // Each cycle grabs one frame and reads the next: of five frames, the
+    // second and fourth are processed, and the board is stitched exactly.
+    void videoRun()
+    {
+        QList<int> progress;
+        QStringList messages;
+        QList<cv::Mat> previews;
+        const rx::Subscription s1 =
+            m_model->getObservableProgressCount().subscribe([&](const int &p) { progress << p; });
+        const rx::Subscription s2 =
+            m_model->getObservableProgressMessage().subscribe([&](const QString &m) { messages << m; });
+        const rx::Subscription s3 =
+            m_model->getObservablePreviewImage().subscribe([&](const cv::Mat &m) { if (!m.empty()) previews << m.clone(); });
+
+        m_worker->runImageStitching();
+        s1.unsubscribe();
+        s2.unsubscribe();
+        s3.unsubscribe();
+
+        QCOMPARE(progress, (QList<int>{0, 5, 10, 15, 100, 0}));
+        QCOMPARE(messages.at(1), QStringLiteral("Start video image stitching calculation... selected video: board.avi"));
+        QVERIFY2(QRegularExpression("^Image stitching completed in: \\S+ s$").match(messages.last()).hasMatch(),
+                 qPrintable(messages.last()));
+        QCOMPARE(previews.size(), 2);
+        const std::vector<cv::Point> offsets = fiveOffsets();
+        QCOMPARE(cv::norm(previews[0], m_board.image(cv::Rect(offsets[1], kFrameSize)), cv::NORM_INF), 0.0);
+        QCOMPARE(cv::norm(previews[1], m_board.image(cv::Rect(offsets[3], kFrameSize)), cv::NORM_INF), 0.0);
+
+        // Wherever the canvas was written it shows the board at the same
+        // place, within two pixels at the window's rim (detected corners are
+        // not exact, so the estimate carries a slight scale).
+        const cv::Mat canvas = m_worker->getStitchedImage();
+        QCOMPARE(canvas.size(), kBoardSize);
+        cv::Mat canvasGrey, boardGrey, low, high;
+        cv::cvtColor(canvas, canvasGrey, cv::COLOR_BGR2GRAY);
+        cv::cvtColor(m_board.image, boardGrey, cv::COLOR_BGR2GRAY);
+        const cv::Mat written = canvasGrey > 0;
+        const cv::Mat near = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
+        cv::erode(boardGrey, low, near);
+        cv::dilate(boardGrey, high, near);
+        cv::Mat lowLimit, highLimit;
+        cv::subtract(low, cv::Scalar(40), lowLimit);
+        cv::add(high, cv::Scalar(40), highLimit);
+        const cv::Mat wrong = ((canvasGrey < lowLimit) | (canvasGrey > highLimit)) & written;
+        QVERIFY2(cv::countNonZero(written) > 200000, "the two frames' windows reach the canvas");
+        QCOMPARE(cv::countNonZero(wrong), 0);
+        // Markers found in the stitched board sit where they are found on the
+        // rendered board, within a pixel on each axis (frame pixels are taken
+        // at the mapped position cut toward zero, no interpolation).
+        const auto detect = [](const cv::Mat &image) {
+            std::vector<std::vector<cv::Point2f>> corners;
+            std::vector<int> ids;
+            cv::aruco::detectMarkers(image, cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250), corners, ids);
+            QMap<int, std::vector<cv::Point2f>> byId;
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                byId.insert(ids[i], corners[i]);
+            return byId;
+        };
+        const auto truth = detect(m_board.image);
+        const auto stitched = detect(canvas);
+        const cv::Mat covered = m_model->getRealTimeWeightedImage() > 0;
+        int compared = 0;
+        for (auto it = stitched.cbegin(); it != stitched.cend(); ++it) {
+            // Only markers the canvas holds whole; the rest border on black.
+            const cv::Rect box = cv::boundingRect(it.value()) + cv::Size(4, 4) - cv::Point(2, 2);
+            if ((box & cv::Rect({}, covered.size())) != box || cv::countNonZero(covered(box)) != box.area())
+                continue;
+            ++compared;
+            for (int k = 0; k < 4; ++k)
+                QVERIFY2(std::abs(it.value()[k].x - truth.value(it.key())[k].x) <= 1.0f &&
+                             std::abs(it.value()[k].y - truth.value(it.key())[k].y) <= 1.0f,
+                         qPrintable(QString("marker %1 corner %2").arg(it.key()).arg(k)));
+        }
+        QVERIFY2(compared >= 4, qPrintable(QString::number(compared)));
+        // Both colour maps of the final weights are there.
+        QVERIFY(!m_model->getWeightsColorMapImage().empty());
+        QVERIFY(!m_model->getWeightsBNWColorMapImage().empty());
+        QCOMPARE(m_worker->getSelectedTemplateIndex(), 0);
+    }
+
+    void frameSkip()
+    {
+        const QString path = m_dir.filePath("eight.avi");
+        std::vector<cv::Point> offsets;
+        for (int k = 0; k < 8; ++k)
+            offsets.emplace_back(80 * k, 30 * k);
+        QVERIFY(writeVideo(path, m_board, offsets));
+        m_model->setSelectedVideoNameNPath(path);
+        m_model->setVideoFrameSkipBy(2);
+        QList<cv::Mat> previews;
+        QList<cv::Mat> stitched;
+        const rx::Subscription s = m_model->getObservablePreviewImage().subscribe([&](const cv::Mat &m) {
+            if (!m.empty())
+                previews << m.clone();
+        });
+        int publications = 0;
+        const rx::Subscription t = m_worker->getObservableStitchedImage().subscribe([&](const cv::Mat &) { ++publications; });
+        m_worker->runImageStitching();
+        s.unsubscribe();
+        t.unsubscribe();
+        // Previews come every cycle (frames 2, 4, 6, 8); only every second
+        // cycle is stitched: frames 4 and 8.
+        QCOMPARE(previews.size(), 4);
+        QCOMPARE(publications, 1 + 2);
+    }
+
+    void stopDuringThePause()
+    {
+        ModelArucoMarkerIS *model = m_model.get();
+        vx::setEventPump([model](int) { model->setStopStitching(true); });
+        int publications = 0;
+        const rx::Subscription t = m_worker->getObservableStitchedImage().subscribe([&](const cv::Mat &) { ++publications; });
+        QStringList messages;
+        const rx::Subscription s =
+            m_model->getObservableProgressMessage().subscribe([&](const QString &m) { messages << m; });
+        m_worker->runImageStitching();
+        t.unsubscribe();
+        s.unsubscribe();
+        QCOMPARE(publications, 1); // the current value only: no frame was stitched
+        QVERIFY(messages.last().startsWith("Image stitching completed in: "));
+        QVERIFY(!m_model->getWeightsColorMapImage().empty());
+        QCOMPARE(m_model->getProgressCount(), 0);
+    }
+
+    void cameraSeam()
+    {
+        m_model->setImageStitchingInputOption(1);
+        m_model->setSelectedCameraIndex(3);
+        int askedIndex = -1;
+        const QString video = m_video;
+        m_worker->setCameraOpener([&askedIndex, video](cv::VideoCapture &capture, int index) {
+            askedIndex = index;
+            capture.open(video.toStdString());
+        });
+        m_worker->runImageStitching();
+        QCOMPARE(askedIndex, 3);
+        QVERIFY(!m_worker->getStitchedImage().empty());
+        QCOMPARE(m_model->getProgressCount(), 0);
+    }
+
+    void cameraThatDoesNotOpen()
+    {
+        m_model->setImageStitchingInputOption(1);
+        m_worker->setCameraOpener([](cv::VideoCapture &, int) {});
+        QList<int> progress;
+        const rx::Subscription s =
+            m_model->getObservableProgressCount().subscribe([&](const int &p) { progress << p; });
+        m_worker->runImageStitching();
+        s.unsubscribe();
+        QCOMPARE(progress, (QList<int>{0, 5, 10, 0}));
+        QCOMPARE(m_model->getObservableProgressMessage().publicationCount() > 0, true);
+        QString last;
+        const rx::Subscription m =
+            m_model->getObservableProgressMessage().subscribe([&](const QString &text) { last = text; });
+        m.unsubscribe();
+        QCOMPARE(last, QStringLiteral("Cannot open camera"));
+    }
+
+    // No plug-in beside the program: the message, and no run at all, for a
+    // video run too.
+    void missingPlugin()
+    {
+        m_model->setIsIndustrialCamera(true);
+        int progressBefore = 0;
+        const rx::Subscription s = m_model->getObservableProgressCount().subscribe([&](const int &) { ++progressBefore; });
+        m_worker->runImageStitching();
+        s.unsubscribe();
+        QCOMPARE(progressBefore, 1);
+        QCOMPARE(m_model->getDialogBoxMessage(),
+                 QStringLiteral("Dll library files not found please check for updates or reinstall the application"));
+        QVERIFY(m_worker->getStitchedImage().empty());
+    }
+
+    // The plug-in of this build, by its path beside the program: the selected
+    // camera is set up with the module's values before the run.
+    void pluginSetsUpTheCamera()
+    {
+        QTemporaryDir dir;
+        const QString cameras = dir.filePath("cameras.json");
+        {
+            QFile file(cameras);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{QJsonObject{{"vendor", "Daheng Imaging"},
+                                                                                  {"serial", "FA77"}}}}})
+                           .toJson());
+        }
+        qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
+        BusinessArucoMarkerIS worker(m_model.get(), QStringLiteral(VX_BIN_DIR));
+        m_model->setIsIndustrialCamera(true);
+        m_model->setSelectedCameraName("Daheng Imaging MER2-503-36U3C");
+        m_model->setVideoResolution(QSize(1920, 1080));
+        m_model->setExposureTime(2500.0f);
+        m_model->setBalanceWhiteAuto(2);
+        QVERIFY(worker.applyIndustrialCameraSettings());
+        qunsetenv("FEROLIN_SIMULATED_CAMERAS");
+
+        QLibrary plugin(QStringLiteral(VX_BIN_DIR "/libFerolin.so"));
+        using Journal = QStringList (*)();
+        const auto journal = reinterpret_cast<Journal>(plugin.resolve("ferolinSimulatedJournal"));
+        QVERIFY(journal);
+        const QStringList calls = journal();
+        QVERIFY(calls.contains("FA77 setInt OffsetX 264"));
+        QVERIFY(calls.contains("FA77 setFloat ExposureTime 2500"));
+        QVERIFY(calls.contains("FA77 setEnum BalanceWhiteAuto Once"));
+        QVERIFY(m_model->getDialogBoxMessage().isEmpty());
+    }
+
+private:
+    Board m_board;
+    QTemporaryDir m_dir;
+    QString m_video;
+    vx::EventPumpFunction m_previousPump;
+    std::unique_ptr<ModelArucoMarkerIS> m_model;
+    std::unique_ptr<BusinessArucoMarkerIS> m_worker;
+};
+
+VX_REGISTER_TEST(TestMarkerRun)
+#include "tst_markerrun.moc"
