@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include "TestMain.h"
@@ -46,6 +48,7 @@ private slots:
     void storedLanguage();
     void setLanguageReloadsAndStoresAtExit();
     void launchersOpenAFurtherModuleEachCall();
+    void imageStitchingOpensItsWindow();
 
 private:
     QTemporaryDir m_tree;
@@ -184,6 +187,30 @@ void TestApp::launchersOpenAFurtherModuleEachCall()
     app.setModuleLauncher(App::Module::CameraCalibration, App::Launcher());
     app.openCameraCalibration();
     QCOMPARE(opened.size(), 5);
+}
+
+void TestApp::imageStitchingOpensItsWindow()
+{
+    // The program's own launcher: a window of its own each time, which
+    // takes its module with it when closed.
+    App app;
+    const auto stitchingWindows = [] {
+        QList<QPointer<QWidget>> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("ViewImageStitching") && w->isVisible())
+                found << w;
+        return found;
+    };
+    app.openImageStitching();
+    app.openImageStitching();
+    QList<QPointer<QWidget>> windows = stitchingWindows();
+    QCOMPARE(windows.size(), 2);
+    for (const QPointer<QWidget> &w : windows)
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(stitchingWindows().isEmpty());
+    for (const QPointer<QWidget> &w : windows)
+        QVERIFY(!w);
 }
 
 VX_REGISTER_TEST(TestApp)
