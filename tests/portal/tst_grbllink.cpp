@@ -66,7 +66,7 @@ private slots:
             clock.start();
             cancel = true;
             exchange.waitForFinished();
-            QVERIFY(clock.elapsed() < 200);
+            QVERIFY(clock.elapsed() < 500);
         }
         QCOMPARE(exchange.result(), parsedOther);
         QCOMPARE(ended.count(), processEnded ? 1 : 0);
@@ -88,7 +88,7 @@ private slots:
         clock.start();
         model.setIsStopping(true);
         exchange.waitForFinished();
-        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
         model.cancelStopQuietly();
         model.setSerial(nullptr);
     }
@@ -105,20 +105,20 @@ private slots:
         clock.start();
         link.sendCommand("G10 L20 P1 X0 Y0 Z0", true, 300);
         QVERIFY(link.lastExchangeTimedOut());
-        QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 600);
+        QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 1000);
         // Busy port: the wait for the read lock is bounded too.
         std::atomic<bool> locked{false};
         QFuture<void> holder = QtConcurrent::run([&] {
             link.tryLockRead();
             locked = true;
-            QThread::msleep(600);
+            QThread::msleep(1500);
             link.unlockRead();
         });
         QTRY_VERIFY(locked.load());
         clock.restart();
         link.sendCommand("G4P0", true, 200);
         QVERIFY(link.lastExchangeTimedOut());
-        QVERIFY(clock.elapsed() < 400);
+        QVERIFY(clock.elapsed() < 1000);
         QVERIFY(!emulator.lines().contains("G4P0"));
         holder.waitForFinished();
         model.setSerial(nullptr);

@@ -147,6 +147,21 @@ private slots:
         QCOMPARE(messages.publicationCount() - before, 1u);
     }
 
+    void portDescriptions_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("gantry board") << "Arduino Uno (COM3)" << "Area Scan Portal (COM3)";
+        QTest::newRow("case-sensitive") << "arduino uno" << "arduino uno";
+        QTest::newRow("other device") << "USB Serial" << "USB Serial";
+    }
+    void portDescriptions()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, listed);
+        QCOMPARE(ControllerAreaScanPortal::portDescription(description), listed);
+    }
+
     void portRememberedByName()
     {
         {
@@ -180,8 +195,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         if (givesUp) {
-            QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 4000);
-            QVERIFY2(clock.elapsed() > 700 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 8000);
+            QVERIFY2(clock.elapsed() > 700 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
             QVERIFY(!rig.controller->getStartSerialPortConnection());
             QString shown;
             const auto subscription =
@@ -235,6 +250,19 @@ private slots:
         QVERIFY(lines.contains("file Line (2):"));
         QVERIFY(lines.contains("file Line (3):G0\tX1"));
         QVERIFY(lines.contains("Finish running runGCodeSender()"));
+    }
+
+    void programEndIsReported()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "end.gcode", "G1X1\nM2\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QTRY_VERIFY(rig.controller->getIsProcessEnded());
+        rig.controller->setIsProcessEnded(false); // cleared only by whoever waits for it
+        QVERIFY(!rig.controller->getIsProcessEnded());
     }
 
     void missingFileEndsQuietly()

@@ -66,7 +66,7 @@ void ControllerAreaScanPortal::listSerialPorts()
     try {
         for (const serial::PortInfo &port : serial::list_ports()) {
             names << QString::fromStdString(port.port);
-            descriptions << QString::fromStdString(port.description).replace("Arduino Uno", "Area Scan Portal");
+            descriptions << portDescription(QString::fromStdString(port.description));
         }
     } catch (const std::exception &e) {
         qCWarning(lcPortal) << "Cannot list the serial ports:" << e.what();

@@ -45,6 +45,11 @@ public:
     rx::Observable<float> getObservableResetZeroPositionX() const;
     rx::Observable<float> getObservableResetZeroPositionY() const;
 
+    // How a port's description is listed: the gantry's board under the gantry's name.
+    static QString portDescription(QString description)
+    {
+        return description.replace("Arduino Uno", "Area Scan Portal");
+    }
     // True once the device on the open port answered as Grbl.
     bool getIsDeviceIdentified() const { return m_identified.load(); }
     // Milliseconds the connection waits for the board's welcome line after opening.

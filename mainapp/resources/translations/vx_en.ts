@@ -31,6 +31,71 @@
     </message>
 </context>
 <context>
+    <name>ControllerAreaScanPortal</name>
+    <message>
+        <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
+        <translation>Cannot find any serial ports, please check for the serial connection and start the module again.</translation>
+    </message>
+    <message>
+        <source>The device on the selected serial port did not answer as Grbl.
+Please check if the correct serial port is selected.</source>
+        <translation>The device on the selected serial port did not answer as Grbl.
+Please check if the correct serial port is selected.</translation>
+    </message>
+    <message>
+        <source>Cannot open serial port</source>
+        <translation>Cannot open serial port</translation>
+    </message>
+    <message>
+        <source>The connection to the gantry was lost.
+Please check the cable and connect again.</source>
+        <translation>The connection to the gantry was lost.
+Please check the cable and connect again.</translation>
+    </message>
+    <message>
+        <source>Cannot get connection feedback,
+Please check if the correct serial port is selected or the automated portal is turned on.</source>
+        <translation>Cannot get connection feedback,
+Please check if the correct serial port is selected or the automated portal is turned on.</translation>
+    </message>
+    <message>
+        <source>No Gcode File Selected</source>
+        <translation>No Gcode File Selected</translation>
+    </message>
+    <message>
+        <source>Please select a gcode file to continue!</source>
+        <translation>Please select a gcode file to continue!</translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds.</source>
+        <translation>The gantry did not answer within %1 seconds.</translation>
+    </message>
+    <message>
+        <source>Set origin</source>
+        <translation>Set origin</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to set the current working position to the specified position?</source>
+        <translation>Are you sure you want to set the current working position to the specified position?</translation>
+    </message>
+    <message>
+        <source>Open G-code File</source>
+        <translation>Open G-code File</translation>
+    </message>
+    <message>
+        <source>GCode</source>
+        <translation>GCode</translation>
+    </message>
+    <message>
+        <source>Close Module</source>
+        <translation>Close Module</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close the module?</source>
+        <translation>Are you sure you want to close the module?</translation>
+    </message>
+</context>
+<context>
     <name>ControllerImageVectorizer</name>
     <message>
         <source>Vectorization of the image has been started. Please wait ...</source>
@@ -971,6 +1036,49 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>ModelAreaScanPortal</name>
+    <message>
+        <source>Alarm Message : Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</source>
+        <translation>Alarm Message : Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : G-code motion target exceeds machine travel. Machine position safely retained. Alarm may be unlocked.</source>
+        <translation>Alarm Message : G-code motion target exceeds machine travel. Machine position safely retained. Alarm may be unlocked.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Reset while in motion. Grbl cannot guarantee position. Lost steps are likely. Re-homing is highly recommended.</source>
+        <translation>Alarm Message : Reset while in motion. Grbl cannot guarantee position. Lost steps are likely. Re-homing is highly recommended.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Probe fail. The probe is not in the expected initial state before starting probe cycle.</source>
+        <translation>Alarm Message : Probe fail. The probe is not in the expected initial state before starting probe cycle.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Probe fail. Probe did not contact the workpiece within the programmed travel for G38.2 and G38.4.</source>
+        <translation>Alarm Message : Probe fail. Probe did not contact the workpiece within the programmed travel for G38.2 and G38.4.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Reset during active homing cycle.</source>
+        <translation>Alarm Message : Homing fail. Reset during active homing cycle.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Safety door was opened during active homing cycle.</source>
+        <translation>Alarm Message : Homing fail. Safety door was opened during active homing cycle.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Cycle failed to clear limit switch when pulling off. Try increasing pull-off setting or check wiring.</source>
+        <translation>Alarm Message : Homing fail. Cycle failed to clear limit switch when pulling off. Try increasing pull-off setting or check wiring.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Could not find limit switch within search distance.</source>
+        <translation>Alarm Message : Homing fail. Could not find limit switch within search distance.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. On dual axis machines, could not find the second limit switch for self-squaring.</source>
+        <translation>Alarm Message : Homing fail. On dual axis machines, could not find the second limit switch for self-squaring.</translation>
+    </message>
+</context>
+<context>
     <name>ModelPipeline</name>
     <message>
         <source>White Background</source>
@@ -1705,6 +1813,201 @@ All rights reserved.</source>
     <message>
         <source>Release date</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewAreaScanPortal</name>
+    <message>
+        <source>Control</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>USB Port:</source>
+        <translation>USB Port:</translation>
+    </message>
+    <message>
+        <source>Connected:</source>
+        <translation>Connected:</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Input File</source>
+        <translation>Input File</translation>
+    </message>
+    <message>
+        <source> Browse...</source>
+        <translation> Browse...</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>File Name:</translation>
+    </message>
+    <message>
+        <source>Full Path:</source>
+        <translation>Full Path:</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Feed Rate:</source>
+        <translation>Feed Rate:</translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation>mm/min</translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation>Move to absolute position</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation>Move relative to current position</translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation>Distance:</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Reset to given position</source>
+        <translation>Reset to given position</translation>
+    </message>
+    <message>
+        <source>Machine State</source>
+        <translation>Machine State</translation>
+    </message>
+    <message>
+        <source>Work Positions [mm]:</source>
+        <translation>Work Positions [mm]:</translation>
+    </message>
+    <message>
+        <source>Machine Positions [mm]:</source>
+        <translation>Machine Positions [mm]:</translation>
+    </message>
+    <message>
+        <source>Feed Rate [mm/min]:</source>
+        <translation>Feed Rate [mm/min]:</translation>
+    </message>
+    <message>
+        <source>&amp;Actions</source>
+        <translation>&amp;Actions</translation>
+    </message>
+    <message>
+        <source>Actions Tool Bar</source>
+        <translation>Actions Tool Bar</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation>Run or Resume</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation>Soft Reset</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation>Reset Zero</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Flush</source>
+        <translation>Flush</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>Queue</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Door</translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation>Jog</translation>
+    </message>
+    <message>
+        <source>Controller - DUV-UZ</source>
+        <translation>Controller - DUV-UZ</translation>
+    </message>
+    <message>
+        <source>Controler Area Scan Portal</source>
+        <translation>Controler Area Scan Portal</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>
