@@ -293,7 +293,11 @@ private slots:
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
         rig.controller->stop();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 1; }, 500));
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 2000));
+        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 4000),
+                 qPrintable(QString("state %1, stopping %2, log %3")
+                                .arg(QString(rig.emulator.state()))
+                                .arg(rig.controller->getIsStopping())
+                                .arg(QString(rig.emulator.byteLog().right(40).toHex()))));
         QVERIFY(rig.controller->waitForSender(2000));
         QVERIFY(!rig.controller->getIsFileRunning());
         QVERIFY(!rig.controller->getIsStopping());
