@@ -60,6 +60,71 @@
     </message>
 </context>
 <context>
+    <name>ControllerAreaScanPortal</name>
+    <message>
+        <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
+        <translation>Keine seriellen Schnittstellen gefunden. Bitte die serielle Verbindung prüfen und das Modul neu starten.</translation>
+    </message>
+    <message>
+        <source>The device on the selected serial port did not answer as Grbl.
+Please check if the correct serial port is selected.</source>
+        <translation>Das Gerät an der gewählten seriellen Schnittstelle hat nicht als Grbl geantwortet.
+Bitte prüfen, ob die richtige Schnittstelle gewählt ist.</translation>
+    </message>
+    <message>
+        <source>Cannot open serial port</source>
+        <translation>Serielle Schnittstelle kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>The connection to the gantry was lost.
+Please check the cable and connect again.</source>
+        <translation>Die Verbindung zum Portal ist abgerissen.
+Bitte das Kabel prüfen und erneut verbinden.</translation>
+    </message>
+    <message>
+        <source>Cannot get connection feedback,
+Please check if the correct serial port is selected or the automated portal is turned on.</source>
+        <translation>Keine Rückmeldung über die Verbindung,
+Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Portal eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>No Gcode File Selected</source>
+        <translation>Keine G-Code-Datei gewählt</translation>
+    </message>
+    <message>
+        <source>Please select a gcode file to continue!</source>
+        <translation>Bitte eine G-Code-Datei wählen, um fortzufahren!</translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds.</source>
+        <translation>Das Portal hat nicht innerhalb von %1 Sekunden geantwortet.</translation>
+    </message>
+    <message>
+        <source>Set origin</source>
+        <translation>Nullpunkt setzen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to set the current working position to the specified position?</source>
+        <translation>Soll die aktuelle Arbeitsposition wirklich auf die angegebene Position gesetzt werden?</translation>
+    </message>
+    <message>
+        <source>Open G-code File</source>
+        <translation>G-Code-Datei öffnen</translation>
+    </message>
+    <message>
+        <source>GCode</source>
+        <translation>G-Code</translation>
+    </message>
+    <message>
+        <source>Close Module</source>
+        <translation>Modul schließen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close the module?</source>
+        <translation>Soll das Modul wirklich geschlossen werden?</translation>
+    </message>
+</context>
+<context>
     <name>ControllerImageVectorizer</name>
     <message>
         <source>Vectorization of the image has been started. Please wait ...</source>
@@ -1023,6 +1088,49 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
+    <name>ModelAreaScanPortal</name>
+    <message>
+        <source>Alarm Message : Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</source>
+        <translation>Alarmmeldung : Endschalter ausgelöst. Die Maschinenposition ist durch den plötzlichen Halt wahrscheinlich verloren. Erneute Referenzfahrt dringend empfohlen.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : G-code motion target exceeds machine travel. Machine position safely retained. Alarm may be unlocked.</source>
+        <translation>Alarmmeldung : Das G-Code-Bewegungsziel liegt außerhalb des Verfahrwegs. Die Maschinenposition ist sicher erhalten. Der Alarm kann entsperrt werden.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Reset while in motion. Grbl cannot guarantee position. Lost steps are likely. Re-homing is highly recommended.</source>
+        <translation>Alarmmeldung : Zurücksetzen während der Bewegung. Grbl kann die Position nicht garantieren. Schrittverluste sind wahrscheinlich. Erneute Referenzfahrt dringend empfohlen.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Probe fail. The probe is not in the expected initial state before starting probe cycle.</source>
+        <translation>Alarmmeldung : Antastfehler. Der Taster ist vor dem Antastzyklus nicht im erwarteten Ausgangszustand.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Probe fail. Probe did not contact the workpiece within the programmed travel for G38.2 and G38.4.</source>
+        <translation>Alarmmeldung : Antastfehler. Der Taster hat das Werkstück innerhalb des programmierten Wegs für G38.2 und G38.4 nicht berührt.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Reset during active homing cycle.</source>
+        <translation>Alarmmeldung : Referenzfahrt fehlgeschlagen. Zurücksetzen während der Referenzfahrt.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Safety door was opened during active homing cycle.</source>
+        <translation>Alarmmeldung : Referenzfahrt fehlgeschlagen. Die Schutztür wurde während der Referenzfahrt geöffnet.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Cycle failed to clear limit switch when pulling off. Try increasing pull-off setting or check wiring.</source>
+        <translation>Alarmmeldung : Referenzfahrt fehlgeschlagen. Der Endschalter wurde beim Freifahren nicht verlassen. Freifahrweg erhöhen oder Verkabelung prüfen.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Could not find limit switch within search distance.</source>
+        <translation>Alarmmeldung : Referenzfahrt fehlgeschlagen. Kein Endschalter innerhalb des Suchwegs gefunden.</translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. On dual axis machines, could not find the second limit switch for self-squaring.</source>
+        <translation>Alarmmeldung : Referenzfahrt fehlgeschlagen. Bei Doppelachsen wurde der zweite Endschalter zum Ausrichten nicht gefunden.</translation>
+    </message>
+</context>
+<context>
     <name>ModelArucoMarkerIS</name>
     <message>
         <source>Video</source>
@@ -1893,6 +2001,201 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Release date</source>
         <translation>Veröffentlichungsdatum</translation>
+    </message>
+</context>
+<context>
+    <name>ViewAreaScanPortal</name>
+    <message>
+        <source>Control</source>
+        <translation>Steuerung</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>USB Port:</source>
+        <translation>USB-Anschluss:</translation>
+    </message>
+    <message>
+        <source>Connected:</source>
+        <translation>Verbunden:</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Input File</source>
+        <translation>Eingabedatei</translation>
+    </message>
+    <message>
+        <source> Browse...</source>
+        <translation> Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Full Path:</source>
+        <translation>Vollständiger Pfad:</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Einrichtung</translation>
+    </message>
+    <message>
+        <source>Feed Rate:</source>
+        <translation>Vorschub:</translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation>mm/min</translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation>Zu absoluter Position fahren</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Fahren</translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation>Relativ zur aktuellen Position fahren</translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation>Abstand:</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to given position</source>
+        <translation>Auf angegebene Position setzen</translation>
+    </message>
+    <message>
+        <source>Machine State</source>
+        <translation>Maschinenzustand</translation>
+    </message>
+    <message>
+        <source>Work Positions [mm]:</source>
+        <translation>Arbeitspositionen [mm]:</translation>
+    </message>
+    <message>
+        <source>Machine Positions [mm]:</source>
+        <translation>Maschinenpositionen [mm]:</translation>
+    </message>
+    <message>
+        <source>Feed Rate [mm/min]:</source>
+        <translation>Vorschub [mm/min]:</translation>
+    </message>
+    <message>
+        <source>&amp;Actions</source>
+        <translation>&amp;Aktionen</translation>
+    </message>
+    <message>
+        <source>Actions Tool Bar</source>
+        <translation>Werkzeugleiste Aktionen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation>Starten oder Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Referenzfahrt</translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation>Soft-Reset</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation>Nullpunkt hier</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Entsperren</translation>
+    </message>
+    <message>
+        <source>Flush</source>
+        <translation>Puffer leeren</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Tür</translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation>Tippbetrieb</translation>
+    </message>
+    <message>
+        <source>Controller - DUV-UZ</source>
+        <translation>Steuerung - DUV-UZ</translation>
+    </message>
+    <message>
+        <source>Controler Area Scan Portal</source>
+        <translation>Steuerung Flächenscan-Portal</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
     </message>
 </context>
 <context>

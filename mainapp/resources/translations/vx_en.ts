@@ -58,6 +58,68 @@
     </message>
 </context>
 <context>
+    <name>ControllerAreaScanPortal</name>
+    <message>
+        <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device on the selected serial port did not answer as Grbl.
+Please check if the correct serial port is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open serial port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to the gantry was lost.
+Please check the cable and connect again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot get connection feedback,
+Please check if the correct serial port is selected or the automated portal is turned on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Gcode File Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a gcode file to continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to set the current working position to the specified position?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open G-code File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close the module?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ControllerImageVectorizer</name>
     <message>
         <source>Vectorization of the image has been started. Please wait ...</source>
@@ -998,6 +1060,49 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>ModelAreaScanPortal</name>
+    <message>
+        <source>Alarm Message : Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : G-code motion target exceeds machine travel. Machine position safely retained. Alarm may be unlocked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Reset while in motion. Grbl cannot guarantee position. Lost steps are likely. Re-homing is highly recommended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Probe fail. The probe is not in the expected initial state before starting probe cycle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Probe fail. Probe did not contact the workpiece within the programmed travel for G38.2 and G38.4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Reset during active homing cycle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Safety door was opened during active homing cycle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Cycle failed to clear limit switch when pulling off. Try increasing pull-off setting or check wiring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. Could not find limit switch within search distance.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Message : Homing fail. On dual axis machines, could not find the second limit switch for self-squaring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ModelArucoMarkerIS</name>
     <message>
         <source>Video</source>
@@ -1861,6 +1966,201 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Release date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewAreaScanPortal</name>
+    <message>
+        <source>Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed Rate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to given position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Machine State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Work Positions [mm]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Machine Positions [mm]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed Rate [mm/min]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actions Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flush</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller - DUV-UZ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controler Area Scan Portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,169 @@
+#pragma once
+// The gantry ("Area Scan Portal") controller: owns its model and the Grbl
+// link, lists the serial ports, connects and disconnects, runs the status
+// poll and G-code file runs as Qt Concurrent tasks on the global pool,
+// sends the machine commands and opens and closes the gantry window. Motion
+// is sent only after the device on the port answered as Grbl. Windows read
+// the model only through its getters and observables and change it through
+// its slots. Reaches the user only through UserDialogs.
+
+#include <QFuture>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+#include "modules/portal/ModelAreaScanPortal.h"
+#include "rx/Rx.h"
+
+class GrblLink;
+class PortalWindowOwner;
+class ViewAreaScanPortal;
+
+class ControllerAreaScanPortal : public QObject {
+    Q_OBJECT
+public:
+    explicit ControllerAreaScanPortal(PortalWindowOwner *owner = nullptr, QObject *parent = nullptr);
+    ~ControllerAreaScanPortal() override;
+
+    rx::Observable<QStringList> getObservableSerialPortDescriptionList() const;
+    rx::Observable<int> getObservableSelectedSerialPortIndex() const;
+    rx::Observable<bool> getObservableIsSerialPortOpen() const;
+    rx::Observable<int> getObservableStatusIndex() const;
+    rx::Observable<QPointF> getObservableMachinePosXY() const;
+    rx::Observable<QPointF> getObservableWorkPosXY() const;
+    rx::Observable<int> getObservableFeedRate() const;
+    rx::Observable<QString> getObservableFeedBackMessage() const;
+    rx::Observable<QString> getObservableSelectedGCodeFileNameNPath() const;
+    rx::Observable<int> getObservableManualMovementFeedRate() const;
+    rx::Observable<float> getObservableAbsolutePositionX() const;
+    rx::Observable<float> getObservableAbsolutePositionY() const;
+    rx::Observable<float> getObservableRelativeDistance() const;
+    rx::Observable<float> getObservableResetZeroPositionX() const;
+    rx::Observable<float> getObservableResetZeroPositionY() const;
+
+    // How a port's description is listed: the gantry's board under the gantry's name.
+    static QString portDescription(QString description)
+    {
+        return description.replace("Arduino Uno", "Area Scan Portal");
+    }
+    // True once the device on the open port answered as Grbl.
+    bool getIsDeviceIdentified() const { return m_identified.load(); }
+    // Milliseconds the connection waits for the board's welcome line after opening.
+    void setBootWaitMs(int ms) { m_bootWaitMs = ms; }
+    void setExchangeTimeoutMs(int ms);
+    int getExchangeTimeoutMs() const;
+    // Whether a G-code run is under way on the pool.
+    bool isSenderRunning() const;
+    // Waits (at most timeoutMs) for a G-code run to end; true when none runs.
+    bool waitForSender(int timeoutMs);
+
+public slots:
+    void setSerial(const SerialPortPtr &serial);
+    void setBaudRate(std::uint32_t baudRate);
+    void setSerialPortNameList(const QStringList &names);
+    void setSerialPortDescriptionList(const QStringList &descriptions);
+    void setSelectedSerialPortIndex(int index);
+    void setIsSerialPortOpen(bool open);
+    void setStatusIndex(int index);
+    void setMachinePosXY(QPointF position);
+    void setWorkPosXY(QPointF position);
+    void setFeedRate(int feedRate);
+    void setFeedBackMessage(QString message);
+    void setSelectedGCodeFileNameNPath(const QString &path);
+    void setLastGcodeFileLoadPath(const QString &path);
+    void setStartSerialPortConnection(bool start);
+    void setIsStopping(bool stopping);
+    void setIsFileRunning(bool running);
+    void setIsProcessEnded(bool ended);
+    void setManualMovementFeedRate(int feedRate);
+    void setAbsolutePositionX(float x);
+    void setAbsolutePositionY(float y);
+    void setRelativeDistance(float distance);
+    void setResetZeroPositionX(float x);
+    void setResetZeroPositionY(float y);
+
+    SerialPortPtr getSerial() const;
+    std::uint32_t getBaudRate() const;
+    QStringList getSerialPortNameList() const;
+    int getSelectedSerialPortIndex() const;
+    bool getIsSerialPortOpen() const;
+    int getStatusIndex() const;
+    QString getSelectedGCodeFileNameNPath() const;
+    QString getLastGcodeFileLoadPath() const;
+    bool getStartSerialPortConnection() const;
+    bool getIsStopping() const;
+    bool getIsFileRunning() const;
+    bool getIsProcessEnded() const;
+    int getManualMovementFeedRate() const;
+    float getAbsolutePositionX() const;
+    float getAbsolutePositionY() const;
+    float getRelativeDistance() const;
+    float getResetZeroPositionX() const;
+    float getResetZeroPositionY() const;
+
+    bool startConnection();
+    void stopConnection();
+    void resetDetails();
+    bool startSerialConnection();
+    bool stopSerialConnection();
+    bool startThread();
+    bool stopThread();
+    void runGCodeSender();
+    void runInSeperateThread();
+    void home();
+    void hold();
+    void runOrResume();
+    void stop();
+    void softReset();
+    void resetZeroToCurrentPosition();
+    void resetZeroToGivenPosition();
+    void unlock();
+    void flush();
+    void flushAndSetToAlarm();
+    void goToAbsolutePosition();
+    void moveToRelativeCordinates(int direction);
+    bool selectGCodeFile();
+    PortalWindowOwner *getControllerArucoMarkerIS() const;
+    void showViewASP();
+    void closeViewASP();
+    bool closeViewRequest();
+    void handleViewClosed();
+
+public:
+    void resume();
+    // Sends one command and waits for its answer (bounded on the GUI thread).
+    bool sendCommand(const QByteArray &command, bool appendNewline);
+    ViewAreaScanPortal *getView() const { return m_window; }
+
+private:
+    void listSerialPorts();
+    void pollMachineStatus();
+    void sendGCodeFile(const QString &path);
+    void connectModelSignals();
+    void disconnectModelSignals();
+    // Motion and zeroing only go to a device that answered as Grbl.
+    bool canMove(const char *what) const;
+    void handleExchangeTimeout(const QByteArray &command);
+    void handlePortLost();
+
+    ModelAreaScanPortal *m_model;
+    ViewAreaScanPortal *m_window = nullptr;
+    PortalWindowOwner *m_owner;
+    std::unique_ptr<GrblLink> m_link;
+    int m_pollIntervalMs = 25;
+    std::atomic<bool> m_runFlag{false};
+    QFuture<void> m_pollTask;
+    int m_missedReplies = 0;
+    QFuture<void> m_senderTask;
+    std::atomic<bool> m_identified{false};
+    // Set by stop, cleared when a run starts: ends the run even when the
+    // stop itself is completed or cancelled by a status report meanwhile.
+    std::atomic<bool> m_runCancelled{false};
+    bool m_signalsConnected = false;
+    int m_bootWaitMs = 2000;
+    std::vector<rx::Subscription> m_subscriptions;
+};

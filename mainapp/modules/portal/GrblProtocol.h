@@ -1,0 +1,34 @@
+#pragma once
+// Grbl 1.1 text protocol without any port: the commands Velorix writes,
+// number formatting for G-code words and the preparation of G-code file
+// lines. Grbl reads no exponent notation, so numbers are always written in
+// fixed notation.
+
+#include <QByteArray>
+#include <optional>
+
+namespace grbl {
+
+constexpr char kStatusQuery = '?';
+constexpr char kFeedHold = '!';
+constexpr char kCycleStart = '~';
+constexpr char kSoftReset = 0x18;
+
+// Fixed notation, at most four decimals (0.1 µm), trailing zeros and a
+// trailing point dropped, no "-0": 12.5 -> "12.5", 1e6 -> "1000000".
+QByteArray formatNumber(double value);
+
+// A G-code file line as it is sent: cut at the first ';' (nothing left: no
+// line at all), white space trimmed at both ends, inner spaces removed
+// (tabs stay), ASCII letters upper-cased. A line of only white space before
+// a comment becomes an empty line (sent as a bare newline).
+std::optional<QByteArray> prepareGCodeLine(const QByteArray &line);
+
+// Answers and messages of a command exchange.
+bool isOk(const QByteArray &line);
+bool isError(const QByteArray &line);
+bool isEnd(const QByteArray &line);
+// The welcome line after a reset ("Grbl 1.1h ['$' for help]") or the $I version line.
+bool isGrblIdentification(const QByteArray &line);
+
+} // namespace grbl

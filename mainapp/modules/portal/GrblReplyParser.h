@@ -1,0 +1,51 @@
+#pragma once
+// Turns one Grbl reply line into values: the end of a program, errors,
+// alarms, and from status reports ("<State|MPos:x,y,z|FS:f,s|WCO:x,y,z>")
+// the machine position (whole units), the work position (machine position
+// less the last work coordinate offset, which it keeps between reports),
+// the state index and the feed. Holds its compiled patterns, so one object
+// must be used by one thread at a time. Knows nothing of ports or models.
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRegExp>
+#include <QStringList>
+#include <regex>
+
+struct GrblReply {
+    bool processEnded = false; // "Pgm End"
+    bool error = false;        // "error:" (nothing else is taken from the line)
+    bool alarm = false;        // "ALARM:"
+    bool statusReport = false; // began with "<"
+    bool hasMachinePos = false;
+    QPointF machinePos;        // truncated toward zero
+    bool hasWorkPos = false;
+    QPointF workPos;           // single precision values
+    int status = -1;           // state index, -1 when none was read
+    bool hasFeed = false;
+    int feed = 0;
+    // A position field did not begin with a number: the later steps did not run.
+    bool malformed = false;
+};
+
+class GrblReplyParser {
+public:
+    explicit GrblReplyParser(QStringList stateNames);
+
+    GrblReply parse(const QByteArray &line);
+
+    // The last work coordinate offset read ("WCO:"); starts at 0, 0, 0.
+    double offsetX() const { return m_offsetX; }
+    double offsetY() const { return m_offsetY; }
+    double offsetZ() const { return m_offsetZ; }
+
+private:
+    QStringList m_stateNames;
+    std::regex m_machinePos;
+    std::regex m_workOffset;
+    QRegExp m_state;
+    QRegExp m_feed;
+    double m_offsetX = 0.0;
+    double m_offsetY = 0.0;
+    double m_offsetZ = 0.0;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// Shared by the gantry tests: a controller connected to our Grbl emulator,
+// G-code files in a temporary folder, and a capture of the module's log.
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "GrblEmulator.h"
+#include "modules/portal/ControllerAreaScanPortal.h"
+
+namespace vxtest {
+
+struct PortalRig {
+    GrblEmulator emulator;
+    std::unique_ptr<ControllerAreaScanPortal> controller;
+
+    // Starts the emulator and a controller whose only port is the emulator's.
+    void create()
+    {
+        QVERIFY(emulator.start());
+        controller = std::make_unique<ControllerAreaScanPortal>();
+        controller->setSerialPortNameList({emulator.portName()});
+        controller->setSerialPortDescriptionList({"Emulated Grbl"});
+        controller->setSelectedSerialPortIndex(0);
+        controller->setBootWaitMs(1000);
+    }
+    // Connects and waits for the first status report.
+    void connect()
+    {
+        create();
+        controller->setStartSerialPortConnection(true);
+        QVERIFY(controller->getIsSerialPortOpen());
+        QVERIFY(controller->getIsDeviceIdentified());
+        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 1, 3000);
+    }
+    ~PortalRig()
+    {
+        controller.reset();
+        emulator.disappear();
+    }
+};
+
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+// Records the module's log lines ("velorix.portal") while it lives.
+class PortalLog {
+public:
+    PortalLog()
+    {
+        current() = this;
+        m_previous = qInstallMessageHandler(&PortalLog::handler);
+    }
+    ~PortalLog()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    static PortalLog *&current()
+    {
+        static PortalLog *log = nullptr;
+        return log;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        PortalLog *log = current();
+        if (log && context.category && QByteArray(context.category) == "velorix.portal") {
+            QMutexLocker lock(&log->m_mutex);
+            log->m_lines << message;
+        }
+    }
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace vxtest

@@ -1,0 +1,212 @@
+// The link over a real serial port object on the emulator's pty: how an
+// exchange ends, what bounds it, and the check that the peer is Grbl.
+#include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtTest>
+
+#include "GrblEmulator.h"
+#include "TestMain.h"
+#include "modules/portal/GrblLink.h"
+#include "modules/portal/GrblSerial.h"
+#include "modules/portal/ModelAreaScanPortal.h"
+
+namespace {
+SerialPortPtr openPort(const QString &name)
+{
+    return std::make_shared<serial::Serial>(name.toStdString(), 115200, serial::Timeout(serial::Timeout::max(), 25, 0, 25, 0));
+}
+} // namespace
+
+class TestGrblLink : public QObject {
+    Q_OBJECT
+private slots:
+    // The emulator answers each command with these lines; the exchange ends
+    // on the first that holds "ok", "error" or "End".
+    void exchangeEndings_data()
+    {
+        QTest::addColumn<QByteArray>("replies");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("processEnded");
+        QTest::addColumn<bool>("parsedOther");
+        QTest::newRow("ok") << QByteArray("ok\r\n") << true << false << false;
+        QTest::newRow("program end ends and flags") << QByteArray("[MSG:Pgm End]\r\n") << true << true << false;
+        QTest::newRow("error ends") << QByteArray("error:20\r\n") << true << false << false;
+        QTest::newRow("bare line does not end") << QByteArray("\r\n") << false << false << true;
+        QTest::newRow("status report does not end") << QByteArray("<Idle|MPos:0,0,0|FS:0,0>\r\n") << false << false
+                                                    << true;
+        QTest::newRow("report then ok") << QByteArray("<Run|MPos:1,0,0|FS:9,0>\r\nok\r\n") << true << false << true;
+        QTest::newRow("malformed report ends") << QByteArray("<Idle|MPos:abc,1,2|FS:0,0>\r\n") << true << false
+                                               << false;
+    }
+    void exchangeEndings()
+    {
+        QFETCH(QByteArray, replies);
+        QFETCH(bool, ends);
+        QFETCH(bool, processEnded);
+        QFETCH(bool, parsedOther);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        emulator.setSilent(true);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QSignalSpy ended(&model, &ModelAreaScanPortal::on_setIsProcessEnded);
+        std::atomic<bool> cancel{false};
+        QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G4P0", true, 0, &cancel); });
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().size() == 1; }, 2000));
+        QCOMPARE(emulator.lines().first(), QByteArray("G4P0"));
+        emulator.setSilent(false);
+        emulator.sendRaw(replies);
+        QTest::qWait(250);
+        QCOMPARE(exchange.isFinished(), ends);
+        if (!ends) {
+            // Still reading: a stop request ends it at the next 25 ms read.
+            QElapsedTimer clock;
+            clock.start();
+            cancel = true;
+            exchange.waitForFinished();
+            QVERIFY(clock.elapsed() < 500);
+        }
+        QCOMPARE(exchange.result(), parsedOther);
+        QCOMPARE(ended.count(), processEnded ? 1 : 0);
+        model.setSerial(nullptr);
+    }
+
+    void silentPeerEndsAtStopRequest()
+    {
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setSilent(true);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G1X1", true); });
+        QTest::qWait(150);
+        QVERIFY(!exchange.isFinished());
+        QElapsedTimer clock;
+        clock.start();
+        model.setIsStopping(true);
+        exchange.waitForFinished();
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        model.cancelStopQuietly();
+        model.setSerial(nullptr);
+    }
+
+    void exchangeTimeLimit()
+    {
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setSilent(true);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QElapsedTimer clock;
+        clock.start();
+        link.sendCommand("G10 L20 P1 X0 Y0 Z0", true, 300);
+        QVERIFY(link.lastExchangeTimedOut());
+        QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 1000);
+        // Busy port: the wait for the read lock is bounded too.
+        std::atomic<bool> locked{false};
+        QFuture<void> holder = QtConcurrent::run([&] {
+            link.tryLockRead();
+            locked = true;
+            QThread::msleep(1500);
+            link.unlockRead();
+        });
+        QTRY_VERIFY(locked.load());
+        clock.restart();
+        link.sendCommand("G4P0", true, 200);
+        QVERIFY(link.lastExchangeTimedOut());
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(!emulator.lines().contains("G4P0"));
+        holder.waitForFinished();
+        model.setSerial(nullptr);
+    }
+
+    void noPortNothingWritten()
+    {
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        QCOMPARE(link.sendCommand("G1X1", true, 100), false);
+        QVERIFY(!link.lastExchangeTimedOut());
+        QCOMPARE(link.readSerialLine(), false);
+        QCOMPARE(link.write("?"), false);
+    }
+
+    // Replies cut into pieces by the wire still read as whole lines.
+    void splitAndSlowReplies()
+    {
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        emulator.setSplitReplies(true);
+        emulator.setAnswerDelayMs(60);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QSignalSpy machine(&model, &ModelAreaScanPortal::on_setMachinePosXY);
+        link.sendCommand("G0X7Y-2", true);
+        QVERIFY(link.write("?"));
+        QVERIFY(link.tryLockRead());
+        bool read = false;
+        for (int i = 0; i < 20 && !read; ++i)
+            read = link.readSerialLine();
+        link.unlockRead();
+        QVERIFY(read);
+        QCOMPARE(machine.count(), 1);
+        QCOMPARE(machine.at(0).at(0).toPointF(), QPointF(7, -2));
+        model.setSerial(nullptr);
+    }
+
+    void identification_data()
+    {
+        QTest::addColumn<bool>("welcome");
+        QTest::addColumn<bool>("grbl");
+        QTest::addColumn<bool>("identified");
+        QTest::addColumn<bool>("askedVersion");
+        QTest::newRow("welcome line") << true << true << true << false;
+        QTest::newRow("version reply") << false << true << true << true;
+        QTest::newRow("other device") << true << false << false << true;
+        QTest::newRow("silent device") << false << false << false << true;
+    }
+    void identification()
+    {
+        QFETCH(bool, welcome);
+        QFETCH(bool, grbl);
+        QFETCH(bool, identified);
+        QFETCH(bool, askedVersion);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(welcome);
+        emulator.setIdentifiesAsGrbl(grbl);
+        if (!welcome && !grbl)
+            emulator.setSilent(true);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QCOMPARE(link.identify(500, 400), identified);
+        QCOMPARE(emulator.lines().contains("$I"), askedVersion);
+        model.setSerial(nullptr);
+    }
+
+    void vanishedPortIsNoticed()
+    {
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        emulator.disappear();
+        QElapsedTimer clock;
+        clock.start();
+        link.sendCommand("G1X1", true);
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(!link.write("?") || !link.readSerialLine());
+        QVERIFY(link.isPortLost());
+        model.setSerial(nullptr);
+    }
+};
+
+VX_REGISTER_TEST(TestGrblLink)
+#include "tst_grbllink.moc"

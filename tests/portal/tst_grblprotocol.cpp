@@ -1,0 +1,292 @@
+// Protocol and model without a port: number formats, G-code line
+// preparation, the reply parser on canned lines (through the link, so the
+// model's signals are what is checked), alarm texts and stored settings.
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "TestMain.h"
+#include "drawing/AppSettings.h"
+#include "modules/portal/GrblLink.h"
+#include "modules/portal/GrblProtocol.h"
+#include "modules/portal/ModelAreaScanPortal.h"
+
+class TestGrblProtocol : public QObject {
+    Q_OBJECT
+private slots:
+    void formatNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("decimal") << 12.5 << QByteArray("12.5");
+        QTest::newRow("whole") << 100.0 << QByteArray("100");
+        QTest::newRow("negative") << -0.25 << QByteArray("-0.25");
+        QTest::newRow("million, no exponent") << 1e6 << QByteArray("1000000");
+        QTest::newRow("tiny is zero, no exponent") << -5.68e-14 << QByteArray("0");
+        QTest::newRow("float widened") << double(12.7f) << QByteArray("12.7");
+        QTest::newRow("four decimals") << 0.00012 << QByteArray("0.0001");
+        QTest::newRow("not a number") << std::nan("") << QByteArray("0");
+    }
+    void formatNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        QCOMPARE(grbl::formatNumber(value), text);
+        QVERIFY(!grbl::formatNumber(value).contains('e'));
+    }
+
+    void prepareGCodeLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QByteArray>("prepared");
+        QTest::newRow("comment cut, spaces out, upper case") << QByteArray("g1 x10 y5 ; to the corner") << true
+                                                              << QByteArray("G1X10Y5");
+        QTest::newRow("comment only") << QByteArray(";only a comment") << false << QByteArray();
+        QTest::newRow("empty") << QByteArray() << false << QByteArray();
+        QTest::newRow("blanks before comment: bare line") << QByteArray("   ; note") << true << QByteArray();
+        QTest::newRow("inner tab stays") << QByteArray("g0\tx1") << true << QByteArray("G0\tX1");
+        QTest::newRow("carriage return trimmed") << QByteArray("G90\r") << true << QByteArray("G90");
+        QTest::newRow("parenthesised comment sent") << QByteArray("G1 (go) X2") << true << QByteArray("G1(GO)X2");
+    }
+    void prepareGCodeLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, sent);
+        QFETCH(QByteArray, prepared);
+        const auto result = grbl::prepareGCodeLine(line);
+        QCOMPARE(result.has_value(), sent);
+        if (sent)
+            QCOMPARE(*result, prepared);
+    }
+
+    void alarmTexts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("alarm 10") << QByteArray("ALARM:10")
+                                  << "Alarm Message : Homing fail. On dual axis machines, could not find the second "
+                                     "limit switch for self-squaring.";
+        QTest::newRow("alarm 1") << QByteArray("ALARM:1\r\n")
+                                 << "Alarm Message : Hard limit triggered. Machine position is likely lost due to "
+                                    "sudden and immediate halt. Re-homing is highly recommended.";
+        QTest::newRow("alarm 9") << QByteArray("ALARM:9")
+                                 << "Alarm Message : Homing fail. Could not find limit switch within search distance.";
+        QTest::newRow("unknown number") << QByteArray("ALARM:11") << "Alarm Message : ALARM:11";
+        QTest::newRow("no number") << QByteArray("ALARM: Hard/soft limit") << "Alarm Message : ALARM: Hard/soft limit";
+        QTest::newRow("markup stays text") << QByteArray("ALARM:<b>x</b>") << "Alarm Message : ALARM:<b>x</b>";
+    }
+    void alarmTexts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        QSignalSpy messages(&model, &ModelAreaScanPortal::on_setFeedBackMessage);
+        QSignalSpy status(&model, &ModelAreaScanPortal::on_setStatusIndex);
+        QVERIFY(link.parseFeedBackLine(line));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), text);
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toInt(), 2);
+    }
+
+    void statusReports_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("modelStatus"); // the model's StatusIndex before the line
+        QTest::addColumn<QVariant>("machine");
+        QTest::addColumn<QVariant>("work");
+        QTest::addColumn<int>("status");       // -1: no status emitted
+        QTest::addColumn<int>("feed");         // -1: no feed emitted
+        QTest::newRow("idle with offset")
+            << QByteArray("<Idle|MPos:12.9,-3.7,0.000|FS:0,0|WCO:1.5,0.5,0.000>") << 0
+            << QVariant(QPointF(12, -3)) << QVariant(QPointF(double(11.4f), double(-4.2f))) << 1 << 0;
+        QTest::newRow("same state: no status") << QByteArray("<Idle|MPos:1,2,0|FS:0,0>") << 1
+                                               << QVariant(QPointF(1, 2)) << QVariant(QPointF(1, 2)) << -1 << 0;
+        QTest::newRow("door is not a listed state") << QByteArray("<Door:1|MPos:0,0,0|FS:0,0>") << 1
+                                                    << QVariant(QPointF(0, 0)) << QVariant(QPointF(0, 0)) << 0 << 0;
+        QTest::newRow("hold:1 found whole") << QByteArray("<Hold:1|MPos:5.5,-0.5,0|FS:250,0>") << 3
+                                            << QVariant(QPointF(5, 0)) << QVariant(QPointF(5.5, -0.5)) << 6 << 250;
+        QTest::newRow("no position field") << QByteArray("<Run|FS:900,0>") << 1 << QVariant() << QVariant() << 3
+                                           << 900;
+        QTest::newRow("malformed position: nothing") << QByteArray("<Idle|MPos:abc,1,2|FS:0,0>") << 0 << QVariant()
+                                                     << QVariant() << -1 << -1;
+        QTest::newRow("not a report") << QByteArray("[MSG:Caution: Unlocked]") << 0 << QVariant() << QVariant() << -1
+                                      << -1;
+        QTest::newRow("error line") << QByteArray("error:20") << 0 << QVariant() << QVariant() << -1 << -1;
+    }
+    void statusReports()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, modelStatus);
+        QFETCH(QVariant, machine);
+        QFETCH(QVariant, work);
+        QFETCH(int, status);
+        QFETCH(int, feed);
+        ModelAreaScanPortal model;
+        model.setStatusIndex(modelStatus);
+        GrblLink link(&model);
+        QSignalSpy machineSpy(&model, &ModelAreaScanPortal::on_setMachinePosXY);
+        QSignalSpy workSpy(&model, &ModelAreaScanPortal::on_setWorkPosXY);
+        QSignalSpy statusSpy(&model, &ModelAreaScanPortal::on_setStatusIndex);
+        QSignalSpy feedSpy(&model, &ModelAreaScanPortal::on_setFeedRate);
+        link.parseFeedBackLine(line);
+        QCOMPARE(machineSpy.count(), machine.isValid() ? 1 : 0);
+        if (machine.isValid())
+            QCOMPARE(machineSpy.at(0).at(0).toPointF(), machine.toPointF());
+        QCOMPARE(workSpy.count(), work.isValid() ? 1 : 0);
+        if (work.isValid()) {
+            const QPointF got = workSpy.at(0).at(0).toPointF();
+            QVERIFY2(qAbs(got.x() - work.toPointF().x()) < 1e-9 && qAbs(got.y() - work.toPointF().y()) < 1e-9,
+                     qPrintable(QString("%1, %2").arg(got.x(), 0, 'g', 17).arg(got.y(), 0, 'g', 17)));
+        }
+        QCOMPARE(statusSpy.count(), status < 0 ? 0 : 1);
+        if (status >= 0)
+            QCOMPARE(statusSpy.at(0).at(0).toInt(), status);
+        QCOMPARE(feedSpy.count(), feed < 0 ? 0 : 1);
+        if (feed >= 0)
+            QCOMPARE(feedSpy.at(0).at(0).toInt(), feed);
+    }
+
+    void offsetIsKeptBetweenReports()
+    {
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        QSignalSpy workSpy(&model, &ModelAreaScanPortal::on_setWorkPosXY);
+        link.parseFeedBackLine("<Idle|MPos:10.25,4,0|FS:0,0>");
+        link.parseFeedBackLine("<Idle|MPos:10,4,0|FS:0,0|WCO:2,1,0>");
+        link.parseFeedBackLine("<Idle|MPos:20,8,0|FS:0,0>");
+        QCOMPARE(workSpy.count(), 3);
+        QCOMPARE(workSpy.at(0).at(0).toPointF(), QPointF(10.25, 4)); // no offset seen yet: untruncated
+        QCOMPARE(workSpy.at(1).at(0).toPointF(), QPointF(8, 3));
+        QCOMPARE(workSpy.at(2).at(0).toPointF(), QPointF(18, 7));
+    }
+
+    void programEnd()
+    {
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        QSignalSpy ended(&model, &ModelAreaScanPortal::on_setIsProcessEnded);
+        link.parseFeedBackLine("[MSG:Pgm End]\r\n");
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), true);
+    }
+
+    // The end of a stop: Hold:0 at rest clears IsStopping after 100 ms
+    // (whose subscriber writes the soft reset); idle or alarm with nothing
+    // to stop cancels it without a reset; other states keep it.
+    void stopHandshake_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("stillStopping");
+        QTest::addColumn<int>("resets");
+        QTest::addColumn<bool>("waited");
+        QTest::newRow("hold:0 at rest") << QByteArray("<Hold:0|MPos:0,0,0|FS:0,0>") << false << 1 << true;
+        QTest::newRow("hold:0 without feed field") << QByteArray("<Hold:0|MPos:0,0,0>") << false << 1 << true;
+        QTest::newRow("hold:1 still slowing") << QByteArray("<Hold:1|MPos:0,0,0|FS:300,0>") << true << 0 << false;
+        QTest::newRow("hold:0 with feed") << QByteArray("<Hold:0|MPos:0,0,0|FS:10,0>") << true << 0 << false;
+        QTest::newRow("run") << QByteArray("<Run|MPos:0,0,0|FS:1000,0>") << true << 0 << false;
+        QTest::newRow("idle: nothing to stop") << QByteArray("<Idle|MPos:0,0,0|FS:0,0>") << false << 0 << false;
+        QTest::newRow("alarm: nothing to stop") << QByteArray("<Alarm|MPos:0,0,0|FS:0,0>") << false << 0 << false;
+    }
+    void stopHandshake()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, stillStopping);
+        QFETCH(int, resets);
+        QFETCH(bool, waited);
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        int resetCount = 0;
+        model.setIsStopping(true);
+        const auto subscription = model.getObservableIsStopping().subscribe([&](const bool &stopping) {
+            if (!stopping)
+                ++resetCount;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        link.parseFeedBackLine(line);
+        QCOMPARE(model.getIsStopping(), stillStopping);
+        QCOMPARE(resetCount, resets);
+        QCOMPARE(clock.elapsed() >= 100, waited);
+        subscription.unsubscribe();
+    }
+
+    void hold0WithoutStopChangesNothing()
+    {
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        QElapsedTimer clock;
+        clock.start();
+        link.parseFeedBackLine("<Hold:0|MPos:0,0,0|FS:0,0>");
+        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(model.getIsStopping(), false);
+    }
+
+    void identificationLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("grbl");
+        QTest::newRow("welcome") << QByteArray("Grbl 1.1h ['$' for help]\r\n") << true;
+        QTest::newRow("version reply") << QByteArray("[VER:1.1h.20190825:]\r\n") << true;
+        QTest::newRow("printer") << QByteArray("start\n") << false;
+        QTest::newRow("echo") << QByteArray("echo:Unknown command: \"$I\"") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void identificationLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, grbl);
+        QCOMPARE(grbl::isGrblIdentification(line), grbl);
+    }
+
+    void settingsDefaultsAndRoundTrip()
+    {
+        {
+            QSettings settings(vx::kOrganisation, "ModelAreaScanPortal");
+            settings.remove("AreaScanPortalSettings");
+        }
+        {
+            ModelAreaScanPortal model;
+            QCOMPARE(model.getManualMovementFeedRate(), 3000);
+            QCOMPARE(model.getSelectedSerialPortIndex(), 0);
+            QCOMPARE(model.getLastGcodeFileLoadPath(), QString());
+            QCOMPARE(model.getAbsolutePositionX(), 0.0f);
+            QCOMPARE(model.getRelativeDistance(), 0.0f);
+            QCOMPARE(model.getExchangeTimeoutMs(), 5000);
+            QCOMPARE(model.getStatusNameList().size(), 11);
+            QCOMPARE(model.getStatusNameList().indexOf("Hold:0"), 5);
+            QCOMPARE(model.getBaudRate(), 115200u);
+            model.setManualMovementFeedRate(1200);
+            model.setAbsolutePositionX(12.5f);
+            model.setResetZeroPositionY(-7.25f);
+            model.setSelectedSerialPortIndex(5);
+            model.setSelectedSerialPortName("/dev/ttyACM0");
+            model.setLastGcodeFileLoadPath("/tmp/gcode");
+            model.setExchangeTimeoutMs(2500);
+        }
+        ModelAreaScanPortal model;
+        QCOMPARE(model.getManualMovementFeedRate(), 1200);
+        QCOMPARE(model.getAbsolutePositionX(), 12.5f);
+        QCOMPARE(model.getResetZeroPositionY(), -7.25f);
+        QCOMPARE(model.getSelectedSerialPortIndex(), 5); // beyond the ports present: loaded unchanged
+        QCOMPARE(model.getSelectedSerialPortName(), QString("/dev/ttyACM0"));
+        QCOMPARE(model.getLastGcodeFileLoadPath(), QString("/tmp/gcode"));
+        QCOMPARE(model.getExchangeTimeoutMs(), 2500);
+    }
+
+    void badStoredTimeoutKeepsDefault()
+    {
+        {
+            QSettings settings(vx::kOrganisation, "ModelAreaScanPortal");
+            settings.setValue("AreaScanPortalSettings/setExchangeTimeoutMs", "soon");
+        }
+        ModelAreaScanPortal model;
+        QCOMPARE(model.getExchangeTimeoutMs(), 5000);
+        model.setExchangeTimeoutMs(5000);
+    }
+};
+
+VX_REGISTER_TEST(TestGrblProtocol)
+#include "tst_grblprotocol.moc"

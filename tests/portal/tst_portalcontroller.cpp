@@ -1,0 +1,546 @@
+// The controller against the emulator: connecting and identifying the
+// peer, the poll task and its give-up, G-code runs (order, stop, a second
+// run, a vanished port), the bytes of every operation and the bounded
+// waits of the GUI thread.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "PortalTestSupport.h"
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+
+using vxtest::PortalLog;
+using vxtest::PortalRig;
+
+namespace {
+QList<QByteArray> linesStartingWith(const QList<QByteArray> &lines, const QByteArray &prefix)
+{
+    QList<QByteArray> found;
+    for (const QByteArray &line : lines)
+        if (line.startsWith(prefix))
+            found << line;
+    return found;
+}
+} // namespace
+
+class TestPortalController : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLoggingCategory::setFilterRules("velorix.portal.info=true"); }
+
+    void constructionWritesNothing()
+    {
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        ControllerAreaScanPortal controller;
+        controller.setSerialPortNameList({emulator.portName()});
+        QTest::qWait(100);
+        QCOMPARE(controller.getStatusIndex(), 0);
+        QVERIFY(!controller.getIsSerialPortOpen());
+        QVERIFY(emulator.byteLog().isEmpty());
+    }
+
+    void connectsAndPolls()
+    {
+        PortalRig rig;
+        rig.connect();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('?') > 5; }, 2000));
+        // Identified by the welcome line: nothing else was written.
+        QCOMPARE(rig.emulator.lines().size(), 0);
+        rig.controller->setStartSerialPortConnection(false);
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
+        QVERIFY(rig.controller->getSerial() == nullptr);
+        QCOMPARE(rig.controller->getStatusIndex(), 0);
+        const QByteArray farewell("$SLP\n\x18\n", 7);
+        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.byteLog().endsWith(farewell); }, 1000),
+                 rig.emulator.byteLog().right(20).toHex().constData());
+        const int polls = rig.emulator.countOf('?');
+        QTest::qWait(150);
+        QCOMPARE(rig.emulator.countOf('?'), polls);
+    }
+
+    void connectAsksVersionWithoutWelcome()
+    {
+        PortalRig rig;
+        rig.emulator.setWelcomeOnOpen(false);
+        rig.create();
+        rig.controller->setBootWaitMs(200);
+        rig.controller->setStartSerialPortConnection(true);
+        QVERIFY(rig.controller->getIsDeviceIdentified());
+        QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
+    }
+
+    // Another device on the port receives no motion, no sleep, no reset.
+    void otherDeviceGetsNoMotion()
+    {
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.emulator.setIdentifiesAsGrbl(false);
+        rig.create();
+        rig.controller->setBootWaitMs(200);
+        rig.controller->setExchangeTimeoutMs(300);
+        rig.controller->setStartSerialPortConnection(true);
+        QVERIFY(!rig.controller->getIsDeviceIdentified());
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
+        rig.controller->home();
+        rig.controller->goToAbsolutePosition();
+        rig.controller->moveToRelativeCordinates(1);
+        rig.controller->setStartSerialPortConnection(false);
+        QTest::qWait(100);
+        QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
+        const QByteArray log = rig.emulator.byteLog();
+        QVERIFY(!log.contains('\x18') && !log.contains("$SLP") && !log.contains('?'));
+    }
+
+    void connectFailures_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no ports") << QStringList() << 0
+                                  << "Cannot find any serial ports, please check for the serial connection and start "
+                                     "the module again.";
+        QTest::newRow("port cannot be opened") << QStringList{"/nonexistent/ttyGRBL"} << 0
+                                               << "Cannot open serial port";
+        QTest::newRow("index past the list") << QStringList{"/nonexistent/ttyGRBL"} << 1 << QString();
+        QTest::newRow("negative index") << QStringList{"/nonexistent/ttyGRBL"} << -1 << QString();
+    }
+    void connectFailures()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, index);
+        QFETCH(QString, message);
+        ControllerAreaScanPortal controller;
+        controller.setSerialPortNameList(names);
+        controller.setSelectedSerialPortIndex(index);
+        controller.setFeedBackMessage(QString());
+        controller.setStartSerialPortConnection(true);
+        QVERIFY(!controller.getIsSerialPortOpen());
+        QString shown;
+        const auto subscription =
+            controller.getObservableFeedBackMessage().subscribe([&](const QString &text) { shown = text; });
+        QCOMPARE(shown, message);
+        subscription.unsubscribe();
+        controller.setStartSerialPortConnection(false);
+    }
+
+    // A second connect after a failed one delivers each value once.
+    void reconnectDoesNotDuplicateSignals()
+    {
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.create();
+        rig.controller->setSerialPortNameList({"/nonexistent/ttyGRBL", rig.emulator.portName()});
+        rig.controller->setSelectedSerialPortIndex(0);
+        rig.controller->setStartSerialPortConnection(true);
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
+        rig.controller->setSelectedSerialPortIndex(1);
+        rig.controller->setStartSerialPortConnection(true);
+        rig.controller->setStartSerialPortConnection(true); // repeated request: starts over, no second port
+        QVERIFY(rig.controller->getIsSerialPortOpen());
+        QTRY_COMPARE(rig.controller->getStatusIndex(), 1);
+        const auto messages = rig.controller->getObservableFeedBackMessage();
+        const auto before = messages.publicationCount();
+        rig.emulator.raiseAlarm(9);
+        QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
+        QTest::qWait(200);
+        QCOMPARE(messages.publicationCount() - before, 1u);
+    }
+
+    void portDescriptions_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("gantry board") << "Arduino Uno (COM3)" << "Area Scan Portal (COM3)";
+        QTest::newRow("case-sensitive") << "arduino uno" << "arduino uno";
+        QTest::newRow("other device") << "USB Serial" << "USB Serial";
+    }
+    void portDescriptions()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, listed);
+        QCOMPARE(ControllerAreaScanPortal::portDescription(description), listed);
+    }
+
+    void portRememberedByName()
+    {
+        {
+            ControllerAreaScanPortal controller;
+            controller.setSerialPortNameList({"/dev/ttyA", "/dev/ttyB"});
+            controller.setSelectedSerialPortIndex(1);
+        }
+        ControllerAreaScanPortal controller;
+        controller.setSerialPortNameList({"/dev/ttyB", "/dev/ttyC", "/dev/ttyA"});
+        QCOMPARE(controller.getSelectedSerialPortIndex(), 0);
+    }
+
+    void givesUpOnSilenceOnlyWhenUnknown_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("givesUp");
+        QTest::newRow("unknown") << 0 << true;
+        QTest::newRow("home") << 4 << false;
+        QTest::newRow("idle") << 1 << false;
+    }
+    void givesUpOnSilenceOnlyWhenUnknown()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, givesUp);
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.connect();
+        rig.emulator.setSilent(true);
+        QTest::qWait(100);
+        rig.controller->setStatusIndex(status);
+        QElapsedTimer clock;
+        clock.start();
+        if (givesUp) {
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 8000);
+            QVERIFY2(clock.elapsed() > 700 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(!rig.controller->getStartSerialPortConnection());
+            QString shown;
+            const auto subscription =
+                rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) { shown = text; });
+            QTRY_COMPARE(shown, QString("Cannot get connection feedback,\nPlease check if the correct serial port is "
+                                        "selected or the automated portal is turned on."));
+            subscription.unsubscribe();
+        } else {
+            QTest::qWait(3000);
+            QVERIFY(rig.controller->getIsSerialPortOpen());
+        }
+    }
+
+    // 10,000 lines reach the board once each, in order.
+    void streamsLongFileInOrder()
+    {
+        QLoggingCategory::setFilterRules("velorix.portal.info=false");
+        QTemporaryDir dir;
+        QByteArray content;
+        QList<QByteArray> expected;
+        for (int i = 0; i < 10000; ++i) {
+            const QByteArray line = "G1X" + QByteArray::number(i % 200) + "Y" + QByteArray::number(i);
+            content += (i % 3 ? line.toLower() : line) + (i % 7 ? "\n" : " ; step\r\n");
+            expected << line;
+        }
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->isSenderRunning());
+        QVERIFY(rig.controller->waitForSender(120000));
+        QVERIFY(!rig.controller->getIsFileRunning());
+        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), expected);
+        QCOMPARE(rig.emulator.machineY(), 9999.0);
+    }
+
+    void preparedLinesAndLog()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        PortalLog log;
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(
+            dir, "prep.gcode", "g1 x10 y5 ; to the corner\n;only a comment\n\n   ; note\ng0\tx1\n"));
+        const int before = rig.emulator.lines().size();
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X10Y5", "", "G0\tX1"}));
+        const QStringList lines = log.lines();
+        QVERIFY(lines.contains("file Line (1):G1X10Y5"));
+        QVERIFY(lines.contains("file Line (2):"));
+        QVERIFY(lines.contains("file Line (3):G0\tX1"));
+        QVERIFY(lines.contains("Finish running runGCodeSender()"));
+    }
+
+    void programEndIsReported()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "end.gcode", "G1X1\nM2\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QTRY_VERIFY(rig.controller->getIsProcessEnded());
+        rig.controller->setIsProcessEnded(false); // cleared only by whoever waits for it
+        QVERIFY(!rig.controller->getIsProcessEnded());
+    }
+
+    void missingFileEndsQuietly()
+    {
+        PortalRig rig;
+        rig.connect();
+        PortalLog log;
+        bool sawRunning = false;
+        rig.controller->setSelectedGCodeFileNameNPath("/nonexistent/none.gcode");
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        sawRunning = log.lines().contains("Finish running runGCodeSender()");
+        QVERIFY(sawRunning);
+        QVERIFY(!rig.controller->getIsFileRunning());
+        QCOMPARE(rig.emulator.lines().size(), 0);
+    }
+
+    // Stop mid-file: "!", then at Hold:0 with feed 0 the soft reset about 100 ms later; the run ends.
+    void stopMidFile()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(400);
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\nG1X50\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        rig.controller->stop();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 1; }, 500));
+        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 4000),
+                 qPrintable(QString("state %1, stopping %2, log %3")
+                                .arg(QString(rig.emulator.state()))
+                                .arg(rig.controller->getIsStopping())
+                                .arg(QString(rig.emulator.byteLog().right(40).toHex()))));
+        QVERIFY(rig.controller->waitForSender(2000));
+        QVERIFY(!rig.controller->getIsFileRunning());
+        QVERIFY(!rig.controller->getIsStopping());
+        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1").size(), 1);
+        const QByteArray log = rig.emulator.byteLog();
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
+    }
+
+    // Grbl ignores a feed hold while idle: the stop must not end later runs.
+    void stopWhileIdleDoesNotStick()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 2000);
+        QCOMPARE(rig.emulator.countOf('\x18'), 0);
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2", "G1X3"}));
+    }
+
+    void secondRunIsRefusedWhileOneRuns()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(150);
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        rig.controller->runOrResume();
+        rig.controller->runInSeperateThread();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2", "G1X3"}));
+        QCOMPARE(rig.emulator.machineX(), 3.0);
+    }
+
+    void alarmMidFileIsShown()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        rig.emulator.failLine(2, 9);
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "err.gcode", "G1X1\nG1X2\nG1X3\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        // error:N skips that line only; the run goes on.
+        QCOMPARE(rig.emulator.machineX(), 3.0);
+        rig.emulator.raiseAlarm(1);
+        QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
+    }
+
+    // The port vanishes mid-stream: the run ends, the connection closes, the user is told.
+    void vanishingPortEndsStream()
+    {
+        QLoggingCategory::setFilterRules("velorix.portal.info=false");
+        QTemporaryDir dir;
+        QByteArray content;
+        for (int i = 0; i < 10000; ++i)
+            content += "G1X" + QByteArray::number(i) + "\n";
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.emulator.setAnswerDelayMs(1);
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
+        rig.controller->runOrResume();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() > 50; }, 5000));
+        rig.emulator.disappear();
+        QVERIFY(rig.controller->waitForSender(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 3000);
+        QVERIFY(!rig.controller->getIsFileRunning());
+        QCOMPARE(rig.controller->getStatusIndex(), 0);
+        QString shown;
+        const auto subscription =
+            rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) { shown = text; });
+        QTRY_VERIFY(shown.startsWith("The connection to the gantry was lost."));
+        subscription.unsubscribe();
+    }
+
+    // What each operation writes to the board, after the connection's own bytes.
+    void operationBytes_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("absolute move") << "absolute" << QByteArray("G90\nF1500\n G1 X12.5 Y-3\n");
+        QTest::newRow("jog left") << "jog1" << QByteArray("G91\nF1500\nG1 X-2.25\n");
+        QTest::newRow("jog up") << "jog2" << QByteArray("G91\nF1500\nG1 Y2.25\n");
+        QTest::newRow("jog right") << "jog3" << QByteArray("G91\nF1500\nG1 X2.25\n");
+        QTest::newRow("jog down") << "jog4" << QByteArray("G91\nF1500\nG1 Y-2.25\n");
+        QTest::newRow("jog other direction") << "jog5" << QByteArray("G91\nF1500\n");
+        QTest::newRow("zero here") << "zero" << QByteArray("G10 L20 P1 X0 Y0 Z0\n");
+        QTest::newRow("set origin, yes") << "originYes" << QByteArray("G10 P0 L20 X4 Y-1.5 Z0\n");
+        QTest::newRow("set origin, no") << "originNo" << QByteArray();
+        QTest::newRow("unlock") << "unlock" << QByteArray("$X\n");
+        QTest::newRow("home") << "home" << QByteArray("$H\n");
+        QTest::newRow("hold") << "hold" << QByteArray("!");
+        QTest::newRow("soft reset") << "reset" << QByteArray("\x18");
+    }
+    void operationBytes()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, bytes);
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setManualMovementFeedRate(1500);
+        rig.controller->setAbsolutePositionX(12.5f);
+        rig.controller->setAbsolutePositionY(-3.0f);
+        rig.controller->setRelativeDistance(2.25f);
+        rig.controller->setResetZeroPositionX(4.0f);
+        rig.controller->setResetZeroPositionY(-1.5f);
+        QTest::qWait(60);
+        QByteArray log = rig.emulator.byteLog();
+        log.replace('?', QByteArray());
+        const int start = log.size();
+        if (operation == "absolute")
+            rig.controller->goToAbsolutePosition();
+        else if (operation.startsWith("jog"))
+            rig.controller->moveToRelativeCordinates(operation.mid(3).toInt());
+        else if (operation == "zero")
+            rig.controller->resetZeroToCurrentPosition();
+        else if (operation == "originYes" || operation == "originNo") {
+            dialogs.buttons << (operation == "originYes" ? QMessageBox::Yes : QMessageBox::No);
+            rig.controller->resetZeroToGivenPosition();
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls.first().title, QString("Set origin"));
+        } else if (operation == "unlock")
+            rig.controller->unlock();
+        else if (operation == "home")
+            rig.controller->home();
+        else if (operation == "hold")
+            rig.controller->hold();
+        else if (operation == "reset")
+            rig.controller->softReset();
+        QTest::qWait(120);
+        QByteArray after = rig.emulator.byteLog();
+        after.replace('?', QByteArray());
+        QCOMPARE(after.mid(start), bytes);
+    }
+
+    void operationsMoveTheBoard()
+    {
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setAbsolutePositionX(12.7f);
+        rig.controller->setAbsolutePositionY(-3.0f);
+        rig.controller->goToAbsolutePosition();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.6; }, 2000));
+        rig.controller->resetZeroToCurrentPosition();
+        QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX()) < 1e-9; }, 2000));
+        rig.controller->setRelativeDistance(1.5f);
+        rig.controller->moveToRelativeCordinates(3);
+        QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX() - 1.5) < 1e-6; }, 2000));
+        rig.emulator.setState("Alarm");
+        rig.controller->unlock();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 2000));
+        rig.controller->home();
+        QCOMPARE(rig.controller->getStatusIndex(), 4);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 0.0; }, 2000));
+    }
+
+    void exchangeOnGuiThreadIsBounded()
+    {
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setExchangeTimeoutMs(300);
+        rig.emulator.setSilent(true);
+        QElapsedTimer clock;
+        clock.start();
+        rig.controller->resetZeroToCurrentPosition();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(rig.controller->getStatusIndex(), 0);
+        QString shown;
+        const auto subscription =
+            rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) { shown = text; });
+        QCOMPARE(shown, QString("The gantry did not answer within 0.3 seconds."));
+        subscription.unsubscribe();
+    }
+
+    void withoutConnection()
+    {
+        ScriptedUserDialogs dialogs;
+        ControllerAreaScanPortal controller;
+        controller.home();
+        QCOMPARE(controller.getStatusIndex(), 4);
+        controller.setStatusIndex(1);
+        controller.setSelectedGCodeFileNameNPath(QString());
+        controller.runOrResume();
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls.first().kind, QString("warning"));
+        QCOMPARE(dialogs.calls.first().title, QString("No Gcode File Selected"));
+        QCOMPARE(dialogs.calls.first().text, QString("Please select a gcode file to continue!"));
+        dialogs.buttons << QMessageBox::Yes;
+        controller.resetZeroToGivenPosition(); // asked, but nothing to write to
+        QCOMPARE(dialogs.calls.size(), 2);
+    }
+
+    void resumeInHoldNeedsNoFile()
+    {
+        ScriptedUserDialogs dialogs;
+        PortalRig rig;
+        rig.connect();
+        rig.emulator.setState("Hold:1");
+        QTRY_COMPARE(rig.controller->getStatusIndex(), 6);
+        rig.controller->runOrResume();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('~') == 1; }, 1000));
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void selectGCodeFileRemembersFolder()
+    {
+        ScriptedUserDialogs dialogs;
+        ControllerAreaScanPortal controller;
+        dialogs.fileNames << "/data/jobs/board.gcode";
+        QVERIFY(controller.selectGCodeFile());
+        QCOMPARE(controller.getSelectedGCodeFileNameNPath(), QString("/data/jobs/board.gcode"));
+        QCOMPARE(controller.getLastGcodeFileLoadPath(), QString("/data/jobs"));
+        QCOMPARE(dialogs.calls.first().text, QString("GCode(*.gcode)"));
+        QVERIFY(!controller.selectGCodeFile()); // cancelled: nothing changes
+        QCOMPARE(controller.getSelectedGCodeFileNameNPath(), QString("/data/jobs/board.gcode"));
+    }
+
+    void destructionDuringRunWaitsForSender()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(200);
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "moves.gcode", "G1X1\nG1X2\nG1X3\nG1X4\nG1X5\nG1X6\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        QElapsedTimer clock;
+        clock.start();
+        rig.controller.reset();
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(linesStartingWith(rig.emulator.lines(), "G1").size() < 3);
+    }
+};
+
+VX_REGISTER_TEST(TestPortalController)
+#include "tst_portalcontroller.moc"

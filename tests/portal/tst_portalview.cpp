@@ -1,0 +1,240 @@
+// The gantry window through its real widgets: the state display and what
+// each state enables, the port box, the position labels, messages shown as
+// plain text, the close question, and connecting to the emulator.
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "PortalTestSupport.h"
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+#include "modules/portal/PortalWindowOwner.h"
+#include "modules/portal/ViewAreaScanPortal.h"
+
+namespace {
+class FakeOwner : public PortalWindowOwner {
+public:
+    bool closing = false;
+    QList<bool> switches;
+    bool getIsClosingPortalWindow() const override { return closing; }
+    void setOnOffAutomatedPortalWindow(bool on) override { switches << on; }
+};
+
+template <typename T> T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qWarning() << "missing widget" << name;
+    return found;
+}
+} // namespace
+
+class TestPortalView : public QObject {
+    Q_OBJECT
+private slots:
+    void statusDisplay_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList all{"actionHold", "actionResume", "actionStop", "actionHome", "actionSoft_Reset",
+                              "actionReset_Zero"};
+        QTest::newRow("unknown") << 0 << "      Status: Unknown"
+                                 << "red" << QStringList();
+        QTest::newRow("idle") << 1 << "      Status: Idle"
+                              << "palette(button)" << all;
+        QTest::newRow("alarm") << 2 << "      Status: Alarm"
+                               << "red" << QStringList{"actionSoft_Reset", "actionHome"};
+        QTest::newRow("run") << 3 << "      Status: Run"
+                             << "lime" << QStringList{"actionHold", "actionStop"};
+        QTest::newRow("hold:0") << 5 << "      Status: Hold"
+                                << "yellow" << QStringList{"actionResume", "actionStop"};
+        QTest::newRow("hold:1") << 6 << "      Status: Hold"
+                                << "yellow" << QStringList{"actionResume"};
+        QTest::newRow("door") << 9 << "      Status: Door"
+                              << "red" << QStringList();
+        QTest::newRow("jog") << 10 << "      Status: Jog"
+                             << "lime" << QStringList();
+    }
+    void statusDisplay()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, format);
+        QFETCH(QString, colour);
+        QFETCH(QStringList, enabled);
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        controller.setStatusIndex(status);
+        QCOMPARE(window.getProgressBar()->format(), format);
+        QCOMPARE(window.getProgressBar()->value(), 100);
+        QVERIFY(window.getProgressBar()->styleSheet().contains("background: " + colour + ";"));
+        // Soft Reset is hidden, and a hidden action is never enabled.
+        for (const char *name : {"actionHold", "actionResume", "actionStop", "actionHome", "actionReset_Zero"})
+            QCOMPARE(child<QAction>(&window, name)->isEnabled(), enabled.contains(name));
+        const bool idle = status == 1;
+        for (const char *name : {"pushButton_move_to_position", "pushButton_move_left", "pushButton_move_top",
+                                 "pushButton_move_right", "pushButton_move_bottom", "pushButton_reset_zero_to_given_pos"})
+            QCOMPARE(child<QPushButton>(&window, name)->isEnabled(), idle);
+    }
+
+    void statusTableColours()
+    {
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        QCOMPARE(window.getStatusNames().size(), 11);
+        QCOMPARE(window.getStatusTextColors().at(0), QString("white"));
+        QCOMPARE(window.getStatusTextColors().at(1), QString("palette(text)"));
+        QCOMPARE(window.getStatusTextColors().at(3), QString("black"));
+        QCOMPARE(window.getStatusBackgroundColors().at(8), QString("palette(button)"));
+    }
+
+    void formAndTitle()
+    {
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        QCOMPARE(window.windowTitle(), QString("Velorix - Controller - DUV-UZ"));
+        QCOMPARE(window.windowModality(), Qt::WindowModal);
+        QVERIFY(!child<QAction>(&window, "actionSoft_Reset")->isVisible());
+        QVERIFY(!child<QAction>(&window, "actionFlush")->isVisible());
+        QCOMPARE(child<QAction>(&window, "actionResume")->text(), QString("Run or Resume"));
+        QCOMPARE(child<QAction>(&window, "actionResume")->toolTip(), QString("Run or Resume"));
+        QVERIFY(!child<QAction>(&window, "actionConnect")->icon().isNull());
+        QCOMPARE(child<QSpinBox>(&window, "spinBox_manual_movement_feedrate")->maximum(), 3000);
+        QCOMPARE(child<QDoubleSpinBox>(&window, "doubleSpinBox_relative_distance_value")->decimals(), 2);
+        // Not connected: only Connect and the port box.
+        QVERIFY(child<QAction>(&window, "actionConnect")->isEnabled());
+        QVERIFY(!child<QAction>(&window, "actionDisconnect")->isEnabled());
+        QVERIFY(!child<QAction>(&window, "actionUnlock")->isEnabled());
+        QCOMPARE(child<QLabel>(&window, "label_serial_port_connection")->text(), QString("No"));
+    }
+
+    void portIndexOutOfRangeWrittenBack()
+    {
+        ControllerAreaScanPortal controller;
+        controller.setSerialPortNameList({"/dev/ttyA", "/dev/ttyB", "/dev/ttyC"});
+        controller.setSerialPortDescriptionList({"A", "B", "C"});
+        controller.setSelectedSerialPortIndex(5);
+        ViewAreaScanPortal window(&controller);
+        QCOMPARE(controller.getSelectedSerialPortIndex(), 0);
+        auto *box = child<QComboBox>(&window, "comboBox_serial_port_names");
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentIndex(), 0);
+        controller.setSelectedSerialPortIndex(2);
+        QCOMPARE(box->currentIndex(), 2);
+    }
+
+    void valuesShownAndWrittenBack()
+    {
+        ControllerAreaScanPortal controller;
+        controller.setAbsolutePositionX(12.7f);
+        controller.setResetZeroPositionY(-3.9f);
+        ViewAreaScanPortal window(&controller);
+        QCOMPARE(child<QSpinBox>(&window, "spinBox_absolute_position_x")->value(), 12);
+        QCOMPARE(child<QSpinBox>(&window, "spinBox_reset_zero_position_y")->value(), -3);
+        // A value from the model does not write itself back.
+        QCOMPARE(controller.getAbsolutePositionX(), 12.7f);
+        child<QSpinBox>(&window, "spinBox_absolute_position_y")->setValue(40);
+        QCOMPARE(controller.getAbsolutePositionY(), 40.0f);
+        child<QDoubleSpinBox>(&window, "doubleSpinBox_relative_distance_value")->setValue(2.5);
+        QCOMPARE(controller.getRelativeDistance(), 2.5f);
+    }
+
+    void positionsShowZeroWhileClosed()
+    {
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        controller.setMachinePosXY(QPointF(12, -3));
+        controller.setWorkPosXY(QPointF(11.4, -4.2));
+        QCOMPARE(child<QLabel>(&window, "label_machine_pos_x")->text(), QString("0"));
+        QCOMPARE(child<QLabel>(&window, "label_work_pos_y")->text(), QString("0"));
+        controller.setFeedRate(250);
+        QCOMPARE(child<QLabel>(&window, "label_feed_rate")->text(), QString("250"));
+    }
+
+    void messagesArePlainText()
+    {
+        ScriptedUserDialogs dialogs;
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        QCOMPARE(dialogs.calls.size(), 0); // the empty start value shows nothing
+        Qt::TextFormat format = Qt::RichText;
+        QString text;
+        dialogs.dialogScripts << [&](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            format = box->textFormat();
+            text = box->text();
+            return int(QMessageBox::Ok);
+        };
+        controller.setFeedBackMessage("Alarm Message : ALARM:<img src=x>");
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(text, QString("Alarm Message : ALARM:<img src=x>"));
+        controller.setFeedBackMessage(QString());
+        QCOMPARE(dialogs.calls.size(), 1);
+    }
+
+    void closeQuestion_data()
+    {
+        QTest::addColumn<bool>("ownerClosing");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QList<bool>>("switches");
+        QTest::newRow("owner closes: no question") << true << int(QMessageBox::NoButton) << true << QList<bool>{false};
+        QTest::newRow("user says yes") << false << int(QMessageBox::Yes) << true << QList<bool>{false};
+        QTest::newRow("user says no") << false << int(QMessageBox::No) << false << QList<bool>{true};
+    }
+    void closeQuestion()
+    {
+        QFETCH(bool, ownerClosing);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QList<bool>, switches);
+        ScriptedUserDialogs dialogs;
+        FakeOwner owner;
+        owner.closing = ownerClosing;
+        ControllerAreaScanPortal controller(&owner);
+        controller.showViewASP();
+        ViewAreaScanPortal *window = controller.getView();
+        QVERIFY(window);
+        QSignalSpy closedSpy(window, &ViewAreaScanPortal::viewClosed);
+        if (!ownerClosing)
+            dialogs.buttons << QMessageBox::StandardButton(answer);
+        controller.closeViewASP();
+        QCOMPARE(closedSpy.count(), closed ? 1 : 0);
+        QCOMPARE(controller.getView() == nullptr, closed);
+        QCOMPARE(owner.switches, switches);
+        QCOMPARE(dialogs.calls.size(), ownerClosing ? 0 : 1);
+        if (!ownerClosing)
+            QCOMPARE(dialogs.calls.first().title, QString("Close Module"));
+    }
+
+    void connectFromTheWindow()
+    {
+        ScriptedUserDialogs dialogs;
+        vxtest::PortalRig rig;
+        rig.create();
+        rig.controller->showViewASP();
+        ViewAreaScanPortal *window = rig.controller->getView();
+        child<QAction>(window, "actionConnect")->trigger();
+        QCOMPARE(child<QLabel>(window, "label_serial_port_connection")->text(), QString("Yes"));
+        QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Idle"));
+        QVERIFY(!child<QComboBox>(window, "comboBox_serial_port_names")->isEnabled());
+        QVERIFY(child<QAction>(window, "actionUnlock")->isEnabled());
+        child<QSpinBox>(window, "spinBox_absolute_position_x")->setValue(25);
+        QTest::mouseClick(child<QPushButton>(window, "pushButton_move_to_position"), Qt::LeftButton);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 25.0; }, 2000));
+        QTRY_COMPARE(child<QLabel>(window, "label_machine_pos_x")->text(), QString("25"));
+        child<QAction>(window, "actionDisconnect")->trigger();
+        QCOMPARE(child<QLabel>(window, "label_serial_port_connection")->text(), QString("No"));
+        QCOMPARE(child<QLabel>(window, "label_machine_pos_x")->text(), QString("0"));
+    }
+};
+
+VX_REGISTER_TEST(TestPortalView)
+#include "tst_portalview.moc"
