@@ -205,6 +205,8 @@ private slots:
     void roundTripKeepsEveryField();
     void changedFieldGivesNewCopy_data();
     void changedFieldGivesNewCopy();
+    void structuralChangeKeepsSharing_data();
+    void structuralChangeKeepsSharing();
     void sharedCopyUntouchedByEitherState_data();
     void sharedCopyUntouchedByEitherState();
     void historyAcrossTheCapSharesAndRestores();
@@ -286,6 +288,60 @@ void TestSnapshotSharing::changedFieldGivesNewCopy()
     QCOMPARE(fieldsOf(restoredSecond), after);
     vx::deleteElementSet(restoredFirst);
     vx::deleteElementSet(restoredSecond);
+}
+
+void TestSnapshotSharing::structuralChangeKeepsSharing_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("nothing") << 0 << 0 << false;
+    QTest::newRow("a few added") << 0 << 5 << false;
+    QTest::newRow("a few removed") << 5 << 0 << false;
+    QTest::newRow("grown past a rehash") << 0 << 600 << false;
+    QTest::newRow("half removed, some added") << 250 << 40 << false;
+    QTest::newRow("same elements, set built anew") << 0 << 0 << true;
+}
+
+// However the set's iteration order moved, every element that stayed
+// unchanged keeps its copy, and only the new ones are copied.
+void TestSnapshotSharing::structuralChangeKeepsSharing()
+{
+    QFETCH(int, removed);
+    QFETCH(int, added);
+    QFETCH(bool, rebuilt);
+    Drawing drawing;
+    for (int i = 0; i < 500; ++i)
+        drawing.point(i, -i);
+    const ElementSetSnapshot first = ElementSetSnapshot::take(drawing.set);
+    QList<VxGraphicsElement *> kept = drawing.set.values();
+    QList<VxGraphicsElement *> gone; // taken out of the set, freed at the end
+    for (int i = 0; i < removed; ++i) {
+        gone << kept.takeAt(i);
+        drawing.set.remove(gone.last()->getId());
+    }
+    QSet<QUuid> fresh;
+    for (int i = 0; i < added; ++i)
+        fresh.insert(drawing.point(1000 + i, i)->getId());
+    if (rebuilt) {
+        VxGraphicsElementSet reversed;
+        const QList<VxGraphicsElement *> all = drawing.set.values();
+        for (auto it = all.crbegin(); it != all.crend(); ++it)
+            reversed.insert((*it)->getId(), *it);
+        drawing.set = reversed;
+    }
+
+    const ElementSetSnapshot second = ElementSetSnapshot::take(drawing.set, &first);
+    QCOMPARE(second.size(), drawing.set.size());
+    for (VxGraphicsElement *e : qAsConst(drawing.set)) {
+        const ElementSnapshot *copy = copyIn(second, e->getId());
+        QVERIFY(copy);
+        QCOMPARE(copy == copyIn(first, e->getId()), !fresh.contains(e->getId()));
+    }
+    VxGraphicsElementSet restored = second.restore();
+    QCOMPARE(fieldsOf(restored), fieldsOf(drawing.set));
+    vx::deleteElementSet(restored);
+    qDeleteAll(gone);
 }
 
 void TestSnapshotSharing::sharedCopyUntouchedByEitherState_data()
