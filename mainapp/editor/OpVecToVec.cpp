@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -31,28 +32,6 @@ template <typename Container> void freeDetached(const Container &elements)
     qDeleteAll(elements);
 }
 
-// A snapshot of set: a copy of every element. The copies keep sharing
-// their reference hashes with the originals (Qt copies a hash only when one
-// side changes it), which saves most of the cost of a snapshot. The hash
-// values are never read: a restore re-points them by key, and snapshots are
-// freed detached.
-OpVecToVec::Snapshot takeSnapshot(const VxGraphicsElementSet &set)
-{
-    OpVecToVec::Snapshot snapshot;
-    snapshot.reserve(set.size());
-    for (const VxGraphicsElement *e : set)
-        if (e)
-            if (VxGraphicsElement *copy = e->clone())
-                snapshot.append(copy);
-    return snapshot;
-}
-
-void freeSnapshot(OpVecToVec::Snapshot &snapshot)
-{
-    freeDetached(snapshot);
-    snapshot.clear();
-}
-
 } // namespace
 
 OpVecToVec::OpVecToVec(const QString &name)
@@ -76,10 +55,9 @@ OpVecToVec::OpVecToVec(const QString &name)
 
 OpVecToVec::~OpVecToVec()
 {
-    for (Snapshot &snapshot : undoMementos)
-        freeSnapshot(snapshot);
-    for (Snapshot &snapshot : redoMementos)
-        freeSnapshot(snapshot);
+    // Snapshots free their own copies, which touch no live element.
+    undoMementos.clear();
+    redoMementos.clear();
     std::vector<VxGraphicsElement *> owned(m_retired.cbegin(), m_retired.cend());
     owned.insert(owned.end(), currentElements.cbegin(), currentElements.cend());
     std::sort(owned.begin(), owned.end());
@@ -112,11 +90,13 @@ VxGraphicsElementSet OpVecToVec::getOutputElements() const { return m_outputElem
 void OpVecToVec::createMemento()
 {
     // The cap applies to new edits only: inside undo and redo the list is one
-    // over for a moment, and trimming then would lose the oldest step. The
-    // oldest snapshot goes first, so that its memory serves the new copies.
+    // over for a moment, and trimming then would lose the oldest step.
     if (clearRedoOnNextMemento)
         dropOldestMementos(kMaxMementos - 1);
-    undoMementos.append(m_restoring ? Snapshot() : takeSnapshot(currentElements));
+    // The working set came from the last snapshot (an edit since, or a
+    // restore of it): what did not change shares that snapshot's copies.
+    const Snapshot *previous = undoMementos.isEmpty() ? nullptr : &undoMementos.last();
+    undoMementos.append(m_restoring ? Snapshot() : Snapshot::take(currentElements, previous));
 
     if (undoMementos.size() >= 2)
         undoAction->setEnabled(true);
@@ -124,8 +104,6 @@ void OpVecToVec::createMemento()
         redoAction->setEnabled(true);
 
     if (clearRedoOnNextMemento) {
-        for (Snapshot &snapshot : redoMementos)
-            freeSnapshot(snapshot);
         redoMementos.clear();
         redoAction->setEnabled(false);
     }
@@ -166,13 +144,9 @@ void OpVecToVec::redo()
 bool OpVecToVec::restoreLastMemento()
 {
     retireCurrentElements();
-    // Fresh copies, their references re-pointed inside the working set.
-    const Snapshot &snapshot = undoMementos.last();
-    currentElements.reserve(snapshot.size());
-    for (const VxGraphicsElement *e : snapshot)
-        if (VxGraphicsElement *copy = e->clone())
-            currentElements.insert(copy->getId(), copy);
-    rewireReferences(currentElements);
+    // Fresh copies (the only copy an undo makes), their references
+    // re-pointed inside the working set.
+    currentElements = undoMementos.last().restore();
 
     // The republication normally takes one snapshot of what was just
     // restored; drop it (and only it: an inactive editor without input
@@ -182,19 +156,25 @@ bool OpVecToVec::restoreLastMemento()
     setDisplayElements(currentElements);
     m_restoring = false;
     const bool added = undoMementos.size() > before;
-    while (undoMementos.size() > before) {
-        freeSnapshot(undoMementos.last());
+    while (undoMementos.size() > before)
         undoMementos.removeLast();
-    }
     return added;
 }
 
 void OpVecToVec::dropOldestMementos(int keep)
 {
-    while (undoMementos.size() > keep) {
-        freeSnapshot(undoMementos.first());
-        undoMementos.removeFirst();
-    }
+    if (undoMementos.size() > keep)
+        undoMementos.remove(0, undoMementos.size() - keep);
+}
+
+int OpVecToVec::getHeldSnapshotElementCount() const
+{
+    QSet<const ElementSnapshot *> held;
+    for (const QVector<Snapshot> *history : {&undoMementos, &redoMementos})
+        for (const Snapshot &snapshot : *history)
+            for (const ElementSnapshot::Ptr &copy : snapshot.elements())
+                held.insert(copy.data());
+    return held.size();
 }
 
 void OpVecToVec::retireElement(VxGraphicsElement *e)

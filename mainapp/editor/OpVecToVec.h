@@ -21,6 +21,7 @@
 
 #include "drawing/VxGraphicsElementOwner.h"
 #include "drawing/VxGraphicsElementSet.h"
+#include "editor/ElementSetSnapshot.h"
 #include "pipeline/Operator.h"
 #include "rx/Rx.h"
 
@@ -30,10 +31,10 @@ class OpVecToVec : public Operator, public VxGraphicsElementOwner {
     Q_OBJECT
 public:
     static constexpr int kMaxMementos = 30;
-    // One snapshot: private copies of the working set's elements, each under
-    // the identifier of the element it copies. Kept as a plain list, since
-    // only a restore looks at it, and it copies them again into a set.
-    using Snapshot = QVector<VxGraphicsElement *>;
+    // One snapshot: frozen copies of the working set's elements, each under
+    // the identifier of the element it copies; copies of elements that did
+    // not change are shared with the snapshot before (ElementSetSnapshot).
+    using Snapshot = ElementSetSnapshot;
 
     explicit OpVecToVec(const QString &name);
     ~OpVecToVec() override;
@@ -52,6 +53,8 @@ public:
     // The history's sizes, for the tool bar's owner and for diagnostics.
     int getUndoMementoCount() const { return undoMementos.size(); }
     int getRedoMementoCount() const { return redoMementos.size(); }
+    // Distinct frozen element copies that the two histories hold together.
+    int getHeldSnapshotElementCount() const;
     QAction *getUndoAction() const { return undoAction; }
     QAction *getRedoAction() const { return redoAction; }
 
@@ -99,7 +102,7 @@ private:
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_displayElements;
     std::unique_ptr<rx::BehaviorSubject<VxGraphicsElementSet>> m_outputElements;
     // Set while a restore republishes: the snapshots that publication takes
-    // are dropped at once, so they are left empty instead of copied.
+    // are dropped at once, so they are left empty instead of taken.
     bool m_restoring = false;
     // May hold an element twice; freeing removes duplicates first.
     QVector<VxGraphicsElement *> m_retired;

@@ -2,7 +2,8 @@
 // snapshots, copies dropped by edits, undo, redo and new input) is counted
 // through elements whose clones count themselves. After every complete
 // edit cycle the live count is exactly the input plus the working set plus
-// the snapshots held; the input itself is never freed by the editor.
+// the distinct copies the snapshots hold (unchanged elements share one);
+// the input itself is never freed by the editor.
 #include <QAction>
 
 #include "EditorHarness.h"
@@ -79,36 +80,36 @@ void TestOwnership::liveCountFollowsHistory()
         {
             EditorHarness h;
             OpVecToVecDrawing &e = *h.editor;
-            // Working set plus snapshots; the four construction snapshots are empty.
-            auto expectLive = [&](int emptySnapshots, const char *step) {
-                const int held = 1 + e.getUndoMementoCount() + e.getRedoMementoCount() - emptySnapshots;
-                QVERIFY2(g_live == k + k * held,
-                         qPrintable(QString("%1: %2 live, %3 expected").arg(step).arg(g_live).arg(k + k * held)));
+            // Input, working set and the copies the history holds.
+            auto expectLive = [&](const char *step) {
+                const int expected = k + k + e.getHeldSnapshotElementCount();
+                QVERIFY2(g_live == expected,
+                         qPrintable(QString("%1: %2 live, %3 expected").arg(step).arg(g_live).arg(expected)));
             };
 
             e.setInput(input.set);
-            expectLive(4, "input");
+            expectLive("input");
             for (int i = 0; i < 35; ++i)
                 i % 2 ? e.showAllElementsWrapper() : e.hideAllElementsWrapper();
             QCOMPARE(e.getUndoMementoCount(), 30);
-            expectLive(0, "edits at the cap");
+            expectLive("edits at the cap");
 
             for (int i = 0; i < 10; ++i)
                 e.undo();
-            expectLive(0, "undo");
+            expectLive("undo");
             for (int i = 0; i < 5; ++i)
                 e.redo();
-            expectLive(0, "redo");
+            expectLive("redo");
             e.showAllElementsWrapper();
             QCOMPARE(e.getRedoMementoCount(), 0);
-            expectLive(0, "edit clearing redo");
+            expectLive("edit clearing redo");
 
             for (int i = 0; i < 5; ++i)
                 e.setInput(input.set);
-            expectLive(0, "recompute");
+            expectLive("recompute");
             e.setClearExistingGraphicsElements(false);
             e.setInput(input.set); // same identifiers: copies replaced, not added
-            expectLive(0, "recompute adding");
+            expectLive("recompute adding");
 
             // A drag's snapshot, and undo of it.
             const QUuid pointId = input.set.begin().value()->getElementType() == VxGraphicsElement::PointType
@@ -117,11 +118,11 @@ void TestOwnership::liveCountFollowsHistory()
             static_cast<VxGraphicsElementPoint *>(h.display().value(pointId))->setPosition(QPointF(3, 3));
             e.createMemento();
             e.undo();
-            expectLive(0, "drag");
+            expectLive("drag");
 
             e.setActive(false);
             e.setActive(true);
-            expectLive(0, "off and on");
+            expectLive("off and on");
             QCOMPARE(h.lastOutput, h.display());
         }
         // The editor freed all it made and none of the input.
@@ -154,7 +155,7 @@ void TestOwnership::droppedPointsAreFreedAfterTheRedraw()
         h.editor->showAllElementsWrapper();
         QVERIFY(!h.copyOf(free));
         QVERIFY(!h.itemAt(QPointF(50, 50), VxGraphicsItemPoint::Type));
-        QCOMPARE(g_live, before - 1 + 5); // one copy freed, one snapshot of five added
+        QCOMPARE(g_live, before - 1); // one copy freed; the new snapshot shares the square's copies
     }
     QCOMPARE(g_live, 6);
 }
