@@ -5,16 +5,32 @@
 // mask and undistortion stages are left out: with their defaults they pass
 // the picture's header on without touching a pixel. Also: the blur slider's preview (blur plus one display
 // conversion to a pixmap) against its bare kernel, and the heap the chain holds after a
-// recompute against the picture's size.
+// recompute against the picture's size. BM_ProgramChain is the same recompute
+// through the program's own wiring (pipeline model and controller with the
+// real docks, the picture loaded from a file, the Blur layer shown) against
+// the bare calls plus the one display conversion the view needs, at 5, 20
+// and 50 megapixels; BM_ProgramMemory the heap the program holds for one
+// loaded picture.
 #include <QApplication>
+#include <QDockWidget>
 #include <QGraphicsScene>
 #include <QPixmap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <memory>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "docks/ViewMyDockWidget.h"
+#include "drawing/AppSettings.h"
+#include "drawing/QtUserDialogs.h"
 #include "drawing/VxGraphicsElementSet.h"
+#include "editor/OpVecToVecDrawing.h"
+#include "pipeline/ControllerPipeline.h"
+#include "pipeline/ModelPipeline.h"
+#include "pipeline/OpInpToRasImage.h"
 #include "pipeline/OpRasToRasBinary.h"
 #include "pipeline/OpRasToRasBlur.h"
 #include "pipeline/OpRasToRasCanny.h"
@@ -28,6 +44,7 @@
 namespace {
 
 using vxbench::compare;
+using vxbench::makePhotoOfMegapixels;
 using vxbench::photo20mp;
 
 size_t heapInUse()
@@ -91,6 +108,17 @@ struct BareChain {
         heldBlackWhite = blackWhite;
         heldInverted = inverted;
     }
+
+    // What the view needs to show a layer: one pass from BGR into the
+    // pixmaps' own format (0xffRRGGBB), which the pixmap then shares.
+    QPixmap shown;
+    void show(const cv::Mat &layer)
+    {
+        QImage image(layer.cols, layer.rows, QImage::Format_RGB32);
+        cv::Mat target(layer.rows, layer.cols, CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
+        cv::cvtColor(layer, target, cv::COLOR_BGR2BGRA);
+        shown = QPixmap::fromImage(std::move(image));
+    }
 };
 
 void BM_ChainRecompute(benchmark::State &state)
@@ -127,7 +155,7 @@ void BM_BlurSliderPreview(benchmark::State &state)
     chain.blur.setPreview(true);
     QGraphicsScene scene;
     cv::Mat bareHeld;
-    QPixmap bareShown;
+    BareChain bare;
     double operatorSigma = 1.0;
     double bareSigma = 1.0;
     compare(
@@ -141,12 +169,8 @@ void BM_BlurSliderPreview(benchmark::State &state)
         [&] {
             cv::Mat blurred;
             cv::GaussianBlur(photo, blurred, cv::Size(0, 0), bareSigma, 0, cv::BORDER_DEFAULT);
-            // What the user waits for is a pixmap: one pass from BGR into
-            // the pixmaps' own format (0xffRRGGBB), which the pixmap then shares.
-            QImage shown(blurred.cols, blurred.rows, QImage::Format_RGB32);
-            cv::Mat target(blurred.rows, blurred.cols, CV_8UC4, shown.bits(), static_cast<size_t>(shown.bytesPerLine()));
-            cv::cvtColor(blurred, target, cv::COLOR_BGR2BGRA);
-            bareShown = QPixmap::fromImage(std::move(shown));
+            // What the user waits for is a pixmap.
+            bare.show(blurred);
             bareHeld = blurred;
             bareSigma = bareSigma == 1.0 ? 1.5 : 1.0;
         });
@@ -173,6 +197,142 @@ void BM_ChainMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChainMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The user answers the question about a large detection with Yes: the
+// editor takes every contour, as with the program's defaults.
+class AnsweringYes : public QtUserDialogs {
+public:
+    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+};
+
+// The main pipeline as the program builds it, with its default settings and
+// the Blur layer shown (as while the blur dock has the focus).
+struct ProgramChain {
+    QTemporaryDir dir;
+    AnsweringYes dialogs;
+    UserDialogs *previousDialogs = nullptr;
+    std::unique_ptr<ModelPipeline> model;
+    std::unique_ptr<ControllerPipeline> controller;
+
+    ProgramChain()
+    {
+        QSettings settings(vx::kOrganisation, vx::kApplication);
+        settings.clear();
+        settings.sync();
+        previousDialogs = UserDialogs::install(&dialogs);
+        model = std::make_unique<ModelPipeline>();
+        controller = std::make_unique<ControllerPipeline>(model.get());
+        model->setImageInViewIndex(4);
+        model->setVectorInViewIndex(0);
+        settle();
+    }
+    ~ProgramChain()
+    {
+        // The program's order: the controller before the model; the docks
+        // (the main window's by then) go before the operators they show.
+        const QList<QDockWidget *> docks = controller->getDockWidgets();
+        controller.reset();
+        qDeleteAll(docks);
+        model.reset();
+        UserDialogs::install(previousDialogs);
+    }
+    static void settle() { QCoreApplication::processEvents(); }
+    // Written as a file and opened, as the user opens a picture.
+    bool open(const cv::Mat &photo)
+    {
+        const QString path = dir.filePath("photo.bmp");
+        if (!cv::imwrite(path.toStdString(), photo))
+            return false;
+        const bool loaded = model->getOpInpToRasImage()->loadImage(path);
+        settle();
+        return loaded;
+    }
+};
+
+// A new blur deviation, from the blur through the contours, the editor, the
+// export and the redraw of the Blur layer, against the bare OpenCV calls and
+// the one conversion the shown layer needs. Each side alternates its own
+// deviation; the event loop's pass after the change (the superseded
+// detection is freed there) is timed apart as idle_ms.
+void BM_ProgramChain(benchmark::State &state)
+{
+    const double megapixels = static_cast<double>(state.range(0));
+    const cv::Mat photo = megapixels == 20 ? photo20mp() : makePhotoOfMegapixels(megapixels);
+    ProgramChain program;
+    if (!program.open(photo)) {
+        state.SkipWithError("the picture could not be opened");
+        return;
+    }
+    OpRasToRasBlur *blur = program.model->getOpRasToRasBlur();
+    BareChain bare;
+    double operatorSigma = 1.0;
+    double bareSigma = 1.0;
+    const int redrawsBefore = program.controller->getRedrawCount();
+    compare(
+        state,
+        [&] {
+            blur->setKernelDeviation(operatorSigma);
+            operatorSigma = operatorSigma == 1.0 ? 1.5 : 1.0;
+        },
+        [&] {
+            bare.run(photo, bareSigma);
+            bare.show(bare.heldBlurred);
+            bareSigma = bareSigma == 1.0 ? 1.5 : 1.0;
+        },
+        [] { ProgramChain::settle(); });
+    state.counters["megapixels"] = static_cast<double>(photo.total()) / 1e6;
+    state.counters["redraws"] =
+        static_cast<double>(program.controller->getRedrawCount() - redrawsBefore) / state.iterations();
+    state.counters["polygons"] = static_cast<double>(bare.polygons.size());
+    state.counters["elements"] =
+        static_cast<double>(program.model->getOpVecToVecDrawing()->getDisplayElements().size());
+}
+BENCHMARK(BM_ProgramChain)
+    ->ArgName("MP")
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+
+// Heap the program holds for one opened picture after a recompute, in units
+// of the picture's size: from the built program without a picture to the
+// one showing the picture's Blur layer; with layers:1 after the user has
+// looked at every raster layer in turn before coming back to the blur.
+void BM_ProgramMemory(benchmark::State &state)
+{
+    const bool everyLayer = state.range(0) != 0;
+    for (auto _ : state) {
+        const cv::Mat photo = photo20mp();
+        const double pictureBytes = static_cast<double>(photo.total() * photo.elemSize());
+        ProgramChain program;
+        const size_t before = heapInUse();
+        if (!program.open(photo)) {
+            state.SkipWithError("the picture could not be opened");
+            return;
+        }
+        program.model->getOpRasToRasBlur()->setKernelDeviation(1.5);
+        ProgramChain::settle();
+        if (everyLayer) {
+            for (int layer = 1; layer <= 8; ++layer) {
+                program.model->setImageInViewIndex(layer);
+                ProgramChain::settle();
+            }
+            program.model->setImageInViewIndex(4);
+            ProgramChain::settle();
+        }
+        const double held = static_cast<double>(heapInUse() - before);
+        state.counters["pictureMB"] = pictureBytes / 1e6;
+        state.counters["heldMB"] = held / 1e6;
+        state.counters["pictures"] = held / pictureBytes;
+    }
+}
+BENCHMARK(BM_ProgramMemory)->ArgName("layers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

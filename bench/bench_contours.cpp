@@ -1,10 +1,12 @@
 // Cost of the contour detection and of the mask against the bare OpenCV
 // calls they make, on a 20-megapixel picture. The contour operator also
-// creates one element per vertex and per polygon (goal: within 1.5 times the
-// bare detection for 10,000 contours); it frees the set it superseded from
-// the event loop, timed apart as idle_ms. The mask's setInput should cost no
-// more than its kernel (goal: at most 1.10). Each iteration times both, in
-// alternating order; the counters give the mean times and their ratio.
+// creates one element per vertex and per polygon and frees the set the new
+// one supersedes (from the event loop, timed with it, as the bare side frees
+// its previous polygons); goal for 10,000 contours: within 1.10 times the
+// bare detection, as for the other operators. The mask's setInput should
+// cost no more than its kernel (goal: at most 1.10). Each iteration times
+// both, in alternating order; the counters give the mean times and their
+// ratio.
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -102,7 +104,12 @@ void BM_Contours10k(benchmark::State &state)
     op.setEpsilon(3.0);
     BarePolygons bare;
     compare(
-        state, [&] { op.setInput(picture); },
+        state,
+        [&] {
+            op.setInput(picture);
+            // The superseded set is freed from the event loop.
+            QCoreApplication::sendPostedEvents();
+        },
         [&] {
             cv::Mat grey;
             cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
@@ -117,10 +124,8 @@ void BM_Contours10k(benchmark::State &state)
                 if (approximation.size() >= 3)
                     polygons.push_back(approximation);
             }
-            bare.held = std::move(polygons);
-        },
-        // The superseded set is freed from the event loop.
-        [] { QCoreApplication::sendPostedEvents(); });
+            bare.held = std::move(polygons); // frees the previous ones
+        });
     const int elements = op.getOutput().size();
     const int polygons = static_cast<int>(bare.held.size());
     state.counters["polygons"] = polygons;

@@ -4,6 +4,9 @@
 // buffered write of the same number of bytes (with and without flushing to
 // the disk, which the export's safe save does), and python3-ezdxf writing
 // the same polylines (bench/ezdxf_write_lwpolylines.py, timed in Python).
+// BM_DxfAgainstPeers pairs the DXF export with its peers in one run: the
+// plain write of the same text made as safely (goal: at most 3 times its
+// time) and ezdxf (goal: ours at least 20 times faster).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +26,8 @@
 #include "drawing/VxGraphicsElementSet.h"
 #include "io/DxfWriter.h"
 #include "io/OpVecToOutPullExport.h"
+
+#include "BenchCompare.h"
 
 namespace {
 
@@ -130,21 +135,41 @@ void BM_DxfWriterOnly10kPolygons(benchmark::State &state)
 }
 BENCHMARK(BM_DxfWriterOnly10kPolygons)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: the same bytes through stdio's buffer in 64 KiB writes.
+// The same bytes through stdio's buffer in 64 KiB writes; when synced, flushed
+// to the disk and renamed over the target, as the export's safe save does.
+void writePlain(const QByteArray &bytes, const QByteArray &path, bool synced)
+{
+    constexpr int kChunk = 64 * 1024;
+    const QByteArray written = synced ? path + ".part" : path;
+    std::FILE *out = std::fopen(written.constData(), "wb");
+    if (!out)
+        return;
+    for (int at = 0; at < bytes.size(); at += kChunk)
+        std::fwrite(bytes.constData() + at, 1, std::size_t(qMin(kChunk, bytes.size() - at)), out);
+    if (synced) {
+        std::fflush(out);
+        fdatasync(fileno(out));
+    }
+    std::fclose(out);
+    if (synced)
+        std::rename(written.constData(), path.constData());
+}
+
+QByteArray exportedBytes(const Fixture &f)
+{
+    QFile source(f.dxfPath);
+    source.open(QIODevice::ReadOnly);
+    return source.readAll();
+}
+
+// The floor: the same bytes through stdio's buffer.
 void BM_PlainBufferedWriteSameBytes(benchmark::State &state)
 {
     Fixture &f = fixture();
-    QFile source(f.dxfPath);
-    source.open(QIODevice::ReadOnly);
-    const QByteArray bytes = source.readAll();
+    const QByteArray bytes = exportedBytes(f);
     const QByteArray path = QFile::encodeName(f.dir.filePath("plain.dxf"));
-    constexpr int kChunk = 64 * 1024;
-    for (auto _ : state) {
-        std::FILE *out = std::fopen(path.constData(), "wb");
-        for (int at = 0; at < bytes.size(); at += kChunk)
-            std::fwrite(bytes.constData() + at, 1, std::size_t(qMin(kChunk, bytes.size() - at)), out);
-        std::fclose(out);
-    }
+    for (auto _ : state)
+        writePlain(bytes, path, false);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_PlainBufferedWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -154,42 +179,71 @@ BENCHMARK(BM_PlainBufferedWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterat
 void BM_PlainBufferedWriteSameBytesSynced(benchmark::State &state)
 {
     Fixture &f = fixture();
-    QFile source(f.dxfPath);
-    source.open(QIODevice::ReadOnly);
-    const QByteArray bytes = source.readAll();
+    const QByteArray bytes = exportedBytes(f);
     const QByteArray path = QFile::encodeName(f.dir.filePath("plain_synced.dxf"));
-    constexpr int kChunk = 64 * 1024;
-    for (auto _ : state) {
-        std::FILE *out = std::fopen(path.constData(), "wb");
-        for (int at = 0; at < bytes.size(); at += kChunk)
-            std::fwrite(bytes.constData() + at, 1, std::size_t(qMin(kChunk, bytes.size() - at)), out);
-        std::fflush(out);
-        fdatasync(fileno(out));
-        std::fclose(out);
-    }
+    for (auto _ : state)
+        writePlain(bytes, path, true);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_PlainBufferedWriteSameBytesSynced)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Seconds python3-ezdxf takes to write the polylines of the DXF file at
+// path (timed in Python, start-up and reading left out); negative when it
+// did not run. *bytes receives the size of what it wrote.
+double ezdxfSeconds(const QString &path, qint64 *bytes)
+{
+    const QString script = QString(VX_BENCH_DIR) + "/ezdxf_write_lwpolylines.py";
+    QProcess python;
+    python.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {script, path});
+    if (!python.waitForFinished(-1) || python.exitCode() != 0)
+        return -1.0;
+    const QList<QByteArray> fields = python.readAllStandardOutput().trimmed().split(' ');
+    *bytes = fields.value(1).toLongLong();
+    return fields.value(0).toDouble();
+}
 
 // python3-ezdxf writing the same LWPOLYLINEs; the time is measured in Python.
 void BM_EzdxfWriteSameLwPolylines(benchmark::State &state)
 {
     Fixture &f = fixture();
-    const QString script = QString(VX_BENCH_DIR) + "/ezdxf_write_lwpolylines.py";
     for (auto _ : state) {
-        QProcess python;
-        python.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {script, f.dxfPath});
-        if (!python.waitForFinished(-1) || python.exitCode() != 0) {
+        qint64 bytes = 0;
+        const double seconds = ezdxfSeconds(f.dxfPath, &bytes);
+        if (seconds < 0.0) {
             state.SkipWithError("python3 with ezdxf did not run");
             return;
         }
-        const QList<QByteArray> fields = python.readAllStandardOutput().trimmed().split(' ');
-        const double seconds = fields.value(0).toDouble();
         state.SetIterationTime(seconds);
-        state.SetBytesProcessed(fields.value(1).toLongLong());
+        state.SetBytesProcessed(bytes);
     }
 }
 BENCHMARK(BM_EzdxfWriteSameLwPolylines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The export against the plain write of its own text, made as safely, in
+// alternating order (ratio: goal at most 3); then ezdxf once on the same
+// polylines (ezdxf_over_ours: goal at least 20).
+void BM_DxfAgainstPeers(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString path = f.dir.filePath("paired.dxf");
+    const QByteArray bytes = exportedBytes(f);
+    const QByteArray plainPath = QFile::encodeName(f.dir.filePath("paired_plain.dxf"));
+    vxbench::compare(
+        state, [&] { f.op->exportDxf(path); }, [&] { writePlain(bytes, plainPath, true); });
+    if (QFileInfo(path).size() != bytes.size()) {
+        state.SkipWithError("the export and the plain write differ in size");
+        return;
+    }
+    qint64 ezdxfBytes = 0;
+    const double ezdxf = ezdxfSeconds(f.dxfPath, &ezdxfBytes);
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+    if (ezdxf < 0.0)
+        return; // no ezdxf here: the plain pair still stands
+    const double oursMs = state.counters["op_ms"].value;
+    state.counters["ezdxf_ms"] = ezdxf * 1e3;
+    state.counters["ezdxf_over_ours"] = ezdxf * 1e3 / oursMs;
+}
+BENCHMARK(BM_DxfAgainstPeers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

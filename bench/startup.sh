@@ -9,6 +9,10 @@
 #   start -> shown   process start until the main window is mapped;
 #   close -> box     WM_DELETE_WINDOW until the exit question is mapped;
 #   yes -> exit      the Return key on the question until the process ended;
+# then, in as many runs again, opens a 50-megapixel photo-like picture
+# (File > Open, the path typed into the dialog), waits until the chain has
+# run through and the program is idle, and measures yes -> exit after it.
+# Set VX_PICTURE_RUNS to another number of those runs (0: none).
 # No network is used: the update tool is absent and nobody signs in.
 # Set VELORIX_STARTUP_PAUSE_MS to measure with other pauses.
 set -euo pipefail
@@ -147,8 +151,106 @@ def press(keysym):
     xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
     x11.XFlush(dpy)
 
-shown, box, exit_ = [], [], []
-for run in range(runs):
+def key(keysym, down):
+    xtst.XTestFakeKeyEvent(dpy, x11.XKeysymToKeycode(dpy, keysym), down, 0)
+
+def type_text(text):
+    # Printable ASCII keysyms are the characters' codes; capitals need Shift.
+    for ch in text:
+        shifted = ch.isupper() or ch in '_:~"<>?|!@#$%^&*()+{}'
+        if shifted:
+            key(0xFFE1, 1)
+        key(ord(ch.lower()), 1)
+        key(ord(ch.lower()), 0)
+        if shifted:
+            key(0xFFE1, 0)
+    x11.XFlush(dpy)
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+def wait_idle(pid, quiet=1.0, timeout=300):
+    # Idle: no CPU time spent for `quiet` seconds on end.
+    end = time.monotonic() + timeout
+    last, since = cpu_seconds(pid), time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(0.1)
+        now = cpu_seconds(pid)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return
+    raise RuntimeError("the program did not become idle")
+
+def write_picture(path, cols=8664, rows=5776):
+    # A 50-megapixel photo-like BMP: gradients, filled shapes and noise.
+    import numpy as np
+    rng = np.random.default_rng(20240101)
+    y, x = np.mgrid[0:rows, 0:cols].astype(np.float32)
+    img = np.empty((rows, cols, 3), np.uint8)
+    img[..., 0] = 90 + 60 * x / cols
+    img[..., 1] = 110 + 50 * y / rows
+    img[..., 2] = 140 + 40 * (x + y) / (rows + cols)
+    del x, y
+    for i in range(1000):
+        cx, cy = int(rng.integers(cols)), int(rng.integers(rows))
+        r = int(rng.integers(30, 470))
+        colour = rng.integers(0, 256, 3).astype(np.uint8)
+        y0, y1, x0, x1 = max(cy - r, 0), min(cy + r, rows), max(cx - r, 0), min(cx + r, cols)
+        if i % 2:
+            yy, xx = np.ogrid[y0:y1, x0:x1]
+            img[y0:y1, x0:x1][(yy - cy) ** 2 + (xx - cx) ** 2 <= r * r] = colour
+        else:
+            img[y0:y1, x0:x1] = colour
+    noise = rng.integers(-6, 7, img.shape, dtype=np.int16)
+    img = np.clip(img.astype(np.int16) + noise, 0, 255).astype(np.uint8)
+    with open(path, "wb") as f:
+        size = 54 + img.nbytes
+        f.write(b"BM" + size.to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little"))
+        f.write((40).to_bytes(4, "little") + cols.to_bytes(4, "little") + rows.to_bytes(4, "little")
+                + (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + bytes(4)
+                + img.nbytes.to_bytes(4, "little") + bytes(16))
+        f.write(img[::-1].tobytes())  # bottom-up, BGR; 8664 * 3 needs no row padding
+
+def open_picture(proc, window, path):
+    # Ctrl+O, the path into the dialog's file name, Return until it closes.
+    key(0xFFE3, 1); key(ord("o"), 1); key(ord("o"), 0); key(0xFFE3, 0)
+    x11.XFlush(dpy)
+    wait_for(lambda: mapped_window(TYPE_DIALOG), 20, "the open dialog")
+    time.sleep(0.3)
+    type_text(path)
+    time.sleep(0.3)
+    for _ in range(3):
+        # A first Return may only take the completer's proposal.
+        press(0xFF0D)
+        end = time.monotonic() + 3
+        while time.monotonic() < end and mapped_window(TYPE_DIALOG):
+            time.sleep(0.05)
+        if not mapped_window(TYPE_DIALOG):
+            break
+    else:
+        raise RuntimeError("the open dialog stayed")
+    wait_idle(proc.pid)
+    # The editor asks whether to show a large detection: Yes, the default.
+    while mapped_window(TYPE_DIALOG):
+        time.sleep(0.2)
+        press(0xFF0D)
+        wait_idle(proc.pid)
+
+picture_runs = int(os.environ.get("VX_PICTURE_RUNS", str(runs)))
+picture = None
+if picture_runs:
+    # Typed into the dialog: a path of plain characters.
+    folder = "/tmp/vxstartup%d" % os.getpid()
+    os.makedirs(folder, exist_ok=True)
+    picture = os.path.join(folder, "photo50mp.bmp")
+    write_picture(picture)
+
+shown, box, exit_, picture_exit = [], [], [], []
+for run in range(runs + picture_runs):
+    with_picture = run >= runs
     config = os.path.join(work, "config%d" % run)
     os.makedirs(os.path.join(config, "BRELTAQ"))
     with open(os.path.join(config, "BRELTAQ", "Velorix-WhatsNew.conf"), "w") as f:
@@ -163,6 +265,8 @@ for run in range(runs):
     try:
         window, t_shown = wait_for(lambda: proc.poll() is None and mapped_window(TYPE_NORMAL), 60, "the main window")
         time.sleep(float(os.environ.get("VX_SETTLE", "0.5")))  # let the first paints and deferred work settle
+        if with_picture:
+            open_picture(proc, window, picture)
         event = ClientMessage(type=33, send_event=1, window=window, message_type=WM_PROTOCOLS, format=32)
         event.l[0], event.l[1] = WM_DELETE_WINDOW, 0
         t_close = time.monotonic()
@@ -183,6 +287,10 @@ for run in range(runs):
     log.close()
     if proc.returncode != 0:
         sys.exit("run %d: exit status %d" % (run, proc.returncode))
+    if with_picture:
+        picture_exit.append(t_exit - t_yes)
+        print("run %d: with a 50 MP picture open: yes -> exit %.3f s" % (run + 1, picture_exit[-1]), flush=True)
+        continue
     shown.append(t_shown - t0)
     box.append(t_box - t_close)
     exit_.append(t_exit - t_yes)
@@ -194,4 +302,8 @@ fmt = lambda xs: "median %.3f s  min %.3f s  max %.3f s" % (statistics.median(xs
 print("start -> shown (pauses %d ms, 4 of them):  %s" % (pause, fmt(shown)))
 print("close -> box:                               %s" % fmt(box))
 print("yes -> exit:                                %s" % fmt(exit_))
+if picture_exit:
+    print("yes -> exit, 50 MP picture open:            %s" % fmt(picture_exit))
+    os.remove(picture)
+    os.rmdir(os.path.dirname(picture))
 PY

@@ -2,10 +2,11 @@
 
 #include <QBrush>
 
+#include "drawing/ElementLifetime.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
 #include "drawing/VxGraphicsElementPoint.h"
 
-VxGraphicsElement::VxGraphicsElement() : m_id(QUuid::createUuid()) {}
+VxGraphicsElement::VxGraphicsElement() : m_id(vx::createElementId()) {}
 
 VxGraphicsElement::~VxGraphicsElement()
 {

@@ -1,5 +1,6 @@
 #include "pipeline/OpInpToRas.h"
 
+#include "drawing/DisplayConversion.h"
 #include "drawing/MatImage.h"
 
 OpInpToRas::OpInpToRas(const QString &name)
@@ -9,7 +10,7 @@ OpInpToRas::OpInpToRas(const QString &name)
 {
 }
 
-OpInpToRas::~OpInpToRas() = default;
+OpInpToRas::~OpInpToRas() { vx::forgetDisplayConversion(&m_conversionImage); }
 
 cv::Mat OpInpToRas::getOutputImage() const { return m_outputImage->getValue(); }
 rx::Observable<cv::Mat> OpInpToRas::getObservableOutputImage() const { return m_outputImage->observable(); }
@@ -18,7 +19,10 @@ rx::Observable<QString> OpInpToRas::getObservableErrorMessage() const { return m
 void OpInpToRas::addToScene(QGraphicsScene *scene, int z)
 {
     const std::uint64_t count = m_outputImage->observable().publicationCount();
-    if (count != m_convertedCount) {
+    // Null also when another layer's conversion took its place.
+    if (count != m_convertedCount || m_conversionImage.isNull()) {
+        vx::holdDisplayConversion(&m_conversionImage);
+        m_conversionImage = QImage(); // not two of them at once
         m_conversionImage = vx::matToDisplayImage(getOutputImage());
         m_convertedCount = count;
     }

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "drawing/DisplayConversion.h"
 #include "drawing/MatImage.h"
 
 OpRasToRas::OpRasToRas(const QString &name)
@@ -12,7 +13,7 @@ OpRasToRas::OpRasToRas(const QString &name)
 {
 }
 
-OpRasToRas::~OpRasToRas() = default;
+OpRasToRas::~OpRasToRas() { vx::forgetDisplayConversion(&m_conversionImage); }
 
 rx::Observable<bool> OpRasToRas::getObservablePreview() const { return m_preview->observable(); }
 cv::Mat OpRasToRas::getOutputImage() const { return m_outputImage->getValue(); }
@@ -70,7 +71,10 @@ const QImage &OpRasToRas::displayImage(bool preview)
 {
     const rx::BehaviorSubject<cv::Mat> &shown = preview ? *m_previewImage : *m_outputImage;
     const std::uint64_t count = shown.observable().publicationCount();
-    if (count != m_convertedCount || preview != m_convertedPreview) {
+    // Null also when another layer's conversion took its place.
+    if (count != m_convertedCount || preview != m_convertedPreview || m_conversionImage.isNull()) {
+        vx::holdDisplayConversion(&m_conversionImage);
+        m_conversionImage = QImage(); // not two of them at once
         m_conversionImage = vx::matToDisplayImage(shown.getValue());
         m_convertedCount = count;
         m_convertedPreview = preview;

@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToVec.h"
 
+#include "drawing/ElementLifetime.h"
 #include "drawing/VxGraphicsElement.h"
 
 namespace {
@@ -28,7 +29,7 @@ OpRasToVec::~OpRasToVec()
     // A free still queued is dropped with this object.
     freeGivenUpSets();
     for (VxGraphicsElementSet &set : m_ownedSets)
-        vx::deleteElementSet(set);
+        vx::deleteElementSetShapesFirst(set);
 }
 
 rx::Observable<VxGraphicsElementSet> OpRasToVec::getObservableOutput() const { return m_output->observable(); }
@@ -77,6 +78,6 @@ void OpRasToVec::freeGivenUpSets()
 {
     m_freeScheduled = false;
     for (VxGraphicsElementSet &set : m_givenUpSets)
-        vx::deleteElementSet(set);
+        vx::deleteElementSetShapesFirst(set);
     m_givenUpSets.clear();
 }

@@ -221,7 +221,8 @@ VxGraphicsElementSet OpRasToVecFindAndApproxContours::detect() const
         QList<VxGraphicsElementPoint *> points;
         std::size_t begin = 0;
         for (const std::size_t end : polygons.ends) {
-            points.clear();
+            // Emptied without giving its buffer back: one buffer for all polygons.
+            points.erase(points.begin(), points.end());
             points.reserve(static_cast<int>(end - begin));
             for (; begin < end; ++begin) {
                 const cv::Point &vertex = polygons.vertices[begin];

@@ -7,9 +7,12 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QPainterPath>
+#include <QSet>
 #include <functional>
+#include <thread>
 
 #include "TestMain.h"
+#include "drawing/ElementLifetime.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementLine.h"
@@ -154,6 +157,7 @@ class TestElements : public QObject {
     Q_OBJECT
 private slots:
     void newElementDefaults();
+    void elementIdsAreRandomAndUnique();
     void typeNumbers_data();
     void typeNumbers();
     void referenceGraph();
@@ -182,6 +186,7 @@ private slots:
     void zValues_data();
     void zValues();
     void snapshotIsAClosedCopy();
+    void deleteElementSetFreesEverything_data();
     void deleteElementSetFreesEverything();
 };
 
@@ -196,7 +201,32 @@ void TestElements::newElementDefaults()
     QVERIFY(a->getReferencedElementIds().isEmpty());
     QVERIFY(!a->getId().isNull());
     QVERIFY(a->getId() != b->getId());
+    QCOMPARE(a->getId().version(), QUuid::Random);
     QCOMPARE(a->getPosition(), QPointF(1, 2));
+}
+
+void TestElements::elementIdsAreRandomAndUnique()
+{
+    // Drawn from a generator of our own, not the system's: still random
+    // (version 4) UUIDs, none repeated, another thread's stream its own.
+    constexpr int kCount = 200000;
+    QSet<QUuid> seen;
+    seen.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        const QUuid id = vx::createElementId();
+        if (id.version() != QUuid::Random || id.variant() != QUuid::DCE)
+            QFAIL(qPrintable("not a random UUID: " + id.toString()));
+        seen.insert(id);
+    }
+    QCOMPARE(seen.size(), kCount);
+    QList<QUuid> fromThread;
+    std::thread other([&fromThread] {
+        for (int i = 0; i < 1000; ++i)
+            fromThread << vx::createElementId();
+    });
+    other.join();
+    for (const QUuid &id : qAsConst(fromThread))
+        QVERIFY(!seen.contains(id));
 }
 
 void TestElements::typeNumbers_data()
@@ -990,8 +1020,16 @@ void TestElements::snapshotIsAClosedCopy()
     QCOMPARE(outside->getReferencedElementIds(), QList<QUuid>{line->getId()});
 }
 
+void TestElements::deleteElementSetFreesEverything_data()
+{
+    QTest::addColumn<bool>("shapesFirst");
+    QTest::newRow("deleteElementSet") << false;
+    QTest::newRow("deleteElementSetShapesFirst") << true;
+}
+
 void TestElements::deleteElementSetFreesEverything()
 {
+    QFETCH(bool, shapesFirst);
     static int destroyed = 0;
     struct CountedPoint : VxGraphicsElementPoint {
         using VxGraphicsElementPoint::VxGraphicsElementPoint;
@@ -1013,7 +1051,10 @@ void TestElements::deleteElementSetFreesEverything()
     // A line outside the set, on a point inside it and one outside.
     auto *line = keep.line(pts[3], keptPoint);
 
-    vx::deleteElementSet(set);
+    if (shapesFirst)
+        vx::deleteElementSetShapesFirst(set);
+    else
+        vx::deleteElementSet(set);
     QVERIFY(set.isEmpty());
     QCOMPARE(destroyed, 50);
     QCOMPARE(line->getReferencedElementIds(), QList<QUuid>{keptPoint->getId()});

@@ -81,6 +81,7 @@ private slots:
     void inactiveAndEmptyInputPassThrough();
     void libraryErrorPublishesInputOnce();
     void addToSceneDrawsPreviewWhileFlagged();
+    void layersDrawnInTurnShowTheirOwnPictures();
     void slotsReachOverrides();
     void matToQImage_data();
     void matToQImage();
@@ -186,6 +187,34 @@ void TestOperatorBases::addToSceneDrawsPreviewWhileFlagged()
     QCOMPARE(item->zValue(), 20.0);
     QCOMPARE(item->pixmap().size(), QSize(3, 2));
     QCOMPARE(item->pixmap().toImage().pixelColor(0, 0), QColor(0, 0, 0));
+}
+
+void TestOperatorBases::layersDrawnInTurnShowTheirOwnPictures()
+{
+    // Only the layer drawn last keeps its display conversion: one drawn
+    // again after another must convert anew, not show an empty picture, and
+    // a pixmap still in a scene keeps its pixels.
+    ThresholdFilter bright;
+    ThresholdFilter dark;
+    dark.setThreshold(150);
+    const cv::Mat grey(2, 3, CV_8UC3, cv::Scalar::all(100));
+    bright.setInput(grey);
+    dark.setInput(grey);
+    QGraphicsScene kept;
+    bright.addToScene(&kept, 10);
+    QGraphicsScene scene;
+    const auto shown = [&scene](OpRasToRas &filter) {
+        scene.clear();
+        filter.addToScene(&scene, 10);
+        auto *item = qgraphicsitem_cast<QGraphicsPixmapItem *>(scene.items().first());
+        return item && !item->pixmap().isNull() ? item->pixmap().toImage().pixelColor(2, 1) : QColor();
+    };
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(shown(dark), QColor(0, 0, 0));
+        QCOMPARE(shown(bright), QColor(255, 255, 255));
+    }
+    auto *keptItem = qgraphicsitem_cast<QGraphicsPixmapItem *>(kept.items().first());
+    QCOMPARE(keptItem->pixmap().toImage().pixelColor(2, 1), QColor(255, 255, 255));
 }
 
 void TestOperatorBases::slotsReachOverrides()
