@@ -63,10 +63,6 @@
         <translation>Bilder für den Bildvektorisierer auswählen</translation>
     </message>
     <message>
-        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)</source>
-        <translation>Bilddateien (*.png *.jpg *.jpeg *.bmp *.jfif)</translation>
-    </message>
-    <message>
         <source>No Image</source>
         <translation>Kein Bild</translation>
     </message>
@@ -93,6 +89,10 @@
     <message>
         <source>SVG saved successfully!</source>
         <translation>SVG-Datei erfolgreich gespeichert!</translation>
+    </message>
+    <message>
+        <source>Image Files</source>
+        <translation>Bilddateien</translation>
     </message>
 </context>
 <context>

@@ -61,10 +61,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No Image</source>
         <translation type="unfinished"></translation>
     </message>
@@ -90,6 +86,10 @@
     </message>
     <message>
         <source>SVG saved successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Files</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
