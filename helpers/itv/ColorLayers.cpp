@@ -39,17 +39,20 @@ ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
     }
     if (options.colorMode) {
         clusterColors(picture, options.colorPrecision, options.gradientStep);
-        computeColors(picture);
+        computeColors(picture, nullptr);
         // Left to the speckle filter, a small patch would vanish and let
         // whatever lies below show through in the wrong colour.
+        const Mask clustered = m_labels;
         bool merged = false;
         for (int round = 0; round < kMergeRounds && mergeSmallPatches(speckleArea(options)); ++round)
             merged = true;
+        // A layer keeps the colour of its own pixels: counting the specks it
+        // took in (6 % dark ones on a light canvas) would tint all of it.
         if (merged)
-            computeColors(picture);
+            computeColors(picture, &clustered);
         return;
     }
-    // Dark: grey (BT.601 weights in 14-bit fixed point) below 128.
+    // Dark: grey below 128.
     m_labelsAreMask = true;
     m_colors.assign(1, Bgr{});
     m_labels = Mask(picture.width, picture.height);
@@ -60,8 +63,7 @@ ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
         return;
     }
     for (std::uint8_t &out : m_labels.data) {
-        const unsigned grey = (in[0] * 1868u + in[1] * 9617u + in[2] * 4899u + 8192u) >> 14;
-        out = grey < 128 ? 255 : 0;
+        out = greyOf(in[0], in[1], in[2]) < 128 ? 255 : 0;
         in += 3;
     }
 }
@@ -266,23 +268,29 @@ bool ColorLayers::mergeSmallPatches(int maxArea)
     return true;
 }
 
-void ColorLayers::computeColors(const Picture &picture)
+void ColorLayers::computeColors(const Picture &picture, const Mask *clustered)
 {
-    // Each layer's colour is the mean of its pixels' own colours (a white
-    // background stays white at any precision).
-    std::vector<std::array<std::uint64_t, 4>> sums(m_colors.size(), {0, 0, 0, 0});
+    // Each layer's colour is the mean of its own pixels' colours (a white
+    // background stays white at any precision); with clustered, only of
+    // those it held before specks were merged into it. The dominant layer
+    // counts all its pixels. sum: blue, green, red, pixels averaged, all.
+    std::vector<std::array<std::uint64_t, 5>> sums(m_colors.size(), {0, 0, 0, 0, 0});
     const std::uint8_t *in = picture.data.data();
-    for (const std::uint8_t label : m_labels.data) {
+    const std::uint8_t *own = clustered ? clustered->data.data() : m_labels.data.data();
+    for (std::size_t i = 0; i < m_labels.data.size(); ++i, in += 3) {
+        const std::uint8_t label = m_labels.data[i];
         auto &sum = sums[label];
+        ++sum[4];
+        if (own[i] != label)
+            continue;
         sum[0] += in[0];
         sum[1] += in[1];
         sum[2] += in[2];
         ++sum[3];
-        in += 3;
     }
     m_dominant = 0;
     for (std::size_t i = 0; i < sums.size(); ++i)
-        if (sums[i][3] > sums[m_dominant][3])
+        if (sums[i][4] > sums[m_dominant][4])
             m_dominant = i;
     m_colors.clear();
     for (const auto &sum : sums) {

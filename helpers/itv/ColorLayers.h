@@ -45,7 +45,7 @@ private:
     void clusterColors(const Picture &picture, int colorPrecision, int gradientStep);
     // One round; false when no patch was small enough.
     bool mergeSmallPatches(int maxArea);
-    void computeColors(const Picture &picture);
+    void computeColors(const Picture &picture, const Mask *clustered);
 
     Mask m_labels; // black-and-white: the black layer's mask itself
     bool m_labelsAreMask = false;

@@ -128,7 +128,7 @@ std::string traceToSvg(Picture &&picture, const ItvOptions &options)
 bool run(const ItvOptions &options, std::string &error)
 {
     try {
-        Picture picture = readPicture(options.input, error);
+        Picture picture = readPicture(options.input, error, !options.colorMode);
         if (picture.empty())
             return false;
         return writeFileAtomically(options.output, traceToSvg(std::move(picture), options), error);

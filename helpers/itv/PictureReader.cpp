@@ -16,7 +16,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-Picture readPng(std::FILE *file, std::string &error)
+// Anything but plain 8-bit pixels: libpng's simplified reader, which
+// expands palettes, scales 16 bits and lays alpha on white.
+Picture readPngConverted(std::FILE *file, std::string &error)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -35,6 +37,84 @@ Picture readPng(std::FILE *file, std::string &error)
         return Picture();
     }
     return picture;
+}
+
+struct PngError {
+    std::jmp_buf jump;
+    char message[256];
+};
+
+void pngFailed(png_structp png, png_const_charp message)
+{
+    auto *failure = static_cast<PngError *>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    std::longjmp(failure->jump, 1);
+}
+
+void pngWarned(png_structp, png_const_charp) {}
+
+// 8-bit grey or RGB, not interlaced, no transparency: rows decoded into the
+// picture itself (RGB turned to BGR by libpng), or through one row buffer
+// into grey. False with the file rewound when the PNG is not plain.
+bool readPlainPng(std::FILE *file, bool wantGrey, Picture &picture, std::string &error)
+{
+    PngError failure{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, pngFailed, pngWarned);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "out of memory";
+        return true;
+    }
+    // Set before the jump point: what the jump may leave behind.
+    std::vector<png_byte> row;
+    if (setjmp(failure.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        picture = Picture();
+        error = failure.message;
+        return true;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    const bool colour = colorType == PNG_COLOR_TYPE_RGB;
+    if (depth != 8 || interlace != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        (!colour && colorType != PNG_COLOR_TYPE_GRAY)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::rewind(file);
+        return false;
+    }
+    const bool toGrey = colour && wantGrey;
+    if (colour && !toGrey)
+        png_set_bgr(png);
+    png_read_update_info(png, info);
+    picture = Picture(int(width), int(height), colour && !toGrey ? 3 : 1);
+    if (toGrey)
+        row.resize(3 * std::size_t(width));
+    for (int y = 0; y < int(height); ++y) {
+        if (!toGrey) {
+            png_read_row(png, picture.row(y), nullptr);
+            continue;
+        }
+        png_read_row(png, row.data(), nullptr);
+        const png_byte *rgb = row.data();
+        std::uint8_t *out = picture.row(y);
+        for (png_uint_32 x = 0; x < width; ++x, rgb += 3)
+            out[x] = greyOf(rgb[2], rgb[1], rgb[0]);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+Picture readPng(std::FILE *file, bool grey, std::string &error)
+{
+    Picture picture;
+    if (readPlainPng(file, grey, picture, error))
+        return picture;
+    return readPngConverted(file, error);
 }
 
 struct JpegError {
@@ -146,7 +226,7 @@ Picture readNetpbm(std::FILE *file, char kind, std::string &error)
 
 } // namespace
 
-Picture readPicture(const std::string &path, std::string &error)
+Picture readPicture(const std::string &path, std::string &error, bool grey)
 {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -159,7 +239,7 @@ Picture readPicture(const std::string &path, std::string &error)
     Picture picture;
     std::string reason;
     if (got == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0)
-        picture = readPng(file.get(), reason);
+        picture = readPng(file.get(), grey, reason);
     else if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
         picture = readJpeg(file.get(), reason);
     else if (got >= 3 && magic[0] == 'P' && (magic[1] == '4' || magic[1] == '5' || magic[1] == '6') && std::isspace(magic[2]))

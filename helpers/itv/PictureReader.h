@@ -4,7 +4,8 @@
 // start of the tracer), or as binary netpbm (P4 bitmap, P5 grey, P6 colour,
 // 8 bits) by hand. Grey pictures come back as 8-bit grey, all others (PNG
 // with palette, alpha or 16 bits too) as 8-bit BGR; transparent pixels are
-// laid on white, the paper the tracer assumes.
+// laid on white, the paper the tracer assumes. Plain 8-bit PNGs (what the
+// vectorizer writes) are decoded row by row straight into the result.
 
 #include <string>
 
@@ -13,7 +14,9 @@
 namespace itv {
 
 // Empty with a reason in error when the file is missing, damaged or of
-// another format.
-Picture readPicture(const std::string &path, std::string &error);
+// another format. grey: black-and-white mode, which needs grey alone; a
+// plain colour PNG then comes back grey (greyOf), a third of the pixels to
+// write and keep.
+Picture readPicture(const std::string &path, std::string &error, bool grey = false);
 
 } // namespace itv

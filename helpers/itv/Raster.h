@@ -61,6 +61,14 @@ struct Bgr {
     std::uint8_t b = 0, g = 0, r = 0;
 };
 
+// Grey of a colour pixel: BT.601 weights in 14-bit fixed point. The one
+// formula for the dark pixels of black-and-white mode, wherever the
+// picture is made grey.
+inline std::uint8_t greyOf(unsigned b, unsigned g, unsigned r)
+{
+    return std::uint8_t((b * 1868u + g * 9617u + r * 4899u + 8192u) >> 14);
+}
+
 // Patches of a value raster: pixels of equal value joined through their
 // four (or eight) neighbours. patchOf gets each pixel's patch, area each
 // patch's pixel count; returns the number of patches.

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileInfo>
 
+#include "drawing/MatImage.h"
 #include "drawing/UserDialogs.h"
 #include "pipeline/OpInpToRasImage.h"
 #include "ui_DockWidgetOpInpToRasImage.h"
@@ -73,7 +74,7 @@ void DockWidgetOpInpToRasImage::on_originalImageBrowseButton_clicked()
 {
     // A cancelled dialog gives an empty path, which the operator ignores.
     const QString path = UserDialogs::instance()->getOpenFileName(
-        this, tr("Open Input Image"), m_op->getLastInputFilePath(), tr("Images") + " (*.jpg *.jpeg *.bmp *.png)");
+        this, tr("Open Input Image"), m_op->getLastInputFilePath(), tr("Images") + " (" + vx::readablePicturePatterns() + ")");
     m_op->loadImage(path);
 }
 

@@ -89,4 +89,10 @@ QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image,
     return item;
 }
 
+QString readablePicturePatterns()
+{
+    return QStringLiteral("*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.dib *.tif *.tiff *.webp *.jp2 *.pbm *.pgm *.ppm "
+                          "*.pnm *.pfm *.sr *.ras *.hdr *.pic");
+}
+
 } // namespace vx

@@ -6,6 +6,7 @@
 // deep are scaled into an 8-bit copy first (toEightBitPerChannel).
 
 #include <QImage>
+#include <QString>
 #include <opencv2/core.hpp>
 
 class QGraphicsPixmapItem;
@@ -18,6 +19,13 @@ namespace vx {
 // shifted by 128), floating-point ones by their range: 0..1 when every value
 // lies within it, else stretched from the lowest to the highest value.
 cv::Mat toEightBitPerChannel(const cv::Mat &mat);
+
+// The name patterns of every picture file the program decodes (OpenCV's
+// readers of this build, by content: 8- and 16-bit PNG and TIFF from
+// scanners, JPEG and its .jfif name, BMP, WebP, JPEG 2000, netpbm, Sun
+// raster, Radiance HDR), blank-separated for a file dialog's filter. EXR
+// is left out: OpenCV reads it only when enabled from the environment.
+QString readablePicturePatterns();
 
 // A deep, display-ready image (null for an empty matrix).
 QImage matToQImage(const cv::Mat &mat);

@@ -17,7 +17,9 @@
 #include <QUrl>
 
 #include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/StoredValue.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"
@@ -350,13 +352,11 @@ void ViewMainWindow::on_actionRestore_View_Layout_triggered()
 void ViewMainWindow::createRulersFromSettings()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    settings.beginReadArray("rulerSettings");
+    // The array's entries by their full keys (QSettings numbers them from
+    // 1), so a damaged one is named in the warning; its size is not used.
     RulerPresence wanted{};
-    for (int i = 0; i < 4; ++i) {
-        settings.setArrayIndex(i);
-        wanted[i] = settings.value("ruler", i < 2).toBool();
-    }
-    settings.endArray();
+    for (int i = 0; i < 4; ++i)
+        wanted[i] = vx::storedBool(settings, QString("rulerSettings/%1/ruler").arg(i + 1), i < 2);
     for (int i = 0; i < 4; ++i) {
         if (!wanted[i])
             continue;
@@ -527,7 +527,7 @@ void ViewMainWindow::on_actionOpenImage_triggered()
     if (folder.isEmpty())
         folder = QDir::homePath();
     const QString path = UserDialogs::instance()->getOpenFileName(this, tr("Open Input Image"), folder,
-                                                                  tr("Images") + " (*.jpg *.jpeg *.bmp *.png)");
+                                                                  tr("Images") + " (" + vx::readablePicturePatterns() + ")");
     if (!path.isEmpty())
         input->loadImage(path);
 }

@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "docks/DockWidgetOpInpToRasImage.h"
 #include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
 #include "pipeline/OpInpToRasImage.h"
 
 namespace {
@@ -137,7 +138,7 @@ void TestInputImageDock::loadThroughBrowse()
     QTest::mouseClick(dock.findChild<QPushButton *>("originalImageBrowseButton"), Qt::LeftButton);
     QCOMPARE(dialogs.count("getOpenFileName"), 1);
     QCOMPARE(dialogs.calls.first().title, QString("Open Input Image"));
-    QCOMPARE(dialogs.calls.first().text, QString("Images (*.jpg *.jpeg *.bmp *.png)"));
+    QCOMPARE(dialogs.calls.first().text, "Images (" + vx::readablePicturePatterns() + ")");
 
     QCOMPARE(labelText(dock, "label_file_name"), fileName);
     QCOMPARE(labelText(dock, "label_item_type"), fileType);

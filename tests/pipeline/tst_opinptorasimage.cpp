@@ -7,6 +7,7 @@
 
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
 #include "pipeline/OpInpToRasImage.h"
 
 namespace {
@@ -64,6 +65,7 @@ private slots:
     void bitsPerChannel();
     void deepPicturesComeAsEightBit_data();
     void deepPicturesComeAsEightBit();
+    void everyOfferedPatternIsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -278,6 +280,50 @@ void TestOpInpToRasImage::deepPicturesComeAsEightBit()
     QCOMPARE(cv::norm(out, expected, cv::NORM_INF), 0.0);
     QCOMPARE(op.getBitDepthPerChannel(), bpc);
     QCOMPARE(op.getBitDepthTotal(), bpc * expected.channels());
+}
+
+// The open dialogs offer what the operator reads: scanners' TIFFs among
+// them, and no pattern whose file it cannot read. Each pattern is written
+// by OpenCV under its own name (.jfif as the JPEG it is).
+void TestOpInpToRasImage::everyOfferedPatternIsRead()
+{
+    QStringList patterns = vx::readablePicturePatterns().split(' ');
+    for (const char *needed : {"*.jpg", "*.jpeg", "*.png", "*.bmp", "*.tif", "*.tiff"})
+        QVERIFY2(patterns.contains(needed), needed);
+    QCOMPARE(patterns.removeDuplicates(), 0);
+
+    // Large enough for JPEG 2000's default number of resolutions.
+    cv::Mat picture(48, 64, CV_8UC3, cv::Scalar(40, 90, 200));
+    cv::rectangle(picture, cv::Rect(8, 6, 30, 20), cv::Scalar(250, 250, 250), cv::FILLED);
+    QTemporaryDir dir;
+    OpInpToRasImage op("InputImage_1");
+    for (const QString &pattern : patterns) {
+        QVERIFY2(pattern.startsWith("*."), qPrintable(pattern));
+        const QString suffix = pattern.mid(1);
+        const std::string encoder = suffix == ".jfif" ? ".jpg" : suffix.toStdString();
+        QVERIFY2(cv::haveImageWriter(encoder), qPrintable(pattern));
+        // Some writers take only grey (bitmaps) or floating point.
+        cv::Mat grey, floating;
+        cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+        picture.convertTo(floating, CV_32FC3, 1.0 / 255.0);
+        std::vector<uchar> bytes;
+        for (const cv::Mat &kind : {picture, grey, floating}) {
+            try {
+                if (cv::imencode(encoder, kind, bytes))
+                    break;
+            } catch (const cv::Exception &) {
+            }
+            bytes.clear();
+        }
+        QVERIFY2(!bytes.empty(), qPrintable(pattern));
+        const QString path = writeBytes(dir, "picture" + suffix,
+                                        QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
+        const cv::Mat read = op.readImage(path);
+        QVERIFY2(!read.empty(), qPrintable(pattern));
+        QCOMPARE(read.cols, picture.cols);
+        QCOMPARE(read.rows, picture.rows);
+        QCOMPARE(read.type(), CV_8UC3);
+    }
 }
 
 VX_REGISTER_TEST(TestOpInpToRasImage)

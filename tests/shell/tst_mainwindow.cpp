@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -33,6 +34,7 @@
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"
 #include "drawing/VxGraphicsElementArc.h"
@@ -384,6 +386,10 @@ void TestMainWindow::rulersFromSettings_data()
                                    << QList<bool>({false, true, true, false});
     QTest::newRow("all four") << "Version 2.10.3" << QVariantList({true, true, true, true})
                               << QList<bool>({true, true, true, true});
+    // What is no flag gives the default, with one warning each, and the
+    // cleaned value is written back.
+    QTest::newRow("damaged") << "Version 2.10.3" << QVariantList({"off", "1", "on", 2})
+                             << QList<bool>({true, true, false, false});
 }
 
 void TestMainWindow::rulersFromSettings()
@@ -401,6 +407,11 @@ void TestMainWindow::rulersFromSettings()
             settings.setValue("ruler", stored[i]);
         }
         settings.endArray();
+    }
+    for (int i = 0; i < stored.size(); ++i) {
+        const QString text = stored[i].toString();
+        if (text != "true" && text != "false" && text != "1" && text != "0")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("^Stored setting rulerSettings/%1/ruler=").arg(i + 1)));
     }
     Session session(*m_dialogs);
     ViewMainWindow *window = session.window();
@@ -557,7 +568,7 @@ void TestMainWindow::openPictureAndStatusText()
     window->findChild<QAction *>("actionOpenImage")->trigger();
     QCOMPARE(m_dialogs->calls.last().kind, QString("getOpenFileName"));
     QCOMPARE(m_dialogs->calls.last().title, QString("Open Input Image"));
-    QCOMPARE(m_dialogs->calls.last().text, QString("Images (*.jpg *.jpeg *.bmp *.png)"));
+    QCOMPARE(m_dialogs->calls.last().text, "Images (" + vx::readablePicturePatterns() + ")");
     QVERIFY(input->getImagePath().isEmpty());
 
     m_dialogs->fileNames << path;

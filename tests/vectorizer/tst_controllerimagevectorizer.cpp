@@ -14,6 +14,7 @@
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
 #include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "modules/vectorizer/ModelImageVectorizer.h"
 #include "modules/vectorizer/ViewImageVectorizer.h"
@@ -181,7 +182,7 @@ private slots:
         QCOMPARE(dialogs.calls.size(), 2);
         QCOMPARE(dialogs.calls[0].kind, QString("getOpenFileName"));
         QCOMPARE(dialogs.calls[0].title, QString("Choose Images for Image Vectorizer"));
-        QCOMPARE(dialogs.calls[0].text, QString("Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)"));
+        QCOMPARE(dialogs.calls[0].text, "Image Files (" + vx::readablePicturePatterns() + ")");
         QCOMPARE(dialogs.proposals, (QStringList{"/earlier/folder", "/earlier/folder"}));
     }
 

@@ -87,12 +87,37 @@ cv::Mat toBgr(const QImage &image)
     return bgr;
 }
 
-// Mean absolute difference per channel (B, G, R).
-cv::Scalar meanError(const cv::Mat &a, const cv::Mat &b)
+// Mean absolute difference per channel (B, G, R), where mask is set.
+cv::Scalar meanError(const cv::Mat &a, const cv::Mat &b, const cv::Mat &mask = cv::Mat())
 {
     cv::Mat difference;
     cv::absdiff(a, b, difference);
-    return cv::mean(difference);
+    return cv::mean(difference, mask);
+}
+
+// The tracer's colour layers of a picture with the default options but
+// the speckle filter: each pixel in its layer's colour, and its layer.
+struct Layered {
+    cv::Mat picture;
+    cv::Mat1b labels;
+};
+Layered layered(const cv::Mat &picture, int filterSpeckle)
+{
+    itv::Picture bgr(picture.cols, picture.rows, 3);
+    for (int y = 0; y < picture.rows; ++y)
+        std::memcpy(bgr.row(y), picture.ptr(y), bgr.stride());
+    itv::ItvOptions options;
+    options.filterSpeckle = filterSpeckle;
+    const itv::ColorLayers layers(bgr, options);
+    Layered out{cv::Mat(bgr.height, bgr.width, CV_8UC3), cv::Mat1b(bgr.height, bgr.width)};
+    for (int y = 0; y < bgr.height; ++y)
+        for (int x = 0; x < bgr.width; ++x) {
+            const std::uint8_t label = layers.labels().row(y)[x];
+            const itv::Bgr c = layers.color(label);
+            out.picture.at<cv::Vec3b>(y, x) = cv::Vec3b(c.b, c.g, c.r);
+            out.labels(y, x) = label;
+        }
+    return out;
 }
 
 double average(const cv::Scalar &perChannel) { return (perChannel[0] + perChannel[1] + perChannel[2]) / 3.0; }
@@ -271,6 +296,46 @@ private slots:
             vxtest::runProgram(vxtest::itvProgram(), itvArguments(input, svg, {{"--colormode", "bw"}, {"--mode", "pixel"}}));
         QCOMPARE(result.out, kSuccess);
         QCOMPARE(vxtest::mismatches(vxtest::darkPixels(vxtest::renderSvg(svg)), expected, 0), 0);
+    }
+
+    // A plain 8-bit colour PNG is decoded straight into the tracer's own
+    // buffers (grey at once in black-and-white mode): the result is the
+    // same, byte for byte, as from the same pixels in a P6 file, which goes
+    // the general way. Random colours catch swapped channels; greys near
+    // the threshold catch another grey formula.
+    void plainPngTracesAsNetpbm_data()
+    {
+        QTest::addColumn<QString>("colormode");
+        QTest::newRow("bw") << "bw";
+        QTest::newRow("color") << "color";
+    }
+    void plainPngTracesAsNetpbm()
+    {
+        QFETCH(QString, colormode);
+        cv::Mat picture(48, 64, CV_8UC3);
+        cv::RNG rng(77);
+        rng.fill(picture, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat blocks;
+        cv::resize(picture(cv::Rect(0, 0, 16, 12)), blocks, picture.size(), 0, 0, cv::INTER_NEAREST);
+        blocks(cv::Rect(0, 0, 64, 8)).setTo(cv::Scalar(120, 130, 140)); // grey 132: just light
+        blocks(cv::Rect(0, 8, 64, 8)).setTo(cv::Scalar(140, 125, 120));  // grey 126: just dark
+        QVERIFY(vxtest::writePicture(path("plain.png"), blocks));
+        QVERIFY(vxtest::writePicture(path("plain.ppm"), blocks));
+        QByteArray traced[2];
+        int i = 0;
+        for (const char *name : {"plain.png", "plain.ppm"}) {
+            const QString svg = path(QString(name) + ".svg");
+            const auto result =
+                vxtest::runProgram(vxtest::itvProgram(), itvArguments(path(name), svg, {{"--colormode", colormode}}));
+            QCOMPARE(result.out, kSuccess);
+            QFile file(svg);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            traced[i++] = file.readAll();
+        }
+        QVERIFY(!traced[0].isEmpty());
+        QVERIFY(traced[0] == traced[1]);
+        if (colormode == "bw") // both threshold greys were met
+            QVERIFY(traced[0].contains("<path"));
     }
 
     // Holes stay open and islands in them come back, in every mode.
@@ -464,8 +529,10 @@ private slots:
     // Textured pictures in colour with the default options: the SVG drawn
     // at the picture's size differs from the picture no more than its
     // colour layers do (each pixel in its layer's colour once specks have
-    // taken on their surroundings' colour), so nothing below shows through;
-    // dark specks do not spread, and dark strokes stay.
+    // taken on their surroundings' colour), so nothing below shows through.
+    // Where no speck was merged it differs no more than the colour
+    // quantisation does: a layer is not tinted by the specks it took in.
+    // Dark specks do not spread, and dark strokes stay.
     void colourTraceOfTexturedPictures_data()
     {
         QTest::addColumn<QString>("kind");
@@ -487,33 +554,56 @@ private slots:
         const cv::Mat rendered = toBgr(vxtest::renderSvg(svg));
         QCOMPARE(rendered.size(), picture.size());
 
-        itv::Picture bgr(picture.cols, picture.rows, 3);
-        for (int y = 0; y < picture.rows; ++y)
-            std::memcpy(bgr.row(y), picture.ptr(y), bgr.stride());
         // The picture in its layers' colours: with the tracer's defaults,
-        // and with no speck filtered at all.
-        const auto layered = [&bgr](int filterSpeckle) {
-            itv::ItvOptions options;
-            options.filterSpeckle = filterSpeckle;
-            const itv::ColorLayers layers(bgr, options);
-            cv::Mat out(bgr.height, bgr.width, CV_8UC3);
-            for (int y = 0; y < bgr.height; ++y)
-                for (int x = 0; x < bgr.width; ++x) {
-                    const itv::Bgr c = layers.color(layers.labels().row(y)[x]);
-                    out.at<cv::Vec3b>(y, x) = cv::Vec3b(c.b, c.g, c.r);
-                }
-            return out;
-        };
-        const cv::Scalar traced = meanError(rendered, picture);
-        const double layers = average(meanError(layered(4), picture));
-        qInfo("%s: traced %.2f (B %.2f G %.2f R %.2f), its layers %.2f, colours alone %.2f, dark %.1f %% of %.1f %%",
-              qPrintable(kind), average(traced), traced[0], traced[1], traced[2], layers,
-              average(meanError(layered(1), picture)), 100 * darkShare(rendered), 100 * darkShare(picture));
+        // and with no speck filtered (the quantisation alone).
+        const Layered filtered = layered(picture, 4), quantised = layered(picture, 1);
+        const cv::Mat kept = filtered.labels == quantised.labels;
+        const double traced = average(meanError(rendered, picture));
+        const double layers = average(meanError(filtered.picture, picture));
+        const double tracedKept = average(meanError(rendered, picture, kept));
+        const double quantisedKept = average(meanError(quantised.picture, picture, kept));
+        qInfo("%s: traced %.2f, its layers %.2f, quantisation %.2f; where no speck merged (%.0f %%): traced %.2f, "
+              "quantisation %.2f; dark %.1f %% of %.1f %%",
+              qPrintable(kind), traced, layers, average(meanError(quantised.picture, picture)),
+              100.0 * cv::countNonZero(kept) / double(kept.total()), tracedKept, quantisedKept,
+              100 * darkShare(rendered), 100 * darkShare(picture));
         // Curves round the corners of the smallest patches a little.
-        QVERIFY2(average(traced) <= 1.1 * layers + 0.5, qPrintable(QString("%1 > %2").arg(average(traced)).arg(layers)));
+        QVERIFY2(traced <= 1.1 * layers + 0.5, qPrintable(QString("%1 > %2").arg(traced).arg(layers)));
+        QVERIFY2(tracedKept <= 1.25 * quantisedKept + 1.25,
+                 qPrintable(QString("%1 > %2").arg(tracedKept).arg(quantisedKept)));
         QVERIFY(darkShare(rendered) <= darkShare(picture) + 0.02);
         if (darkStays)
             QVERIFY(darkShare(rendered) >= darkShare(picture) / 2);
+    }
+
+    // Pixel outlines are exact, so what the renderer draws is each pixel in
+    // its layer's colour, neither more nor less: the stacking order, the
+    // canvas below and the seams between layers add no error of their own,
+    // with specks merged and without.
+    void pixelTraceIsItsLayers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("speckle");
+        for (const char *kind : {"painting", "scan", "photo", "fabric"})
+            for (const int speckle : {1, 4})
+                QTest::addRow("%s speckle %d", kind, speckle) << kind << speckle;
+    }
+    void pixelTraceIsItsLayers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, speckle);
+        const cv::Mat picture = texturedPicture(kind);
+        const QString png = path(kind + "-pixel.png"), svg = path(kind + "-pixel.svg");
+        QVERIFY(vxtest::writePicture(png, picture));
+        const auto result = vxtest::runProgram(
+            vxtest::itvProgram(),
+            itvArguments(png, svg, {{"--mode", "pixel"}, {"--filter_speckle", QString::number(speckle)}}));
+        QCOMPARE(result.out, kSuccess);
+        const cv::Mat rendered = toBgr(vxtest::renderSvg(svg));
+        QCOMPARE(rendered.size(), picture.size());
+        const Layered expected = layered(picture, speckle);
+        QVERIFY2(average(meanError(rendered, expected.picture)) < 0.01,
+                 qPrintable(QString::number(average(meanError(rendered, expected.picture)))));
     }
 
     void rangeEndsAreAccepted_data()

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/UserDialogs.h"
 #include "io/ApplicationIdentity.h"
@@ -69,7 +70,7 @@ bool ControllerImageVectorizer::browseImage()
 {
     const QString path = UserDialogs::instance()->getOpenFileName(
         m_window, tr("Choose Images for Image Vectorizer"), m_model->getLastImagePath(),
-        tr("Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)"));
+        tr("Image Files") + " (" + vx::readablePicturePatterns() + ")");
     if (path.isEmpty())
         return false;
     m_model->setImagePath(path);

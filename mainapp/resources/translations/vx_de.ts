@@ -155,10 +155,6 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
         <translation>Bilder für den Bildvektorisierer auswählen</translation>
     </message>
     <message>
-        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)</source>
-        <translation>Bilddateien (*.png *.jpg *.jpeg *.bmp *.jfif)</translation>
-    </message>
-    <message>
         <source>No Image</source>
         <translation>Kein Bild</translation>
     </message>
@@ -185,6 +181,10 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
     <message>
         <source>SVG saved successfully!</source>
         <translation>SVG-Datei erfolgreich gespeichert!</translation>
+    </message>
+    <message>
+        <source>Image Files</source>
+        <translation>Bilddateien</translation>
     </message>
 </context>
 <context>

@@ -150,10 +150,6 @@ Please check if the correct serial port is selected or the automated portal is t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.jfif)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No Image</source>
         <translation type="unfinished"></translation>
     </message>
@@ -179,6 +175,10 @@ Please check if the correct serial port is selected or the automated portal is t
     </message>
     <message>
         <source>SVG saved successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Files</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
