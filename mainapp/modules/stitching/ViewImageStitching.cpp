@@ -18,6 +18,7 @@
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ApplicationIdentity.h"
+#include "io/ModuleWindowLayout.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "ui_ViewImageStitching.h"
@@ -352,26 +353,6 @@ void ViewImageStitching::on_actionOnline_Instruction_triggered()
                              10000);
 }
 
-void ViewImageStitching::saveViewLayout()
-{
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
-    settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
-    settings.setValue("lastSavedScreenCount", QGuiApplication::screens().size());
-    settings.setValue("lastViewLayoutGeometry", saveGeometry());
-    settings.setValue("lastViewLayoutWindowState", saveState(0));
-    settings.sync();
-}
+void ViewImageStitching::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
 
-void ViewImageStitching::restoreViewLayout()
-{
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
-    const QString version = settings.value("lastSavedAppVersion", QString()).toString();
-    const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
-    if (version == ApplicationIdentity::getVersion()) {
-        restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
-        restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
-    }
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary && QGuiApplication::screens().size() < screenCount)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), primary->geometry()));
-}
+void ViewImageStitching::restoreViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }

@@ -13,6 +13,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ApplicationIdentity.h"
+#include "io/ModuleWindowLayout.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "ui_ViewImageVectorizer.h"
 
@@ -182,29 +183,9 @@ void ViewImageVectorizer::showRunning(bool running)
     m_busyBar->setVisible(running);
 }
 
-void ViewImageVectorizer::saveViewLayout()
-{
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
-    settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
-    settings.setValue("lastSavedScreenCount", QGuiApplication::screens().size());
-    settings.setValue("lastViewLayoutGeometry", saveGeometry());
-    settings.setValue("lastViewLayoutWindowState", saveState(0));
-    settings.sync();
-}
+void ViewImageVectorizer::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
 
-void ViewImageVectorizer::restoreViewLayout()
-{
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
-    const QString version = settings.value("lastSavedAppVersion", QString()).toString();
-    const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
-    if (version == ApplicationIdentity::getVersion()) {
-        restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
-        restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
-    }
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary && QGuiApplication::screens().size() < screenCount)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), primary->geometry()));
-}
+void ViewImageVectorizer::restoreViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }
 
 void ViewImageVectorizer::on_pushButtonGenerateSVG_clicked() { runVectorization(); }
 void ViewImageVectorizer::on_actionStart_Generating_SVG_triggered() { runVectorization(); }
