@@ -50,9 +50,10 @@ Board makeBoard()
 }
 
 // Frame k shows the board from (x, y) = offsets[k]: a pure translation.
-bool writeVideo(const QString &path, const Board &board, const std::vector<cv::Point> &offsets)
+bool writeVideo(const QString &path, const Board &board, const std::vector<cv::Point> &offsets,
+                int fourcc = cv::VideoWriter::fourcc('F', 'F', 'V', '1'))
 {
-    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 5, kFrameSize);
+    cv::VideoWriter writer(path.toStdString(), fourcc, 5, kFrameSize);
     if (!writer.isOpened())
         return false;
     for (const cv::Point &o : offsets)
@@ -61,6 +62,39 @@ bool writeVideo(const QString &path, const Board &board, const std::vector<cv::P
 }
 
 std::vector<cv::Point> fiveOffsets() { return {{0, 0}, {100, 40}, {300, 200}, {500, 120}, {700, 300}}; }
+
+QMap<int, std::vector<cv::Point2f>> detectById(const cv::Mat &image)
+{
+    std::vector<std::vector<cv::Point2f>> corners;
+    std::vector<int> ids;
+    cv::aruco::detectMarkers(image, cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250), corners, ids);
+    QMap<int, std::vector<cv::Point2f>> byId;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        byId.insert(ids[i], corners[i]);
+    return byId;
+}
+
+// Markers found in the stitched board sit where they are found on the
+// rendered board, within a pixel on each axis (frame pixels are taken at the
+// mapped position cut toward zero, no interpolation). Only markers the canvas
+// holds whole are compared; the rest border on black.
+void compareMarkersWithBoard(const cv::Mat &canvas, const cv::Mat &covered, const cv::Mat &board)
+{
+    const auto truth = detectById(board);
+    const auto stitched = detectById(canvas);
+    int compared = 0;
+    for (auto it = stitched.cbegin(); it != stitched.cend(); ++it) {
+        const cv::Rect box = cv::boundingRect(it.value()) + cv::Size(4, 4) - cv::Point(2, 2);
+        if ((box & cv::Rect({}, covered.size())) != box || cv::countNonZero(covered(box)) != box.area())
+            continue;
+        ++compared;
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(std::abs(it.value()[k].x - truth.value(it.key())[k].x) <= 1.0f &&
+                         std::abs(it.value()[k].y - truth.value(it.key())[k].y) <= 1.0f,
+                     qPrintable(QString("marker %1 corner %2").arg(it.key()).arg(k)));
+    }
+    QVERIFY2(compared >= 4, qPrintable(QString::number(compared)));
+}
 
 } // namespace
 
@@ -147,38 +181,34 @@ private slots:
         const cv::Mat wrong = ((canvasGrey < lowLimit) | (canvasGrey > highLimit)) & written;
         QVERIFY2(cv::countNonZero(written) > 200000, "the two frames' windows reach the canvas");
         QCOMPARE(cv::countNonZero(wrong), 0);
-        // Markers found in the stitched board sit where they are found on the
-        // rendered board, within a pixel on each axis (frame pixels are taken
-        // at the mapped position cut toward zero, no interpolation).
-        const auto detect = [](const cv::Mat &image) {
-            std::vector<std::vector<cv::Point2f>> corners;
-            std::vector<int> ids;
-            cv::aruco::detectMarkers(image, cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250), corners, ids);
-            QMap<int, std::vector<cv::Point2f>> byId;
-            for (std::size_t i = 0; i < ids.size(); ++i)
-                byId.insert(ids[i], corners[i]);
-            return byId;
-        };
-        const auto truth = detect(m_board.image);
-        const auto stitched = detect(canvas);
-        const cv::Mat covered = m_model->getRealTimeWeightedImage() > 0;
-        int compared = 0;
-        for (auto it = stitched.cbegin(); it != stitched.cend(); ++it) {
-            // Only markers the canvas holds whole; the rest border on black.
-            const cv::Rect box = cv::boundingRect(it.value()) + cv::Size(4, 4) - cv::Point(2, 2);
-            if ((box & cv::Rect({}, covered.size())) != box || cv::countNonZero(covered(box)) != box.area())
-                continue;
-            ++compared;
-            for (int k = 0; k < 4; ++k)
-                QVERIFY2(std::abs(it.value()[k].x - truth.value(it.key())[k].x) <= 1.0f &&
-                             std::abs(it.value()[k].y - truth.value(it.key())[k].y) <= 1.0f,
-                         qPrintable(QString("marker %1 corner %2").arg(it.key()).arg(k)));
-        }
-        QVERIFY2(compared >= 4, qPrintable(QString::number(compared)));
+        compareMarkersWithBoard(canvas, m_model->getRealTimeWeightedImage() > 0, m_board.image);
+        if (QTest::currentTestFailed())
+            return;
         // Both colour maps of the final weights are there.
         QVERIFY(!m_model->getWeightsColorMapImage().empty());
         QVERIFY(!m_model->getWeightsBNWColorMapImage().empty());
         QCOMPARE(m_worker->getSelectedTemplateIndex(), 0);
+    }
+
+    // The containers the module's dialog offers, written lossy as cameras and
+    // phones do: the board still comes out where it is.
+    void lossyVideo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp4") << "board.mp4";
+        QTest::newRow("mov") << "board.MOV";
+    }
+
+    void lossyVideo()
+    {
+        QFETCH(QString, name);
+        const QString path = m_dir.filePath(name);
+        QVERIFY(writeVideo(path, m_board, fiveOffsets(), cv::VideoWriter::fourcc('m', 'p', '4', 'v')));
+        m_model->setSelectedVideoNameNPath(path);
+        m_worker->runImageStitching();
+        const cv::Mat canvas = m_worker->getStitchedImage();
+        QCOMPARE(canvas.size(), kBoardSize);
+        compareMarkersWithBoard(canvas, m_model->getRealTimeWeightedImage() > 0, m_board.image);
     }
 
     void frameSkip()
@@ -272,6 +302,35 @@ private slots:
         QCOMPARE(m_model->getDialogBoxMessage(),
                  QStringLiteral("Dll library files not found please check for updates or reinstall the application"));
         QVERIFY(m_worker->getStitchedImage().empty());
+    }
+
+    // A plug-in file that is there but unusable: no run, no message box
+    // (the missing-file message would send the user to reinstall).
+    void brokenPlugin_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("not a library") << QString();
+        QTest::newRow("unresolved symbol") << QStringLiteral(VX_BROKEN_PLUGINS_DIR "/plugins-unresolved");
+        QTest::newRow("no entry point") << QStringLiteral(VX_BROKEN_PLUGINS_DIR "/plugins-noexport");
+    }
+
+    void brokenPlugin()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir garbage;
+        if (folder.isEmpty()) {
+            folder = garbage.path();
+            QFile file(garbage.filePath("libFerolin.so"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a shared library\n");
+        }
+        QVERIFY(QFileInfo::exists(folder + "/libFerolin.so"));
+        BusinessArucoMarkerIS worker(m_model.get(), folder);
+        m_model->setIsIndustrialCamera(true);
+        QVERIFY(!worker.applyIndustrialCameraSettings());
+        worker.runImageStitching();
+        QVERIFY(m_model->getDialogBoxMessage().isEmpty());
+        QVERIFY(worker.getStitchedImage().empty());
     }
 
     // The plug-in of this build, by its path beside the program: the selected

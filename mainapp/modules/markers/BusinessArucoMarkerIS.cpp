@@ -4,11 +4,13 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QFuture>
+#include <QHash>
 #include <QLibrary>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <opencv2/aruco.hpp>
 
 #include "Business/BoardTransform.h"
@@ -115,19 +117,23 @@ bool BusinessArucoMarkerIS::applyIndustrialCameraSettings()
         return false;
     // By its absolute path only: a bare name would let the library search
     // (current folder, PATH) load a planted library.
-    static QLibrary *plugin = nullptr; // never unloaded
-    QLibrary *library = plugin ? plugin : new QLibrary(dllFilePath);
-    if (!library->isLoaded() && !library->load()) {
-        if (!QFileInfo::exists(dllFilePath))
-            model->setDialogBoxMessage(
-                tr("Dll library files not found please check for updates or reinstall the application"));
-        else
-            qWarning().noquote() << "Camera plug-in not loadable:" << library->errorString();
-        if (library != plugin)
-            delete library;
-        return false;
+    // Loaded libraries are never unloaded; kept per path, so a worker for
+    // another folder never gets a library loaded from elsewhere.
+    static QHash<QString, QLibrary *> loaded;
+    QLibrary *library = loaded.value(dllFilePath);
+    if (!library) {
+        auto candidate = std::make_unique<QLibrary>(dllFilePath);
+        if (!candidate->load()) {
+            if (!QFileInfo::exists(dllFilePath))
+                model->setDialogBoxMessage(
+                    tr("Dll library files not found please check for updates or reinstall the application"));
+            else
+                qWarning().noquote() << "Camera plug-in not loadable:" << candidate->errorString();
+            return false;
+        }
+        library = candidate.release();
+        loaded.insert(dllFilePath, library);
     }
-    plugin = library;
     using ChangeSettings = void (*)(QString, double, int, int, int);
     const auto change = reinterpret_cast<ChangeSettings>(library->resolve("changeIndustrialCameraSettings"));
     if (!change)
