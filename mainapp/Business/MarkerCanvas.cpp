@@ -70,14 +70,30 @@ void warpMarkerCanvasRow(int y, const MarkerWarpBox &box, const std::vector<doub
 {
     if (y < 0 || y >= canvas.rows || canvasToFrame.size() != 9)
         return;
+    // Nothing changes the stop flag while the warp's caller waits, and its
+    // getter takes a lock: reading it per pixel only made the rows contend.
+    if (stop && stop())
+        return;
     const int channels = frame.channels();
     const float maxFx = static_cast<float>(frame.cols - 1);
     const float maxFy = static_cast<float>(frame.rows - 1);
     uchar *canvasRow = canvas.ptr<uchar>(y);
     uchar *weightRow = weights.ptr<uchar>(y);
     const int lastX = std::min(box.maxX, canvas.cols);
+    // transformPoint's arithmetic, written out so the row's constant terms
+    // stay in registers across the row (same operations, same results).
+    const double *h = canvasToFrame.data();
+    const double yd = static_cast<float>(y);
+    const double wRow = h[7] * yd;
+    const double xRow = h[1] * yd;
+    const double yRow = h[4] * yd;
     for (int x = std::max(box.minX, 0); x < lastX; ++x) {
-        const cv::Point2f p = transformPoint(canvasToFrame, cv::Point2f(float(x), float(y)));
+        const double xd = static_cast<float>(x);
+        double w = h[6] * xd + wRow + h[8];
+        if (w == 0.0)
+            w = 1.0;
+        const cv::Point2f p(static_cast<float>((h[0] * xd + xRow + h[2]) / w),
+                            static_cast<float>((h[3] * xd + yRow + h[5]) / w));
         if (std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0 && p.x <= maxFx && p.y >= 0 && p.y <= maxFy) {
             const int fx = static_cast<int>(p.x);
             const int fy = static_cast<int>(p.y);
@@ -88,8 +104,6 @@ void warpMarkerCanvasRow(int y, const MarkerWarpBox &box, const std::vector<doub
                 weightRow[x] = m;
             }
         }
-        if (stop && stop())
-            return;
     }
 }
 

@@ -31,7 +31,7 @@ MarkerWarpBox markerWarpBox(int frameWidth, int frameHeight, const std::vector<d
 // One canvas row: every column of the box whose frame position (through
 // canvasToFrame) is a finite point inside the frame takes the frame pixel
 // there (cut toward zero) when its mask weight is strictly above the weight
-// map's. stop is asked after every pixel and ends the row.
+// map's. stop is asked once, before the row: a stopped run writes nothing more.
 void warpMarkerCanvasRow(int y, const MarkerWarpBox &box, const std::vector<double> &canvasToFrame,
                          const cv::Mat &frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
                          const std::function<bool()> &stop);

@@ -214,9 +214,14 @@ private slots:
         const Homography identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
         const MarkerWarpBox box = markerWarpBox(640, 480, identity, 200, canvas.size());
         int asked = 0;
-        warpMarkerCanvasRow(240, box, identity, frame, mask, canvas, weights, [&asked] { return ++asked >= 3; });
-        QCOMPARE(asked, 3);
-        QCOMPARE(cv::countNonZero(weights.row(240)), 3);
+        warpMarkerCanvasRow(240, box, identity, frame, mask, canvas, weights, [&asked] { return ++asked >= 1; });
+        QCOMPARE(asked, 1);
+        QCOMPARE(cv::countNonZero(weights.row(240)), 0);
+        // Not stopped: the whole row, asked once, not per pixel.
+        asked = 0;
+        warpMarkerCanvasRow(240, box, identity, frame, mask, canvas, weights, [&asked] { return ++asked > 1; });
+        QCOMPARE(asked, 1);
+        QCOMPARE(cv::countNonZero(weights.row(240)), box.maxX - box.minX);
     }
 
     void colourMaps()
