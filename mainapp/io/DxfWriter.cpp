@@ -1,4 +1,5 @@
 #include "io/DxfWriter.h"
+#include "drawing/SaveTarget.h"
 
 #include <QSaveFile>
 #include <algorithm>
@@ -240,7 +241,7 @@ bool DxfWriter::open(const QString &path, int exportUnit)
     m_used = 0;
     m_uncaughtAtOpen = std::uncaught_exceptions();
 
-    m_file = std::make_unique<QSaveFile>(path);
+    m_file = std::make_unique<vx::TargetSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_failed = true;
         m_error = m_file->errorString();

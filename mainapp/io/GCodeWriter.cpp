@@ -12,6 +12,7 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "io/ElementOrder.h"
 #include "io/ExportReport.h"
+#include "drawing/SaveTarget.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ bool GCodeWriter::write(const QString &path, const VxGraphicsElementSet &set, do
     // What the file cannot hold is reported, never dropped unseen.
     const std::vector<Entry> entries = writablePolygons(set, &report);
 
-    QSaveFile file(path);
+    vx::TargetSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         report.addFailedFile(path, file.errorString());
         return false;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "io/ExportReport.h"
+#include "drawing/SaveTarget.h"
 
 namespace {
 constexpr int kResolution = 96; // dots per inch
@@ -71,7 +72,7 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
     const QRectF rect = wholeNumberRect(scene->sceneRect());
     const bool physical = std::isfinite(millimetresPerUnit) && millimetresPerUnit > 0.0;
 
-    QSaveFile file(path);
+    vx::TargetSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         report.addFailedFile(path, file.errorString());
         return false;

@@ -39,6 +39,7 @@
 #include "docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h"
 #include "docks/DockWidgetOpVecToOutExport.h"
 #include "docks/DockWidgetOpVecToVecDrawing.h"
+#include "drawing/SaveTarget.h"
 
 namespace {
 
@@ -511,7 +512,7 @@ bool ControllerPipeline::writeRasterImage(const QString &path, QString *failure)
         qWarning() << "ControllerPipeline: encoding" << path << "failed:" << e.what();
         return false;
     }
-    QSaveFile file(path);
+    vx::TargetSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *failure = file.errorString();
         return false;

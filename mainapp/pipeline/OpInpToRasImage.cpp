@@ -1,5 +1,6 @@
 #include "pipeline/OpInpToRasImage.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
+#include "drawing/PictureHeader.h"
 
 OpInpToRasImage::OpInpToRasImage(const QString &name)
     : OpInpToRas(name),
@@ -62,23 +64,45 @@ int OpInpToRasImage::bitsPerChannel(int depth)
     }
 }
 
-cv::Mat OpInpToRasImage::readImage(const QString &path, int *fileDepth) const
+cv::Mat OpInpToRasImage::readImage(const QString &path, int *fileDepth, QString *reason) const
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return cv::Mat();
+    };
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return fail(QCoreApplication::translate("OpInpToRasImage", "The file does not exist."));
+    // Only regular files: a device or pipe could be read without end.
+    if (!info.isFile())
+        return fail(QCoreApplication::translate("OpInpToRasImage", "It is not a regular file."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return cv::Mat();
+        return fail(QCoreApplication::translate("OpInpToRasImage", "The file cannot be read: %1").arg(file.errorString()));
     // Read through QFile so non-ASCII paths work; decode from memory.
     const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.isEmpty())
-        return cv::Mat();
+        return fail(QCoreApplication::translate("OpInpToRasImage", "The file is empty."));
+    // Refuse what the header declares too large before decoding it.
+    const int limit = vx::pictureLimitMegapixels();
+    if (const std::optional<cv::Size> declared = vx::pictureSizeFromHeader(bytes)) {
+        const QString refusal = vx::pictureSizeRefusal(*declared, limit);
+        if (!refusal.isEmpty())
+            return fail(refusal);
+    }
 
     cv::Mat image;
     try {
         const cv::Mat buffer(1, bytes.size(), CV_8UC1, const_cast<char *>(bytes.constData()));
         image = cv::imdecode(buffer, cv::IMREAD_UNCHANGED);
+        if (image.empty())
+            return fail(QCoreApplication::translate("OpInpToRasImage", "It is not a picture the program can read, or it is damaged."));
+        // A format whose header was not read above is checked once decoded.
+        const QString refusal = vx::pictureSizeRefusal(image.size(), limit);
+        if (!refusal.isEmpty())
+            return fail(refusal);
         if (fileDepth)
             *fileDepth = image.depth();
         // The chain's filters and the contour stage work on 8 bits per
@@ -89,10 +113,10 @@ cv::Mat OpInpToRasImage::readImage(const QString &path, int *fileDepth) const
             cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
     } catch (const cv::Exception &e) {
         qWarning().noquote() << "Exception caught: cv::Exception: " << e.what();
-        return cv::Mat();
+        return fail(QCoreApplication::translate("OpInpToRasImage", "It is not a picture the program can read, or it is damaged."));
     } catch (const std::exception &e) {
         qWarning().noquote() << "Exception caught:" << e.what();
-        return cv::Mat();
+        return fail(QCoreApplication::translate("OpInpToRasImage", "The picture could not be decoded: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     return image;
 }
@@ -103,7 +127,8 @@ bool OpInpToRasImage::loadImage(const QString &path)
         return false;
 
     int fileDepth = CV_8U;
-    const cv::Mat image = readImage(path, &fileDepth);
+    QString reason;
+    const cv::Mat image = readImage(path, &fileDepth, &reason);
     if (!image.empty()) {
         m_imagePath->onNext(path);
         m_outputImage->onNext(image); // the whole chain runs here
@@ -125,7 +150,8 @@ bool OpInpToRasImage::loadImage(const QString &path)
     if (path.trimmed().isEmpty())
         return true;
 
-    m_errorMessage->onNext(QString("Make sure the image file exists and it is accessible!\n Image Path: ") + path);
+    m_errorMessage->onNext(QString("Make sure the image file exists and it is accessible!\n Image Path: ") + path +
+                           (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
     return false;
 }
 

@@ -22,7 +22,8 @@ public:
     // Empty matrix when the file is missing, unreadable or not an image.
     // The picture comes with 8 bits per channel whatever the file holds;
     // fileDepth, when given, receives the decoded OpenCV depth.
-    cv::Mat readImage(const QString &path, int *fileDepth = nullptr) const;
+    // Empty on failure, with the reason in reason when given.
+    cv::Mat readImage(const QString &path, int *fileDepth = nullptr, QString *reason = nullptr) const;
 
     QString getImagePath() const;
     QString getLastInputFilePath() const;

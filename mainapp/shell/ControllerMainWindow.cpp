@@ -50,11 +50,16 @@ ControllerMainWindow::ControllerMainWindow(ControllerPipeline *pipeline) : QObje
     if (m_languageGroup)
         connect(m_languageGroup, &QActionGroup::triggered, this, &ControllerMainWindow::slotLanguageChanged);
     getModelPipeline()->loadSettings();
+    if (OpInpToRasImage *input = getModelPipeline()->getOpInpToRasImage())
+        m_inputErrors = input->getObservableErrorMessage().subscribe([this](const QString &message) {
+            UserDialogs::instance()->warning(m_mainWindow.data(), tr("Open Input Image"), message);
+        });
     showWhatsNewWhenNew();
 }
 
 ControllerMainWindow::~ControllerMainWindow()
 {
+    m_inputErrors.unsubscribe();
     QSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kThemeKey, m_themePath);
     settings.sync();

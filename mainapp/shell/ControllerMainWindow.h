@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "drawing/ControllerGraphicsViewVX.h"
+#include "rx/Rx.h"
 
 class ControllerPipeline;
 class ModelPipeline;
@@ -65,6 +66,7 @@ private:
     void showWhatsNewWhenNew();
 
     QPointer<ViewMainWindow> m_mainWindow;
+    rx::Subscription m_inputErrors; // a picture that could not be opened is shown, not dropped
     ControllerPipeline *m_pipeline;
     QActionGroup *m_languageGroup = nullptr;
     QString m_languageCode;

@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
+#include "drawing/PictureHeader.h"
 #include "pipeline/OpInpToRasImage.h"
 
 namespace {
@@ -65,6 +66,8 @@ private slots:
     void bitsPerChannel();
     void deepPicturesComeAsEightBit_data();
     void deepPicturesComeAsEightBit();
+    void refusedFiles_data();
+    void refusedFiles();
     void everyOfferedPatternIsRead();
 
 private:
@@ -144,7 +147,8 @@ void TestOpInpToRasImage::missingFileKeepsPicture()
     Recorder rec(op);
     const QString missing = m_dir.filePath("nothing-here.png");
     QVERIFY(!op.loadImage(missing));
-    QCOMPARE(rec.log, QStringList("error=Make sure the image file exists and it is accessible!\n Image Path: " + missing));
+    QCOMPARE(rec.log, QStringList("error=Make sure the image file exists and it is accessible!\n Image Path: " + missing +
+                                  "\nThe file does not exist."));
     QCOMPARE(op.getOutputImage().data, data);
     QCOMPARE(op.getImagePath(), good);
     QCOMPARE(op.getDimensions(), QString("8 x 6"));
@@ -285,6 +289,70 @@ void TestOpInpToRasImage::deepPicturesComeAsEightBit()
 // The open dialogs offer what the operator reads: scanners' TIFFs among
 // them, and no pattern whose file it cannot read. Each pattern is written
 // by OpenCV under its own name (.jfif as the JPEG it is).
+namespace {
+// A valid 8 x 6 PNG whose header then claims another size.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    std::vector<uchar> bytes;
+    cv::imencode(".png", cv::Mat(6, 8, CV_8UC3, cv::Scalar::all(9)), bytes);
+    QByteArray png(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    for (int k = 0; k < 4; ++k) {
+        png[16 + k] = char(width >> (24 - 8 * k));
+        png[20 + k] = char(height >> (24 - 8 * k));
+    }
+    return png;
+}
+} // namespace
+
+// Files that are not opened: each says why, and the picture already open
+// stays. Sizes are refused from the header, before anything is decoded.
+void TestOpInpToRasImage::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty with path set: that path as it is
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("limitMegapixels"); // 0: the default
+    QTest::addColumn<QString>("reason");
+    std::vector<uchar> png;
+    cv::imencode(".png", cv::Mat(1000, 2000, CV_8UC3, cv::Scalar::all(50)), png);
+    const QByteArray twoMegapixels(reinterpret_cast<const char *>(png.data()), int(png.size()));
+    const QString damaged = "It is not a picture the program can read, or it is damaged.";
+    QTest::newRow("empty") << QByteArray() << QString() << 0 << "The file is empty.";
+    QTest::newRow("text") << QByteArray("just some words\n") << QString() << 0 << damaged;
+    QTest::newRow("cut short") << twoMegapixels.left(200) << QString() << 0 << damaged;
+    QTest::newRow("device") << QByteArray() << "/dev/zero" << 0 << "It is not a regular file.";
+    QTest::newRow("huge png")
+        << pngClaiming(20000, 20000) << QString() << 0
+        << "The picture is 20000 x 20000 pixels (400.0 megapixels); pictures above 250 megapixels are not opened.";
+    QTest::newRow("huge netpbm")
+        << QByteArray("P5\n# scanner\n30000 10000\n255\n\x01\x02") << QString() << 0
+        << "The picture is 30000 x 10000 pixels (300.0 megapixels); pictures above 250 megapixels are not opened.";
+    QTest::newRow("limit from the setting")
+        << twoMegapixels << QString() << 1
+        << "The picture is 2000 x 1000 pixels (2.0 megapixels); pictures above 1 megapixels are not opened.";
+}
+
+void TestOpInpToRasImage::refusedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, path);
+    QFETCH(int, limitMegapixels);
+    QFETCH(QString, reason);
+    if (limitMegapixels > 0)
+        QSettings(vx::kOrganisation, vx::kApplication).setValue("maxPictureMegapixels", limitMegapixels);
+    if (path.isEmpty())
+        path = writeBytes(m_dir, QString("refused-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'), content);
+
+    const QString good = writeImage(m_dir, "kept.png", cv::Mat(6, 8, CV_8UC3, cv::Scalar(1, 2, 3)));
+    OpInpToRasImage op("InputImage_1");
+    QVERIFY(op.loadImage(good));
+    Recorder rec(op);
+    QVERIFY(!op.loadImage(path));
+    QCOMPARE(rec.log, QStringList("error=Make sure the image file exists and it is accessible!\n Image Path: " + path +
+                                  "\n" + reason));
+    QCOMPARE(op.getImagePath(), good);
+    QCOMPARE(op.getDimensions(), QString("8 x 6"));
+}
+
 void TestOpInpToRasImage::everyOfferedPatternIsRead()
 {
     QStringList patterns = vx::readablePicturePatterns().split(' ');
@@ -320,6 +388,10 @@ void TestOpInpToRasImage::everyOfferedPatternIsRead()
                                         QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
         const cv::Mat read = op.readImage(path);
         QVERIFY2(!read.empty(), qPrintable(pattern));
+        // The size is known from the header alone, before decoding.
+        const QByteArray encoded(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+        const std::optional<cv::Size> declared = vx::pictureSizeFromHeader(encoded);
+        QVERIFY2(declared && *declared == picture.size(), qPrintable(pattern));
         QCOMPARE(read.cols, picture.cols);
         QCOMPARE(read.rows, picture.rows);
         QCOMPARE(read.type(), CV_8UC3);

@@ -829,6 +829,26 @@ void TestMainWindow::droppedFileIsLoaded()
     QCOMPARE(input->getImagePath(), path);
     QCOMPARE(input->getOutputImage().cols, 100);
     QCOMPARE(session.model()->getImageInViewIndex(), 1);
+
+    // A damaged picture is not loaded silently: a box names the file and the
+    // reason, and the picture already open stays.
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString damaged = dir.filePath("Damaged.png");
+    writeFile(damaged, source.read(60));
+    m_dialogs->buttons << QMessageBox::Ok;
+    QMimeData bad;
+    bad.setUrls({QUrl::fromLocalFile(damaged)});
+    QDragEnterEvent badEnter(at, Qt::CopyAction, &bad, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &badEnter);
+    QDropEvent badDrop(at, Qt::CopyAction, &bad, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &badDrop);
+    QCOMPARE(m_dialogs->count("warning"), 1);
+    QCOMPARE(m_dialogs->calls.last().title, QStringLiteral("Open Input Image"));
+    QVERIFY2(m_dialogs->calls.last().text.contains(damaged), qPrintable(m_dialogs->calls.last().text));
+    QVERIFY2(m_dialogs->calls.last().text.contains("damaged"), qPrintable(m_dialogs->calls.last().text));
+    QCOMPARE(input->getImagePath(), path);
+    QCOMPARE(input->getOutputImage().cols, 100);
 }
 
 void TestMainWindow::rightClickShowsEditorMenu()

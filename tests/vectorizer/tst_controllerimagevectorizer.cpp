@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
@@ -243,13 +244,19 @@ private slots:
     void failedSaveKeepsTheEarlierFile_data()
     {
         QTest::addColumn<QString>("target"); // relative to the test folder; "<result>": the tracer's own file
-        QTest::newRow("missing folder") << "no/such/folder/photo.svg";
-        QTest::newRow("the result itself") << "<result>";
-        QTest::newRow("a folder") << "out";
+        QTest::addColumn<bool>("fromQt");     // the scene export instead of the copy of the result
+        QTest::newRow("missing folder") << "no/such/folder/photo.svg" << false;
+        QTest::newRow("the result itself") << "<result>" << false;
+        QTest::newRow("a folder") << "out" << false;
+        QTest::newRow("a pipe") << "pipe.svg" << false;
+        QTest::newRow("scene export, missing folder") << "no/such/folder/photo.svg" << true;
+        QTest::newRow("scene export, a folder") << "out" << true;
+        QTest::newRow("scene export, a pipe") << "pipe.svg" << true;
     }
     void failedSaveKeepsTheEarlierFile()
     {
         QFETCH(QString, target);
+        QFETCH(bool, fromQt);
         vxtest::RecordingDialogs dialogs;
         openAfterRun(dialogs);
         ModelImageVectorizer *model = m_controller->getModel();
@@ -260,16 +267,21 @@ private slots:
         resultFile.close();
         QDir().mkpath(path("out"));
         const QString chosen = target == "<result>" ? result : path(target);
+        if (target == "pipe.svg")
+            QCOMPARE(mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
         dialogs.fileNames << chosen;
 
-        QVERIFY(!m_controller->saveSvg());
+        QVERIFY(!(fromQt ? m_controller->saveSvgFromQt() : m_controller->saveSvg()));
+        if (target == "pipe.svg")
+            QVERIFY(!QFileInfo(chosen).isFile()); // still the pipe
 
         QCOMPARE(dialogs.kinds(), (QStringList{"getSaveFileName", "warning"}));
         QCOMPARE(dialogs.calls[1].text, QString("The SVG could not be saved!"));
         QVERIFY(resultFile.open(QIODevice::ReadOnly));
         QCOMPARE(resultFile.readAll(), content);
         QVERIFY(QFileInfo(path("out")).isDir());
-        QCOMPARE(model->getLastSVGSavePath(), QFileInfo(chosen).absolutePath());
+        if (!fromQt)
+            QCOMPARE(model->getLastSVGSavePath(), QFileInfo(chosen).absolutePath());
     }
 
     void cancelledSaveChangesNothing()

@@ -15,6 +15,7 @@
 #include "io/SvgWriter.h"
 #include "modules/vectorizer/ModelImageVectorizer.h"
 #include "modules/vectorizer/ViewImageVectorizer.h"
+#include "drawing/SaveTarget.h"
 
 ControllerImageVectorizer::ControllerImageVectorizer(QObject *parent, const QString &appDir)
     : QObject(parent), m_pixmapItem(new QGraphicsPixmapItem)
@@ -103,7 +104,7 @@ bool ControllerImageVectorizer::saveSvg()
     QFile input(source);
     if (QFileInfo(target).canonicalFilePath() != QFileInfo(source).canonicalFilePath() &&
         input.open(QIODevice::ReadOnly)) {
-        QSaveFile output(target);
+        vx::TargetSaveFile output(target);
         saved = output.open(QIODevice::WriteOnly) && output.write(input.readAll()) == input.size() && output.commit();
     }
     m_model->setLastSVGSavePath(QFileInfo(target).absolutePath());
@@ -127,8 +128,15 @@ bool ControllerImageVectorizer::saveSvgFromQt()
     QGraphicsScene *scene = m_model->getGraphicsScene();
     const int width = int(scene->width());
     const int height = int(scene->height());
+    // Through a temporary file in the target folder: a failed write (a full
+    // disk) leaves the earlier file whole and is reported.
+    vx::TargetSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        UserDialogs::instance()->warning(m_window, tr("Save SVG"), tr("The SVG could not be saved!"));
+        return false;
+    }
     QSvgGenerator generator;
-    generator.setFileName(target);
+    generator.setOutputDevice(&file);
     generator.setSize(QSize(width, height));
     generator.setViewBox(QRect(0, 0, width, height));
     // The generator writes both texts as they are: escape them.
@@ -141,8 +149,10 @@ bool ControllerImageVectorizer::saveSvgFromQt()
     bool saved = painter.begin(&generator);
     if (saved) {
         scene->render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
-        saved = painter.end() && QFileInfo(target).isFile();
+        saved = painter.end() && file.commit();
     }
+    if (!saved)
+        file.cancelWriting();
     if (!saved) {
         UserDialogs::instance()->warning(m_window, tr("Save SVG"), tr("The SVG could not be saved!"));
         return false;

@@ -197,6 +197,10 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
         <source>Please restart the application for full translation!</source>
         <translation>Bitte starten Sie die Anwendung neu, um sie vollständig zu übersetzen!</translation>
     </message>
+    <message>
+        <source>Open Input Image</source>
+        <translation>Eingabebild öffnen</translation>
+    </message>
 </context>
 <context>
     <name>ControllerPipeline</name>
@@ -1360,6 +1364,33 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Inch</source>
         <translation>Zoll</translation>
+    </message>
+</context>
+<context>
+    <name>OpInpToRasImage</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Es ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>It is not a picture the program can read, or it is damaged.</source>
+        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
+        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -3310,6 +3341,20 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>Template &quot;%1&quot; was left out: %2</source>
         <translation>Vorlage „%1“ wurde ausgelassen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vx::PictureHeader</name>
+    <message>
+        <source>The picture is %1 x %2 pixels (%3 megapixels); pictures above %4 megapixels are not opened.</source>
+        <translation>Das Bild hat %1 x %2 Pixel (%3 Megapixel); Bilder über %4 Megapixel werden nicht geöffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::SaveTarget</name>
+    <message>
+        <source>&quot;%1&quot; exists and is not a regular file; it is not overwritten.</source>
+        <translation>„%1“ existiert und ist keine reguläre Datei; sie wird nicht überschrieben.</translation>
     </message>
 </context>
 </TS>

@@ -192,6 +192,10 @@ Please check if the correct serial port is selected or the automated portal is t
         <source>Please restart the application for full translation!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open Input Image</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerPipeline</name>
@@ -1331,6 +1335,33 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpInpToRasImage</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a picture the program can read, or it is damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3274,6 +3305,20 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>Template &quot;%1&quot; was left out: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vx::PictureHeader</name>
+    <message>
+        <source>The picture is %1 x %2 pixels (%3 megapixels); pictures above %4 megapixels are not opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vx::SaveTarget</name>
+    <message>
+        <source>&quot;%1&quot; exists and is not a regular file; it is not overwritten.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,87 @@
+// Saving never replaces something that is not a regular file: the program
+// writes through a temporary file renamed over the target, which would turn
+// a device node or a pipe into a plain file.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "TestMain.h"
+#include "drawing/SaveTarget.h"
+
+class TestSaveTarget : public QObject {
+    Q_OBJECT
+private slots:
+    void targets_data();
+    void targets();
+};
+
+void TestSaveTarget::targets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("missing") << "missing" << true;
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("link to a regular file") << "link" << true;
+    QTest::newRow("dangling link") << "dangling" << true;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("pipe") << "fifo" << false;
+    QTest::newRow("device") << "device" << false;
+    QTest::newRow("link to a device") << "devicelink" << false;
+}
+
+void TestSaveTarget::targets()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, allowed);
+    QTemporaryDir dir;
+    const QString regular = dir.filePath("drawing.dxf");
+    {
+        QFile file(regular);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QString target = dir.filePath("target");
+    if (kind == "file")
+        target = regular;
+    else if (kind == "link")
+        QVERIFY(QFile::link(regular, target));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(dir.filePath("gone"), target));
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("target"));
+    else if (kind == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    else if (kind == "device")
+        target = "/dev/null";
+    else if (kind == "devicelink")
+        QVERIFY(QFile::link("/dev/null", target));
+
+    const QString refusal = vx::saveTargetRefusal(target);
+    QCOMPARE(refusal.isEmpty(), allowed);
+    vx::TargetSaveFile file(target);
+    QCOMPARE(file.open(QIODevice::WriteOnly), allowed);
+    if (!allowed) {
+        QCOMPARE(file.errorString(), refusal);
+        QVERIFY(refusal.contains("is not a regular file"));
+        // Still what it was.
+        QVERIFY(!QFileInfo(target).isFile());
+        return;
+    }
+    file.write("new");
+    QVERIFY(file.commit());
+    QFile back(target);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray("new"));
+    if (kind == "link") {
+        // Written through the link, which stays a link.
+        QVERIFY(QFileInfo(target).isSymLink());
+        QFile old(regular);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("new"));
+    }
+}
+
+VX_REGISTER_TEST(TestSaveTarget)
+#include "tst_savetarget.moc"
