@@ -1,9 +1,12 @@
 #include "Itv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "ColorLayers.h"
@@ -29,8 +32,22 @@ std::string svgDocument(int width, int height, const std::vector<TracedLayer> &l
 
 namespace {
 
-bool writeFileAtomically(const std::string &path, const std::string &content, std::string &error)
+bool writeFileAtomically(const std::string &requested, const std::string &content, std::string &error)
 {
+    // The rename below would replace a device node or pipe by a plain file.
+    // A link to a regular file stays allowed and is written through.
+    std::string path = requested;
+    struct stat info {};
+    if (::stat(requested.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            error = requested + " exists and is not a regular file";
+            return false;
+        }
+        if (char *resolved = ::realpath(requested.c_str(), nullptr)) {
+            path = resolved;
+            std::free(resolved);
+        }
+    }
     const std::string partial = path + ".part";
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
@@ -128,7 +145,8 @@ std::string traceToSvg(Picture &&picture, const ItvOptions &options)
 bool run(const ItvOptions &options, std::string &error)
 {
     try {
-        Picture picture = readPicture(options.input, error, !options.colorMode);
+        Picture picture = readPicture(options.input, error, !options.colorMode,
+                                      std::uint64_t(options.maxMegapixels) * 1000000u);
         if (picture.empty())
             return false;
         return writeFileAtomically(options.output, traceToSvg(std::move(picture), options), error);

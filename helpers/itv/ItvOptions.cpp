@@ -88,6 +88,8 @@ bool parseArguments(const std::vector<std::string> &args, ItvOptions &options, s
             ok = parseDouble(value, 3.5, 10.0, options.segmentLength);
         } else if (name == "--splice_threshold") {
             ok = parseInt(value, 0, 180, options.spliceThreshold);
+        } else if (name == "--max_megapixels") {
+            ok = parseInt(value, 1, 100000, options.maxMegapixels);
         } else {
             error = "unknown option " + name;
             return false;
@@ -109,7 +111,7 @@ std::string usageText()
     return "usage: itv --input FILE --output FILE.svg [--colormode color|bw] [--hierarchical stacked|cutout]\n"
            "           [--filter_speckle 1..16] [--color_precision 0..8] [--gradient_step 0..128]\n"
            "           [--mode pixel|polygon|spline] [--corner_threshold 0..180]\n"
-           "           [--segment_length 3.5..10] [--splice_threshold 0..180]\n";
+           "           [--segment_length 3.5..10] [--splice_threshold 0..180] [--max_megapixels 1..100000]\n";
 }
 
 } // namespace itv

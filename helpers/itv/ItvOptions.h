@@ -22,6 +22,7 @@ struct ItvOptions {
     int cornerThreshold = 60;    // degrees, 0..180
     double segmentLength = 3.5;  // px, 3.5..10; a seventh of it: how far a joined curve may stray
     int spliceThreshold = 45;    // degrees, 0..180: the most one spline curve turns
+    int maxMegapixels = 250;     // 1..100000: larger pictures are refused from their header
 };
 
 // Parses the arguments after the program name. --input and --output are

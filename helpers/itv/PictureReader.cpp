@@ -3,13 +3,28 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <jpeglib.h>
 #include <memory>
 #include <png.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace itv {
 namespace {
+
+// Checked from the header, before the picture is allocated: a small file
+// can declare billions of pixels.
+bool tooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels, std::string &error)
+{
+    if (width * height <= maxPixels)
+        return false;
+    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, above the limit of " + std::to_string(maxPixels / 1000000) + " megapixels";
+    return true;
+}
+
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -18,12 +33,16 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Anything but plain 8-bit pixels: libpng's simplified reader, which
 // expands palettes, scales 16 bits and lays alpha on white.
-Picture readPngConverted(std::FILE *file, std::string &error)
+Picture readPngConverted(std::FILE *file, std::string &error, std::uint64_t maxPixels)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_stdio(&image, file)) {
         error = image.message;
+        return Picture();
+    }
+    if (tooLarge(image.width, image.height, maxPixels, error)) {
+        png_image_free(&image);
         return Picture();
     }
     // Grey without transparency stays grey.
@@ -56,7 +75,7 @@ void pngWarned(png_structp, png_const_charp) {}
 // 8-bit grey or RGB, not interlaced, no transparency: rows decoded into the
 // picture itself (RGB turned to BGR by libpng), or through one row buffer
 // into grey. False with the file rewound when the PNG is not plain.
-bool readPlainPng(std::FILE *file, bool wantGrey, Picture &picture, std::string &error)
+bool readPlainPng(std::FILE *file, bool wantGrey, Picture &picture, std::string &error, std::uint64_t maxPixels)
 {
     PngError failure{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, pngFailed, pngWarned);
@@ -79,6 +98,10 @@ bool readPlainPng(std::FILE *file, bool wantGrey, Picture &picture, std::string 
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (tooLarge(width, height, maxPixels, error)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
     const bool colour = colorType == PNG_COLOR_TYPE_RGB;
     if (depth != 8 || interlace != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS) ||
         (!colour && colorType != PNG_COLOR_TYPE_GRAY)) {
@@ -109,12 +132,12 @@ bool readPlainPng(std::FILE *file, bool wantGrey, Picture &picture, std::string 
     return true;
 }
 
-Picture readPng(std::FILE *file, bool grey, std::string &error)
+Picture readPng(std::FILE *file, bool grey, std::string &error, std::uint64_t maxPixels)
 {
     Picture picture;
-    if (readPlainPng(file, grey, picture, error))
+    if (readPlainPng(file, grey, picture, error, maxPixels))
         return picture;
-    return readPngConverted(file, error);
+    return readPngConverted(file, error, maxPixels);
 }
 
 struct JpegError {
@@ -130,7 +153,7 @@ void jpegFailed(j_common_ptr info)
     std::longjmp(failure->jump, 1);
 }
 
-Picture readJpeg(std::FILE *file, std::string &error)
+Picture readJpeg(std::FILE *file, std::string &error, std::uint64_t maxPixels)
 {
     jpeg_decompress_struct info{};
     JpegError failure{};
@@ -149,6 +172,10 @@ Picture readJpeg(std::FILE *file, std::string &error)
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
         jpeg_destroy_decompress(&info);
         error = "CMYK JPEG pictures are not supported";
+        return Picture();
+    }
+    if (tooLarge(info.image_width, info.image_height, maxPixels, error)) {
+        jpeg_destroy_decompress(&info);
         return Picture();
     }
     const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
@@ -187,7 +214,7 @@ bool readNumber(std::FILE *file, int &value)
     return v > 0 && v < (1 << 24) && c != EOF && std::isspace(c); // one blank ends the header
 }
 
-Picture readNetpbm(std::FILE *file, char kind, std::string &error)
+Picture readNetpbm(std::FILE *file, char kind, std::string &error, std::uint64_t maxPixels)
 {
     std::fseek(file, 2, SEEK_SET);
     int width = 0, height = 0, maxValue = 1;
@@ -199,6 +226,8 @@ Picture readNetpbm(std::FILE *file, char kind, std::string &error)
         error = "only 8-bit netpbm pictures are read";
         return Picture();
     }
+    if (tooLarge(std::uint64_t(width), std::uint64_t(height), maxPixels, error))
+        return Picture();
     Picture picture(width, height, kind == '6' ? 3 : 1);
     const std::size_t rowBytes = kind == '4' ? (std::size_t(width) + 7) / 8 : picture.stride();
     std::vector<std::uint8_t> row(rowBytes);
@@ -226,8 +255,14 @@ Picture readNetpbm(std::FILE *file, char kind, std::string &error)
 
 } // namespace
 
-Picture readPicture(const std::string &path, std::string &error, bool grey)
+Picture readPicture(const std::string &path, std::string &error, bool grey, std::uint64_t maxPixels)
 {
+    // A pipe or device would be waited on or read without end.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "cannot read the picture " + path + ": not a regular file";
+        return Picture();
+    }
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot open the picture " + path;
@@ -239,11 +274,11 @@ Picture readPicture(const std::string &path, std::string &error, bool grey)
     Picture picture;
     std::string reason;
     if (got == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0)
-        picture = readPng(file.get(), grey, reason);
+        picture = readPng(file.get(), grey, reason, maxPixels);
     else if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
-        picture = readJpeg(file.get(), reason);
+        picture = readJpeg(file.get(), reason, maxPixels);
     else if (got >= 3 && magic[0] == 'P' && (magic[1] == '4' || magic[1] == '5' || magic[1] == '6') && std::isspace(magic[2]))
-        picture = readNetpbm(file.get(), char(magic[1]), reason);
+        picture = readNetpbm(file.get(), char(magic[1]), reason, maxPixels);
     else
         reason = "neither PNG, JPEG nor binary netpbm";
     if (picture.empty() && reason.empty())

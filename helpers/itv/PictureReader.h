@@ -7,6 +7,7 @@
 // laid on white, the paper the tracer assumes. Plain 8-bit PNGs (what the
 // vectorizer writes) are decoded row by row straight into the result.
 
+#include <cstdint>
 #include <string>
 
 #include "Raster.h"
@@ -17,6 +18,10 @@ namespace itv {
 // another format. grey: black-and-white mode, which needs grey alone; a
 // plain colour PNG then comes back grey (greyOf), a third of the pixels to
 // write and keep.
-Picture readPicture(const std::string &path, std::string &error, bool grey = false);
+// Pictures of more than maxPixels pixels are refused from their header, and
+// so is a path that is not a regular file.
+constexpr std::uint64_t kDefaultMaxPixels = 250000000;
+Picture readPicture(const std::string &path, std::string &error, bool grey = false,
+                    std::uint64_t maxPixels = kDefaultMaxPixels);
 
 } // namespace itv

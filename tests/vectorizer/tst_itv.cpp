@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "ColorLayers.h"
+
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
 
@@ -680,6 +682,76 @@ private slots:
         QVERIFY(!result.err.trimmed().isEmpty());
         QVERIFY(!QFile::exists(path("never.svg")));
         QVERIFY(!QFile::exists(path("never.svg.part")));
+    }
+
+    // Inputs and targets that are refused before any work: pictures larger
+    // than the limit (read from the header, so a small file cannot make the
+    // tracer allocate gigabytes), pipes and devices.
+    void refusedInputsAndTargets_data()
+    {
+        QTest::addColumn<QString>("input");  // in the test folder
+        QTest::addColumn<QString>("output"); // in the test folder unless absolute
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("png declaring 20000 x 20000")
+            << "huge.png" << "out.svg" << QStringList() << "20000 x 20000 pixels, above the limit of 250 megapixels";
+        QTest::newRow("netpbm declaring 30000 x 10000")
+            << "huge.pgm" << "out.svg" << QStringList() << "30000 x 10000 pixels, above the limit of 250 megapixels";
+        QTest::newRow("jpeg above the option's limit")
+            << "large.jpg" << "out.svg" << QStringList{"--max_megapixels", "1"}
+            << "2000 x 1000 pixels, above the limit of 1 megapixels";
+        QTest::newRow("limit 0") << "input.png" << "out.svg" << QStringList{"--max_megapixels", "0"}
+                                 << "invalid value '0' for --max_megapixels";
+        QTest::newRow("input is a pipe") << "pipe.png" << "out.svg" << QStringList() << "not a regular file";
+        QTest::newRow("output is a pipe") << "input.png" << "pipe.svg" << QStringList() << "is not a regular file";
+        QTest::newRow("output is a device") << "input.png" << "/dev/null" << QStringList() << "is not a regular file";
+    }
+    void refusedInputsAndTargets()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, reason);
+        QVERIFY(vxtest::writePicture(path("input.png"), squarePicture()));
+        std::vector<uchar> png;
+        cv::imencode(".png", cv::Mat(6, 8, CV_8UC3, cv::Scalar::all(9)), png);
+        for (int k = 0; k < 4; ++k) {
+            png[16 + k] = uchar(20000u >> (24 - 8 * k));
+            png[20 + k] = uchar(20000u >> (24 - 8 * k));
+        }
+        // A valid chunk checksum, so only the size is wrong.
+        quint32 crc = 0xFFFFFFFFu;
+        for (int i = 12; i < 29; ++i) {
+            crc ^= png[std::size_t(i)];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        for (int k = 0; k < 4; ++k)
+            png[29 + std::size_t(k)] = uchar(crc >> (24 - 8 * k));
+        QFile huge(path("huge.png"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(reinterpret_cast<const char *>(png.data()), qint64(png.size()));
+        huge.close();
+        QFile pgm(path("huge.pgm"));
+        QVERIFY(pgm.open(QIODevice::WriteOnly));
+        pgm.write("P5\n30000 10000\n255\n\x01\x02\x03");
+        pgm.close();
+        QVERIFY(cv::imwrite(path("large.jpg").toStdString(), cv::Mat(1000, 2000, CV_8UC3, cv::Scalar::all(80))));
+        for (const QString &fifo : {path("pipe.png"), path("pipe.svg")})
+            if (!QFileInfo::exists(fifo))
+                QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        const QString target = output.startsWith('/') ? output : path(output);
+        QFile::remove(path("out.svg"));
+        const auto result =
+            vxtest::runProgram(vxtest::itvProgram(), itvArguments(path(input), target) + extra, 20000);
+        QVERIFY(result.finished);
+        QVERIFY(result.exitCode != 0);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(QString::fromLocal8Bit(result.err).contains(reason), result.err.constData());
+        QVERIFY(!QFile::exists(path("out.svg")));
+        QVERIFY(!QFileInfo(target).isFile()); // a pipe or device stays what it was
     }
 };
 

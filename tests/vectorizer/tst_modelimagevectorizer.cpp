@@ -346,19 +346,27 @@ private slots:
     void pictureProblemsStopBeforeTheTracer_data()
     {
         QTest::addColumn<QString>("picture");
-        QTest::newRow("no path") << QString();
-        QTest::newRow("missing file") << "gone.png";
-        QTest::newRow("a folder") << "pictures";
-        QTest::newRow("not a picture") << "notes.png";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no path") << QString() << QString();
+        QTest::newRow("missing file") << "gone.png" << QString();
+        QTest::newRow("a folder") << "pictures" << QString();
+        QTest::newRow("not a picture") << "notes.png" << "The picture could not be read.";
+        QTest::newRow("above the pixel limit")
+            << "huge.pgm" << "The picture is 30000 x 10000 pixels (300.0 megapixels); pictures above 250 megapixels are not opened.";
     }
     void pictureProblemsStopBeforeTheTracer()
     {
         QFETCH(QString, picture);
+        QFETCH(QString, reason);
         QDir().mkpath(path("pictures"));
         QFile notes(path("notes.png"));
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("shopping list");
         notes.close();
+        QFile huge(path("huge.pgm"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write("P5\n30000 10000\n255\n\x01");
+        huge.close();
         const QString appDir = path("app");
         vxtest::FakeTracer tracer(appDir);
         ModelImageVectorizer model(nullptr, appDir);
@@ -368,6 +376,7 @@ private slots:
         QCOMPARE(tracer.calls().size(), 0);
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
         QVERIFY(model.getOutputSvgPath().isEmpty());
+        QCOMPARE(model.getFailureReason(), reason);
     }
 
     void hangingTracerIsStopped()

@@ -60,8 +60,10 @@ bool ControllerImageVectorizer::startVectorization()
     m_model->clearGraphicsScene();
     // The model belongs to this controller: the call-back cannot outlive it.
     return m_model->vectorize([this](bool done) {
+        const QString reason = m_model->getFailureReason();
         m_model->setStatusText(done ? tr("The vectorization of the image is complete.")
-                                    : tr("The vectorization of the image failed."));
+                                    : tr("The vectorization of the image failed.") +
+                                          (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
     });
 }
 

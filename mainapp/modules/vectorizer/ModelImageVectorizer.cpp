@@ -17,6 +17,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/PictureHeader.h"
 
 namespace {
 constexpr const char *kSettingsApplication = "ImageVectorizerModule";
@@ -25,23 +26,43 @@ constexpr const char *kSettingsGroup = "ImageVectorizerSettings";
 bool inRange(int value, int low, int high) { return value >= low && value <= high; }
 
 // The picture as an 8-bit, three-channel PNG for the tracer (worker thread).
-bool convertPicture(const QString &imagePath, const QString &pngPath)
+// Returns why it failed, empty on success. Pictures above the program's pixel
+// limit are refused from their header, before they are decoded.
+QString convertPicture(const QString &imagePath, const QString &pngPath, int limitMegapixels)
 {
+    const QString failed = QCoreApplication::translate("ModelImageVectorizer", "The picture could not be read.");
     try {
-        const cv::Mat picture = cv::imread(QFile::encodeName(imagePath).toStdString(), cv::IMREAD_COLOR);
+        QFile file(imagePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning().noquote() << "Image vectorizer: cannot read" << imagePath;
+            return failed;
+        }
+        const QByteArray bytes = file.readAll();
+        if (const std::optional<cv::Size> declared = vx::pictureSizeFromHeader(bytes)) {
+            const QString refusal = vx::pictureSizeRefusal(*declared, limitMegapixels);
+            if (!refusal.isEmpty())
+                return refusal;
+        }
+        const cv::Mat picture =
+            bytes.isEmpty() ? cv::Mat()
+                            : cv::imdecode(cv::Mat(1, bytes.size(), CV_8UC1, const_cast<char *>(bytes.constData())),
+                                           cv::IMREAD_COLOR);
         if (picture.empty()) {
             qWarning().noquote() << "Image vectorizer: cannot decode" << imagePath;
-            return false;
+            return failed;
         }
+        const QString refusal = vx::pictureSizeRefusal(picture.size(), limitMegapixels);
+        if (!refusal.isEmpty())
+            return refusal;
         if (!cv::imwrite(QFile::encodeName(pngPath).toStdString(), picture)) {
             qWarning().noquote() << "Image vectorizer: cannot write" << pngPath;
-            return false;
+            return QCoreApplication::translate("ModelImageVectorizer", "The working copy could not be written.");
         }
     } catch (const cv::Exception &e) {
         qWarning().noquote() << "Image vectorizer: picture failed:" << e.what();
-        return false;
+        return failed;
     }
-    return true;
+    return QString();
 }
 } // namespace
 
@@ -130,6 +151,7 @@ bool ModelImageVectorizer::vectorize(RunFinished done)
         return false;
     m_runFinished = std::move(done);
     m_tracerTimedOut = false;
+    m_failureReason.clear();
     setRunning(true);
     if (!m_workDir->isValid()) {
         qWarning().noquote() << "Image vectorizer: no working folder:" << m_workDir->errorString();
@@ -148,19 +170,22 @@ bool ModelImageVectorizer::vectorize(RunFinished done)
     // Decoding and encoding a large photo takes a while: off the GUI thread.
     // The worker keeps the working folder alive should the model go first.
     const QString pngPath = m_workDir->filePath("temp.png");
-    m_conversion = new QFutureWatcher<bool>(this);
-    connect(m_conversion, &QFutureWatcher<bool>::finished, this, [this] {
-        const bool converted = m_conversion->result();
+    m_conversion = new QFutureWatcher<QString>(this);
+    connect(m_conversion, &QFutureWatcher<QString>::finished, this, [this] {
+        const QString failure = m_conversion->result();
         m_conversion->deleteLater();
         m_conversion = nullptr;
-        if (converted)
+        if (failure.isEmpty()) {
             startTracer();
-        else
+        } else {
+            m_failureReason = failure;
             finishRun(false);
+        }
     });
-    m_conversion->setFuture(QtConcurrent::run([imagePath, pngPath, keep = m_workDir] {
+    const int limit = vx::pictureLimitMegapixels();
+    m_conversion->setFuture(QtConcurrent::run([imagePath, pngPath, limit, keep = m_workDir] {
         Q_UNUSED(keep);
-        return convertPicture(imagePath, pngPath);
+        return convertPicture(imagePath, pngPath, limit);
     }));
     return true;
 }

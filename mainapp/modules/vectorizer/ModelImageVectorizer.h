@@ -47,6 +47,8 @@ public:
     // after done.
     using RunFinished = std::function<void(bool success)>;
     bool vectorize(RunFinished done = {});
+    // Why the last run failed, when known (empty otherwise).
+    QString getFailureReason() const { return m_failureReason; }
     bool isRunning() const;
     // Ends a run without a result and without calling its done; the tracer
     // is killed. Also what the destructor does with a run still going.
@@ -124,7 +126,8 @@ private:
     QGraphicsSvgItem *m_svgItem = nullptr;
 
     // The run in progress: one of the conversion or the process is set.
-    QFutureWatcher<bool> *m_conversion = nullptr;
+    QFutureWatcher<QString> *m_conversion = nullptr; // the failure reason, empty on success
+    QString m_failureReason;
     QProcess *m_process = nullptr;
     QTimer *m_tracerTimer = nullptr;
     bool m_tracerTimedOut = false;
