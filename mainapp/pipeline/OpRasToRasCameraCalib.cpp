@@ -11,6 +11,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/StoredValue.h"
+#include "drawing/PictureHeader.h"
 
 namespace {
 constexpr const char *kActiveKey = "cameraCalibrationActive";
@@ -95,6 +96,14 @@ void OpRasToRasCameraCalib::setCalibrationFilePath(const QString &path)
     reprocess();
 }
 
+int OpRasToRasCameraCalib::calibrationFileLimitMB()
+{
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    bool ok = false;
+    const int value = settings.value(QStringLiteral("maxCalibrationFileMB"), 16).toInt(&ok);
+    return ok && value >= 1 ? value : 16;
+}
+
 bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)
 {
     QDomDocument document;
@@ -127,6 +136,13 @@ bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &
         const cv::Mat d = readMatrix(fs["distortion_coefficients"]);
         if (calibration.imageSize.width <= 0 || calibration.imageSize.height <= 0)
             return false;
+        // The undistortion maps take 8 bytes per pixel of this size.
+        const int limit = vx::pictureLimitMegapixels();
+        if (double(calibration.imageSize.width) * double(calibration.imageSize.height) > limit * 1e6) {
+            qWarning().noquote() << "Calibration refused: its image size" << calibration.imageSize.width << "x"
+                                 << calibration.imageSize.height << "is above the limit of" << limit << "megapixels";
+            return false;
+        }
         if (k.rows != 3 || k.cols != 3 || k.channels() != 1)
             return false;
         if (d.channels() != 1 || (d.rows != 1 && d.cols != 1) || !isDistortionCount(d.total()))
@@ -164,10 +180,23 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
 
             // A file that cannot be read, parsed, or whose values do not fit
             // counts as one without parameters.
+            // Only regular files below a size limit: a device such as the
+            // endless zero device would be read for gigabytes.
             QByteArray xml;
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                xml = file.readAll();
+            const QFileInfo info(path);
+            const qint64 limitBytes = qint64(calibrationFileLimitMB()) * 1024 * 1024;
+            if (!info.isFile()) {
+                qWarning().noquote() << "Calibration file refused: not a regular file:" << path;
+            } else if (info.size() > limitBytes) {
+                qWarning().noquote() << "Calibration file refused:" << path << "has" << info.size()
+                                     << "bytes, more than the limit of" << calibrationFileLimitMB() << "MB";
+            } else {
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    xml = file.read(limitBytes + 1);
+                if (xml.size() > limitBytes)
+                    xml.clear(); // grew while being read
+            }
             Calibration calibration;
             bool valid = hasCalibrationElements(xml) && readCalibration(xml, calibration);
             cv::Mat map1;

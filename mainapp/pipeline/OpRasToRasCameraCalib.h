@@ -43,6 +43,9 @@ public:
     };
     // True when the document element of the XML has the five elements as
     // direct children.
+    // Largest calibration file read, in megabytes: the setting
+    // "maxCalibrationFileMB" (default 16).
+    static int calibrationFileLimitMB();
     static bool hasCalibrationElements(const QByteArray &xml);
     // Reads and checks the five values; false when any of them is missing
     // or unusable (not numbers, a camera matrix other than 3 x 3, a

@@ -3,6 +3,8 @@
 // flag), the order of its flags, undistortion and size mismatch, the
 // dock's path clearing during a run, and the last calibration folder.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QFile>
 #include <QTemporaryDir>
 #include <opencv2/calib3d.hpp>
@@ -10,6 +12,7 @@
 
 #include "FilterProbe.h"
 #include "TestMain.h"
+#include "drawing/AppSettings.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
 
 using vxtest::FilterProbe;
@@ -97,6 +100,8 @@ private slots:
     void inactiveByDefault();
     void calibrationFiles_data();
     void calibrationFiles();
+    void boundedReads_data();
+    void boundedReads();
     void emptyPathChangesNoFlag();
     void missingFilePassesThrough();
     void identityCalibrationOnEveryKindOfPicture_data();
@@ -191,6 +196,10 @@ void TestOpRasToRasCameraCalib::calibrationFiles_data()
     QTest::newRow("width a text") << "calib.xml" << calibrationXml("image_width", writeScalar(std::string("wide")))
                                   << false;
     QTest::newRow("width 0") << "calib.xml" << calibrationXml("image_width", writeScalar(0)) << false;
+    // 20000 x 20000 would take 8 bytes per pixel in undistortion maps.
+    QByteArray huge = calibrationXml("image_width", writeScalar(20000));
+    huge.replace("<image_height>30<", "<image_height>20000<");
+    QTest::newRow("size above the pixel limit") << "calib.xml" << huge << false;
     QTest::newRow("square size a matrix") << "calib.xml"
                                           << calibrationXml("square_size", writeValue(cv::Mat::eye(3, 3, CV_64F)))
                                           << false;
@@ -227,6 +236,36 @@ void TestOpRasToRasCameraCalib::calibrationFiles()
     } else {
         QCOMPARE(run.log, QStringList({"exists=true", "parameters=false", "output=empty"}));
     }
+}
+
+// Only regular files below the size limit are read: a device or a huge file
+// counts as one without parameters, at once.
+void TestOpRasToRasCameraCalib::boundedReads_data()
+{
+    QTest::addColumn<QString>("path"); // empty: a valid file padded past a 1 MB limit
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("folder") << QDir::tempPath();
+    QTest::newRow("above the size limit") << QString();
+}
+
+void TestOpRasToRasCameraCalib::boundedReads()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty()) {
+        QSettings(vx::kOrganisation, vx::kApplication).setValue("maxCalibrationFileMB", 1);
+        QByteArray padded = calibrationXml();
+        padded.insert(padded.indexOf("<opencv_storage>"), "<!--" + QByteArray(1100000, ' ') + "-->\n");
+        path = write("padded.xml", padded);
+    }
+    OpRasToRasCameraCalib op("CameraCalibration_1");
+    op.setActive(true);
+    op.setInput(randomImage(30, 40, CV_8UC3));
+    RunLog run(op);
+    QElapsedTimer timer;
+    timer.start();
+    op.setCalibrationFilePath(path);
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(run.log, QStringList({"exists=true", "parameters=false", "output=empty"}));
 }
 
 void TestOpRasToRasCameraCalib::emptyPathChangesNoFlag()
