@@ -213,6 +213,9 @@ bool OpVecToOutPullExport::exportDxfPerContour(const QString &path)
         ++number;
     }
     m_dxfRun.reset();
+    // Nothing written must not look like a save.
+    if (m_lastReport.isSuccess() && m_lastReport.getWrittenFiles().isEmpty())
+        m_lastReport.addFailedFile(path, ExportReport::tr("there were no contours to write"));
     return m_lastReport.isSuccess();
 }
 

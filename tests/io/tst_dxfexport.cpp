@@ -586,6 +586,16 @@ void TestDxfExport::perContourFilesNumberedAndRead()
         if (kinds[i] == "LWPOLYLINE") // every file starts its handles again
             QCOMPARE(entities[0].toObject().value("handle").toString(), QString("100"));
     }
+
+    // A drawing with no contour to write says so instead of passing for a save.
+    Drawing empty;
+    empty.maskPolygon({{0, 0}, {10, 0}, {10, 10}});
+    f.op->setInput(empty.set);
+    QTemporaryDir none;
+    QVERIFY(!f.op->exportDxfPerContour(none.filePath("part.dxf")));
+    QVERIFY(QDir(none.path()).entryList(QDir::Files).isEmpty());
+    const QString message = f.op->getLastExportReport().getMessage();
+    QVERIFY2(message.contains("there were no contours to write"), qPrintable(message));
 }
 
 void TestDxfExport::perContourHostileNameStaysInFolder()

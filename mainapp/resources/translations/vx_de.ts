@@ -1075,6 +1075,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>its name leads out of the chosen folder</source>
         <translation>sein Name führt aus dem gewählten Ordner hinaus</translation>
     </message>
+    <message>
+        <source>there were no contours to write</source>
+        <translation>es gab keine Konturen zum Schreiben</translation>
+    </message>
 </context>
 <context>
     <name>GCodeWriter</name>

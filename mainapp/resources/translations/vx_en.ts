@@ -1047,6 +1047,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>its name leads out of the chosen folder</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>there were no contours to write</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>GCodeWriter</name>
