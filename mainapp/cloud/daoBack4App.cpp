@@ -262,11 +262,20 @@ value daoBack4App::sendRequest(http_client &client, http_request &request, int &
     return result;
 }
 
-value daoBack4App::send(http_request &request, int &statusCode)
+value daoBack4App::send(http_request &request, int &statusCode, std::chrono::milliseconds limit)
 {
     if (!m_client)
         return value();
-    return sendRequest(*m_client, request, statusCode);
+    if (limit.count() <= 0)
+        return sendRequest(*m_client, request, statusCode);
+    try {
+        http_client_config config = m_client->client_config();
+        config.set_timeout(limit);
+        http_client bounded(m_client->base_uri(), config);
+        return sendRequest(bounded, request, statusCode);
+    } catch (const std::exception &) {
+        return value();
+    }
 }
 
 void daoBack4App::replaceKeptToken(const QString &passedIn, const QString &replacement)
@@ -343,13 +352,14 @@ bool daoBack4App::checkUsername(const QString &username, int &statusCode, int &e
     return false;
 }
 
-bool daoBack4App::logout(QString &sessionToken, int &statusCode, int &errorCode, QString &message)
+bool daoBack4App::logout(QString &sessionToken, int &statusCode, int &errorCode, QString &message,
+                         std::chrono::milliseconds limit)
 {
     http_request request(methods::POST);
     request.set_request_uri(_XPLATSTR("/logout"));
     request.headers().add(_XPLATSTR("X-Parse-Session-Token"), libraryText(sessionToken));
 
-    const value reply = send(request, statusCode);
+    const value reply = send(request, statusCode, limit);
     try {
         bool signedOut = false;
         if (isErrorReply(reply)) {
@@ -384,6 +394,16 @@ bool daoBack4App::logoutSilently(QString &sessionToken)
     int errorCode = 0;
     QString message;
     return logout(sessionToken, statusCode, errorCode, message);
+}
+
+bool daoBack4App::logoutAtExit(QString &sessionToken, std::chrono::milliseconds limit)
+{
+    if (sessionToken.isEmpty())
+        return false;
+    int statusCode = 0;
+    int errorCode = 0;
+    QString message;
+    return logout(sessionToken, statusCode, errorCode, message, limit);
 }
 
 bool daoBack4App::checkSessionToken(QString &sessionToken, int &statusCode, int &errorCode, QString &message)

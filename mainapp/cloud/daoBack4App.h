@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -71,11 +72,15 @@ public:
     // Signs the session out. When a JSON reply arrived the token passed in is
     // emptied (and so is the client's own, when it was that token); without a
     // reply the session may still be valid, so the token is kept.
-    bool logout(QString &sessionToken, int &statusCode, int &errorCode, QString &message);
+    bool logout(QString &sessionToken, int &statusCode, int &errorCode, QString &message,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(0));
     // As logout, without outputs. An empty token returns false at once,
     // without a request: the exit of a user who never signed in never waits
     // on the network.
     bool logoutSilently(QString &sessionToken);
+    // As logoutSilently, but the request waits at most limit, whatever the
+    // backend time-out says: the program's exit never waits longer.
+    bool logoutAtExit(QString &sessionToken, std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
     // Checks the session; a valid one replaces the token passed in by the
     // backend's (and the client's own, when it was that token).
     bool checkSessionToken(QString &sessionToken, int &statusCode, int &errorCode, QString &message);
@@ -104,7 +109,9 @@ private:
                                  int &statusCode);
     // sendRequest on the client's own HTTP client; the null value at once
     // when the backend address is unusable.
-    web::json::value send(web::http::http_request &request, int &statusCode);
+    // A positive limit replaces the configured time-out for this request.
+    web::json::value send(web::http::http_request &request, int &statusCode,
+                          std::chrono::milliseconds limit = std::chrono::milliseconds(0));
     // The value's serialized text, UTF-8, as body with type "application/json".
     static void setJsonBody(web::http::http_request &request, const web::json::value &body);
     // One library character per byte, no character-set conversion.

@@ -129,7 +129,7 @@ void Startup::shutDown()
     // Never creates the client just to find there is no session.
     if (daoBack4App *cloud = daoBack4App::instanceIfCreated()) {
         QString token = cloud->getSessionToken();
-        cloud->logoutSilently(token);
+        cloud->logoutAtExit(token); // bounded: an unanswering backend must not hold the exit
     }
     delete m_mainWindow;
     m_mainWindow = nullptr;

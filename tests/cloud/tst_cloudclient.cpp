@@ -603,6 +603,29 @@ private slots:
         QCOMPARE(token, tokenAfter);
     }
 
+    // The exit's sign-out waits at most its own limit, however long the
+    // backend time-out is; without a reply the token is kept.
+    void logoutAtExitIsBounded()
+    {
+        qputenv(CloudBackendSettings::kTimeoutEnv, "30");
+        daoBack4App::release();
+        signInAs(m_stub, "r:exit");
+        m_stub.setReply("/logout", StubReply::hangs());
+        QString token = "r:exit";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!daoBack4App::instance()->logoutAtExit(token, std::chrono::milliseconds(1000)));
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(clock.elapsed() >= 900);
+        QCOMPARE(token, QString("r:exit"));
+        QCOMPARE(m_stub.connectionCount(), 1);
+
+        // An answering backend signs out as before.
+        m_stub.setReply("/logout", StubReply::json(200, "{}"));
+        QVERIFY(daoBack4App::instance()->logoutAtExit(token));
+        QVERIFY(token.isEmpty());
+    }
+
     void checkSessionToken_data()
     {
         QTest::addColumn<QString>("token");
