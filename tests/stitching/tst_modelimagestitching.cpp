@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 
 #include "StitchingFixtures.h"
 #include "TestMain.h"
@@ -432,6 +433,8 @@ void TestModelImageStitching::failedRunsNameTheCause_data()
     QTest::newRow("no inliers at distance 0") << "zero distance" << "o.jpg" << " and image:";
     QTest::newRow("canvas above the limit") << "tiny limit" << "o.jpg" << "megapixels";
     QTest::newRow("result cannot be written") << "good" << "no/such/folder/o.jpg" << "Cannot write the result image:";
+    // Opening a pipe to write would wait for a reader for ever.
+    QTest::newRow("result name is a pipe") << "good" << "pipe.jpg" << "Cannot write the result image:";
 }
 
 void TestModelImageStitching::failedRunsNameTheCause()
@@ -461,6 +464,8 @@ void TestModelImageStitching::failedRunsNameTheCause()
         if (second == "tiny limit")
             model.setMaxCanvasMegapixels(0.1);
     }
+    if (output == "pipe.jpg" && !QFileInfo::exists(m_dir->filePath(output)))
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath(output)).constData(), 0600), 0);
     const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
     QVERIFY2(result.contains(expectedText), qPrintable(result));
     QVERIFY(result != "Successful");

@@ -16,6 +16,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
+#include "drawing/SaveTarget.h"
 
 namespace {
 // Algorithm keys in the order they are written and read.
@@ -273,6 +274,12 @@ bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &s
     if (withTimeStamp)
         name += "_" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss");
     name += suffix + ".jpg";
+    // imwrite writes in place: never into a device or pipe of that name.
+    const QString refusal = vx::saveTargetRefusal(name);
+    if (!refusal.isEmpty()) {
+        std::cout << refusal.toStdString() << std::endl;
+        return false;
+    }
     try {
         return !image.empty() && cv::imwrite(name.toStdString(), image);
     } catch (const cv::Exception &e) {
