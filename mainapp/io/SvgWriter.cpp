@@ -1,12 +1,19 @@
 #include "io/SvgWriter.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QRegExp>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
 
 #include "io/ExportReport.h"
@@ -69,7 +76,57 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         report.addFailedFile(path, tr("there is no drawing to render"));
         return false;
     }
-    const QRectF rect = wholeNumberRect(scene->sceneRect());
+    // Shapes with coordinates that are not finite numbers, or so large that
+    // the view box could not be computed, cannot be drawn: they are hidden
+    // while the scene is rendered, and the view box comes from the rest (the
+    // scene rectangle then holds them too).
+    constexpr double kLargest = 1e12;
+    const auto usable = [](double v) { return std::isfinite(v) && std::abs(v) < kLargest; };
+    const auto usableRect = [&usable](const QRectF &r) {
+        return usable(r.left()) && usable(r.top()) && usable(r.right()) && usable(r.bottom());
+    };
+    // Qt's shape items can report an empty bounding box for a shape at
+    // infinity: their own geometry is checked too.
+    const auto usableGeometry = [&usableRect](const QGraphicsItem *item) {
+        if (const auto *ellipse = qgraphicsitem_cast<const QGraphicsEllipseItem *>(item))
+            return usableRect(ellipse->rect());
+        if (const auto *line = qgraphicsitem_cast<const QGraphicsLineItem *>(item))
+            return usableRect(QRectF(line->line().p1(), line->line().p2()));
+        if (const auto *polygon = qgraphicsitem_cast<const QGraphicsPolygonItem *>(item))
+            return std::all_of(polygon->polygon().cbegin(), polygon->polygon().cend(),
+                               [&usableRect](const QPointF &p) { return usableRect(QRectF(p, p)); });
+        if (const auto *path = qgraphicsitem_cast<const QGraphicsPathItem *>(item)) {
+            const QPainterPath &shape = path->path();
+            for (int i = 0; i < shape.elementCount(); ++i)
+                if (!usableRect(QRectF(shape.elementAt(i), shape.elementAt(i))))
+                    return false;
+        }
+        return true;
+    };
+    QList<QGraphicsItem *> hidden;
+    QRectF drawn;
+    for (QGraphicsItem *item : scene->items()) {
+        const QRectF box = item->sceneBoundingRect();
+        const bool finite = usableRect(box) && usableGeometry(item);
+        if (!finite && item->isVisible()) {
+            hidden << item;
+            item->setVisible(false);
+        } else if (finite && item->isVisible()) {
+            drawn |= box;
+        }
+    }
+    struct Restore {
+        QList<QGraphicsItem *> &items;
+        ~Restore()
+        {
+            for (QGraphicsItem *item : items)
+                item->setVisible(true);
+        }
+    } restore{hidden};
+    if (!hidden.isEmpty())
+        qWarning().noquote() << "SVG export:" << hidden.size()
+                             << "shapes with coordinates that are not finite numbers or too large were left out";
+    const QRectF rect = wholeNumberRect(hidden.isEmpty() ? scene->sceneRect() : drawn);
     const bool physical = std::isfinite(millimetresPerUnit) && millimetresPerUnit > 0.0;
 
     vx::TargetSaveFile file(path);

@@ -10,7 +10,7 @@
 #include <exception>
 #include <vector>
 
-#include "drawing/UserDialogs.h"
+#include "FuzzSupport.h"
 #include "drawing/VxGraphicsElementOwner.h"
 #include "io/OpInpToVecImage.h"
 #include "io/SvgLoadingContext.h"
@@ -18,34 +18,9 @@
 
 namespace {
 
-struct SilentDialogs : UserDialogs {
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-    QMessageBox::StandardButton information(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-                                            QMessageBox::StandardButton) override { return QMessageBox::Ok; }
-    QMessageBox::StandardButton warning(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override { return QMessageBox::Ok; }
-    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) override { return QMessageBox::No; }
-    QMessageBox::StandardButton critical(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) override { return QMessageBox::Ok; }
-    double getDouble(QWidget *, const QString &, const QString &, double value, double, double, int, bool *ok) override
-    {
-        if (ok)
-            *ok = false;
-        return value;
-    }
-    QColor getColor(const QColor &, QWidget *, const QString &, QColorDialog::ColorDialogOptions) override { return {}; }
-    int exec(QDialog *) override { return 0; }
-};
-
 struct NoOwner : VxGraphicsElementOwner {
     void createMemento() override {}
 };
-
-QTemporaryDir *g_dir = nullptr;
 
 void resetStore()
 {
@@ -59,15 +34,7 @@ void resetStore()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: Qt's platform objects stay reachable, not reported as leaks at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
-    g_dir = new QTemporaryDir;
-    // The importer's settings go to the temporary folder, never the user's.
-    qputenv("XDG_CONFIG_HOME", g_dir->filePath("config").toLocal8Bit());
-    static SilentDialogs dialogs;
-    UserDialogs::install(&dialogs);
+    vxfuzz::initialise(argc, argv);
     return 0;
 }
 
@@ -84,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     resetStore();
 
     // Normalised: the whole import through a file.
-    const QString path = g_dir->filePath("input.svg");
+    const QString path = vxfuzz::folder()->filePath("input.svg");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

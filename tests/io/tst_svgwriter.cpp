@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "ExportFixture.h"
+#include <limits>
+
 #include "TestMain.h"
 #include "io/ApplicationIdentity.h"
 #include "io/SvgWriter.h"
@@ -101,6 +103,8 @@ private slots:
     void exportSizeFollowsUnit();
     void descriptionFollowsIdentity();
     void failingPathsReported();
+    void shapesAtInfinityLeftOut_data();
+    void shapesAtInfinityLeftOut();
 };
 
 void TestSvgWriter::everyKindMatchesGoldenAndRenders()
@@ -356,6 +360,42 @@ void TestSvgWriter::failingPathsReported()
     }
     QVERIFY(!f.op->exportSvg(dir.filePath("noscene.svg"), nullptr));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// A shape at infinity (or as far as 1e300) cannot be drawn: it is left out,
+// and the file holds the rest with a view box around it, never a NaN.
+void TestSvgWriter::shapesAtInfinityLeftOut_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("ellipse at infinity") << 0;
+    QTest::newRow("line to a NaN point") << 1;
+    QTest::newRow("polygon far away") << 2;
+}
+
+void TestSvgWriter::shapesAtInfinityLeftOut()
+{
+    QFETCH(int, kind);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QGraphicsScene scene;
+    scene.addRect(QRectF(10, 20, 30, 40), Qt::NoPen, Qt::black);
+    QGraphicsItem *bad = nullptr;
+    if (kind == 0)
+        bad = scene.addEllipse(QRectF(inf, -inf, inf, 5));
+    else if (kind == 1)
+        bad = scene.addLine(QLineF(QPointF(0, 0), QPointF(nan, 3)));
+    else
+        bad = scene.addPolygon(QPolygonF({QPointF(1e300, 0), QPointF(0, 1e300), QPointF(5, 5)}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("far.svg");
+    ExportReport report;
+    QVERIFY(SvgWriter::write(path, &scene, "test", report));
+    QVERIFY(bad->isVisible()); // shown again after the export
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(!text.contains("nan") && !text.contains("inf"), text.constData());
+    QCOMPARE(QSvgRenderer(path).viewBoxF(), QRectF(10, 20, 30, 40));
 }
 
 VX_REGISTER_TEST(TestSvgWriter)

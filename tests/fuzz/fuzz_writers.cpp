@@ -1,0 +1,190 @@
+// Fuzz target of the DXF, SVG and G-code writers: the bytes become a drawing
+// (each record a kind byte and raw doubles, so non-finite and huge
+// coordinates occur), which is exported in every format; each file is then
+// read back by the checks below. A file that breaks them aborts the run.
+#include <QFile>
+#include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementLine.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSet.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "io/ExportReport.h"
+#include "io/OpVecToOutPullExport.h"
+#include "io/SvgWriter.h"
+
+namespace {
+
+ModelScaleFactor *g_scale = nullptr;
+OpVecToOutPullExport *g_export = nullptr;
+
+struct Reader {
+    const uint8_t *data;
+    size_t size;
+    size_t at = 0;
+    bool more() const { return at < size; }
+    uint8_t byte() { return at < size ? data[at++] : 0; }
+    double number()
+    {
+        double v = 0.0;
+        if (size - at >= sizeof v) {
+            std::memcpy(&v, data + at, sizeof v);
+            at += sizeof v;
+        } else {
+            at = size;
+        }
+        return v;
+    }
+};
+
+void fail(const char *what, const QByteArray &line)
+{
+    std::fprintf(stderr, "writer check failed: %s: %s\n", what, line.left(200).constData());
+    std::abort();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Group codes and values in pairs of lines; every coordinate a finite number.
+void checkDxf(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i + 1 < lines.size(); i += 2) {
+        bool ok = false;
+        const int code = lines[i].trimmed().toInt(&ok);
+        if (!ok)
+            fail("DXF group code", lines[i]);
+        if (code >= 10 && code <= 59) {
+            const double value = lines[i + 1].trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(value))
+                fail("DXF number", lines[i + 1]);
+        }
+    }
+}
+
+// Every word a letter and a plain number, never inf or nan.
+void checkGCode(const QByteArray &text)
+{
+    static const QRegularExpression word("^[A-Z]-?[0-9]+(\\.[0-9]+)?$");
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.left(raw.indexOf(';')).trimmed();
+        for (const QByteArray &w : line.split(' '))
+            if (!w.isEmpty() && !word.match(QString::fromLatin1(w)).hasMatch())
+                fail("G-code word", raw);
+    }
+}
+
+void checkSvg(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return;
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        fail("SVG is not well-formed XML", xml.errorString().toUtf8());
+    for (const char *bad : {"nan", "inf\"", "inf "}) {
+        const int at = text.indexOf(bad);
+        if (at >= 0)
+            fail("SVG number", text.mid(std::max(0, at - 120), 240));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    vxfuzz::initialise(argc, argv);
+    g_scale = new ModelScaleFactor("FuzzWriters");
+    g_export = new OpVecToOutPullExport("PullExport_Fuzz", nullptr, g_scale);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Reader in{data, size};
+    g_scale->setExportUnit(in.byte() % 5);
+    g_scale->setScaleFactor(in.number());
+    VxGraphicsElementSet set;
+    const auto add = [&set](VxGraphicsElement *e) {
+        set.insert(e->getId(), e);
+        return e;
+    };
+    const auto point = [&]() {
+        const double x = in.number();
+        const double y = in.number();
+        return static_cast<VxGraphicsElementPoint *>(add(new VxGraphicsElementPoint(QPointF(x, y))));
+    };
+    for (int records = 0; in.more() && records < 64; ++records) {
+        const uint8_t kind = in.byte();
+        const QColor colour = QColor::fromRgb(in.byte(), in.byte(), in.byte());
+        switch (kind % 6) {
+        case 0:
+            point();
+            break;
+        case 1:
+            add(new VxGraphicsElementLine(point(), point(), true, colour, 1.0, "line", QString()));
+            break;
+        case 2:
+        case 3: {
+            QList<VxGraphicsElementPoint *> points;
+            const int count = in.byte() % 12;
+            for (int k = 0; k < count; ++k)
+                points << point();
+            if (kind % 6 == 2)
+                add(new VxGraphicsElementPolygon(points, true, colour, 1.0, kind & 0x80, "polygon", QString()));
+            else
+                add(new VxGraphicsElementSpline(points, true, colour, 1.0, kind & 0x80, "spline", QString()));
+            break;
+        }
+        case 4:
+            add(new VxGraphicsElementCircle(point(), in.number(), true, colour, 1.0, "circle", QString()));
+            break;
+        case 5: {
+            VxGraphicsElementPoint *c = point();
+            VxGraphicsElementPoint *s = point();
+            add(new VxGraphicsElementArc(c, s, point(), in.number(), kind & 0x80, true, colour, 1.0, "arc", QString()));
+            break;
+        }
+        }
+    }
+
+    const QString dxf = vxfuzz::folder()->filePath("out.dxf");
+    const QString gcode = vxfuzz::folder()->filePath("out.gcode");
+    const QString svg = vxfuzz::folder()->filePath("out.svg");
+    g_export->setInput(set);
+    if (g_export->exportDxf(dxf) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
+        checkDxf(readAll(dxf));
+    if (g_export->exportGCode(gcode) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
+        checkGCode(readAll(gcode));
+    {
+        QGraphicsScene scene;
+        for (VxGraphicsElement *e : set)
+            e->addStaticItemsToScene(&scene, 0);
+        ExportReport report;
+        if (SvgWriter::write(svg, &scene, "fuzz", report))
+            checkSvg(readAll(svg));
+    }
+    g_export->setInput(VxGraphicsElementSet());
+    for (const QString &path : {dxf, gcode, svg})
+        QFile::remove(path);
+    vx::deleteElementSet(set);
+    return 0;
+}
