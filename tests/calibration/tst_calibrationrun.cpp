@@ -120,11 +120,17 @@ void TestCalibrationRun::accuracy()
     settings.boardSize = cv::Size(width, height);
     settings.squareSize = square;
     settings.useFisheyeModel = fisheye;
-    settings.showUndistorsed = false;
     Run run(settings);
+    int undistorted = 0;
+    const rx::Subscription shown = run.business.getObservableImage().subscribe([&undistorted](const cv::Mat &m) {
+        undistorted += m.size() == cv::Size(640, 480) ? 1 : 0;
+    });
     const QString file = m_dir.filePath(set + ".xml");
     const QString text = run(views(set), file);
+    shown.unsubscribe();
     QVERIFY2(text.startsWith("Calibration succeeded.\nAverage re-projection error = "), qPrintable(text));
+    // Twelve searched pictures, then the twelve undistorted by this model's maps.
+    QCOMPARE(undistorted, 24);
 
     cv::FileStorage fs(file.toStdString(), cv::FileStorage::READ);
     QVERIFY(fs.isOpened());
