@@ -2,7 +2,12 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
+#include <deque>
+#include <stdexcept>
 #include <iostream>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -10,6 +15,16 @@
 
 #include "drawing/EventPump.h"
 #include "drawing/ModuleRunGuard.h"
+
+namespace {
+// One picture's pattern search, done on a pool thread.
+struct Detection {
+    cv::Mat image;
+    std::vector<cv::Point2f> points;
+    bool found = false;
+    std::string error;
+};
+} // namespace
 
 BusinessCameraCalibration::BusinessCameraCalibration(ModelCameraCalibration *model) : QObject(nullptr), m_model(model)
 {
@@ -53,19 +68,56 @@ QString BusinessCameraCalibration::runCalibration()
     // A copy: the records stay alive whatever happens to the model's map.
     const CalibrationPictureMap pictures = m_model->getCalibrationPictures();
 
-    // The pattern search, picture by picture.
+    // The pattern search runs ahead on the thread pool, a few pictures at a
+    // time (bounded memory); results are taken and shown in key order here.
+    // The pictures stay decoded for the undistorted display while they fit
+    // the budget; later ones are read again there.
+    const QStringList paths = pictures.keys();
+    const auto search = [boardSize, patternKind, fisheye](const QString &path) {
+        Detection d;
+        try {
+            d.image = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+            if (!d.image.empty())
+                d.found = calibration::findPattern(d.image, boardSize, patternKind, fisheye, d.points);
+        } catch (const cv::Exception &e) {
+            d.error = e.err.empty() ? e.what() : e.err;
+        } catch (const std::exception &e) {
+            d.error = e.what();
+        }
+        return d;
+    };
+    const int window = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    std::deque<QFuture<Detection>> ahead;
+    int launched = 0;
+
+    QMap<QString, cv::Mat> decoded;
+    size_t decodedBytes = 0;
     std::vector<std::vector<cv::Point2f>> imagePoints;
     std::vector<cv::Size> sizes;
     QStringList foundPaths;
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        while (int(ahead.size()) < window && launched < paths.size())
+            ahead.push_back(QtConcurrent::run(search, paths[launched++]));
+        Detection detection = ahead.front().result();
+        ahead.pop_front();
+        if (!detection.error.empty())
+            throw std::runtime_error(detection.error);
+
         const QString &path = it.key();
-        cv::Mat image = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
-        std::vector<cv::Point2f> points;
-        bool found = false;
+        cv::Mat image = detection.image;
+        std::vector<cv::Point2f> points = std::move(detection.points);
+        const bool found = detection.found;
         if (image.empty())
             qInfo().noquote() << "Calibration picture cannot be read:" << path;
-        else
-            found = calibration::findPattern(image, boardSize, patternKind, fisheye, points);
+
+        const size_t bytes = image.total() * image.elemSize();
+        if (!image.empty() && m_model->getShowUndistorsed() && decodedBytes + bytes <= kDecodedBudgetBytes) {
+            decoded.insert(path, image);
+            decodedBytes += bytes;
+            // The corners go on a copy: the kept picture stays as read.
+            if (found)
+                image = image.clone();
+        }
 
         const QString fileName = QFileInfo(path).fileName();
         if (found) {
@@ -118,7 +170,7 @@ QString BusinessCameraCalibration::runCalibration()
     calibration::Result result;
     const QString text = calibrateAndWriteFile(imageSize, imagePoints, foundPaths, pictures.size(), result);
     if (m_model->getShowUndistorsed())
-        showUndistortedPictures(pictures, result, imageSize);
+        showUndistortedPictures(pictures, decoded, result, imageSize);
     return text;
 }
 
@@ -170,6 +222,7 @@ QString BusinessCameraCalibration::calibrateAndWriteFile(cv::Size imageSize,
 }
 
 void BusinessCameraCalibration::showUndistortedPictures(const CalibrationPictureMap &pictures,
+                                                        const QMap<QString, cv::Mat> &decoded,
                                                         const calibration::Result &result, cv::Size imageSize)
 {
     if (result.cameraMatrix.empty() || result.distCoeffs.empty())
@@ -179,7 +232,8 @@ void BusinessCameraCalibration::showUndistortedPictures(const CalibrationPicture
     calibration::undistortionMaps(result.cameraMatrix, result.distCoeffs, imageSize, m_model->getUseFisheyeModel(),
                                   map1, map2);
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
-        const cv::Mat image = cv::imread(it.key().toStdString(), cv::IMREAD_COLOR);
+        const cv::Mat kept = decoded.value(it.key());
+        const cv::Mat image = kept.empty() ? cv::imread(it.key().toStdString(), cv::IMREAD_COLOR) : kept;
         if (image.empty())
             continue;
         cv::Mat undistorted;

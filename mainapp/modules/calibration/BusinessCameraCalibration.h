@@ -10,6 +10,7 @@
 // tells the controller and the window to keep their hands off. Library
 // exceptions end the run with a failure text; nothing escapes.
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <opencv2/core.hpp>
@@ -27,6 +28,8 @@ public:
     static constexpr int kUndistortedPauseMs = 750;
     // Fewer listed pictures than this get a note (and a question beforehand).
     static constexpr int kRecommendedPictures = 10;
+    // Decoded pictures kept from the search for the undistorted display.
+    static constexpr size_t kDecodedBudgetBytes = size_t(512) << 20;
 
     // model: not owned, outlives this object.
     explicit BusinessCameraCalibration(ModelCameraCalibration *model);
@@ -48,8 +51,8 @@ private:
     // returns the result text, and the calibration in result.
     QString calibrateAndWriteFile(cv::Size imageSize, const std::vector<std::vector<cv::Point2f>> &imagePoints,
                                   const QStringList &foundPaths, int pictureCount, calibration::Result &result);
-    void showUndistortedPictures(const CalibrationPictureMap &pictures, const calibration::Result &result,
-                                 cv::Size imageSize);
+    void showUndistortedPictures(const CalibrationPictureMap &pictures, const QMap<QString, cv::Mat> &decoded,
+                                 const calibration::Result &result, cv::Size imageSize);
 
     ModelCameraCalibration *m_model;
     rx::Subject<QString> m_message;
