@@ -3,12 +3,15 @@
 // the pattern in every picture (key order), calibrates the camera from the
 // pictures that show it, writes each picture's result into the model, writes
 // the calibration file and, when the settings ask for it, shows every
-// picture undistorted. Holds the GUI thread for the whole run but lets the
-// event loop run at fixed pauses (pumpEvents: 20 ms after each message,
-// 3000 ms after each picture, 750 ms after each undistorted one), publishing
-// its messages and pictures on two plain subjects meanwhile. isRunning()
-// tells the controller and the window to keep their hands off. Library
-// exceptions end the run with a failure text; nothing escapes.
+// picture undistorted. The searches run ahead on the global thread pool (a
+// few pictures at a time); everything else, every publication and every
+// model change happen on the calling GUI thread, which the run holds for
+// its whole length but lets the event loop run at fixed pauses (pumpEvents:
+// 20 ms after each message, 3000 ms after each picture, 750 ms after each
+// undistorted one), publishing its messages and pictures on two plain
+// subjects meanwhile. isRunning() tells the controller and the window to
+// keep their hands off. Library exceptions end the run with a failure text;
+// nothing escapes.
 
 #include <QMap>
 #include <QObject>
