@@ -1,6 +1,12 @@
 #include "drawing/ControllerGraphicsViewVX.h"
 
 #include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStringList>
+#include <QUrl>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -31,4 +37,25 @@ void ControllerGraphicsViewVX::logRightClickNotHandled(const QString &className)
 {
     qInfo().noquote() << QStringLiteral("Event/Method rightMouseClickReleaseEvent() is not handled in ") + className +
                              QStringLiteral(" class yet");
+}
+
+void ControllerGraphicsViewVX::acceptJpegDrag(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
+        return;
+    const QString suffix = QFileInfo(mime->urls().first().toLocalFile()).suffix().toLower();
+    if (suffix == "jpg" || suffix == "jpeg")
+        event->acceptProposedAction();
+}
+
+QStringList ControllerGraphicsViewVX::droppedFilePaths(QDropEvent *event)
+{
+    QStringList paths;
+    const QMimeData *mime = event->mimeData();
+    if (!mime)
+        return paths;
+    for (const QUrl &url : mime->urls())
+        paths << QFileInfo(url.toLocalFile()).absoluteFilePath();
+    return paths;
 }

@@ -15,6 +15,7 @@ class QGraphicsScene;
 class QImage;
 class QMouseEvent;
 class QString;
+class QStringList;
 
 class ControllerGraphicsViewVX {
 public:
@@ -42,4 +43,9 @@ protected:
                                   bool putItemBack);
     // Info line of a controller that does not handle the right button.
     static void logRightClickNotHandled(const QString &className);
+    // The modules' JPEG drag rule: accepted when the first URL's local file
+    // ends in jpg or jpeg (any case); the other URLs are not looked at.
+    static void acceptJpegDrag(QDragEnterEvent *event);
+    // The absolute paths of every dropped URL's local file, in order.
+    static QStringList droppedFilePaths(QDropEvent *event);
 };

@@ -48,7 +48,8 @@ private slots:
     void storedLanguage();
     void setLanguageReloadsAndStoresAtExit();
     void launchersOpenAFurtherModuleEachCall();
-    void imageStitchingOpensItsWindow();
+    void moduleOpensItsWindow_data();
+    void moduleOpensItsWindow();
 
 private:
     QTemporaryDir m_tree;
@@ -189,26 +190,38 @@ void TestApp::launchersOpenAFurtherModuleEachCall()
     QCOMPARE(opened.size(), 5);
 }
 
-void TestApp::imageStitchingOpensItsWindow()
+void TestApp::moduleOpensItsWindow_data()
+{
+    QTest::addColumn<QString>("windowClass");
+    QTest::newRow("image stitching") << "ViewImageStitching";
+    QTest::newRow("camera calibration") << "ViewCameraCalibration";
+}
+
+void TestApp::moduleOpensItsWindow()
 {
     // The program's own launcher: a window of its own each time, which
     // takes its module with it when closed.
+    QFETCH(QString, windowClass);
     App app;
-    const auto stitchingWindows = [] {
+    const auto moduleWindows = [&windowClass] {
         QList<QPointer<QWidget>> found;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->inherits("ViewImageStitching") && w->isVisible())
+            if (w->inherits(windowClass.toLatin1().constData()) && w->isVisible())
                 found << w;
         return found;
     };
-    app.openImageStitching();
-    app.openImageStitching();
-    QList<QPointer<QWidget>> windows = stitchingWindows();
+    for (int i = 0; i < 2; ++i) {
+        if (windowClass == "ViewImageStitching")
+            app.openImageStitching();
+        else
+            app.openCameraCalibration();
+    }
+    QList<QPointer<QWidget>> windows = moduleWindows();
     QCOMPARE(windows.size(), 2);
     for (const QPointer<QWidget> &w : windows)
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(stitchingWindows().isEmpty());
+    QVERIFY(moduleWindows().isEmpty());
     for (const QPointer<QWidget> &w : windows)
         QVERIFY(!w);
 }

@@ -34,26 +34,9 @@ ControllerImageStitching::~ControllerImageStitching()
     delete m_model;
 }
 
-void ControllerImageStitching::dragEnterEvent(QDragEnterEvent *event)
-{
-    const QMimeData *mime = event->mimeData();
-    if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
-        return;
-    const QString suffix = QFileInfo(mime->urls().first().toLocalFile()).suffix().toLower();
-    if (suffix == "jpg" || suffix == "jpeg")
-        event->acceptProposedAction();
-}
+void ControllerImageStitching::dragEnterEvent(QDragEnterEvent *event) { acceptJpegDrag(event); }
 
-void ControllerImageStitching::dropEvent(QDropEvent *event)
-{
-    const QMimeData *mime = event->mimeData();
-    if (!mime)
-        return;
-    QStringList paths;
-    for (const QUrl &url : mime->urls())
-        paths << QFileInfo(url.toLocalFile()).absoluteFilePath();
-    addImages(paths);
-}
+void ControllerImageStitching::dropEvent(QDropEvent *event) { addImages(droppedFilePaths(event)); }
 
 void ControllerImageStitching::rightMouseClickReleaseEvent(QMouseEvent *, QPointF)
 {

@@ -29,6 +29,49 @@
     </message>
 </context>
 <context>
+    <name>BusinessCameraCalibration</name>
+    <message>
+        <source>Calibration failed!</source>
+        <translation>Kalibrierung fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Calibration started, please wait!</source>
+        <translation>Kalibrierung gestartet, bitte warten!</translation>
+    </message>
+    <message>
+        <source>Picture succeeded: </source>
+        <translation>Bild erfolgreich: </translation>
+    </message>
+    <message>
+        <source>Picture failed: </source>
+        <translation>Bild fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>Calibration failed, please use a set of images on which a chessboard pattern can be seen for calibration.</source>
+        <translation>Kalibrierung fehlgeschlagen, bitte verwenden Sie für die Kalibrierung Bilder, auf denen ein Schachbrettmuster zu sehen ist.</translation>
+    </message>
+    <message>
+        <source>Calibration failed, please use at least 10 images to improve the calibration.</source>
+        <translation>Kalibrierung fehlgeschlagen, bitte verwenden Sie mindestens 10 Bilder, um die Kalibrierung zu verbessern.</translation>
+    </message>
+    <message>
+        <source>Calibration succeeded.</source>
+        <translation>Kalibrierung erfolgreich.</translation>
+    </message>
+    <message>
+        <source>Average re-projection error = </source>
+        <translation>Mittlerer Rückprojektionsfehler = </translation>
+    </message>
+    <message>
+        <source>Use at least 10 images to improve the calibration.</source>
+        <translation>Verwenden Sie mindestens 10 Bilder, um die Kalibrierung zu verbessern.</translation>
+    </message>
+    <message>
+        <source>The calibration file cannot be written: </source>
+        <translation>Die Kalibrierdatei kann nicht geschrieben werden: </translation>
+    </message>
+</context>
+<context>
     <name>CheckForUpdates</name>
     <message>
         <source>Updater</source>
@@ -122,6 +165,55 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
     <message>
         <source>Are you sure you want to close the module?</source>
         <translation>Soll das Modul wirklich geschlossen werden?</translation>
+    </message>
+</context>
+<context>
+    <name>ControllerCameraCalibration</name>
+    <message>
+        <source>Choose calibration pictures</source>
+        <translation>Kalibrierbilder auswählen</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg)</source>
+        <translation>Bilder (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Your PC will now open the PDF file:  
+</source>
+        <translation>Ihr PC öffnet nun die PDF-Datei:  
+</translation>
+    </message>
+    <message>
+        <source>Please print the Chessboard Pattern without any scaling.</source>
+        <translation>Bitte drucken Sie das Schachbrettmuster ohne jede Skalierung.</translation>
+    </message>
+    <message>
+        <source>No Pictures</source>
+        <translation>Keine Bilder</translation>
+    </message>
+    <message>
+        <source>Please select some pictures with a chessboard pattern.</source>
+        <translation>Bitte wählen Sie einige Bilder mit einem Schachbrettmuster aus.</translation>
+    </message>
+    <message>
+        <source>Less Pictures</source>
+        <translation>Zu wenige Bilder</translation>
+    </message>
+    <message>
+        <source>Please select at least 10 different images with chessboard patterns.</source>
+        <translation>Bitte wählen Sie mindestens 10 verschiedene Bilder mit Schachbrettmustern aus.</translation>
+    </message>
+    <message>
+        <source>Would you like to continue?</source>
+        <translation>Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Save Calibration File</source>
+        <translation>Kalibrierdatei speichern</translation>
+    </message>
+    <message>
+        <source>Camera Calibration</source>
+        <translation>Kamerakalibrierung</translation>
     </message>
 </context>
 <context>
@@ -2242,6 +2334,177 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Yes</source>
         <translation>Ja</translation>
+    </message>
+</context>
+<context>
+    <name>ViewCameraCalibration</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;How-to</source>
+        <translation>&amp;Anleitung</translation>
+    </message>
+    <message>
+        <source>Camera Calibration</source>
+        <translation>Kamerakalibrierung</translation>
+    </message>
+    <message>
+        <source>Calibration Pictures</source>
+        <translation>Kalibrierbilder</translation>
+    </message>
+    <message>
+        <source>Re-Projection</source>
+        <translation>Rückprojektion</translation>
+    </message>
+    <message>
+        <source>Picture Path</source>
+        <translation>Bildpfad</translation>
+    </message>
+    <message>
+        <source>Add images for calibration.</source>
+        <translation>Bilder für die Kalibrierung hinzufügen.</translation>
+    </message>
+    <message>
+        <source> Add</source>
+        <translation> Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete the selected image.</source>
+        <translation>Das ausgewählte Bild löschen.</translation>
+    </message>
+    <message>
+        <source> Remove</source>
+        <translation> Entfernen</translation>
+    </message>
+    <message>
+        <source>Delete all images.</source>
+        <translation>Alle Bilder löschen.</translation>
+    </message>
+    <message>
+        <source> Remove All</source>
+        <translation> Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Calibrates the camera based on the selected images and creates a calibration file for further use.</source>
+        <translation>Kalibriert die Kamera anhand der ausgewählten Bilder und erstellt eine Kalibrierdatei zur weiteren Verwendung.</translation>
+    </message>
+    <message>
+        <source> Create calibration file ...</source>
+        <translation> Kalibrierdatei erstellen ...</translation>
+    </message>
+    <message>
+        <source>How-to Toolbar</source>
+        <translation>Anleitungs-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>View ToolBar</source>
+        <translation>Ansicht-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Online Instruction</source>
+        <translation>Online-Anleitung</translation>
+    </message>
+    <message>
+        <source>Online Instruction (Ctrl+I)</source>
+        <translation>Online-Anleitung (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Chessboard as PDF</source>
+        <translation>Schachbrett als PDF</translation>
+    </message>
+    <message>
+        <source>Chessboard as PDF (Ctrl+P)</source>
+        <translation>Schachbrett als PDF (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Remove Selected Image</source>
+        <translation>Ausgewähltes Bild entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Selected Image (Ctrl+R)</source>
+        <translation>Ausgewähltes Bild entfernen (Ctrl+R)</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Remove All Images</source>
+        <translation>Alle Bilder entfernen</translation>
+    </message>
+    <message>
+        <source>Remove All Images (Ctrl+Shift+R)</source>
+        <translation>Alle Bilder entfernen (Ctrl+Shift+R)</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+R</source>
+        <translation>Ctrl+Shift+R</translation>
+    </message>
+    <message>
+        <source> Create Calibration File</source>
+        <translation> Kalibrierdatei erstellen</translation>
+    </message>
+    <message>
+        <source>Create Calibration File (Ctrl+B)</source>
+        <translation>Kalibrierdatei erstellen (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation>Ctrl+B</translation>
+    </message>
+    <message>
+        <source>Add New Images</source>
+        <translation>Neue Bilder hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add New Images (Ctrl+O)</source>
+        <translation>Neue Bilder hinzufügen (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>bestanden</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Please wait until the calibration has finished.</source>
+        <translation>Bitte warten Sie, bis die Kalibrierung abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation>Ihr Browser öffnet nun die Webseite: </translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
     </message>
 </context>
 <context>

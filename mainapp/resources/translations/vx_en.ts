@@ -29,6 +29,49 @@
     </message>
 </context>
 <context>
+    <name>BusinessCameraCalibration</name>
+    <message>
+        <source>Calibration failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration started, please wait!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture succeeded: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration failed, please use a set of images on which a chessboard pattern can be seen for calibration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration failed, please use at least 10 images to improve the calibration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration succeeded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average re-projection error = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use at least 10 images to improve the calibration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calibration file cannot be written: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CheckForUpdates</name>
     <message>
         <source>Updater</source>
@@ -116,6 +159,54 @@ Please check if the correct serial port is selected or the automated portal is t
     </message>
     <message>
         <source>Are you sure you want to close the module?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllerCameraCalibration</name>
+    <message>
+        <source>Choose calibration pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your PC will now open the PDF file:  
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please print the Chessboard Pattern without any scaling.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select some pictures with a chessboard pattern.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Less Pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select at least 10 different images with chessboard patterns.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Calibration File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera Calibration</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2207,6 +2298,177 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewCameraCalibration</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;How-to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera Calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration Pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re-Projection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add images for calibration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete all images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Remove All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibrates the camera based on the selected images and creates a calibration file for further use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Create calibration file ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How-to Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View ToolBar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Instruction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Instruction (Ctrl+I)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chessboard as PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chessboard as PDF (Ctrl+P)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Selected Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Selected Image (Ctrl+R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove All Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove All Images (Ctrl+Shift+R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Create Calibration File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Calibration File (Ctrl+B)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add New Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add New Images (Ctrl+O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait until the calibration has finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,193 @@
+#include "modules/calibration/ControllerCameraCalibration.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPixmap>
+#include <QUrl>
+#include <opencv2/imgcodecs.hpp>
+
+#include "drawing/AppSettings.h"
+#include "drawing/MatImage.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/UserDialogs.h"
+#include "modules/calibration/BusinessCameraCalibration.h"
+#include "modules/calibration/ViewCameraCalibration.h"
+
+ControllerCameraCalibration::ControllerCameraCalibration()
+    : QObject(nullptr), m_image(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat()))
+{
+    m_model = new ModelCameraCalibration();
+    m_business = new BusinessCameraCalibration(m_model);
+    m_scaleFactor = new ModelScaleFactor("CameraCalibrationModule");
+    // Ends with the business object's subject.
+    m_business->getObservableImage().subscribe([this](const cv::Mat &image) { setImage(image); });
+}
+
+ControllerCameraCalibration::~ControllerCameraCalibration()
+{
+    delete m_business;
+    delete m_scaleFactor;
+    // The pixmap item must leave the scene before the model deletes it.
+    if (m_pixmapItem.scene())
+        m_pixmapItem.scene()->removeItem(&m_pixmapItem);
+    delete m_model;
+}
+
+void ControllerCameraCalibration::showView()
+{
+    m_view = new ViewCameraCalibration(this, nullptr);
+    m_view->show();
+}
+
+void ControllerCameraCalibration::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!isRunning())
+        acceptJpegDrag(event);
+}
+
+void ControllerCameraCalibration::dropEvent(QDropEvent *event) { addCalibrationPictures(droppedFilePaths(event)); }
+
+void ControllerCameraCalibration::rightMouseClickReleaseEvent(QMouseEvent *, QPointF)
+{
+    logRightClickNotHandled("ControllerCameraCalibration");
+}
+
+void ControllerCameraCalibration::redrawGraphicsScene()
+{
+    QGraphicsScene *scene = getGraphicsScene();
+    if (!scene) {
+        qInfo() << "QGraphicScene is not set";
+        return;
+    }
+    redrawModuleScene(scene, nullptr, QImage(), false);
+    showImage(m_image->getValue());
+}
+
+QGraphicsScene *ControllerCameraCalibration::getGraphicsScene() { return m_model->getGraphicsScene(); }
+
+void ControllerCameraCalibration::setImage(const cv::Mat &image) { m_image->onNext(image); }
+rx::Observable<cv::Mat> ControllerCameraCalibration::getObservableImage() const { return m_image->observable(); }
+
+void ControllerCameraCalibration::showImage(const cv::Mat &image)
+{
+    // The program's one display conversion (BGR, red and blue swapped).
+    m_pixmapItem.setPixmap(QPixmap::fromImage(vx::matToDisplayImage(image)));
+    QGraphicsScene *scene = getGraphicsScene();
+    if (scene && m_pixmapItem.scene() != scene)
+        scene->addItem(&m_pixmapItem);
+}
+
+void ControllerCameraCalibration::selectCalibrationPicture(const QString &path)
+{
+    cv::Mat image;
+    try {
+        image = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+    } catch (const cv::Exception &e) {
+        qWarning().noquote() << "Cannot read" << path << e.what();
+    }
+    setImage(image);
+}
+
+void ControllerCameraCalibration::addCalibrationPictures(const QStringList &paths)
+{
+    // The run holds the records, but a list changed under it would not show
+    // what was calibrated.
+    if (isRunning()) {
+        qInfo() << "The calibration pictures are not changed while a calibration is under way";
+        return;
+    }
+    m_model->addCalibrationPictures(paths);
+}
+
+void ControllerCameraCalibration::chooseCalibrationPictures()
+{
+    if (isRunning())
+        return;
+    const QStringList paths = UserDialogs::instance()->getOpenFileNames(
+        nullptr, tr("Choose calibration pictures"), m_model->getLastOpendPathOfModelCalibrationPictures(),
+        tr("Images (*.jpg *.jpeg)"));
+    if (paths.isEmpty())
+        return;
+    addCalibrationPictures(paths);
+    m_model->setLastOpendPathOfModelCalibrationPictures(QFileInfo(paths.last()).path());
+}
+
+void ControllerCameraCalibration::removeCalibrationPicture(const QString &path)
+{
+    if (isRunning()) {
+        qInfo() << "The calibration pictures are not changed while a calibration is under way";
+        return;
+    }
+    m_model->removeCalibrationPicture(path);
+}
+
+void ControllerCameraCalibration::removeAllCalibrationPictures()
+{
+    if (isRunning()) {
+        qInfo() << "The calibration pictures are not changed while a calibration is under way";
+        return;
+    }
+    m_model->removeAllCalibrationPictures();
+}
+
+void ControllerCameraCalibration::openChessboardPattern()
+{
+    const QString path = QCoreApplication::applicationDirPath() + kPatternDocument;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    UserDialogs::instance()->information(nullptr, vx::kApplication,
+                                         tr("Your PC will now open the PDF file:  \n") + path + "\n\n" +
+                                             tr("Please print the Chessboard Pattern without any scaling."),
+                                         QMessageBox::Ok);
+}
+
+void ControllerCameraCalibration::createCalibrationFile()
+{
+    if (isRunning())
+        return;
+    UserDialogs *dialogs = UserDialogs::instance();
+    const int n = m_model->getCalibrationPictures().size();
+    if (n == 0) {
+        dialogs->warning(nullptr, tr("No Pictures"), tr("Please select some pictures with a chessboard pattern."),
+                         QMessageBox::Ok);
+        return;
+    }
+    if (n < BusinessCameraCalibration::kRecommendedPictures) {
+        const QMessageBox::StandardButton answer =
+            dialogs->warning(nullptr, tr("Less Pictures"),
+                             tr("Please select at least 10 different images with chessboard patterns.") + "\n" +
+                                 tr("Would you like to continue?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    QString path = dialogs->getSaveFileName(nullptr, tr("Save Calibration File"),
+                                            m_model->getLastOpendPathOfCalibrationFile(), "*.xml");
+    if (path.isEmpty())
+        return;
+    // The undistortion operator reads XML files; a bare name gets the suffix.
+    if (QFileInfo(path).suffix().compare("xml", Qt::CaseInsensitive) != 0)
+        path += ".xml";
+    m_model->setCalibrationFilePath(path.toStdString());
+    m_model->setLastOpendPathOfCalibrationFile(QFileInfo(path).path());
+    for (const QString &picture : m_model->getCalibrationPictures().keys())
+        m_model->setPictureReprojectionError(picture, ModelCameraCalibration::kNotCalibrated);
+
+    const QString result = m_business->createCalibrationFile();
+    dialogs->information(nullptr, tr("Camera Calibration"), result, QMessageBox::Ok);
+}
+
+bool ControllerCameraCalibration::isRunning() const { return m_business->isRunning(); }
+
+ModelScaleFactor *ControllerCameraCalibration::getModelScaleFactor() const { return m_scaleFactor; }
+ModelCameraCalibration *ControllerCameraCalibration::getModel() const { return m_model; }
+rx::Observable<QString> ControllerCameraCalibration::getObservableMessage() const
+{
+    return m_business->getObservableMessage();
+}
+rx::Observable<CalibrationPictureMap> ControllerCameraCalibration::getObservableCalibrationPictures() const
+{
+    return m_model->getObservableCalibrationPictures();
+}

@@ -1,0 +1,196 @@
+#include "modules/calibration/ViewCameraCalibration.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QStatusBar>
+#include <QTableWidgetItem>
+
+#include "drawing/AppSettings.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/UserDialogs.h"
+#include "drawing/ViewGraphicsViewVX.h"
+#include "io/ModuleWindowLayout.h"
+#include "modules/calibration/ControllerCameraCalibration.h"
+#include "ui_ViewCameraCalibration.h"
+
+// The window's icons live in a static library: register them before use.
+// (Outside any namespace, as Q_INIT_RESOURCE requires.)
+static void initCalibrationResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(calibration);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+constexpr const char *kLayoutApplication = "Velorix-CameraCalibration";
+constexpr int kMessageMs = 3000;
+constexpr int kInstructionMessageMs = 10000;
+} // namespace
+
+ViewCameraCalibration::ViewCameraCalibration(ControllerCameraCalibration *controller, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::ViewCameraCalibration>()), m_controller(controller)
+{
+    initCalibrationResources();
+    ui->setupUi(this);
+    // The product's name, which is also the settings' application name.
+    setWindowTitle(QString(vx::kApplication) + " - " + tr("Camera Calibration"));
+
+    m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "CameraCalibration",
+                                            true, false, false, false, nullptr);
+    restoreViewLayout();
+    ui->verticalLayout->addWidget(m_graphicsView);
+    const QList<QAction *> viewActions = m_graphicsView->getActions();
+    ui->toolBar_view->addActions(viewActions);
+    ui->menuView->addActions(viewActions);
+    ui->menuView->addSeparator();
+    ui->menuView->addAction(ui->dockWidgetCameraCalibration->toggleViewAction());
+    if (m_graphicsView->isScaleFactorEnabled()) {
+        ModelScaleFactor *scaleFactor = m_controller->getModelScaleFactor();
+        for (QWidget *widget : scaleFactor->getToolBarWidgets())
+            ui->toolBar_Scale_Factor->addWidget(widget);
+        ui->toolBar_Scale_Factor->addSeparator();
+        ui->toolBar_Scale_Factor->addAction(scaleFactor->getActionScaleFactor());
+    }
+
+    m_subscriptions << m_controller->getObservableMessage().subscribe(
+        [this](const QString &message) { statusBar()->showMessage(message, kMessageMs); });
+    m_subscriptions << m_controller->getObservableImage().subscribe([this](const cv::Mat &image) {
+        m_controller->showImage(image);
+        m_graphicsView->zoomToFit();
+    });
+    m_subscriptions << m_controller->getObservableCalibrationPictures().subscribe(
+        [this](const CalibrationPictureMap &pictures) { showCalibrationPictures(pictures); });
+}
+
+ViewCameraCalibration::~ViewCameraCalibration()
+{
+    for (const auto &subscription : m_subscriptions)
+        subscription.unsubscribe();
+}
+
+QUrl ViewCameraCalibration::getOnlineInstructionUrl()
+{
+    return QUrl(QStringLiteral("https://velorix.app/documentation/documentation-home-page/modules/camera-calibration/"));
+}
+
+QString ViewCameraCalibration::reprojectionErrorText(double value)
+{
+    if (value == ModelCameraCalibration::kNotCalibrated)
+        return "-";
+    if (value == ModelCameraCalibration::kPatternFound)
+        return tr("passed");
+    if (value == ModelCameraCalibration::kPatternNotFound)
+        return tr("failed");
+    return QString::number(value, 'g', 6);
+}
+
+void ViewCameraCalibration::showCalibrationPictures(const CalibrationPictureMap &pictures)
+{
+    // Signals stay on: emptying the table reports row -1, which clears a
+    // picture that is no longer listed from the view.
+    QTableWidget *table = ui->picsTableWidget;
+    table->setRowCount(0);
+    table->setSortingEnabled(false);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        auto *pathItem = new QTableWidgetItem(it.key());
+        auto *resultItem = new QTableWidgetItem(reprojectionErrorText(it.value()->reprojectionError));
+        resultItem->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        const int row = table->rowCount();
+        table->insertRow(row);
+        table->setItem(row, 0, resultItem);
+        table->setItem(row, 1, pathItem);
+    }
+    table->setSortingEnabled(true);
+}
+
+void ViewCameraCalibration::closeEvent(QCloseEvent *event)
+{
+    // The run still uses the controller, the model and the worker.
+    if (m_controller && m_controller->isRunning()) {
+        event->ignore();
+        UserDialogs::instance()->warning(this, tr("Warning"), tr("Please wait until the calibration has finished."));
+        return;
+    }
+    for (const auto &subscription : m_subscriptions)
+        subscription.unsubscribe();
+    m_subscriptions.clear();
+    if (ui) {
+        saveViewLayout();
+        delete m_controller;
+        m_controller = nullptr;
+        delete m_graphicsView;
+        m_graphicsView = nullptr;
+        ui.reset();
+    }
+    event->accept();
+    // Nobody owns the top-level window: a closed one goes with its controller.
+    deleteLater();
+}
+
+void ViewCameraCalibration::on_addPicsPushButton_pressed() { m_controller->chooseCalibrationPictures(); }
+void ViewCameraCalibration::on_actionAdd_New_Images_triggered() { m_controller->chooseCalibrationPictures(); }
+void ViewCameraCalibration::on_deleteChoosenPicPushButton_pressed() { removeSelectedPicture(); }
+void ViewCameraCalibration::on_actionRemove_Selected_Image_triggered() { removeSelectedPicture(); }
+void ViewCameraCalibration::on_deleteAllPicsPushButton_pressed() { m_controller->removeAllCalibrationPictures(); }
+void ViewCameraCalibration::on_actionRemove_All_Images_triggered() { m_controller->removeAllCalibrationPictures(); }
+void ViewCameraCalibration::on_calibratePushButton_pressed() { calibrate(); }
+void ViewCameraCalibration::on_action_Create_Calibration_File_triggered() { calibrate(); }
+void ViewCameraCalibration::on_actionChessboard_as_PDF_triggered() { m_controller->openChessboardPattern(); }
+
+void ViewCameraCalibration::removeSelectedPicture()
+{
+    const QList<QTableWidgetItem *> selected = ui->picsTableWidget->selectedItems();
+    if (selected.isEmpty())
+        return;
+    // The path cell of the selected row.
+    const QTableWidgetItem *pathItem = ui->picsTableWidget->item(selected.first()->row(), 1);
+    if (pathItem)
+        m_controller->removeCalibrationPicture(pathItem->text());
+}
+
+void ViewCameraCalibration::calibrate()
+{
+    if (m_controller->isRunning())
+        return;
+    setRunControlsEnabled(false);
+    m_controller->createCalibrationFile();
+    setRunControlsEnabled(true);
+    m_controller->setImage(cv::Mat());
+}
+
+void ViewCameraCalibration::setRunControlsEnabled(bool enabled)
+{
+    for (QWidget *button : {ui->addPicsPushButton, ui->calibratePushButton, ui->deleteAllPicsPushButton,
+                            ui->deleteChoosenPicPushButton})
+        button->setEnabled(enabled);
+    // Their shortcuts reach the window inside the run's pauses as well.
+    for (QAction *action : {ui->actionAdd_New_Images, ui->actionRemove_Selected_Image, ui->actionRemove_All_Images,
+                            ui->action_Create_Calibration_File})
+        action->setEnabled(enabled);
+}
+
+void ViewCameraCalibration::on_picsTableWidget_currentCellChanged(int currentRow, int, int, int)
+{
+    if (currentRow == -1) {
+        m_controller->setImage(cv::Mat());
+        return;
+    }
+    if (const QTableWidgetItem *pathItem = ui->picsTableWidget->item(currentRow, 1))
+        m_controller->selectCalibrationPicture(pathItem->text());
+}
+
+void ViewCameraCalibration::on_actionOnline_Instruction_triggered()
+{
+    const QUrl url = getOnlineInstructionUrl();
+    QDesktopServices::openUrl(url);
+    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
+                                 tr("Please read all notes first and then follow the instructions!"),
+                             kInstructionMessageMs);
+}
+
+void ViewCameraCalibration::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
+
+void ViewCameraCalibration::restoreViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }

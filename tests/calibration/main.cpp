@@ -1,0 +1,3 @@
+#include "TestMain.h"
+
+VX_TEST_MAIN()

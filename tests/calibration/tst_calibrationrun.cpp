@@ -1,0 +1,401 @@
+// The calibration run on synthetic pictures of a known camera: accuracy for
+// every pattern and both camera models, the file it writes read back by the
+// main chain's undistortion operator, the texts and picture results of the
+// run's outcomes, its pauses, and what happens when events arrive mid-run.
+#include <QFile>
+#include <QTemporaryDir>
+#include <opencv2/calib3d.hpp>
+
+#include "CalibrationFixtures.h"
+#include "TestMain.h"
+#include "modules/calibration/BusinessCameraCalibration.h"
+#include "modules/calibration/ModelCameraCalibration.h"
+#include "pipeline/OpRasToRasCameraCalib.h"
+
+using namespace calibfixture;
+
+namespace {
+struct Run {
+    explicit Run(const ModelCameraCalibration::Settings &settings = ModelCameraCalibration::Settings())
+        : model(settings), business(&model)
+    {
+    }
+    QString operator()(const QStringList &paths, const QString &file)
+    {
+        model.addCalibrationPictures(paths);
+        model.setCalibrationFilePath(file.toStdString());
+        return business.createCalibrationFile();
+    }
+    ModelCameraCalibration model;
+    BusinessCameraCalibration business;
+};
+
+double relativeError(double value, double truth) { return std::abs(value - truth) / std::abs(truth); }
+
+double nearestDistance(const cv::Point2f &point, const std::vector<cv::Point2f> &candidates)
+{
+    double nearest = 1e9;
+    for (const cv::Point2f &c : candidates)
+        nearest = std::min(nearest, double(cv::norm(point - c)));
+    return nearest;
+}
+} // namespace
+
+class TestCalibrationRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void accuracy_data();
+    void accuracy();
+    void undistortionOperatorUndistortsTheFixtureBack();
+    void noPatternAnywhere_data();
+    void noPatternAnywhere();
+    void resultTextNoteBelowTenPictures_data();
+    void resultTextNoteBelowTenPictures();
+    void mixedSetInPathOrder();
+    void imageSizeComesFromTheFoundPictures();
+    void unwritableFileIsAFailure();
+    void fileIsXmlWhateverTheSuffix();
+    void libraryExceptionIsReported();
+    void pauseSequence();
+    void eventsDuringARun();
+
+private:
+    QStringList views(const QString &set) const { return m_views.value(set); }
+    QTemporaryDir m_dir;
+    QMap<QString, QStringList> m_views;
+    std::vector<Pose> m_chessPoses;
+};
+
+void TestCalibrationRun::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const Board chess;
+    m_views["chess"] = writeViews(m_dir.path(), "chess", pinholeCamera(), chess, 12, &m_chessPoses);
+    Board symmetric;
+    symmetric.kind = 2;
+    symmetric.size = cv::Size(7, 5);
+    m_views["symmetric"] = writeViews(m_dir.path(), "sym", pinholeCamera(), symmetric, 12);
+    Board asymmetric;
+    asymmetric.kind = 3;
+    asymmetric.size = cv::Size(4, 9);
+    asymmetric.square = 15.0f;
+    m_views["asymmetric"] = writeViews(m_dir.path(), "asym", pinholeCamera(), asymmetric, 12);
+    m_views["fisheye"] = writeViews(m_dir.path(), "fish", fisheyeCamera(), chess, 12);
+    QStringList blanks;
+    for (int i = 0; i < 12; ++i)
+        blanks << writeBlank(m_dir.path(), QString("blank%1.jpg").arg(i, 2, 10, QChar('0')));
+    m_views["blank"] = blanks;
+}
+
+void TestCalibrationRun::accuracy_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("square");
+    QTest::addColumn<bool>("fisheye");
+    // OpenCV's asymmetric grid finder and the chessboard search without the
+    // fast check under fisheye distortion give up on the steepest views.
+    QTest::addColumn<int>("minimumFound");
+    QTest::newRow("chessboard 9 x 6, pinhole") << "chess" << 1 << 9 << 6 << 25.0f << false << 12;
+    QTest::newRow("symmetric circle grid 7 x 5") << "symmetric" << 2 << 7 << 5 << 25.0f << false << 12;
+    QTest::newRow("asymmetric circle grid 4 x 9") << "asymmetric" << 3 << 4 << 9 << 15.0f << false << 8;
+    QTest::newRow("chessboard 9 x 6, fisheye") << "fisheye" << 1 << 9 << 6 << 25.0f << true << 10;
+}
+
+void TestCalibrationRun::accuracy()
+{
+    QFETCH(QString, set);
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(float, square);
+    QFETCH(bool, fisheye);
+    QFETCH(int, minimumFound);
+    RecordingPump pump;
+    ModelCameraCalibration::Settings settings;
+    settings.patternKind = kind;
+    settings.boardSize = cv::Size(width, height);
+    settings.squareSize = square;
+    settings.useFisheyeModel = fisheye;
+    Run run(settings);
+    int undistorted = 0;
+    const rx::Subscription shown = run.business.getObservableImage().subscribe([&undistorted](const cv::Mat &m) {
+        undistorted += m.size() == cv::Size(640, 480) ? 1 : 0;
+    });
+    const QString file = m_dir.filePath(set + ".xml");
+    const QString text = run(views(set), file);
+    shown.unsubscribe();
+    QVERIFY2(text.startsWith("Calibration succeeded.\nAverage re-projection error = "), qPrintable(text));
+    // Twelve searched pictures, then the twelve undistorted by this model's maps.
+    QCOMPARE(undistorted, 24);
+
+    cv::FileStorage fs(file.toStdString(), cv::FileStorage::READ);
+    QVERIFY(fs.isOpened());
+    cv::Mat k;
+    fs["camera_matrix"] >> k;
+    const double rms = double(fs["avg_reprojection_error"]);
+    qInfo("%s: fx %.3f fy %.3f cx %.3f cy %.3f, RMS re-projection error %.4f px", qPrintable(set), k.at<double>(0, 0),
+          k.at<double>(1, 1), k.at<double>(0, 2), k.at<double>(1, 2), rms);
+    const cv::Matx33d truth = fisheye ? fisheyeCamera().K : pinholeCamera().K;
+    QVERIFY(relativeError(k.at<double>(0, 0), truth(0, 0)) < 0.005);
+    QVERIFY(relativeError(k.at<double>(1, 1), truth(1, 1)) < 0.005);
+    QVERIFY(relativeError(k.at<double>(0, 2), truth(0, 2)) < 0.005);
+    QVERIFY(relativeError(k.at<double>(1, 2), truth(1, 2)) < 0.005);
+    // Wrong board points (one misplaced per view) would show here.
+    QVERIFY(rms < 0.1);
+    // Nearly every view was found, and each found one got its own error.
+    int found = 0;
+    for (const auto &picture : run.model.getCalibrationPictures()) {
+        QVERIFY2(picture->reprojectionError > 0.0 || picture->reprojectionError == -2.0, qPrintable(picture->path));
+        found += picture->reprojectionError > 0.0 ? 1 : 0;
+    }
+    QVERIFY2(found >= minimumFound, qPrintable(QString("%1 of 12 views found").arg(found)));
+    QCOMPARE(int(fs["nr_of_frames"]), found);
+}
+
+void TestCalibrationRun::undistortionOperatorUndistortsTheFixtureBack()
+{
+    RecordingPump pump;
+    Run run;
+    const QString file = m_dir.filePath("for-operator.xml");
+    QVERIFY(run(views("chess"), file).startsWith("Calibration succeeded."));
+
+    OpRasToRasCameraCalib op("CameraCalibration_1");
+    op.setActive(true);
+    cv::Mat output;
+    const rx::Subscription s = op.getObservableOutputImage().subscribe([&output](const cv::Mat &m) { output = m; });
+    op.setCalibrationFilePath(file);
+
+    const Camera camera = pinholeCamera();
+    const Board board;
+    double worst = 0.0;
+    for (int view : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+        const cv::Mat distorted = cv::imread(views("chess")[view].toStdString(), cv::IMREAD_COLOR);
+        op.setInput(distorted);
+        QVERIFY(op.isParametersValid());
+        QVERIFY(op.isImageSizeValid());
+        QCOMPARE(output.size(), distorted.size());
+        std::vector<cv::Point2f> corners;
+        QVERIFY(cv::findChessboardCorners(output, board.size, corners));
+        cv::Mat grey;
+        cv::cvtColor(output, grey, cv::COLOR_BGR2GRAY);
+        cv::cornerSubPix(grey, corners, cv::Size(11, 11), cv::Size(-1, -1),
+                         cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 30, 0.0001));
+        // The corners must lie where a camera without distortion sees them.
+        const std::vector<cv::Point2f> ideal = idealPoints(camera, board, m_chessPoses[size_t(view)]);
+        for (const cv::Point2f &c : corners)
+            worst = std::max(worst, nearestDistance(c, ideal));
+        // The picture itself is far from that: the lens is really undone.
+        std::vector<cv::Point2f> distortedCorners;
+        QVERIFY(cv::findChessboardCorners(distorted, board.size, distortedCorners));
+        double distortedWorst = 0.0;
+        for (const cv::Point2f &c : distortedCorners)
+            distortedWorst = std::max(distortedWorst, nearestDistance(c, ideal));
+        QVERIFY(distortedWorst > 5.0);
+    }
+    s.unsubscribe();
+    qInfo("largest corner distance after undistortion: %.3f px", worst);
+    QVERIFY(worst < 0.5);
+}
+
+void TestCalibrationRun::noPatternAnywhere_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("12 pictures") << 12
+                                 << "Calibration failed, please use a set of images on which a chessboard pattern can "
+                                    "be seen for calibration.";
+    QTest::newRow("10 pictures") << 10
+                                 << "Calibration failed, please use a set of images on which a chessboard pattern can "
+                                    "be seen for calibration.";
+    QTest::newRow("9 pictures") << 9 << "Calibration failed, please use at least 10 images to improve the calibration.";
+}
+
+void TestCalibrationRun::noPatternAnywhere()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    RecordingPump pump;
+    Run run;
+    const QString file = m_dir.filePath(QString("none%1.xml").arg(count));
+    QCOMPARE(run(views("blank").mid(0, count), file), text);
+    QVERIFY(!QFile::exists(file));
+    for (const auto &picture : run.model.getCalibrationPictures())
+        QCOMPARE(picture->reprojectionError, -2.0);
+    // Nothing is shown undistorted: only the pictures of the search.
+    QCOMPARE(std::count(pump.pauses.begin(), pump.pauses.end(), 750), 0L);
+}
+
+void TestCalibrationRun::resultTextNoteBelowTenPictures_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("10 pictures: two lines") << 10 << 2;
+    QTest::newRow("9 pictures: the note") << 9 << 3;
+}
+
+void TestCalibrationRun::resultTextNoteBelowTenPictures()
+{
+    QFETCH(int, count);
+    QFETCH(int, lines);
+    RecordingPump pump;
+    Run run;
+    const QStringList text = run(views("chess").mid(0, count), m_dir.filePath("note.xml")).split('\n');
+    QCOMPARE(text.size(), lines);
+    QCOMPARE(text[0], QString("Calibration succeeded."));
+    QVERIFY(text[1].startsWith("Average re-projection error = "));
+    if (lines == 3)
+        QCOMPARE(text[2], QString("Use at least 10 images to improve the calibration."));
+}
+
+void TestCalibrationRun::mixedSetInPathOrder()
+{
+    RecordingPump pump;
+    ModelCameraCalibration::Settings settings;
+    settings.showUndistorsed = false;
+    Run run(settings);
+    // Added in reverse path order, blanks between: results follow path order.
+    QStringList paths = views("chess").mid(0, 10);
+    paths.insert(3, views("blank")[0]);
+    paths.insert(7, views("blank")[1]);
+    std::reverse(paths.begin(), paths.end());
+    const QString file = m_dir.filePath("mixed.xml");
+    QVERIFY(run(paths, file).startsWith("Calibration succeeded."));
+
+    cv::FileStorage fs(file.toStdString(), cv::FileStorage::READ);
+    cv::Mat k, d, extrinsics, imagePoints;
+    fs["camera_matrix"] >> k;
+    fs["distortion_coefficients"] >> d;
+    fs["extrinsic_parameters"] >> extrinsics;
+    fs["image_points"] >> imagePoints;
+    QCOMPARE(extrinsics.rows, 10);
+    const std::vector<cv::Point3f> board = boardPoints(Board());
+    int view = 0;
+    const CalibrationPictureMap pictures = run.model.getCalibrationPictures();
+    QVERIFY(std::is_sorted(pictures.keyBegin(), pictures.keyEnd()));
+    for (const auto &picture : pictures) {
+        if (picture->path.contains("blank")) {
+            QCOMPARE(picture->reprojectionError, -2.0);
+            continue;
+        }
+        // The error of this view, computed independently from the file.
+        const cv::Mat rvec = extrinsics(cv::Range(view, view + 1), cv::Range(0, 3)).clone();
+        const cv::Mat tvec = extrinsics(cv::Range(view, view + 1), cv::Range(3, 6)).clone();
+        std::vector<cv::Point2f> projected;
+        cv::projectPoints(board, rvec, tvec, k, d, projected);
+        std::vector<cv::Point2f> found(imagePoints.ptr<cv::Point2f>(view), imagePoints.ptr<cv::Point2f>(view) + 54);
+        QCOMPARE(found, picture->imagePoints);
+        const double e = cv::norm(found, projected, cv::NORM_L2);
+        QVERIFY2(std::abs(picture->reprojectionError - std::sqrt(e * e / 54.0)) < 1e-5, qPrintable(picture->path));
+        ++view;
+    }
+    QCOMPARE(view, 10);
+}
+
+void TestCalibrationRun::imageSizeComesFromTheFoundPictures()
+{
+    RecordingPump pump;
+    Run run;
+    // First and last in path order: a smaller board picture, an unreadable file.
+    QTemporaryDir dir;
+    const Camera small = pinholeCamera(cv::Size(320, 240));
+    const QStringList odd = writeViews(m_dir.path(), "aa-small", small, Board(), 1);
+    const QString broken = m_dir.filePath("zzz-broken.jpg");
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    const QString file = m_dir.filePath("sizes.xml");
+    QVERIFY(run(views("chess").mid(0, 10) + odd + QStringList{broken}, file).startsWith("Calibration succeeded."));
+    cv::FileStorage fs(file.toStdString(), cv::FileStorage::READ);
+    QCOMPARE(int(fs["image_width"]), 640);
+    QCOMPARE(int(fs["image_height"]), 480);
+    QCOMPARE(int(fs["nr_of_frames"]), 10);
+    const CalibrationPictureMap pictures = run.model.getCalibrationPictures();
+    QCOMPARE(pictures.firstKey(), odd[0]);
+    QCOMPARE(pictures.value(odd[0])->reprojectionError, -2.0);
+    QCOMPARE(pictures.value(broken)->reprojectionError, -2.0);
+}
+
+void TestCalibrationRun::unwritableFileIsAFailure()
+{
+    RecordingPump pump;
+    Run run;
+    QStringList messages;
+    const rx::Subscription s =
+        run.business.getObservableMessage().subscribe([&messages](const QString &m) { messages << m; });
+    const QString file = m_dir.filePath("missing-folder/calibration.xml");
+    const QString text = run(views("chess").mid(0, 10), file);
+    s.unsubscribe();
+    QVERIFY2(text.startsWith("Calibration failed!\n"), qPrintable(text));
+    QVERIFY(text.contains(file));
+    QVERIFY(!text.contains("succeeded"));
+    QCOMPARE(messages.last(), QString("Calibration failed!"));
+}
+
+void TestCalibrationRun::fileIsXmlWhateverTheSuffix()
+{
+    RecordingPump pump;
+    Run run;
+    const QString file = m_dir.filePath("calibration.yml");
+    QVERIFY(run(views("chess").mid(0, 10), file).startsWith("Calibration succeeded."));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("<?xml"));
+}
+
+void TestCalibrationRun::libraryExceptionIsReported()
+{
+    RecordingPump pump;
+    ModelCameraCalibration::Settings settings;
+    settings.boardSize = cv::Size(2, 2); // the chessboard search refuses this size
+    Run run(settings);
+    const QString text = run(views("chess").mid(0, 2), m_dir.filePath("exception.xml"));
+    QVERIFY2(text.startsWith("Calibration failed!\n"), qPrintable(text));
+    QVERIFY(!run.business.isRunning());
+}
+
+void TestCalibrationRun::pauseSequence()
+{
+    RecordingPump pump;
+    Run run;
+    int pictures = 0;
+    const rx::Subscription s = run.business.getObservableImage().subscribe([&pictures](const cv::Mat &m) {
+        QVERIFY(!m.empty());
+        ++pictures;
+    });
+    // Path order: two boards, then a blank.
+    const QStringList paths{views("chess")[0], views("chess")[1], views("blank")[0]};
+    const QString text = run(paths, m_dir.filePath("pauses.xml"));
+    s.unsubscribe();
+    QVERIFY(text.startsWith("Calibration succeeded."));
+    const std::vector<int> expected{20, 20, 3000, 20, 3000, 20, 3000, 750, 750, 750};
+    QCOMPARE(pump.pauses, expected);
+    // Three searched pictures, then all three undistorted, the blank as well.
+    QCOMPARE(pictures, 6);
+}
+
+void TestCalibrationRun::eventsDuringARun()
+{
+    Run run;
+    QStringList nested;
+    bool removed = false;
+    RecordingPump pump([&](int ms) {
+        if (ms != 3000 || removed)
+            return;
+        // What a click or shortcut inside a pause could do.
+        nested << run.business.createCalibrationFile();
+        run.model.removeAllCalibrationPictures();
+        removed = true;
+    });
+    const QString text = run(views("chess").mid(0, 10), m_dir.filePath("events.xml"));
+    QCOMPARE(nested, QStringList{QString()});
+    QVERIFY2(text.startsWith("Calibration succeeded."), qPrintable(text));
+    QVERIFY(!run.business.isRunning());
+}
+
+VX_REGISTER_TEST(TestCalibrationRun)
+#include "tst_calibrationrun.moc"
