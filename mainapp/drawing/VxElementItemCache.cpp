@@ -2,6 +2,7 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QVector>
 
 namespace {
 
@@ -60,18 +61,17 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
     }
     m_counts = Counts();
     ++m_pass;
+    // Every deletion first, then every addition: the scene renumbers its
+    // items at the first addition after a removal, so interleaving them
+    // would cost a walk over all items per changed element.
+    QVector<VxGraphicsElement *> toMake;
     int seen = 0;
     for (VxGraphicsElement *e : elements) {
         if (!e || !e->isVisible())
             continue;
-        const QUuid id = e->getId();
-        auto it = m_records.find(id);
+        auto it = m_records.find(e->getId());
         if (it == m_records.end()) {
-            Record record;
-            makeItems(scene, e, zValue, record);
-            record.pass = m_pass;
-            m_records.insert(id, record);
-            ++seen;
+            toMake.append(e);
             continue;
         }
         Record &record = *it;
@@ -94,17 +94,22 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
             }
         }
         deleteItems(record);
-        makeItems(scene, e, zValue, record);
+        toMake.append(e);
     }
-    if (seen == m_records.size())
-        return;
-    for (auto it = m_records.begin(); it != m_records.end();) {
-        if (it->pass == m_pass) {
-            ++it;
-            continue;
+    if (seen != m_records.size()) {
+        for (auto it = m_records.begin(); it != m_records.end();) {
+            if (it->pass == m_pass) {
+                ++it;
+                continue;
+            }
+            deleteItems(*it);
+            it = m_records.erase(it);
         }
-        deleteItems(*it);
-        it = m_records.erase(it);
+    }
+    for (VxGraphicsElement *e : qAsConst(toMake)) {
+        Record &record = m_records[e->getId()];
+        makeItems(scene, e, zValue, record);
+        record.pass = m_pass;
     }
 }
 
