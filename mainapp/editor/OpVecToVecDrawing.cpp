@@ -597,12 +597,32 @@ void OpVecToVecDrawing::publishOutput()
 
 void OpVecToVecDrawing::addToScene(QGraphicsScene *scene, int z)
 {
+    m_itemCache.forget();
     if (!isActive() || !scene)
         return;
-    const VxGraphicsElementSet elements = getDisplayElements();
-    for (VxGraphicsElement *e : elements)
-        if (e && e->isVisible())
-            e->addInteractiveItemsToScene(scene, z);
+    m_itemCache.build(scene, getDisplayElements(), z, pointItemOptions());
+}
+
+void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
+{
+    if (!scene)
+        return;
+    if (!isActive()) {
+        if (m_itemCache.holdsItemsOf(scene))
+            m_itemCache.clear();
+        m_itemCache.forget();
+        return;
+    }
+    m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
+}
+
+void OpVecToVecDrawing::forgetSceneItems() { m_itemCache.forget(); }
+
+std::uint64_t OpVecToVecDrawing::pointItemOptions()
+{
+    const ControllerOptions *options = ControllerOptions::instance();
+    return (static_cast<std::uint64_t>(options->getDrawingPointCircleSize()) << 1) |
+           (options->getDrawingPointIgnoreTransformation() ? 1 : 0);
 }
 
 void OpVecToVecDrawing::displayElementsChanged(const VxGraphicsElementSet &elements)
