@@ -68,7 +68,7 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         report.addFailedFile(path, tr("there is no drawing to render"));
         return false;
     }
-    const QRectF rect = wholeNumberRect(scene->sceneRect());
+    const QRectF rect = wholeNumberRect(scene->itemsBoundingRect());
     const bool physical = std::isfinite(millimetresPerUnit) && millimetresPerUnit > 0.0;
 
     QSaveFile file(path);
@@ -85,7 +85,7 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
     generator.setOutputDevice(physical ? static_cast<QIODevice *>(&buffer) : &file);
     generator.setResolution(kResolution);
     generator.setSize(QSize(int(rect.width()), int(rect.height())));
-    // The view box is the scene rectangle and the scene is painted 1:1 into
+    // The view box is the items' rectangle and the scene is painted 1:1 into
     // it, so SVG user units are scene units wherever the drawing lies.
     generator.setViewBox(rect);
     // QSvgGenerator writes both texts as they are: escape them.
