@@ -244,7 +244,8 @@ protected:
     void finishPolygon();
     void resetDrawShapePreviews();
 
-    // Selection record: item pointers into m_scene, valid until its next redraw.
+    // Selection record: item pointers into m_scene, valid until its next
+    // redraw; sceneItems holds all its items in no particular order.
     QList<QGraphicsItem *> sceneItems;
     QList<QGraphicsItem *> selectedSceneItems;
     QList<VxGraphicsItemPoint *> selectedPointItems;
