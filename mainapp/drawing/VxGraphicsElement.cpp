@@ -1,6 +1,8 @@
 #include "drawing/VxGraphicsElement.h"
 
 #include <QBrush>
+#include <QGraphicsScene>
+#include <atomic>
 
 #include "drawing/ElementLifetime.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
@@ -25,12 +27,64 @@ void VxGraphicsElement::addReferencedElement(VxGraphicsElement *e)
 {
     if (e)
         m_referencedElements.insert(e->getId(), e);
+    touch();
 }
 
 void VxGraphicsElement::removeReferencedElement(VxGraphicsElement *e)
 {
     if (e)
         m_referencedElements.remove(e->getId());
+    touch();
+}
+
+bool VxGraphicsElement::makeInteractiveItems(int, ItemList &) { return false; }
+
+bool VxGraphicsElement::rebindInteractiveItems(const ItemList &) { return false; }
+
+namespace {
+
+// splitmix64's finaliser: sums of mixed values cancel only by chance.
+inline std::uint64_t mixed(std::uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+VxGraphicsElement::ReferencesStamp VxGraphicsElement::getReferencesStamp() const
+{
+    ReferencesStamp stamp;
+    for (auto it = m_referencedElements.cbegin(); it != m_referencedElements.cend(); ++it) {
+        const VxGraphicsElement *e = it.value();
+        stamp.revisions += mixed(e ? e->m_revision : ~std::uint64_t(0));
+        stamp.addresses += mixed(reinterpret_cast<std::uintptr_t>(e));
+    }
+    return stamp;
+}
+
+void VxGraphicsElement::touch()
+{
+    // Shared by all elements, so that no two contents of one identifier get
+    // the same number; each thread takes its numbers in blocks (a shape's
+    // construction touches it once per point).
+    constexpr std::uint64_t kBlock = 1 << 16;
+    static std::atomic<std::uint64_t> nextBlock{1};
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    if (next == end) {
+        next = nextBlock.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    m_revision = next++;
+}
+
+void VxGraphicsElement::addItemsToScene(QGraphicsScene *scene, const ItemList &items)
+{
+    for (QGraphicsItem *item : items)
+        scene->addItem(item);
 }
 
 void VxGraphicsElement::replacePoint(VxGraphicsElement *, VxGraphicsElement *) {}
@@ -58,10 +112,12 @@ void VxGraphicsElement::connectPoint(VxGraphicsElement *point)
 {
     point->addReferencedElement(this);
     m_referencedElements.insert(point->getId(), point);
+    touch();
 }
 
 void VxGraphicsElement::disconnectPoint(VxGraphicsElement *point)
 {
     point->removeReferencedElement(this);
     m_referencedElements.remove(point->getId());
+    touch();
 }

@@ -13,8 +13,11 @@
 #include <QPen>
 #include <QString>
 #include <QUuid>
+#include <QVarLengthArray>
+#include <cstdint>
 #include <utility>
 
+class QGraphicsItem;
 class QGraphicsScene;
 class VxGraphicsElementPoint;
 class VxGraphicsElementMaskPoint;
@@ -33,6 +36,9 @@ public:
         CircleType = 7,
         ArcType = 8,
     };
+
+    // Scene items of one element; most elements have one.
+    using ItemList = QVarLengthArray<QGraphicsItem *, 1>;
 
     VxGraphicsElement();
     VxGraphicsElement &operator=(const VxGraphicsElement &) = delete;
@@ -61,16 +67,52 @@ public:
     // Items are created with new and handed to the scene, which owns them.
     virtual void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) = 0;
     virtual void addStaticItemsToScene(QGraphicsScene *scene, int zValue) = 0;
+    // The items addInteractiveItemsToScene adds, in its order, made but not
+    // in a scene; false when the kind makes them only into a scene.
+    virtual bool makeInteractiveItems(int zValue, ItemList &items);
+    // Points items that makeInteractiveItems made for an element of the same
+    // identifier and revision, whose points had the same revisions, at this
+    // element and its current points. False when the items do not fit (they
+    // must then be made again).
+    virtual bool rebindInteractiveItems(const ItemList &items);
+
+    // Changes whenever the element's own content changes (every setter here
+    // and in the kinds but the visibility); a clone keeps it. An identifier with a revision
+    // names one content: a change always takes a number never used before.
+    std::uint64_t getRevision() const { return m_revision; }
+    // What the items of a shape also depend on, as two order-free sums over
+    // the referenced elements: of their revisions (a missing one counts
+    // apart), equal when the points draw the same; and of their addresses,
+    // equal when the items may keep their point pointers.
+    struct ReferencesStamp {
+        std::uint64_t revisions = 0;
+        std::uint64_t addresses = 0;
+        bool operator==(const ReferencesStamp &o) const { return revisions == o.revisions && addresses == o.addresses; }
+    };
+    ReferencesStamp getReferencesStamp() const;
 
     virtual int getElementType() const;
 
     QUuid getId() const { return m_id; }
-    void setId(QUuid id) { m_id = id; }
+    void setId(QUuid id)
+    {
+        m_id = id;
+        touch();
+    }
     QString getName() const { return m_name; }
-    void setName(QString name) { m_name = std::move(name); }
+    void setName(QString name)
+    {
+        m_name = std::move(name);
+        touch();
+    }
     QString getMetaData() const { return m_metaData; }
-    void setMetaData(QString metaData) { m_metaData = std::move(metaData); }
+    void setMetaData(QString metaData)
+    {
+        m_metaData = std::move(metaData);
+        touch();
+    }
     bool isVisible() const { return m_visible; }
+    // Not a change of content: a hidden element simply has no items.
     void setVisible(bool visible) { m_visible = visible; }
 
 protected:
@@ -98,7 +140,14 @@ protected:
     void connectPoint(VxGraphicsElement *point);
     void disconnectPoint(VxGraphicsElement *point);
 
+    // A new revision: every setter of content calls it.
+    void touch();
+    // Hands made items to the scene in their order.
+    static void addItemsToScene(QGraphicsScene *scene, const ItemList &items);
+
 private:
+    // Zero for a new element: its fresh identifier already names its content.
+    std::uint64_t m_revision = 0;
     bool m_visible = true;
     QString m_name;
     QString m_metaData;

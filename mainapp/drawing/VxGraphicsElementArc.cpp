@@ -77,10 +77,30 @@ void VxGraphicsElementArc::addInteractiveItemsToScene(QGraphicsScene *scene, int
 {
     if (!scene)
         return;
+    ItemList items;
+    makeInteractiveItems(zValue, items);
+    addItemsToScene(scene, items);
+}
+
+bool VxGraphicsElementArc::makeInteractiveItems(int zValue, ItemList &items)
+{
     auto *item = new VxGraphicsItemArc(this, findPoint(m_centerPointId), findPoint(m_startPointId),
                                        findPoint(m_endPointId), m_clockwise);
     item->setZValue(zValue + 2);
-    scene->addItem(item);
+    items.append(item);
+    return true;
+}
+
+bool VxGraphicsElementArc::rebindInteractiveItems(const ItemList &items)
+{
+    if (items.size() != 1 || items.first()->type() != VxGraphicsItemArc::Type)
+        return false;
+    auto *item = static_cast<VxGraphicsItemArc *>(items.first());
+    // The item keeps a direction of its own: it must still be the arc's.
+    if (item->isClockwise() != m_clockwise)
+        return false;
+    item->rebind(this, findPoint(m_centerPointId), findPoint(m_startPointId), findPoint(m_endPointId));
+    return true;
 }
 
 void VxGraphicsElementArc::addStaticItemsToScene(QGraphicsScene *scene, int zValue)

@@ -24,9 +24,17 @@ public:
     // (0, 0) when the centre is missing.
     QPointF getCenterPointPosition() const;
     double getRadius() const { return m_radius; }
-    void setRadius(double radius) { m_radius = radius; }
+    void setRadius(double radius)
+    {
+        m_radius = radius;
+        touch();
+    }
     bool isClockwise() const { return m_clockwise; }
-    void setClockwise(bool clockwise) { m_clockwise = clockwise; }
+    void setClockwise(bool clockwise)
+    {
+        m_clockwise = clockwise;
+        touch();
+    }
 
     // Degrees from the start to the end direction: (-360, 0] clockwise,
     // [0, 360) counter-clockwise; equal directions give 0, never a full turn.
@@ -38,12 +46,22 @@ public:
     VxGraphicsElementArc *duplicate() const override;
     // Re-points only the first role that oldPoint plays (centre, start, end).
     void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
-    void setColor(QColor color) override { m_color = color; }
+    void setColor(QColor color) override
+    {
+        m_color = color;
+        touch();
+    }
     QColor getColor() const override { return m_color; }
-    void setLineThickness(double thickness) override { m_lineThickness = thickness; }
+    void setLineThickness(double thickness) override
+    {
+        m_lineThickness = thickness;
+        touch();
+    }
     double getLineThickness() const override { return m_lineThickness; }
     void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    bool makeInteractiveItems(int zValue, ItemList &items) override;
+    bool rebindInteractiveItems(const ItemList &items) override;
     int getElementType() const override { return Type; }
 
 private:

@@ -33,12 +33,33 @@ void VxGraphicsElementCircle::replacePoint(VxGraphicsElement *oldPoint, VxGraphi
 
 void VxGraphicsElementCircle::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
 {
-    VxGraphicsElementPoint *center = findPoint(m_centerPointId);
-    if (!scene || !center)
+    if (!scene)
         return;
+    ItemList items;
+    makeInteractiveItems(zValue, items);
+    addItemsToScene(scene, items);
+}
+
+bool VxGraphicsElementCircle::makeInteractiveItems(int zValue, ItemList &items)
+{
+    VxGraphicsElementPoint *center = findPoint(m_centerPointId);
+    if (!center)
+        return true;
     auto *item = new VxGraphicsItemCircle(this, center, m_radius);
     item->setZValue(zValue + 2);
-    scene->addItem(item);
+    items.append(item);
+    return true;
+}
+
+bool VxGraphicsElementCircle::rebindInteractiveItems(const ItemList &items)
+{
+    VxGraphicsElementPoint *center = findPoint(m_centerPointId);
+    if (!center)
+        return items.isEmpty();
+    if (items.size() != 1 || items.first()->type() != VxGraphicsItemCircle::Type)
+        return false;
+    static_cast<VxGraphicsItemCircle *>(items.first())->rebind(this, center);
+    return true;
 }
 
 void VxGraphicsElementCircle::addStaticItemsToScene(QGraphicsScene *scene, int zValue)

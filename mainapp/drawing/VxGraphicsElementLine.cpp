@@ -41,13 +41,35 @@ void VxGraphicsElementLine::replacePoint(VxGraphicsElement *oldPoint, VxGraphics
 
 void VxGraphicsElementLine::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
 {
+    if (!scene)
+        return;
+    ItemList items;
+    makeInteractiveItems(zValue, items);
+    addItemsToScene(scene, items);
+}
+
+bool VxGraphicsElementLine::makeInteractiveItems(int zValue, ItemList &items)
+{
     VxGraphicsElementPoint *first = findPoint(m_firstPointId);
     VxGraphicsElementPoint *second = findPoint(m_secondPointId);
-    if (!scene || !first || !second)
-        return;
+    if (!first || !second)
+        return true;
     auto *item = new VxGraphicsItemLine(this, first, second);
     item->setZValue(zValue + 2);
-    scene->addItem(item);
+    items.append(item);
+    return true;
+}
+
+bool VxGraphicsElementLine::rebindInteractiveItems(const ItemList &items)
+{
+    VxGraphicsElementPoint *first = findPoint(m_firstPointId);
+    VxGraphicsElementPoint *second = findPoint(m_secondPointId);
+    if (!first || !second)
+        return items.isEmpty();
+    if (items.size() != 1 || items.first()->type() != VxGraphicsItemLine::Type)
+        return false;
+    static_cast<VxGraphicsItemLine *>(items.first())->rebind(this, first, second);
+    return true;
 }
 
 void VxGraphicsElementLine::addStaticItemsToScene(QGraphicsScene *scene, int zValue)

@@ -20,13 +20,23 @@ public:
     VxGraphicsElementLine *duplicate() const override;
     // Re-points each end that uses oldPoint; a line from A to A moves both ends.
     void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
-    void setColor(QColor color) override { m_color = color; }
+    void setColor(QColor color) override
+    {
+        m_color = color;
+        touch();
+    }
     QColor getColor() const override { return m_color; }
-    void setLineThickness(double thickness) override { m_lineThickness = thickness; }
+    void setLineThickness(double thickness) override
+    {
+        m_lineThickness = thickness;
+        touch();
+    }
     double getLineThickness() const override { return m_lineThickness; }
     void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     // The same selectable item as the interactive drawing.
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    bool makeInteractiveItems(int zValue, ItemList &items) override;
+    bool rebindInteractiveItems(const ItemList &items) override;
     int getElementType() const override { return Type; }
 
 private:

@@ -17,7 +17,11 @@ public:
     VxGraphicsElementMaskPoint(const VxGraphicsElementMaskPoint &other) = default;
 
     QPointF getPosition() const { return m_position; }
-    void setPosition(QPointF position) { m_position = position; }
+    void setPosition(QPointF position)
+    {
+        m_position = position;
+        touch();
+    }
     // Asks the owner to recompute the mask; nothing without an owner.
     void notifyOwner();
 

@@ -18,9 +18,17 @@ public:
 
     VxGraphicsElementMaskPolygon *clone() const override;
     VxGraphicsElementMaskPolygon *duplicate() const override;
-    void setColor(QColor color) override { m_color = color; }
+    void setColor(QColor color) override
+    {
+        m_color = color;
+        touch();
+    }
     QColor getColor() const override { return m_color; }
-    void setLineThickness(double thickness) override { m_lineThickness = thickness; }
+    void setLineThickness(double thickness) override
+    {
+        m_lineThickness = thickness;
+        touch();
+    }
     double getLineThickness() const override { return m_lineThickness; }
     // One edge item per edge, the closing edge included.
     void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;

@@ -29,9 +29,26 @@ void VxGraphicsElementPoint::addInteractiveItemsToScene(QGraphicsScene *scene, i
 {
     if (!scene)
         return;
+    ItemList items;
+    makeInteractiveItems(zValue, items);
+    addItemsToScene(scene, items);
+}
+
+bool VxGraphicsElementPoint::makeInteractiveItems(int zValue, ItemList &items)
+{
     auto *item = new VxGraphicsItemPoint(this);
     item->setZValue(zValue + 3);
-    scene->addItem(item);
+    items.append(item);
+    return true;
+}
+
+bool VxGraphicsElementPoint::rebindInteractiveItems(const ItemList &items)
+{
+    // An item moved apart from this copy (an arc end aligned on an older one) is made again.
+    if (items.size() != 1 || items.first()->type() != VxGraphicsItemPoint::Type || items.first()->pos() != m_position)
+        return false;
+    static_cast<VxGraphicsItemPoint *>(items.first())->rebind(this);
+    return true;
 }
 
 void VxGraphicsElementPoint::addStaticItemsToScene(QGraphicsScene *scene, int zValue)

@@ -20,7 +20,11 @@ public:
 
     QPointF getPosition() const { return m_position; }
     // Changes the position only; shapes on the point follow at their next paint.
-    void setPosition(QPointF position) { m_position = position; }
+    void setPosition(QPointF position)
+    {
+        m_position = position;
+        touch();
+    }
     VxGraphicsElementOwner *getOwner() const { return m_owner; }
     void setOwner(VxGraphicsElementOwner *owner) { m_owner = owner; }
     // Asks the owner for an undo snapshot; nothing without an owner.
@@ -35,6 +39,8 @@ public:
     double getLineThickness() const override;
     void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    bool makeInteractiveItems(int zValue, ItemList &items) override;
+    bool rebindInteractiveItems(const ItemList &items) override;
     int getElementType() const override;
 
 private:

@@ -50,6 +50,7 @@ void VxGraphicsElementPolygon::setStartPoint(QUuid id)
     if (k <= 0)
         return;
     m_pointIds = m_pointIds.mid(k) + m_pointIds.mid(0, k);
+    touch();
 }
 
 VxGraphicsElementPolygon *VxGraphicsElementPolygon::clone() const { return new VxGraphicsElementPolygon(*this); }
@@ -114,11 +115,34 @@ void VxGraphicsElementPolygon::addInteractiveItemsToScene(QGraphicsScene *scene,
 {
     if (!scene)
         return;
-    for (const auto &edge : getEdges()) {
+    ItemList items;
+    makeInteractiveItems(zValue, items);
+    addItemsToScene(scene, items);
+}
+
+bool VxGraphicsElementPolygon::makeInteractiveItems(int zValue, ItemList &items)
+{
+    const auto edges = getEdges();
+    items.reserve(items.size() + edges.size());
+    for (const auto &edge : edges) {
         auto *item = new VxGraphicsItemPolygonLine(this, edge.first, edge.second);
         item->setZValue(zValue + 2);
-        scene->addItem(item);
+        items.append(item);
     }
+    return true;
+}
+
+bool VxGraphicsElementPolygon::rebindInteractiveItems(const ItemList &items)
+{
+    const auto edges = getEdges();
+    if (edges.size() != items.size())
+        return false;
+    for (int i = 0; i < edges.size(); ++i)
+        if (items.at(i)->type() != VxGraphicsItemPolygonLine::Type)
+            return false;
+    for (int i = 0; i < edges.size(); ++i)
+        static_cast<VxGraphicsItemPolygonLine *>(items.at(i))->rebind(this, edges.at(i).first, edges.at(i).second);
+    return true;
 }
 
 void VxGraphicsElementPolygon::addStaticItemsToScene(QGraphicsScene *scene, int zValue)

@@ -17,7 +17,11 @@ public:
     VxGraphicsElementPolygon(const VxGraphicsElementPolygon &other) = default;
 
     bool isOpen() const { return m_open; }
-    void setOpen(bool open) { m_open = open; }
+    void setOpen(bool open)
+    {
+        m_open = open;
+        touch();
+    }
     QList<QUuid> getPointIds() const { return m_pointIds; }
 
     // Connects the point and inserts it at index (the length appends; an
@@ -35,13 +39,23 @@ public:
     // Also drops every vertex of e.
     void removeReferencedElement(VxGraphicsElement *e) override;
     void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
-    void setColor(QColor color) override { m_color = color; }
+    void setColor(QColor color) override
+    {
+        m_color = color;
+        touch();
+    }
     QColor getColor() const override { return m_color; }
-    void setLineThickness(double thickness) override { m_lineThickness = thickness; }
+    void setLineThickness(double thickness) override
+    {
+        m_lineThickness = thickness;
+        touch();
+    }
     double getLineThickness() const override { return m_lineThickness; }
     // One edge item per edge; an open polygon has no closing edge.
     void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    bool makeInteractiveItems(int zValue, ItemList &items) override;
+    bool rebindInteractiveItems(const ItemList &items) override;
     int getElementType() const override { return Type; }
 
 protected:

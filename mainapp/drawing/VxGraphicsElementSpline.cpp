@@ -94,12 +94,36 @@ void VxGraphicsElementSpline::addInteractiveItemsToScene(QGraphicsScene *scene, 
 {
     if (!scene)
         return;
-    scene->addItem(new VxGraphicsItemSpline(this, zValue));
-    for (const auto &edge : getEdges()) {
+    ItemList items;
+    makeInteractiveItems(zValue, items);
+    addItemsToScene(scene, items);
+}
+
+bool VxGraphicsElementSpline::makeInteractiveItems(int zValue, ItemList &items)
+{
+    const auto edges = getEdges();
+    items.reserve(items.size() + 1 + edges.size());
+    items.append(new VxGraphicsItemSpline(this, zValue));
+    for (const auto &edge : edges) {
         auto *item = new VxGraphicsItemSplineLine(this, edge.first, edge.second);
         item->setZValue(zValue + 1);
-        scene->addItem(item);
+        items.append(item);
     }
+    return true;
+}
+
+bool VxGraphicsElementSpline::rebindInteractiveItems(const ItemList &items)
+{
+    const auto edges = getEdges();
+    if (items.size() != 1 + edges.size() || items.first()->type() != VxGraphicsItemSpline::Type)
+        return false;
+    for (int i = 0; i < edges.size(); ++i)
+        if (items.at(i + 1)->type() != VxGraphicsItemSplineLine::Type)
+            return false;
+    static_cast<VxGraphicsItemSpline *>(items.first())->rebind(this);
+    for (int i = 0; i < edges.size(); ++i)
+        static_cast<VxGraphicsItemSplineLine *>(items.at(i + 1))->rebind(this, edges.at(i).first, edges.at(i).second);
+    return true;
 }
 
 void VxGraphicsElementSpline::addStaticItemsToScene(QGraphicsScene *scene, int zValue)

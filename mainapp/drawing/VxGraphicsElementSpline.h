@@ -19,10 +19,18 @@ public:
                             double lineThickness, bool open, QString name, QString metaData);
     VxGraphicsElementSpline(const VxGraphicsElementSpline &other) = default;
 
-    void setSplineAsPolylineActive(bool active) { m_splineAsPolyline = active; }
+    void setSplineAsPolylineActive(bool active)
+    {
+        m_splineAsPolyline = active;
+        touch();
+    }
     bool isSplineAsPolylineActive() const { return m_splineAsPolyline; }
     // Samples per control point of the polyline form.
-    void setSplineAsPolylineGranularity(int granularity) { m_polylineGranularity = granularity; }
+    void setSplineAsPolylineGranularity(int granularity)
+    {
+        m_polylineGranularity = granularity;
+        touch();
+    }
     int getSplineAsPolylineGranularity() const { return m_polylineGranularity; }
 
     // Degree for m control points (before a closed spline's repeats): 3 from
@@ -41,6 +49,8 @@ public:
     void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     // One path item with the curve in the form the polyline flag chooses.
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    bool makeInteractiveItems(int zValue, ItemList &items) override;
+    bool rebindInteractiveItems(const ItemList &items) override;
     int getElementType() const override { return Type; }
 
 private:

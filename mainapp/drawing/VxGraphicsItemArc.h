@@ -24,6 +24,15 @@ public:
     int type() const override { return Type; }
     QUuid getElementId() const override;
     bool isClockwise() const { return m_clockwise; }
+    // Another copy of the same arc and points (a redraw that keeps the item).
+    void rebind(VxGraphicsElementArc *arc, VxGraphicsElementPoint *center, VxGraphicsElementPoint *start,
+                VxGraphicsElementPoint *end)
+    {
+        m_arc = arc;
+        m_centerPoint = center;
+        m_startPoint = start;
+        m_endPoint = end;
+    }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 

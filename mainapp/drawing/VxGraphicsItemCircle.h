@@ -19,6 +19,12 @@ public:
     VxGraphicsItemCircle(VxGraphicsElementCircle *circle, VxGraphicsElementPoint *center, double radius);
     int type() const override { return Type; }
     QUuid getElementId() const override;
+    // Another copy of the same circle and centre (a redraw that keeps the item).
+    void rebind(VxGraphicsElementCircle *circle, VxGraphicsElementPoint *center)
+    {
+        m_circle = circle;
+        m_centerPoint = center;
+    }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 

@@ -26,6 +26,13 @@ public:
     QUuid getSecondPointId() const;
     // Midpoint of the two points' current positions.
     QPointF getCenterPosition() const;
+    // Another copy of the same shape and points (a redraw that keeps the item).
+    void rebindEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second)
+    {
+        m_shape = shape;
+        m_firstPoint = first;
+        m_secondPoint = second;
+    }
     // Scene position of the last mouse release on the item, (0, 0) before.
     QPointF getLastReleasePosition() const { return m_lastReleasePosition; }
 

@@ -8,4 +8,10 @@ VxGraphicsItemLine::VxGraphicsItemLine(VxGraphicsElementLine *line, VxGraphicsEl
 {
 }
 
+void VxGraphicsItemLine::rebind(VxGraphicsElementLine *line, VxGraphicsElementPoint *first,
+                                VxGraphicsElementPoint *second)
+{
+    rebindEdge(line, first, second);
+}
+
 QString VxGraphicsItemLine::getHoverToolTip() const { return tr("Type: Line"); }

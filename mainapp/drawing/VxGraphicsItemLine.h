@@ -13,6 +13,7 @@ public:
 
     VxGraphicsItemLine(VxGraphicsElementLine *line, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
     int type() const override { return Type; }
+    void rebind(VxGraphicsElementLine *line, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
 
 protected:
     QString getHoverToolTip() const override;

@@ -29,6 +29,8 @@ public:
     QPainterPath shape() const override;
     QUuid getElementId() const override;
     VxGraphicsElementPoint *getPoint() const { return m_point; }
+    // Shows another copy of the same point (a redraw that keeps the item).
+    void rebind(VxGraphicsElementPoint *point) { m_point = point; }
     // Every position the item is moved to while in a scene; (0, 0) at first.
     rx::Observable<QPointF> getObservablePosition() const;
 

@@ -8,6 +8,13 @@ VxGraphicsItemPolygonLine::VxGraphicsItemPolygonLine(VxGraphicsElementPolygon *p
 {
 }
 
+void VxGraphicsItemPolygonLine::rebind(VxGraphicsElementPolygon *polygon, VxGraphicsElementPoint *first,
+                                       VxGraphicsElementPoint *second)
+{
+    rebindEdge(polygon, first, second);
+    m_polygon = polygon;
+}
+
 QString VxGraphicsItemPolygonLine::getHoverToolTip() const
 {
     const bool open = m_polygon && m_polygon->isOpen();

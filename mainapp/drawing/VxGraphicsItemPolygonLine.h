@@ -14,6 +14,7 @@ public:
     VxGraphicsItemPolygonLine(VxGraphicsElementPolygon *polygon, VxGraphicsElementPoint *first,
                               VxGraphicsElementPoint *second);
     int type() const override { return Type; }
+    void rebind(VxGraphicsElementPolygon *polygon, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
 
 protected:
     QString getHoverToolTip() const override;

@@ -14,6 +14,8 @@ public:
 
     VxGraphicsItemSpline(VxGraphicsElementSpline *spline, int zValue);
     int type() const override { return Type; }
+    // Another copy of the same spline (a redraw that keeps the item).
+    void rebind(VxGraphicsElementSpline *spline) { m_spline = spline; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

@@ -11,6 +11,13 @@ VxGraphicsItemSplineLine::VxGraphicsItemSplineLine(VxGraphicsElementSpline *spli
     setPen(m_normalPen);
 }
 
+void VxGraphicsItemSplineLine::rebind(VxGraphicsElementSpline *spline, VxGraphicsElementPoint *first,
+                                      VxGraphicsElementPoint *second)
+{
+    rebindEdge(spline, first, second);
+    m_spline = spline;
+}
+
 QPen VxGraphicsItemSplineLine::getItemPen(bool highlighted) const
 {
     if (!highlighted || !m_spline)

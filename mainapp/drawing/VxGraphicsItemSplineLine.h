@@ -14,6 +14,7 @@ public:
     VxGraphicsItemSplineLine(VxGraphicsElementSpline *spline, VxGraphicsElementPoint *first,
                              VxGraphicsElementPoint *second);
     int type() const override { return Type; }
+    void rebind(VxGraphicsElementSpline *spline, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
 
 protected:
     QPen getItemPen(bool highlighted) const override;

@@ -77,3 +77,51 @@ VxGraphicsElementSet ElementSetSnapshot::restore() const
     }
     return set;
 }
+
+VxGraphicsElementSet ElementSetSnapshot::restoreOver(const VxGraphicsElementSet &live,
+                                                     QVector<VxGraphicsElement *> &dropped) const
+{
+    VxGraphicsElementSet set;
+    set.reserve(m_elements.size());
+    QVector<VxGraphicsElement *> fresh;
+    for (const ElementSnapshot::Ptr &copy : m_elements) {
+        VxGraphicsElement *current = live.value(copy->getId(), nullptr);
+        if (current && copy->matches(*current)) {
+            set.insert(current->getId(), current);
+        } else if (VxGraphicsElement *e = copy->restore()) {
+            set.insert(e->getId(), e);
+            fresh.append(e);
+        }
+    }
+    for (VxGraphicsElement *e : live)
+        if (e && set.value(e->getId(), nullptr) != e)
+            dropped.append(e);
+    // References are mutual: a fresh element's partners name it, and so do
+    // the partners of a dropped one.
+    for (VxGraphicsElement *e : qAsConst(fresh)) {
+        QHash<QUuid, VxGraphicsElement *> &references = e->getReferencedElements();
+        for (auto ref = references.begin(); ref != references.end(); ++ref) {
+            VxGraphicsElement *partner = set.value(ref.key(), nullptr);
+            ref.value() = partner;
+            if (partner) {
+                QHash<QUuid, VxGraphicsElement *> &back = partner->getReferencedElements();
+                auto it = back.find(e->getId());
+                if (it != back.end())
+                    it.value() = e;
+            }
+        }
+    }
+    for (VxGraphicsElement *gone : qAsConst(dropped)) {
+        const QHash<QUuid, VxGraphicsElement *> &references = gone->getReferencedElements();
+        for (auto ref = references.constBegin(); ref != references.constEnd(); ++ref) {
+            VxGraphicsElement *partner = set.value(ref.key(), nullptr);
+            if (!partner)
+                continue;
+            QHash<QUuid, VxGraphicsElement *> &back = partner->getReferencedElements();
+            auto it = back.find(gone->getId());
+            if (it != back.end())
+                it.value() = set.value(gone->getId(), nullptr);
+        }
+    }
+    return set;
+}

@@ -24,6 +24,11 @@ public:
     // re-pointed inside the returned set (null where it holds no element
     // of that identifier). The caller owns them.
     VxGraphicsElementSet restore() const;
+    // The same set, but every element of live that equals its copy is taken
+    // over as it is (no copy, so its scene items stay valid) instead of a
+    // fresh one; references that name a fresh or a dropped element are
+    // re-pointed. The elements of live not taken over go to dropped.
+    VxGraphicsElementSet restoreOver(const VxGraphicsElementSet &live, QVector<VxGraphicsElement *> &dropped) const;
 
     int size() const { return m_elements.size(); }
     bool isEmpty() const { return m_elements.isEmpty(); }

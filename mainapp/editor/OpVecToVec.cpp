@@ -143,10 +143,14 @@ void OpVecToVec::redo()
 
 bool OpVecToVec::restoreLastMemento()
 {
-    retireCurrentElements();
-    // Fresh copies (the only copy an undo makes), their references
-    // re-pointed inside the working set.
-    currentElements = undoMementos.last().restore();
+    // Elements that stand as the snapshot holds them stay (with their
+    // scene items); the others are replaced by fresh copies.
+    QVector<VxGraphicsElement *> dropped;
+    VxGraphicsElementSet restored = undoMementos.last().restoreOver(currentElements, dropped);
+    m_retired.reserve(m_retired.size() + dropped.size());
+    for (VxGraphicsElement *e : qAsConst(dropped))
+        retireElement(e);
+    currentElements = std::move(restored);
 
     // The republication normally takes one snapshot of what was just
     // restored; drop it (and only it: an inactive editor without input

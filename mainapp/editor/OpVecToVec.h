@@ -6,7 +6,9 @@
 // One door for edits: every edit ends by publishing the working set, and
 // every output publication takes exactly one snapshot, so one edit is one
 // undo step; a drag of many points ends in one createMemento. Undo and redo
-// republish a restored copy and drop the snapshot that republication added.
+// republish the restored set (elements that stand as the snapshot holds
+// them stay, the others are copied) and drop the snapshot that
+// republication added.
 //
 // Ownership (see VxGraphicsElementSet): the working set, each snapshot and
 // the retired elements are ours. An element taken out of the working set is

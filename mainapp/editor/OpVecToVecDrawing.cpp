@@ -597,12 +597,32 @@ void OpVecToVecDrawing::publishOutput()
 
 void OpVecToVecDrawing::addToScene(QGraphicsScene *scene, int z)
 {
+    m_itemCache.forget();
     if (!isActive() || !scene)
         return;
-    const VxGraphicsElementSet elements = getDisplayElements();
-    for (VxGraphicsElement *e : elements)
-        if (e && e->isVisible())
-            e->addInteractiveItemsToScene(scene, z);
+    m_itemCache.build(scene, getDisplayElements(), z, pointItemOptions());
+}
+
+void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
+{
+    if (!scene)
+        return;
+    if (!isActive()) {
+        if (m_itemCache.holdsItemsOf(scene))
+            m_itemCache.clear();
+        m_itemCache.forget();
+        return;
+    }
+    m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
+}
+
+void OpVecToVecDrawing::forgetSceneItems() { m_itemCache.forget(); }
+
+std::uint64_t OpVecToVecDrawing::pointItemOptions()
+{
+    const ControllerOptions *options = ControllerOptions::instance();
+    return (static_cast<std::uint64_t>(options->getDrawingPointCircleSize()) << 1) |
+           (options->getDrawingPointIgnoreTransformation() ? 1 : 0);
 }
 
 void OpVecToVecDrawing::displayElementsChanged(const VxGraphicsElementSet &elements)
@@ -735,7 +755,10 @@ void OpVecToVecDrawing::alignArcEndPointItems()
             return e && e->getElementType() == VxGraphicsElement::ArcType;
         }))
         return;
-    for (QGraphicsItem *item : qAsConst(sceneItems)) {
+    // In descending stacking order: the pass stops at the first point
+    // item that has no referencing element.
+    const QList<QGraphicsItem *> ordered = scene->items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : ordered) {
         if (item->type() != VxGraphicsItemPoint::Type)
             continue;
         auto *pointItem = static_cast<VxGraphicsItemPoint *>(item);
@@ -811,9 +834,12 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
     // 1. Start afresh; the old origin marker goes.
     m_scene = scene;
     clearSelectionLists();
-    // One sorted item list serves the marker removal and the record: sorting
-    // a large drawing's items costs more than the rest of this update.
-    QList<QGraphicsItem *> all = scene->items(Qt::DescendingOrder);
+    // One item list serves the marker removal and the record. It is left
+    // unsorted (Qt's index hands its items over as they are for this order
+    // value): sorting a large drawing's items by stacking order cost more
+    // than the rest of this update, and only alignArcEndPointItems walks
+    // the items in an order, which it takes from the scene itself.
+    QList<QGraphicsItem *> all = scene->items(Qt::SortOrder(-1));
     for (auto it = all.begin(); it != all.end();) {
         QGraphicsItem *item = *it;
         if (item->type() != VxGraphicsItemOrigin::Type) {

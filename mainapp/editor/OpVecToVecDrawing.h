@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/VxElementItemCache.h"
 #include "editor/DrawingGeometry.h"
 #include "editor/OpVecToVec.h"
 #include "io/ExportDrawingSource.h"
@@ -59,6 +60,13 @@ public:
     void saveSettings() override;
     // The interactive items of the visible displayed elements; nothing while off.
     void addToScene(QGraphicsScene *scene, int z) override;
+    // Brings the items of the last addToScene or updateInScene on this scene
+    // up to the displayed elements, making items only for what changed; the
+    // scene then holds what addToScene would add. Only while those items are
+    // all still in the scene (else call forgetSceneItems and clear it).
+    void updateInScene(QGraphicsScene *scene, int z);
+    // The scene's items were (or are about to be) deleted by someone else.
+    void forgetSceneItems();
     void setInput(const VxGraphicsElementSet &elements) override;
     void processInput() override;
     void publishOutput() override;
@@ -236,7 +244,8 @@ protected:
     void finishPolygon();
     void resetDrawShapePreviews();
 
-    // Selection record: item pointers into m_scene, valid until its next redraw.
+    // Selection record: item pointers into m_scene, valid until its next
+    // redraw; sceneItems holds all its items in no particular order.
     QList<QGraphicsItem *> sceneItems;
     QList<QGraphicsItem *> selectedSceneItems;
     QList<VxGraphicsItemPoint *> selectedPointItems;
@@ -317,8 +326,12 @@ private:
     // The open rule of "Open Element" for the polygon or spline of that id.
     bool canOpenElement(const QUuid &id) const;
 
+    // The options the point items are made with, as one number.
+    static std::uint64_t pointItemOptions();
+
     ModelScaleFactor *m_scaleFactor;
     std::vector<rx::Subscription> m_subscriptions;
+    VxElementItemCache m_itemCache;
 
 protected:
     // The scene last handed to updateSelection.

@@ -76,10 +76,11 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         report.addFailedFile(path, tr("there is no drawing to render"));
         return false;
     }
-    // Shapes with coordinates that are not finite numbers, or so large that
-    // the view box could not be computed, cannot be drawn: they are hidden
-    // while the scene is rendered, and the view box comes from the rest (the
-    // scene rectangle then holds them too).
+    // The file is framed by the items the scene holds now (its own rectangle
+    // keeps the largest bounds it ever had). Shapes with coordinates that are
+    // not finite numbers, or so large that the view box could not be
+    // computed, cannot be drawn: they are hidden while the scene is rendered,
+    // and the frame comes from the rest.
     constexpr double kLargest = 1e12;
     const auto usable = [](double v) { return std::isfinite(v) && std::abs(v) < kLargest; };
     const auto usableRect = [&usable](const QRectF &r) {
@@ -126,7 +127,7 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
     if (!hidden.isEmpty())
         qWarning().noquote() << "SVG export:" << hidden.size()
                              << "shapes with coordinates that are not finite numbers or too large were left out";
-    const QRectF rect = wholeNumberRect(hidden.isEmpty() ? scene->sceneRect() : drawn);
+    const QRectF rect = wholeNumberRect(hidden.isEmpty() ? scene->itemsBoundingRect() : drawn);
     const bool physical = std::isfinite(millimetresPerUnit) && millimetresPerUnit > 0.0;
 
     vx::TargetSaveFile file(path);
@@ -143,7 +144,7 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
     generator.setOutputDevice(physical ? static_cast<QIODevice *>(&buffer) : &file);
     generator.setResolution(kResolution);
     generator.setSize(QSize(int(rect.width()), int(rect.height())));
-    // The view box is the scene rectangle and the scene is painted 1:1 into
+    // The view box is the items' rectangle and the scene is painted 1:1 into
     // it, so SVG user units are scene units wherever the drawing lies.
     generator.setViewBox(rect);
     // QSvgGenerator writes both texts as they are: escape them.

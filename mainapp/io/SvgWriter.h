@@ -1,7 +1,9 @@
 #pragma once
 // Renders a whole graphics scene into an SVG file through QSvgGenerator:
-// the scene rectangle widened to whole numbers (the scene's own rectangle
-// is left alone, so it keeps following its items), the drawing at its own
+// the bounds of the items the scene holds now, widened to whole numbers
+// (not the scene's rectangle: unless set, that is the largest bounds the
+// scene ever had, updated whenever Qt gets to it, so it depends on which
+// items a redraw kept or replaced; it is left alone), the drawing at its own
 // scene coordinates inside a view box of that rectangle, a title taken from
 // the file name and a description, both XML-escaped. With a physical scale
 // the file declares its real width and height in millimetres. The file

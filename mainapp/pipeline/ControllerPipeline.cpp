@@ -222,7 +222,7 @@ void ControllerPipeline::drawPreview(OpRasToRas *filter)
     // would record items that are being deleted. Blocked as in updateView.
     QGraphicsScene *scene = m_model->getScene();
     const bool wasBlocked = scene->blockSignals(true);
-    vx::clearScene(scene);
+    clearLayers();
     filter->addToScene(scene, kRasterZ);
     m_drawnSourceCountsValid = false;
     scene->blockSignals(wasBlocked);
@@ -364,31 +364,79 @@ void ControllerPipeline::redrawIfChanged()
 {
     if (m_drawnSourceCountsValid && viewSourceCounts() == m_drawnSourceCounts)
         return;
-    updateView();
+    redraw(true);
 }
 
 int ControllerPipeline::getRedrawCount() const { return m_redrawCount; }
 
-void ControllerPipeline::updateView()
+void ControllerPipeline::updateView() { redraw(false); }
+
+void ControllerPipeline::redraw(bool inPlace)
 {
     m_drawnSourceCounts = viewSourceCounts();
     m_drawnSourceCountsValid = true;
     ++m_redrawCount;
     QGraphicsScene *scene = m_model->getScene();
     const bool wasBlocked = scene->blockSignals(true);
-    drawLayers(m_model->getImageInViewIndex(), m_model->getVectorInViewIndex());
+    const int rasterIndex = m_model->getImageInViewIndex();
+    const int vectorIndex = m_model->getVectorInViewIndex();
+    // In place only over the same layers, and only for the vector layers
+    // that can be brought up to date item by item (none and the drawing).
+    if (inPlace && m_layersInScene && rasterIndex == m_drawnRasterIndex && vectorIndex == m_drawnVectorIndex &&
+        (vectorIndex == 0 || vectorIndex == 2))
+        updateLayers(rasterIndex, vectorIndex);
+    else
+        drawLayers(rasterIndex, vectorIndex);
     scene->blockSignals(wasBlocked);
     m_model->getOpVecToVecDrawing()->updateSelection(scene);
+}
+
+void ControllerPipeline::clearLayers()
+{
+    // The items die with the clear: nobody may touch them afterwards.
+    m_model->getOpVecToVecDrawing()->forgetSceneItems();
+    m_rasterItems.clear();
+    m_layersInScene = false;
+    vx::clearScene(m_model->getScene());
+}
+
+std::uint64_t ControllerPipeline::rasterLayerCount(int rasterIndex) const
+{
+    if (rasterIndex == 1)
+        return m_model->getOpInpToRasImage()->getObservableOutputImage().publicationCount();
+    if (const OpRasToRas *filter = m_model->getRasterFilter(rasterIndex))
+        return filter->getObservableOutputImage().publicationCount();
+    return 0;
+}
+
+void ControllerPipeline::addRasterLayer(int rasterIndex)
+{
+    // Drawn into a scene of its own and moved over, so that exactly its
+    // items are known and can be replaced alone.
+    QGraphicsScene staging;
+    if (rasterIndex == 1)
+        m_model->getOpInpToRasImage()->addToScene(&staging, kRasterZ);
+    else if (OpRasToRas *filter = m_model->getRasterFilter(rasterIndex))
+        filter->addToScene(&staging, kRasterZ);
+    else
+        return;
+    QGraphicsScene *scene = m_model->getScene();
+    const QList<QGraphicsItem *> items = staging.items(Qt::AscendingOrder);
+    for (QGraphicsItem *item : items) {
+        if (item->parentItem())
+            continue;
+        staging.removeItem(item);
+        scene->addItem(item);
+        m_rasterItems << item;
+    }
+    m_drawnRasterCount = rasterLayerCount(rasterIndex);
 }
 
 void ControllerPipeline::drawLayers(int rasterIndex, int vectorIndex)
 {
     QGraphicsScene *scene = m_model->getScene();
-    vx::clearScene(scene);
-    if (rasterIndex == 1)
-        m_model->getOpInpToRasImage()->addToScene(scene, kRasterZ);
-    else if (OpRasToRas *filter = m_model->getRasterFilter(rasterIndex))
-        filter->addToScene(scene, kRasterZ);
+    clearLayers();
+    addRasterLayer(rasterIndex);
 
     switch (vectorIndex) {
     case 1: m_model->getOpRasToVecFindAndApproxContours()->addToScene(scene, kVectorZ); break;
@@ -396,6 +444,24 @@ void ControllerPipeline::drawLayers(int rasterIndex, int vectorIndex)
     case 3: m_model->getOpVecToOutPullExport()->addToScene(scene, kVectorZ); break;
     default: break;
     }
+    m_drawnRasterIndex = rasterIndex;
+    m_drawnVectorIndex = vectorIndex;
+    m_layersInScene = true;
+}
+
+void ControllerPipeline::updateLayers(int rasterIndex, int vectorIndex)
+{
+    QGraphicsScene *scene = m_model->getScene();
+    // As after a clear: nothing that stays is selected.
+    scene->clearSelection();
+    if (rasterLayerCount(rasterIndex) != m_drawnRasterCount) {
+        for (QGraphicsItem *item : qAsConst(m_rasterItems))
+            delete item;
+        m_rasterItems.clear();
+        addRasterLayer(rasterIndex);
+    }
+    if (vectorIndex == 2)
+        m_model->getOpVecToVecDrawing()->updateInScene(scene, kVectorZ);
 }
 
 void ControllerPipeline::graphicsSceneSelectionChanged()

@@ -27,6 +27,7 @@ class ExportReport;
 class ModelPipeline;
 class OpRasToRas;
 class QDockWidget;
+class QGraphicsItem;
 class ViewMyDockWidget;
 
 class ControllerPipeline : public QObject {
@@ -58,6 +59,7 @@ public:
     // Redraws the main scene from the layer choice with the scene's signals
     // blocked, then rebuilds the drawing editor's selection from it.
     void updateView();
+    // Clears the scene and draws the layers.
     void drawLayers(int rasterIndex, int vectorIndex);
     // How many times the main scene was redrawn from the layer choice.
     int getRedrawCount() const;
@@ -97,8 +99,20 @@ private:
     void applyDrawingActive(bool active);
     // The stream subscriptions' redraw: skipped when nothing the scene is
     // drawn from was published since the last redraw, so that the several
-    // subscribers one publication reaches redraw once.
+    // subscribers one publication reaches redraw once. Over the same layers
+    // it redraws in place (see updateLayers).
     void redrawIfChanged();
+    // updateView's steps; in place, when allowed and possible, through
+    // updateLayers instead of drawLayers.
+    void redraw(bool inPlace);
+    // Leaves the items of the last drawLayers in the scene where their
+    // source is unchanged: the raster layer's while its stream published
+    // nothing new, the drawing's per element; the result equals drawLayers'
+    // but for items that are no layer's (they stay). The selection is cleared.
+    void updateLayers(int rasterIndex, int vectorIndex);
+    void clearLayers();
+    void addRasterLayer(int rasterIndex);
+    std::uint64_t rasterLayerCount(int rasterIndex) const;
     std::vector<std::uint64_t> viewSourceCounts() const;
     static void unsubscribeAll(QList<rx::Subscription> &subscriptions);
 
@@ -127,4 +141,11 @@ private:
     std::vector<std::uint64_t> m_drawnSourceCounts;
     bool m_drawnSourceCountsValid = false;
     int m_redrawCount = 0;
+    // What the scene holds since the last drawLayers: the raster layer's
+    // items (and its stream's count then) and the layer choice.
+    bool m_layersInScene = false;
+    int m_drawnRasterIndex = 0;
+    int m_drawnVectorIndex = 0;
+    std::uint64_t m_drawnRasterCount = 0;
+    QList<QGraphicsItem *> m_rasterItems;
 };

@@ -37,6 +37,7 @@
 #include "editor/OpVecToVecDrawing.h"
 #include "io/IoTestSupport.h"
 #include "io/OpVecToOutPullExport.h"
+#include "io/SvgWriter.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
@@ -563,9 +564,10 @@ private slots:
         QCOMPARE(model()->getImageInViewIndex(), 0);
         QSvgRenderer svg(outPath("parts.svg"));
         QVERIFY(svg.isValid());
+        // Framed by what the scene draws now, whatever earlier redraws held.
         QGraphicsScene *scene = model()->getScene();
-        const QRectF rect = scene->sceneRect();
-        QCOMPARE(svg.viewBoxF().size(), rect.size());
+        const QRectF rect = SvgWriter::wholeNumberRect(scene->itemsBoundingRect());
+        QCOMPARE(svg.viewBoxF(), rect);
         QImage fromFile(rect.size().toSize(), QImage::Format_RGB32);
         fromFile.fill(Qt::white);
         {

@@ -1,7 +1,8 @@
 // Undo snapshots that share the frozen copies of unchanged elements: every
 // element kind survives a round trip with all its fields, a change of any
 // field gives a new copy while the rest stay shared, and a copy shared by
-// two states is never changed through either of them.
+// two states is never changed through either of them; a restore over the
+// live set keeps what stands and re-points the references of the rest.
 #include <QAction>
 #include <typeinfo>
 
@@ -205,6 +206,8 @@ private slots:
     void roundTripKeepsEveryField();
     void changedFieldGivesNewCopy_data();
     void changedFieldGivesNewCopy();
+    void restoreOverKeepsWhatStands_data() { changedFieldGivesNewCopy_data(); }
+    void restoreOverKeepsWhatStands();
     void structuralChangeKeepsSharing_data();
     void structuralChangeKeepsSharing();
     void sharedCopyUntouchedByEitherState_data();
@@ -288,6 +291,40 @@ void TestSnapshotSharing::changedFieldGivesNewCopy()
     QCOMPARE(fieldsOf(restoredSecond), after);
     vx::deleteElementSet(restoredFirst);
     vx::deleteElementSet(restoredSecond);
+}
+
+void TestSnapshotSharing::restoreOverKeepsWhatStands()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    KindFixture f(kind);
+    const QMap<QUuid, QString> before = fieldsOf(f.drawing.set);
+    const ElementSetSnapshot snapshot = ElementSetSnapshot::take(f.drawing.set);
+    if (field != "nothing")
+        QVERIFY(changeField(f, field));
+    const QMap<QUuid, QString> after = fieldsOf(f.drawing.set);
+    const VxGraphicsElementSet live = f.drawing.set;
+
+    QVector<VxGraphicsElement *> dropped;
+    VxGraphicsElementSet restored = snapshot.restoreOver(live, dropped);
+    QCOMPARE(fieldsOf(restored), before);
+    for (auto it = restored.cbegin(); it != restored.cend(); ++it) {
+        VxGraphicsElement *current = live.value(it.key(), nullptr);
+        // Unchanged elements stay themselves (mask points are always copied).
+        const bool stands = current && after.value(it.key()) == before.value(it.key()) &&
+                            current->getElementType() != VxGraphicsElement::MaskPointType;
+        QVERIFY2((it.value() == current) == stands, qPrintable(fieldsOf(it.value())));
+        const auto &refs = it.value()->getReferencedElements();
+        for (auto ref = refs.cbegin(); ref != refs.cend(); ++ref)
+            QCOMPARE(ref.value(), restored.value(ref.key()));
+    }
+    for (VxGraphicsElement *e : live)
+        QCOMPARE(dropped.contains(e), restored.value(e->getId(), nullptr) != e);
+    // Dropped elements may point at anything: empty their hashes first.
+    for (VxGraphicsElement *e : qAsConst(dropped))
+        e->getReferencedElements().clear();
+    qDeleteAll(dropped);
+    f.drawing.set = restored;
 }
 
 void TestSnapshotSharing::structuralChangeKeepsSharing_data()

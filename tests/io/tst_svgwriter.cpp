@@ -254,6 +254,15 @@ void TestSvgWriter::sceneRectangleLeftAlone()
     painter.end();
     QCOMPARE(image.pixel(210, 110), qRgb(0, 0, 0));
     QCOMPARE(image.pixel(50, 25), qRgb(0, 0, 0));
+
+    // Redrawn without the new part: the scene's rectangle never shrinks,
+    // but the file is framed by what the scene holds now.
+    delete scene.items().constFirst();
+    QCOMPARE(scene.items().size(), 1);
+    QCOMPARE(scene.sceneRect(), QRectF(QPointF(0.4, 0.6), QPointF(220, 120)));
+    const QString third = dir.filePath("third.svg");
+    QVERIFY(f.op->exportSvg(third, &scene));
+    QCOMPARE(QSvgRenderer(third).viewBoxF(), QRectF(0, 0, 100, 51));
 }
 
 void TestSvgWriter::physicalSize_data()

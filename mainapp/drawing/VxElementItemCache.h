@@ -1,0 +1,76 @@
+#pragma once
+// The interactive items of an element set in a scene, remembered per
+// element, so that a redraw after an edit makes items only for what changed.
+// An element's items are kept while its identifier, revision and the
+// revisions of the elements it references are the same as when they were
+// made (the items then look exactly as new ones would); a clone or a
+// re-pointed reference only has the kept items re-pointed. The cache owns
+// no items: the scene does. Whoever deletes or removes the scene's items
+// must call forget() before the next update.
+
+#include <QHash>
+#include <QUuid>
+#include <cstdint>
+
+#include "drawing/VxGraphicsElement.h"
+#include "drawing/VxGraphicsElementSet.h"
+
+class QGraphicsScene;
+
+class VxElementItemCache {
+public:
+    // Forgets every record; touches no item (the scene may have deleted them).
+    void forget();
+
+    // Adds the interactive items of every visible element to the scene, as
+    // VxGraphicsElement::addInteractiveItemsToScene does, and remembers them
+    // (the earlier record is forgotten first).
+    void build(QGraphicsScene *scene, const VxGraphicsElementSet &elements, int zValue, std::uint64_t itemOptions);
+
+    // Makes the scene hold what build() would now add: deletes the items of
+    // elements that are gone, hidden or changed, makes items for new and
+    // changed ones, and keeps the rest. Only after build() or update() on the
+    // same scene, z value and item options with every remembered item still
+    // in the scene; otherwise it falls back to build() (after forget(), the
+    // caller must have cleared the scene's items of this cache itself).
+    void update(QGraphicsScene *scene, const VxGraphicsElementSet &elements, int zValue, std::uint64_t itemOptions);
+
+    // Deletes every remembered item and forgets it.
+    void clear();
+
+    // Whether update() can work from the record for this scene and options.
+    bool holds(const QGraphicsScene *scene, int zValue, std::uint64_t itemOptions) const;
+    // Whether the record is of items in this scene.
+    bool holdsItemsOf(const QGraphicsScene *scene) const { return m_valid && scene && m_scene == scene; }
+
+    // Counts of the last update (or build): items made, items kept as they
+    // were, items re-pointed, items deleted.
+    struct Counts {
+        int made = 0;
+        int kept = 0;
+        int rebound = 0;
+        int deleted = 0;
+    };
+    Counts getLastCounts() const { return m_counts; }
+
+private:
+    struct Record {
+        VxGraphicsElement *element = nullptr;
+        std::uint64_t revision = 0;
+        VxGraphicsElement::ReferencesStamp references;
+        VxGraphicsElement::ItemList items;
+        std::uint32_t pass = 0;
+    };
+
+    // Makes the element's items into the scene and fills the record.
+    void makeItems(QGraphicsScene *scene, VxGraphicsElement *e, int zValue, Record &record);
+    void deleteItems(Record &record);
+
+    QHash<QUuid, Record> m_records;
+    const QGraphicsScene *m_scene = nullptr;
+    int m_zValue = 0;
+    std::uint64_t m_itemOptions = 0;
+    bool m_valid = false;
+    std::uint32_t m_pass = 0;
+    Counts m_counts;
+};
