@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -133,11 +134,10 @@ bool lookUpSpan(const StitchingBlendData &data, size_t k, int y, int x0, int n, 
 // Looks the span up in every picture; `active` lists, in picture order, the
 // pictures that hold any of its pixels. The others weigh 0 at every pixel of
 // the span, so leaving them out changes no sum and no comparison.
-void lookUpAll(const StitchingBlendData &data, int y, int x0, int n, std::vector<SpanLookup> &found,
-               std::vector<size_t> &active)
+void lookUpAll(const StitchingBlendData &data, int y, int x0, int n, SpanLookup *found, std::vector<size_t> &active)
 {
     active.clear();
-    for (size_t k = 0; k < found.size(); ++k)
+    for (size_t k = 0; k < data.images.size(); ++k)
         if (lookUpSpan(data, k, y, x0, n, found[k]))
             active.push_back(k);
 }
@@ -149,13 +149,13 @@ int blendSingleBandRow(const StitchingBlendData &data, cv::Mat &output, int y)
     const size_t count = data.images.size();
     if (count == 0)
         return y;
-    std::vector<SpanLookup> found(count);
+    std::unique_ptr<SpanLookup[]> found(new SpanLookup[count]); // no clearing: written before read
     std::vector<size_t> active;
     active.reserve(count);
     auto *out = output.ptr<cv::Vec3b>(y);
     for (int x0 = 0; x0 < output.cols; x0 += kSpan) {
         const int n = std::min(kSpan, output.cols - x0);
-        lookUpAll(data, y, x0, n, found, active);
+        lookUpAll(data, y, x0, n, found.get(), active);
         if (active.empty())
             continue;
         for (int i = 0; i < n; ++i) {
@@ -180,14 +180,14 @@ int blendTwoBandsRow(const StitchingBlendData &data, cv::Mat &lowPassOutput, cv:
     const size_t count = data.images.size();
     if (count == 0)
         return y;
-    std::vector<SpanLookup> found(count);
+    std::unique_ptr<SpanLookup[]> found(new SpanLookup[count]); // no clearing: written before read
     std::vector<size_t> active;
     active.reserve(count);
     auto *low = lowPassOutput.ptr<cv::Vec3b>(y);
     auto *high = highPassOutput.ptr<cv::Vec3b>(y);
     for (int x0 = 0; x0 < lowPassOutput.cols; x0 += kSpan) {
         const int n = std::min(kSpan, lowPassOutput.cols - x0);
-        lookUpAll(data, y, x0, n, found, active);
+        lookUpAll(data, y, x0, n, found.get(), active);
         if (active.empty()) {
             std::fill(low + x0, low + x0 + n, cv::Vec3b(0, 0, 0));
             std::fill(high + x0, high + x0 + n, cv::Vec3b(0, 0, 0));
