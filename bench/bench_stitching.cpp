@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/stitching.hpp>
@@ -119,6 +121,49 @@ LayoutError layoutError(const cv::Mat &result, const cv::Mat &scene, cv::Point2d
     return e;
 }
 
+// Stage times of our run, from the moments its progress steps are
+// published: every step publishes Progress + 5 before its work, the blend
+// reports rows towards 99, the end publishes 100.
+struct StageClock {
+    using Clock = std::chrono::steady_clock;
+    std::map<int, Clock::time_point> firstAt; // progress value -> first publication
+    Clock::time_point lastRow, end;
+
+    void record(int value)
+    {
+        const Clock::time_point now = Clock::now();
+        if (value == 100)
+            end = now;
+        else if (value > 0)
+            firstAt.emplace(value, now);
+        if (value > 40 && value < 100)
+            lastRow = now;
+    }
+    double msBetween(int from, int to) const
+    {
+        const auto a = firstAt.find(from), b = firstAt.find(to);
+        if (a == firstAt.end() || b == firstAt.end())
+            return NAN;
+        return std::chrono::duration<double, std::milli>(b->second - a->second).count();
+    }
+    // Without match pictures: 5 read, 10 SIFT, 15 match, 20 points,
+    // 25 RANSAC, 30 weights, 35 canvas, 40 band split and blend rows.
+    void report(benchmark::State &state) const
+    {
+        state.counters["t_read_ms"] = msBetween(5, 10);
+        state.counters["t_sift_ms"] = msBetween(10, 15);
+        state.counters["t_match_ms"] = msBetween(15, 20);
+        state.counters["t_ransac_ms"] = msBetween(25, 30);
+        state.counters["t_weights_ms"] = msBetween(30, 35);
+        state.counters["t_canvas_ms"] = msBetween(35, 40);
+        const auto blendStart = firstAt.find(40);
+        if (blendStart != firstAt.end() && lastRow > blendStart->second) {
+            state.counters["t_blend_ms"] = std::chrono::duration<double, std::milli>(lastRow - blendStart->second).count();
+            state.counters["t_write_ms"] = std::chrono::duration<double, std::milli>(end - lastRow).count();
+        }
+    }
+};
+
 void BM_StitchTiles3x3(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -128,6 +173,7 @@ void BM_StitchTiles3x3(benchmark::State &state)
     QString ourResult;
     cv::Point2d ourOrigin(NAN, NAN);
     cv::Stitcher::Status theirStatus = cv::Stitcher::OK;
+    StageClock stages;
 
     vxbench::compare(
         state,
@@ -141,9 +187,12 @@ void BM_StitchTiles3x3(benchmark::State &state)
                     dy = parts.value(3).toInt();
                 }
             });
+            stages = StageClock();
+            const rx::Subscription p = model.getObservableProgress().subscribe([&](int v) { stages.record(v); });
             model.setResultPathAndName(dir.filePath("ours.jpg"));
             ourResult = model.stitchImages(set.paths);
             s.unsubscribe();
+            p.unsubscribe();
             // Canvas pixel (0, 0) is the centre tile's (dx, dy).
             ourOrigin = cv::Point2d(set.origins[0].x + dx, set.origins[0].y + dy);
         },
@@ -161,6 +210,7 @@ void BM_StitchTiles3x3(benchmark::State &state)
     const LayoutError ourError = layoutError(ours, set.scene, ourOrigin);
     const LayoutError theirError = theirStatus == cv::Stitcher::OK ? layoutError(theirs, set.scene, {NAN, NAN})
                                                                    : LayoutError{NAN, NAN, 0};
+    stages.report(state);
     state.counters["ours_ok"] = ourResult == ModelImageStitching::kSuccessful;
     state.counters["stitcher_ok"] = theirStatus == cv::Stitcher::OK;
     state.counters["ours_max_px"] = ourError.maxPx;

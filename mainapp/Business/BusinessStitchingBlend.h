@@ -38,6 +38,7 @@ void splitBands(const cv::Mat &image, cv::Mat &lowPass, cv::Mat &highPass);
 int blendSingleBandRow(const StitchingBlendData &data, cv::Mat &output, int y);
 
 // Fills row y of the band canvases: the weight-normalised sum of the low
-// bands and the heaviest picture's high band, where any weight is above 0.
-// Returns y.
+// bands and the heaviest picture's high band where any weight is above 0,
+// black where none is (every pixel of the row is written, so the canvases
+// need no clearing beforehand). Returns y.
 int blendTwoBandsRow(const StitchingBlendData &data, cv::Mat &lowPassOutput, cv::Mat &highPassOutput, int y);

@@ -4,6 +4,7 @@
 #include <opencv2/core.hpp>
 
 #include "Business/BusinessStitchingBlend.h"
+#include "Business/Homography.h"
 #include "TestMain.h"
 
 using Profile = std::vector<double>;
@@ -35,13 +36,67 @@ cv::Mat blendSingle(const StitchingBlendData &data, cv::Size size)
 
 cv::Mat blendTwo(const StitchingBlendData &data, cv::Size size, cv::Mat *lowOut = nullptr)
 {
-    cv::Mat low = cv::Mat::zeros(size, CV_8UC3), high = cv::Mat::zeros(size, CV_8UC3), out;
+    // Not cleared: the rows must write every pixel themselves.
+    cv::Mat low(size, CV_8UC3, cv::Scalar::all(77)), high(size, CV_8UC3, cv::Scalar::all(77)), out;
     for (int y = 0; y < low.rows; ++y)
         blendTwoBandsRow(data, low, high, y);
     cv::add(low, high, out);
     if (lowOut)
         *lowOut = low;
     return out;
+}
+
+// The lookup as plainly as it can be written: pixel by pixel, picture by
+// picture, through transformPoint.
+struct PlainLookup {
+    int x = 0, y = 0;
+    double weight = 0.0;
+};
+PlainLookup plainLookUp(const StitchingBlendData &data, size_t k, int x, int y)
+{
+    cv::Point2f p(float(x + data.offsetX), float(y + data.offsetY));
+    if (k > 0)
+        p = transformPoint(data.homographies[k - 1], p);
+    const cv::Mat &w = data.weightMatrices[k];
+    if (!(p.x > -1.0f && p.y > -1.0f && p.x < float(w.cols) && p.y < float(w.rows)))
+        return {};
+    const int px = int(p.x), py = int(p.y);
+    return {px, py, w.at<double>(py, px)};
+}
+
+void plainBlends(const StitchingBlendData &data, cv::Size size, cv::Mat &single, cv::Mat &low, cv::Mat &high)
+{
+    single = cv::Mat::zeros(size, CV_8UC3);
+    low = cv::Mat::zeros(size, CV_8UC3);
+    high = cv::Mat::zeros(size, CV_8UC3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            std::vector<PlainLookup> found;
+            size_t winner = 0;
+            double sum = 0.0;
+            for (size_t k = 0; k < data.images.size(); ++k) {
+                found.push_back(plainLookUp(data, k, x, y));
+                sum += found[k].weight;
+                if (found[k].weight > found[winner].weight)
+                    winner = k;
+            }
+            const PlainLookup &m = found[winner];
+            if (m.weight > double(0.001f))
+                single.at<cv::Vec3b>(y, x) = data.images[winner].at<cv::Vec3b>(m.y, m.x);
+            if (!(m.weight > 0.0))
+                continue;
+            cv::Vec3b mixed(0, 0, 0);
+            for (size_t k = 0; k < found.size(); ++k) {
+                const double wk = found[k].weight / sum;
+                if (!(wk > 0.0))
+                    continue;
+                const cv::Vec3b p = data.lowPassImages[k].at<cv::Vec3b>(found[k].y, found[k].x);
+                for (int c = 0; c < 3; ++c)
+                    mixed[c] = cv::saturate_cast<uchar>(mixed[c] + cv::saturate_cast<uchar>(p[c] * wk));
+            }
+            low.at<cv::Vec3b>(y, x) = mixed;
+            high.at<cv::Vec3b>(y, x) = data.highPassImages[winner].at<cv::Vec3b>(m.y, m.x);
+        }
 }
 } // namespace
 
@@ -56,6 +111,8 @@ private slots:
     void equalWeightsTakeTheEarlierPicture();
     void positionJustLeftOfZeroCountsAsColumnZero();
     void farAwayAndNonFiniteMappingsAreOutside();
+    void rowsMatchPlainLookup_data();
+    void rowsMatchPlainLookup();
 };
 
 void TestStitchingBlend::weightProfile_data()
@@ -172,6 +229,59 @@ void TestStitchingBlend::farAwayAndNonFiniteMappingsAreOutside()
         blendSingleBandRow(data, out, 2);
         QCOMPARE(cv::countNonZero(out.reshape(1)), 0);
     }
+}
+
+void TestStitchingBlend::rowsMatchPlainLookup_data()
+{
+    // Homographies of the second and third picture; the canvas is wider
+    // than one lookup span (256 pixels) and not a multiple of four.
+    QTest::addColumn<std::vector<double>>("second");
+    QTest::addColumn<std::vector<double>>("third");
+    QTest::newRow("shifted by whole pixels") << std::vector<double>{1, 0, -150, 0, 1, -40, 0, 0, 1}
+                                             << std::vector<double>{1, 0, -20, 0, 1, -90, 0, 0, 1};
+    QTest::newRow("shifted by half pixels") << std::vector<double>{1, 0, -150.5, 0, 1, -40.5, 0, 0, 1}
+                                            << std::vector<double>{1, 0, 0.5, 0, 1, -0.5, 0, 0, 1};
+    QTest::newRow("perspective") << std::vector<double>{1.02, 0.03, -140, -0.02, 0.97, -35, 2e-4, -1e-4, 1}
+                                 << std::vector<double>{0.95, -0.04, 10, 0.05, 1.04, -80, -3e-4, 2e-4, 1};
+    QTest::newRow("one picture far away") << std::vector<double>{1, 0, 1e30, 0, 1, 0, 0, 0, 1}
+                                          << std::vector<double>{1, 0, -60, 0, 1, -60, 0, 0, 1};
+    QTest::newRow("vanishing denominator on the canvas")
+        << std::vector<double>{1, 0, -150, 0, 1, -40, 0.01, 0, -2} << std::vector<double>{1, 0, -20, 0, 1, -90, 0, 0, 1};
+}
+
+void TestStitchingBlend::rowsMatchPlainLookup()
+{
+    QFETCH(std::vector<double>, second);
+    QFETCH(std::vector<double>, third);
+    cv::RNG rng(11);
+    StitchingBlendData data;
+    const cv::Size sizes[] = {{230, 150}, {181, 163}, {240, 120}};
+    for (const cv::Size size : sizes) {
+        cv::Mat picture(size, CV_8UC3), low, high;
+        rng.fill(picture, cv::RNG::UNIFORM, 0, 256);
+        splitBands(picture, low, high);
+        data.images.push_back(picture);
+        data.lowPassImages.push_back(low);
+        data.highPassImages.push_back(high);
+        data.weightMatrices.push_back(calculateWeightMatrix(size.width, size.height));
+    }
+    data.homographies = {second, third};
+    data.offsetX = -13;
+    data.offsetY = -7;
+    const cv::Size canvas(331, 190);
+    cv::Mat single, low, high;
+    plainBlends(data, canvas, single, low, high);
+
+    cv::Mat rowsSingle = cv::Mat::zeros(canvas, CV_8UC3);
+    cv::Mat rowsLow(canvas, CV_8UC3, cv::Scalar::all(77)), rowsHigh(canvas, CV_8UC3, cv::Scalar::all(77));
+    for (int y = 0; y < canvas.height; ++y) {
+        QCOMPARE(blendSingleBandRow(data, rowsSingle, y), y);
+        QCOMPARE(blendTwoBandsRow(data, rowsLow, rowsHigh, y), y);
+    }
+    QCOMPARE(cv::norm(rowsSingle, single, cv::NORM_INF), 0.0);
+    QCOMPARE(cv::norm(rowsLow, low, cv::NORM_INF), 0.0);
+    QCOMPARE(cv::norm(rowsHigh, high, cv::NORM_INF), 0.0);
+    QVERIFY(cv::countNonZero(single.reshape(1)) > 0);
 }
 
 VX_REGISTER_TEST(TestStitchingBlend)

@@ -261,8 +261,15 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     // 17: weight matrices.
     advanceProgress();
     setProgressMessage(tr("Calculation of weight matrices..."));
-    for (const cv::Mat &picture : colorImages)
-        weightMatrices.push_back(calculateWeightMatrix(picture.cols, picture.rows));
+    for (const cv::Mat &picture : colorImages) {
+        // Pictures of one size have the same weights: they share one matrix
+        // (the blend rows only read it).
+        cv::Mat weights;
+        for (size_t j = 0; j < weightMatrices.size() && weights.empty(); ++j)
+            if (colorImages[j].size() == picture.size())
+                weights = weightMatrices[j];
+        weightMatrices.push_back(weights.empty() ? calculateWeightMatrix(picture.cols, picture.rows) : weights);
+    }
 
     // 18: the canvas.
     advanceProgress();
@@ -385,8 +392,11 @@ bool ModelImageStitching::blendTwoBands()
         lowPassImages.push_back(low);
         highPassImages.push_back(high);
     }
-    lowPassOutputImage = outputImage.clone();
-    highPassOutputImage = outputImage.clone();
+    // Two fresh canvases of their own, left unfilled: every row task writes
+    // its whole row, black where no picture weighs anything. Copying the black
+    // canvas into them would first touch every page of both on this thread.
+    lowPassOutputImage = cv::Mat(outputImage.size(), outputImage.type());
+    highPassOutputImage = cv::Mat(outputImage.size(), outputImage.type());
 
     const StitchingBlendData data = blendDataOf(*this);
     cv::Mat low = lowPassOutputImage;
