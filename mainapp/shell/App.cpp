@@ -8,6 +8,7 @@
 
 #include "drawing/AppSettings.h"
 #include "io/ApplicationIdentity.h"
+#include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "shell/CheckForUpdates.h"
@@ -44,6 +45,7 @@ App::App() : QObject(nullptr)
     m_launchers[Module::ImageVectorizer] = [] { new ControllerImageVectorizer(nullptr); };
     // The controller shows its window, which deletes it when closed.
     m_launchers[Module::ImageStitching] = [] { new ControllerImageStitching(nullptr); };
+    m_launchers[Module::ArucoMarkerImageStitching] = [] { new ControllerArucoMarkerIS(nullptr, getApplicationDirPath()); };
 
     loadSettings();
     QLocale::setDefault(QLocale(m_currentLanguage));
