@@ -74,6 +74,7 @@ private slots:
     void machineWithoutAlarm();
     void twoScansInARow();
     void helperProgramMissing();
+    void failedGenerationStopsTheScan();
 
 private:
     // Builds the module on the emulator; the scan starts with startImageStitching.
@@ -263,6 +264,37 @@ void TestMarkerScan::helperProgramMissing()
     QCOMPARE(m_rig->dialogs.calls.last().text, QString("Helper GCode file was not found!"));
     QVERIFY(!c->getIsImageStitchingProcessRunning());
     QVERIFY(!c->getControllerAreaScanPortal()->getIsSerialPortOpen());
+}
+
+void TestMarkerScan::failedGenerationStopsTheScan()
+{
+    // The camera sees no board, so nothing is stitched; a program from an
+    // earlier scan lies in the work folder and must never be streamed.
+    const QString blank = m_install.filePath("blank.avi");
+    {
+        cv::VideoWriter writer(blank.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
+        QVERIFY(writer.isOpened());
+        for (int i = 0; i < 600; ++i)
+            writer.write(cv::Mat(kFrame, CV_8UC3, cv::Scalar::all(255)));
+    }
+    ControllerArucoMarkerIS *c = createModule(1);
+    c->getBusiness()->setCameraOpener(
+        [blank](cv::VideoCapture &capture, int) { capture.open(blank.toStdString()); });
+    QFile stale(m_rig->work.filePath("Temp_Gcode.gcode"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("G0 X999 Y999\nM2\n");
+    stale.close();
+    c->startImageStitching();
+    QVERIFY(received().contains("M2")); // the helper program ran
+    QVERIFY(!received().contains("G0X999Y999"));
+    QCOMPARE(m_rig->dialogs.count("warning"), 1);
+    QCOMPARE(m_rig->dialogs.calls.at(0).text, QString("Live stitched image not found!"));
+    QCOMPARE(m_rig->dialogs.count("information"), 1);
+    QCOMPARE(m_rig->dialogs.calls.at(1).title, QString("GCode Generator"));
+    QCOMPARE(m_rig->dialogs.calls.at(1).text, QString("Failed to generate GCode file!"));
+    QVERIFY(!QFile::exists(m_rig->work.filePath("Temp_Gcode.gcode")));
+    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
 
 VX_REGISTER_TEST(TestMarkerScan)
