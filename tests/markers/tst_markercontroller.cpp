@@ -10,6 +10,7 @@
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "drawing/ModelScaleFactor.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
+#include "modules/portal/ViewAreaScanPortal.h"
 #include <QComboBox>
 
 using vxtest::MarkerModuleRig;
@@ -38,6 +39,7 @@ private slots:
     void sizeCoupling();
     void heatMapBeforeAnyRun();
     void closeWhileIdle();
+    void gantryWindowFollowsItsSwitch();
 };
 
 void TestMarkerController::dragEnter_data()
@@ -327,6 +329,27 @@ void TestMarkerController::closeWhileIdle()
     QVERIFY(!stopped);
     QVERIFY(c->getIsClosingPortalWindow());
     QVERIFY(!c->getOnOffAutomatedPortalWindow());
+}
+
+void TestMarkerController::gantryWindowFollowsItsSwitch()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    QVERIFY(!portal->getView());
+    c->setOnOffAutomatedPortalWindow(true);
+    QVERIFY(portal->getView());
+    QVERIFY(portal->getView()->isVisible());
+    // The user closes the gantry window: asked, and the switch follows the answer.
+    rig.dialogs.buttons << QMessageBox::No;
+    QVERIFY(!portal->getView()->close());
+    QVERIFY(c->getOnOffAutomatedPortalWindow());
+    // The module closes it itself: no question.
+    rig.dialogs.calls.clear();
+    c->stopAutomatedAreaScan();
+    QCOMPARE(rig.dialogs.count("question"), 0);
+    QVERIFY(!c->getOnOffAutomatedPortalWindow());
+    QVERIFY(!portal->getView() || !portal->getView()->isVisible());
 }
 
 VX_REGISTER_TEST(TestMarkerController)

@@ -53,6 +53,8 @@ private slots:
     void firstPictureFittedOnce();
     void stitchingPreviewFollowsBothSwitches();
     void closeDuringLiveViewReleasesTheModule();
+    void closeDuringRunReleasesTheModule();
+    void noSecondRunBeforeTheFirstReturned();
 };
 
 void TestMarkerPreview::liveViewOnTwiceOpensOneWindow()
@@ -187,6 +189,65 @@ void TestMarkerPreview::closeDuringLiveViewReleasesTheModule()
     QSettings settings(vx::kOrganisation, "ArucoMarkerISModule");
     settings.beginGroup("ArucoMarkerISSettings");
     QCOMPARE(settings.value("setVideoFrameSkipBy").toInt(), 7);
+}
+
+void TestMarkerPreview::closeDuringRunReleasesTheModule()
+{
+    // Closed while a video run holds the GUI thread: asked once, the run
+    // stops, and the module goes once the run has returned.
+    MarkerModuleRig rig;
+    const QString clip = rig.work.filePath("run.avi");
+    QVERIFY(writeClip(clip, 400));
+    ControllerArucoMarkerIS *c = rig.create();
+    c->setImageStitchingInputOption(0);
+    c->setSelectedVideoNameNPath(clip);
+    c->setIsCameraViewEnabled(true);
+    c->setVideoFrameSkipBy(0);
+    QPointer<ViewArucoMarkerIS> view = rig.view();
+    int frames = 0;
+    auto subscription = c->getModel()->getObservablePreviewImage().subscribe([&](const cv::Mat &frame) {
+        if (frame.empty() || ++frames != 5)
+            return;
+        QVERIFY(c->getStitchingPreviewer());
+        c->setVideoCaptureSizePx(123);
+        rig.dialogs.buttons << QMessageBox::Yes;
+        QTimer::singleShot(0, view.data(), [view] { view->close(); });
+    });
+    c->startImageStitching();
+    subscription.unsubscribe();
+    QVERIFY(frames < 200);
+    QCOMPARE(rig.dialogs.calls.last().text, QString("Module is still running, do you want to close?"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rig.controller);
+    QSettings settings(vx::kOrganisation, "ArucoMarkerISModule");
+    settings.beginGroup("ArucoMarkerISSettings");
+    QCOMPARE(settings.value("setVideoCaptureSizePx").toInt(), 123);
+}
+
+void TestMarkerPreview::noSecondRunBeforeTheFirstReturned()
+{
+    // Stop Generation clears the running flag at once, while the run is
+    // still on the stack until its next frame: a Generate then is refused.
+    MarkerModuleRig rig;
+    const QString clip = rig.work.filePath("run.avi");
+    QVERIFY(writeClip(clip, 60));
+    ControllerArucoMarkerIS *c = rig.create();
+    c->setImageStitchingInputOption(0);
+    c->setSelectedVideoNameNPath(clip);
+    c->setIsCameraViewEnabled(true);
+    int frames = 0;
+    bool secondStarted = true;
+    auto subscription = c->getModel()->getObservablePreviewImage().subscribe([&](const cv::Mat &frame) {
+        if (frame.empty() || ++frames != 3)
+            return;
+        c->stopAutomatedAreaScan();
+        QVERIFY(!c->getIsImageStitchingProcessRunning());
+        secondStarted = c->startImageStitching();
+    });
+    c->startImageStitching();
+    subscription.unsubscribe();
+    QVERIFY(!secondStarted);
+    QCOMPARE(frames, 3);
 }
 
 VX_REGISTER_TEST(TestMarkerPreview)

@@ -32,6 +32,7 @@
 #include "drawing/EventPump.h"
 #include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ModuleRunGuard.h"
 #include "drawing/UserDialogs.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerImagePreviewer.h"
@@ -309,8 +310,9 @@ void ControllerArucoMarkerIS::updateSceneImage(const cv::Mat &image)
 
 bool ControllerArucoMarkerIS::startImageStitching()
 {
-    // Its own events reach the Generate command too.
-    if (IsImageStitchingProcessRunning.getValue())
+    // Its own events reach the Generate command too, also in the moment
+    // between a stop and the run's return.
+    if (IsImageStitchingProcessRunning.getValue() || runActive)
         return false;
     if (model->getTemplateList().isEmpty()) {
         warn(tr("No Template Selected"), tr("Please select a template to continue!"));
@@ -359,13 +361,16 @@ bool ControllerArucoMarkerIS::startImageStitching()
     }
 
     return nested([this, option] {
-        if (option == 3) {
-            startAutomatedAreaScan();
-        } else {
-            setIsImageStitchingProcessRunning(true);
-            model->setStopStitching(false);
-            business->runImageStitching();
-            setIsImageStitchingProcessRunning(false);
+        {
+            const ModuleRunGuard guard(runActive);
+            if (option == 3) {
+                startAutomatedAreaScan();
+            } else {
+                setIsImageStitchingProcessRunning(true);
+                model->setStopStitching(false);
+                business->runImageStitching();
+                setIsImageStitchingProcessRunning(false);
+            }
         }
         if (deleteWhenReturned)
             return false;

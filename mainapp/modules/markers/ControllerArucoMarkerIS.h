@@ -300,5 +300,7 @@ private:
     QString selectedTemplateObjectId;
     // Runs and live loops on the stack, and whether a close waits for them.
     int nestingDepth = 0;
+    // A stitching run is on the stack (its stop clears the running flag first).
+    bool runActive = false;
     bool deleteWhenReturned = false;
 };
