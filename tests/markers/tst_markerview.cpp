@@ -13,6 +13,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include "MarkerModuleRig.h"
@@ -45,6 +47,7 @@ private slots:
     void runRule();
     void refusedCloseKeepsSubscriptions();
     void messageShownAtOnce();
+    void layoutCentredOnFewerScreens();
 };
 
 void TestMarkerView::inputOption_data()
@@ -350,6 +353,30 @@ void TestMarkerView::messageShownAtOnce()
     c->getControllerAreaScanPortal()->setFeedBackMessage("Alarm Message : <b>ALARM:1</b>");
     QVERIFY(rig.dialogs.calls.last().title.endsWith(" - Controler Area Scan Portal"));
     QVERIFY(rig.dialogs.calls.last().text.contains("&lt;b&gt;ALARM:1&lt;/b&gt;"));
+}
+
+void TestMarkerView::layoutCentredOnFewerScreens()
+{
+    QRect closedAt;
+    {
+        MarkerModuleRig rig;
+        rig.create();
+        rig.view()->setGeometry(0, 0, 500, 400);
+        closedAt = rig.view()->geometry();
+    }
+    {
+        // Last closed with two screens; the offscreen platform has one.
+        QSettings settings(vx::kOrganisation, "Velorix-AMIS");
+        settings.setValue("lastSavedScreenCount", 2);
+    }
+    MarkerModuleRig rig;
+    rig.create();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(closedAt.center() != screen.center());
+    // Centred with the size it had then; the tool bars filled in later may
+    // make it grow downwards.
+    QVERIFY(qAbs(rig.view()->geometry().center().x() - screen.center().x()) <= 2);
+    QVERIFY(rig.view()->geometry().top() > closedAt.top());
 }
 
 VX_REGISTER_TEST(TestMarkerView)
