@@ -9,6 +9,7 @@
 #include "drawing/AppSettings.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
+#include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "shell/CheckForUpdates.h"
@@ -46,6 +47,7 @@ App::App() : QObject(nullptr)
     // The controller shows its window, which deletes it when closed.
     m_launchers[Module::ImageStitching] = [] { new ControllerImageStitching(nullptr); };
     m_launchers[Module::CameraCalibration] = [] { (new ControllerCameraCalibration())->showView(); };
+    m_launchers[Module::ArucoMarkerImageStitching] = [] { new ControllerArucoMarkerIS(nullptr, getApplicationDirPath()); };
 
     loadSettings();
     QLocale::setDefault(QLocale(m_currentLanguage));

@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
 #include "io/ApplicationIdentity.h"
+#include "modules/markers/ControllerArucoMarkerIS.h"
 #include "shell/App.h"
 
 namespace {
@@ -50,6 +52,7 @@ private slots:
     void launchersOpenAFurtherModuleEachCall();
     void moduleOpensItsWindow_data();
     void moduleOpensItsWindow();
+    void markerStitchingOpensItsWindow();
 
 private:
     QTemporaryDir m_tree;
@@ -224,6 +227,32 @@ void TestApp::moduleOpensItsWindow()
     QVERIFY(moduleWindows().isEmpty());
     for (const QPointer<QWidget> &w : windows)
         QVERIFY(!w);
+}
+
+void TestApp::markerStitchingOpensItsWindow()
+{
+    // No cameras, no ports, no backend: the module still opens its window,
+    // and a confirmed close takes the module with it.
+    ScriptedUserDialogs dialogs;
+    ControllerArucoMarkerIS::setTemplateLoader([] { return QVector<ModelArucoMarkerTemplate>(); });
+    App app;
+    const auto markerWindows = [] {
+        QList<QPointer<QWidget>> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("ViewArucoMarkerIS") && w->isVisible())
+                found << w;
+        return found;
+    };
+    app.openArucoMarkerImageStitching();
+    const QList<QPointer<QWidget>> windows = markerWindows();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->windowTitle().endsWith(" - Image Stitching with Position Markers"));
+    dialogs.buttons << QMessageBox::Yes;
+    windows.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(markerWindows().isEmpty());
+    QVERIFY(!windows.first());
+    ControllerArucoMarkerIS::setTemplateLoader({});
 }
 
 VX_REGISTER_TEST(TestApp)

@@ -48,6 +48,8 @@ public:
     rx::Observable<cv::Mat> getObservableStitchedImage() const;
 
     void setCameraOpener(CameraOpener opener);
+    // Opens camera index the way the run does (the live view shares it).
+    void openCamera(cv::VideoCapture &capture, int index) const { m_cameraOpener(capture, index); }
 
     // Frame to canvas, from corner pairs (frame list, template list).
     static std::vector<double> estimateTransform(std::vector<cv::Point2f> framePoints,

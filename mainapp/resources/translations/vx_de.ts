@@ -168,6 +168,137 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
     </message>
 </context>
 <context>
+    <name>ControllerArucoMarkerIS</name>
+    <message>
+        <source>No Template Selected</source>
+        <translation>Keine Vorlage ausgewählt</translation>
+    </message>
+    <message>
+        <source>Please select a template to continue!</source>
+        <translation>Bitte wählen Sie eine Vorlage aus, um fortzufahren!</translation>
+    </message>
+    <message>
+        <source>No Video Selected</source>
+        <translation>Kein Video ausgewählt</translation>
+    </message>
+    <message>
+        <source>Please select a video file to continue!</source>
+        <translation>Bitte wählen Sie eine Videodatei aus, um fortzufahren!</translation>
+    </message>
+    <message>
+        <source>No Video Camera Found</source>
+        <translation>Keine Videokamera gefunden</translation>
+    </message>
+    <message>
+        <source>Please click detect cameras and select a video camera from the camera input drop down menu to continue!</source>
+        <translation>Bitte klicken Sie auf „Kameras erkennen“ und wählen Sie im Auswahlmenü der Kameraeingabe eine Videokamera aus, um fortzufahren!</translation>
+    </message>
+    <message>
+        <source>Industrial camera not connected</source>
+        <translation>Industriekamera nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Please check the connection for the area scan portal industrial camera and continue!</source>
+        <translation>Bitte prüfen Sie die Verbindung der Industriekamera des Flächenscan-Portals und fahren Sie fort!</translation>
+    </message>
+    <message>
+        <source>Close Module</source>
+        <translation>Modul schließen</translation>
+    </message>
+    <message>
+        <source>Module is still running, do you want to close?</source>
+        <translation>Das Modul läuft noch. Möchten Sie es schließen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close the module?</source>
+        <translation>Soll das Modul wirklich geschlossen werden?</translation>
+    </message>
+    <message>
+        <source>The camera or camera backend is not available.</source>
+        <translation>Die Kamera oder ihr Treiber ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Download Template</source>
+        <translation>Vorlage herunterladen</translation>
+    </message>
+    <message>
+        <source>The template file address is not a secure web address (https) and is not opened.</source>
+        <translation>Die Adresse der Vorlagendatei ist keine sichere Webadresse (https) und wird nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>No Stitched Image</source>
+        <translation>Kein zusammengefügtes Bild</translation>
+    </message>
+    <message>
+        <source>Please create a stitched image before saving!</source>
+        <translation>Bitte erstellen Sie vor dem Speichern ein zusammengefügtes Bild!</translation>
+    </message>
+    <message>
+        <source>Save Stitched Image</source>
+        <translation>Zusammengefügtes Bild speichern</translation>
+    </message>
+    <message>
+        <source>*.jpg;;*.jpeg;;*.png;;*.bmp</source>
+        <translation>*.jpg;;*.jpeg;;*.png;;*.bmp</translation>
+    </message>
+    <message>
+        <source>Wrong template selected, Please select the correct template and try again</source>
+        <translation>Falsche Vorlage ausgewählt. Bitte wählen Sie die richtige Vorlage aus und versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>Please create a stitched image before generating!</source>
+        <translation>Bitte erstellen Sie vor dem Erzeugen ein zusammengefügtes Bild!</translation>
+    </message>
+    <message>
+        <source>Save Gcode File</source>
+        <translation>G-Code-Datei speichern</translation>
+    </message>
+    <message>
+        <source>*.gcode</source>
+        <translation>*.gcode</translation>
+    </message>
+    <message>
+        <source>Open Input Video</source>
+        <translation>Eingabevideo öffnen</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>GCode File</source>
+        <translation>G-Code-Datei</translation>
+    </message>
+    <message>
+        <source>Helper GCode file was not found!</source>
+        <translation>Die Hilfs-G-Code-Datei wurde nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>GCode Generator</source>
+        <translation>G-Code-Erzeugung</translation>
+    </message>
+    <message>
+        <source>Failed to generate GCode file!</source>
+        <translation>Die G-Code-Datei konnte nicht erzeugt werden!</translation>
+    </message>
+    <message>
+        <source>Generated GCode file not found!</source>
+        <translation>Die erzeugte G-Code-Datei wurde nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Live stitched image not found!</source>
+        <translation>Kein aktuelles zusammengefügtes Bild gefunden!</translation>
+    </message>
+    <message>
+        <source>No Weighted Image</source>
+        <translation>Kein Gewichtungsbild</translation>
+    </message>
+    <message>
+        <source>Realtime/result weighted image not found!</source>
+        <translation>Kein aktuelles oder endgültiges Gewichtungsbild gefunden!</translation>
+    </message>
+</context>
+<context>
     <name>ControllerCameraCalibration</name>
     <message>
         <source>Choose calibration pictures</source>
@@ -2337,6 +2468,525 @@ Alle Rechte vorbehalten.</translation>
     </message>
 </context>
 <context>
+    <name>ViewArucoMarkerIS</name>
+    <message>
+        <source>Image Stitching with Position Markers</source>
+        <translation>Bildzusammenfügung mit Positionsmarkern</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Controller DUV-UZ</source>
+        <translation>&amp;Steuerung DUV-UZ</translation>
+    </message>
+    <message>
+        <source>&amp;How-to</source>
+        <translation>&amp;Anleitung</translation>
+    </message>
+    <message>
+        <source>Edit Tool Bar</source>
+        <translation>Werkzeugleiste Bearbeiten</translation>
+    </message>
+    <message>
+        <source>View Tool Bar</source>
+        <translation>Werkzeugleiste Ansicht</translation>
+    </message>
+    <message>
+        <source>Scale Factor Tool Bar</source>
+        <translation>Werkzeugleiste Skalierungsfaktor</translation>
+    </message>
+    <message>
+        <source>Controller DUV-UZ Tool Bar </source>
+        <translation>Werkzeugleiste Steuerung DUV-UZ </translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Input Selection</source>
+        <translation>Eingabeauswahl</translation>
+    </message>
+    <message>
+        <source>Show camera view while generating</source>
+        <translation>Kameraansicht während der Erzeugung zeigen</translation>
+    </message>
+    <message>
+        <source>Camera Input</source>
+        <translation>Kameraeingabe</translation>
+    </message>
+    <message>
+        <source>Select a camera</source>
+        <translation>Kamera auswählen</translation>
+    </message>
+    <message>
+        <source> Detect Cameras</source>
+        <translation> Kameras erkennen</translation>
+    </message>
+    <message>
+        <source>Get a list of all detected cameras</source>
+        <translation>Liste aller erkannten Kameras abrufen</translation>
+    </message>
+    <message>
+        <source>Video Resolution</source>
+        <translation>Videoauflösung</translation>
+    </message>
+    <message>
+        <source>Select a video resolution</source>
+        <translation>Videoauflösung auswählen</translation>
+    </message>
+    <message>
+        <source>Exposure (us)</source>
+        <translation>Belichtung (µs)</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Camera exposure only works with industrial cameras&lt;/p&gt;&lt;p&gt;Range Limit (28 - 1000000)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Die Belichtung lässt sich nur bei Industriekameras einstellen&lt;/p&gt;&lt;p&gt;Bereich (28 - 1000000)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>BalanceWhiteAuto</source>
+        <translation>Automatischer Weißabgleich</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Continuous</source>
+        <translation>Fortlaufend</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>Einmal</translation>
+    </message>
+    <message>
+        <source>Camera Settings</source>
+        <translation>Kameraeinstellungen</translation>
+    </message>
+    <message>
+        <source>Video Input</source>
+        <translation>Videoeingabe</translation>
+    </message>
+    <message>
+        <source>Browse ...</source>
+        <translation>Durchsuchen ...</translation>
+    </message>
+    <message>
+        <source>Open Video</source>
+        <translation>Video öffnen</translation>
+    </message>
+    <message>
+        <source>Skip video images</source>
+        <translation>Videobilder überspringen</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>File Type:</source>
+        <translation>Dateityp:</translation>
+    </message>
+    <message>
+        <source>Folder Path:</source>
+        <translation>Ordnerpfad:</translation>
+    </message>
+    <message>
+        <source>Full Path:</source>
+        <translation>Vollständiger Pfad:</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Vorlage</translation>
+    </message>
+    <message>
+        <source>Select a template</source>
+        <translation>Vorlage auswählen</translation>
+    </message>
+    <message>
+        <source>Reload Templates</source>
+        <translation>Vorlagen neu laden</translation>
+    </message>
+    <message>
+        <source>Download Template</source>
+        <translation>Vorlage herunterladen</translation>
+    </message>
+    <message>
+        <source>Download the selected template</source>
+        <translation>Die ausgewählte Vorlage herunterladen</translation>
+    </message>
+    <message>
+        <source>Set Template Default Settings</source>
+        <translation>Standardeinstellungen der Vorlage setzen</translation>
+    </message>
+    <message>
+        <source>Set template default settings</source>
+        <translation>Standardeinstellungen der Vorlage setzen</translation>
+    </message>
+    <message>
+        <source>Aspect Ratio Height / Width : </source>
+        <translation>Seitenverhältnis Höhe / Breite : </translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Width of merged image</source>
+        <translation>Breite des zusammengefügten Bildes</translation>
+    </message>
+    <message>
+        <source>Height of merged image</source>
+        <translation>Höhe des zusammengefügten Bildes</translation>
+    </message>
+    <message>
+        <source>Algorithm Settings</source>
+        <translation>Algorithmus-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Image section size in Px</source>
+        <translation>Größe des Bildausschnitts in Px</translation>
+    </message>
+    <message>
+        <source>Controller - DUV-UZ</source>
+        <translation>Steuerung - DUV-UZ</translation>
+    </message>
+    <message>
+        <source>Controller Area Scan Portal - Automatic Operation</source>
+        <translation>Steuerung Flächenscan-Portal - Automatikbetrieb</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>USB Port:</source>
+        <translation>USB-Anschluss:</translation>
+    </message>
+    <message>
+        <source>Connected:</source>
+        <translation>Verbunden:</translation>
+    </message>
+    <message>
+        <source>Contour tracking for precise scanning</source>
+        <translation>Konturverfolgung für genaues Scannen</translation>
+    </message>
+    <message>
+        <source>No of contour tracking precise scans:</source>
+        <translation>Anzahl genauer Scans mit Konturverfolgung:</translation>
+    </message>
+    <message>
+        <source>Input File</source>
+        <translation>Eingabedatei</translation>
+    </message>
+    <message>
+        <source> Browser</source>
+        <translation> Durchsuchen</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Feed Rate:</source>
+        <translation>Vorschub:</translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation>mm/min</translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation>Zu absoluter Position fahren</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Fahren</translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation>Relativ zur aktuellen Position fahren</translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation>Abstand:</translation>
+    </message>
+    <message>
+        <source>Set Origin</source>
+        <translation>Ursprung setzen</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <source>Machine Status</source>
+        <translation>Maschinenstatus</translation>
+    </message>
+    <message>
+        <source>Working Position [mm]:</source>
+        <translation>Arbeitsposition [mm]:</translation>
+    </message>
+    <message>
+        <source>Machine Position [mm]:</source>
+        <translation>Maschinenposition [mm]:</translation>
+    </message>
+    <message>
+        <source>Feed Rate [mm/min]:</source>
+        <translation>Vorschub [mm/min]:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Generate and Export</source>
+        <translation>Erzeugen und Exportieren</translation>
+    </message>
+    <message>
+        <source>Heat Map</source>
+        <translation>Wärmebild</translation>
+    </message>
+    <message>
+        <source>Crossfade value</source>
+        <translation>Überblendwert</translation>
+    </message>
+    <message>
+        <source>Export Settings</source>
+        <translation>Export-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Set unscanned areas to white</source>
+        <translation>Nicht gescannte Bereiche weiß setzen</translation>
+    </message>
+    <message>
+        <source>Remove position markers</source>
+        <translation>Positionsmarker entfernen</translation>
+    </message>
+    <message>
+        <source>Remove template details</source>
+        <translation>Vorlagendetails entfernen</translation>
+    </message>
+    <message>
+        <source>Heal the unscanned and removed area</source>
+        <translation>Nicht gescannte und entfernte Bereiche ausbessern</translation>
+    </message>
+    <message>
+        <source> Stop Generation</source>
+        <translation> Erzeugung stoppen</translation>
+    </message>
+    <message>
+        <source>Stop Generation</source>
+        <translation>Erzeugung stoppen</translation>
+    </message>
+    <message>
+        <source> Generate Image</source>
+        <translation> Bild erzeugen</translation>
+    </message>
+    <message>
+        <source>Generate Image</source>
+        <translation>Bild erzeugen</translation>
+    </message>
+    <message>
+        <source> Delete Image</source>
+        <translation> Bild löschen</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Bild löschen</translation>
+    </message>
+    <message>
+        <source> Save Image</source>
+        <translation> Bild speichern</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Generate GCode</source>
+        <translation>G-Code erzeugen</translation>
+    </message>
+    <message>
+        <source>&amp;Online Instruction</source>
+        <translation>&amp;Online-Anleitung</translation>
+    </message>
+    <message>
+        <source>Download Template PDF</source>
+        <translation>Vorlage als PDF herunterladen</translation>
+    </message>
+    <message>
+        <source>Detect Cameras</source>
+        <translation>Kameras erkennen</translation>
+    </message>
+    <message>
+        <source>Show Controller - DUV-UZ Window</source>
+        <translation>Fenster Steuerung - DUV-UZ zeigen</translation>
+    </message>
+    <message>
+        <source>Show Controller - Area Scan Portal - Automatic Operation Window</source>
+        <translation>Fenster Steuerung - Flächenscan-Portal - Automatikbetrieb zeigen</translation>
+    </message>
+    <message>
+        <source>Show Camera View Window</source>
+        <translation>Kameraansicht zeigen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Referenzfahrt</translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation>Starten oder Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation>Soft-Reset</translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation>Nullpunkt hier</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Entsperren</translation>
+    </message>
+    <message>
+        <source>Restore View Layout</source>
+        <translation>Ansichtslayout wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Tür</translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation>Tippbetrieb</translation>
+    </message>
+    <message>
+        <source>Input Selection:</source>
+        <translation>Eingabeauswahl:</translation>
+    </message>
+    <message>
+        <source>Controler Area Scan Portal</source>
+        <translation>Steuerung Flächenscan-Portal</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Start Generating</source>
+        <translation>Erzeugung starten</translation>
+    </message>
+    <message>
+        <source>There is an image in the application view. When you start the generation, the already existing image will be deleted.</source>
+        <translation>In der Ansicht befindet sich ein Bild. Wenn Sie die Erzeugung starten, wird das vorhandene Bild gelöscht.</translation>
+    </message>
+    <message>
+        <source>Do you want to continue?</source>
+        <translation>Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the image?</source>
+        <translation>Soll das Bild wirklich gelöscht werden?</translation>
+    </message>
+    <message>
+        <source>Searching for cameras...</source>
+        <translation>Suche nach Kameras...</translation>
+    </message>
+    <message>
+        <source>Searching for cameras complete.</source>
+        <translation>Suche nach Kameras abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation>Ihr Browser öffnet nun die Webseite: </translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
+    </message>
+    <message>
+        <source>No live camera input selection option selected</source>
+        <translation>Keine Live-Kamera als Eingabe ausgewählt</translation>
+    </message>
+    <message>
+        <source>Please select a live camera option from the input selection drop down menu to continue!</source>
+        <translation>Bitte wählen Sie im Auswahlmenü der Eingabe eine Live-Kamera aus, um fortzufahren!</translation>
+    </message>
+    <message>
+        <source>No Video Camera Found</source>
+        <translation>Keine Videokamera gefunden</translation>
+    </message>
+    <message>
+        <source>Please click detect cameras and select a video camera from the camera input drop down menu to continue!</source>
+        <translation>Bitte klicken Sie auf „Kameras erkennen“ und wählen Sie im Auswahlmenü der Kameraeingabe eine Videokamera aus, um fortzufahren!</translation>
+    </message>
+</context>
+<context>
     <name>ViewCameraCalibration</name>
     <message>
         <source>&amp;Edit</source>
@@ -2548,6 +3198,21 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Rotate view</source>
         <translation>Ansicht drehen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewImagePreviewer</name>
+    <message>
+        <source>Camera View</source>
+        <translation>Kameraansicht</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>Werkzeugleiste</translation>
     </message>
 </context>
 <context>

@@ -163,6 +163,137 @@ Please check if the correct serial port is selected or the automated portal is t
     </message>
 </context>
 <context>
+    <name>ControllerArucoMarkerIS</name>
+    <message>
+        <source>No Template Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a template to continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Video Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a video file to continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Video Camera Found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please click detect cameras and select a video camera from the camera input drop down menu to continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Industrial camera not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check the connection for the area scan portal industrial camera and continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Module is still running, do you want to close?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close the module?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera or camera backend is not available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The template file address is not a secure web address (https) and is not opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Stitched Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please create a stitched image before saving!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Stitched Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*.jpg;;*.jpeg;;*.png;;*.bmp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrong template selected, Please select the correct template and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please create a stitched image before generating!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Gcode File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Input Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GCode File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Helper GCode file was not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GCode Generator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to generate GCode file!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generated GCode file not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live stitched image not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Weighted Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Realtime/result weighted image not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ControllerCameraCalibration</name>
     <message>
         <source>Choose calibration pictures</source>
@@ -2302,6 +2433,525 @@ All rights reserved.</source>
     </message>
 </context>
 <context>
+    <name>ViewArucoMarkerIS</name>
+    <message>
+        <source>Image Stitching with Position Markers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Controller DUV-UZ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;How-to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Factor Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller DUV-UZ Tool Bar </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show camera view while generating</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Detect Cameras</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get a list of all detected cameras</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a video resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure (us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Camera exposure only works with industrial cameras&lt;/p&gt;&lt;p&gt;Range Limit (28 - 1000000)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BalanceWhiteAuto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip video images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload Templates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download the selected template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Template Default Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set template default settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aspect Ratio Height / Width : </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width of merged image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height of merged image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image section size in Px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller - DUV-UZ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller Area Scan Portal - Automatic Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USB Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contour tracking for precise scanning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No of contour tracking precise scans:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed Rate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Machine Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working Position [mm]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Machine Position [mm]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed Rate [mm/min]:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate and Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heat Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crossfade value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set unscanned areas to white</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove position markers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove template details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heal the unscanned and removed area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Stop Generation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Generation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Generate Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Delete Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Save Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Online Instruction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Template PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect Cameras</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Controller - DUV-UZ Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Controller - Area Scan Portal - Automatic Operation Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Camera View Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore View Layout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Selection:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controler Area Scan Portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Generating</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is an image in the application view. When you start the generation, the already existing image will be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the image?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching for cameras...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching for cameras complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No live camera input selection option selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a live camera option from the input selection drop down menu to continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Video Camera Found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please click detect cameras and select a video camera from the camera input drop down menu to continue!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ViewCameraCalibration</name>
     <message>
         <source>&amp;Edit</source>
@@ -2512,6 +3162,21 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Rotate view</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewImagePreviewer</name>
+    <message>
+        <source>Camera View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>toolBar</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

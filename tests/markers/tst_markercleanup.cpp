@@ -1,0 +1,265 @@
+// Clean-up and saving of the stitched board: background mask and colour,
+// marker squares (after the picture's own size), corner strips, healing,
+// the written file's name and the template check, and G-code generation.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <opencv2/imgcodecs.hpp>
+
+#include "MarkerModuleRig.h"
+#include "TestMain.h"
+
+using vxtest::MarkerModuleRig;
+
+namespace {
+int painted(const cv::Mat &image, const cv::Scalar &colour)
+{
+    cv::Mat hit;
+    cv::inRange(image, colour, colour, hit);
+    return cv::countNonZero(hit);
+}
+} // namespace
+
+class TestMarkerCleanup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { vxtest::clearModuleStores(); }
+    void cleanupTestCase() { vxtest::clearModuleStores(); }
+
+    void backgroundMask_data();
+    void backgroundMask();
+    void markerSquare_data();
+    void markerSquare();
+    void cornerStrips_data();
+    void cornerStrips();
+    void squaresFollowThePicturesSize();
+    void healOnBlackBackground();
+    void writtenName_data();
+    void writtenName();
+    void writeOptions_data();
+    void writeOptions();
+    void templateChangedSinceTheRun();
+    void generateGCode();
+};
+
+void TestMarkerCleanup::backgroundMask_data()
+{
+    QTest::addColumn<bool>("white");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("white background") << true << 255 << 0;
+    QTest::newRow("black background") << false << 0 << 255;
+}
+
+void TestMarkerCleanup::backgroundMask()
+{
+    QFETCH(bool, white);
+    QFETCH(int, background);
+    QFETCH(int, frames);
+    const cv::Mat image(20, 30, CV_8UC3, cv::Scalar(10, 20, 30));
+    cv::Mat map = cv::Mat::zeros(20, 30, CV_8UC1);
+    map(cv::Rect(5, 5, 10, 10)).setTo(7);
+    const cv::Mat mask = ControllerArucoMarkerIS::createBackgroundMask(image, map, white);
+    QCOMPARE(mask.type(), CV_8UC3);
+    QCOMPARE(int(mask.at<cv::Vec3b>(0, 0)[1]), background);
+    QCOMPARE(int(mask.at<cv::Vec3b>(7, 7)[1]), frames);
+
+    cv::Mat changed = image;
+    QVERIFY(ControllerArucoMarkerIS::changeBackgroundColor(changed, map, cv::Scalar::all(background)));
+    QCOMPARE(changed.at<cv::Vec3b>(0, 0), cv::Vec3b(background, background, background));
+    QCOMPARE(changed.at<cv::Vec3b>(7, 7), cv::Vec3b(10, 20, 30));
+    QCOMPARE(image.at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30)); // the caller's picture is not changed
+}
+
+void TestMarkerCleanup::markerSquare_data()
+{
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QPoint>("outside");
+    QTest::newRow("clipped top-left corner") << QPoint(0, 0) << QPoint(55, 55);
+    QTest::newRow("far corner of the square") << QPoint(54, 54) << QPoint(55, 0);
+}
+
+void TestMarkerCleanup::markerSquare()
+{
+    QFETCH(QPoint, inside);
+    QFETCH(QPoint, outside);
+    // Marker at (5, 5), side 40, board as large as the picture: the square
+    // runs from (-5, -5) to (54, 54), clipped to the picture.
+    cv::Mat image = cv::Mat::zeros(100, 100, CV_8UC3);
+    cv::Mat mask = cv::Mat::zeros(100, 100, CV_8UC3);
+    QVERIFY(ControllerArucoMarkerIS::maskArucoMarkers(image, vxtest::boardTemplate("b", "i"), cv::Scalar::all(255),
+                                                      mask));
+    QCOMPARE(int(image.at<cv::Vec3b>(inside.y(), inside.x())[0]), 255);
+    QCOMPARE(int(image.at<cv::Vec3b>(outside.y(), outside.x())[0]), 0);
+    QCOMPARE(painted(image, cv::Scalar::all(255)), 55 * 55);
+    QCOMPARE(painted(mask, cv::Scalar::all(255)), 55 * 55);
+    cv::Mat empty;
+    QVERIFY(!ControllerArucoMarkerIS::maskArucoMarkers(empty, vxtest::boardTemplate("b", "i"), cv::Scalar::all(255),
+                                                       mask));
+}
+
+void TestMarkerCleanup::cornerStrips_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("100 x 50: four 20 x 1 strips") << QSize(100, 50) << 4 * 20 * 1;
+    QTest::newRow("200 x 100: four 40 x 2 strips") << QSize(200, 100) << 4 * 40 * 2;
+    QTest::newRow("4 columns: nothing") << QSize(4, 100) << 0;
+}
+
+void TestMarkerCleanup::cornerStrips()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, pixels);
+    cv::Mat image = cv::Mat::zeros(size.height(), size.width(), CV_8UC3);
+    cv::Mat mask = image.clone();
+    QVERIFY(ControllerArucoMarkerIS::removeTemplateDetails(image, cv::Scalar::all(255), mask));
+    QCOMPARE(painted(image, cv::Scalar::all(255)), pixels);
+    QCOMPARE(painted(mask, cv::Scalar::all(255)), pixels);
+    if (pixels > 0) {
+        QCOMPARE(int(image.at<cv::Vec3b>(0, 0)[0]), 255);
+        QCOMPARE(int(image.at<cv::Vec3b>(size.height() - 1, size.width() - 1)[0]), 255);
+        QCOMPARE(int(image.at<cv::Vec3b>(0, size.width() - 1)[0]), 255);
+        QCOMPARE(int(image.at<cv::Vec3b>(size.height() - 1, 0)[0]), 255);
+    }
+}
+
+void TestMarkerCleanup::squaresFollowThePicturesSize()
+{
+    // The size boxes were changed after the run: the squares still follow
+    // the picture being cleaned (200 x 200 for a 100 x 100 board).
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("b", "i")};
+    ControllerArucoMarkerIS *c = rig.create();
+    c->setStitchedImageWidth(1000);
+    c->setStitchedImageHeight(300);
+    cv::Mat image = cv::Mat::zeros(200, 200, CV_8UC3);
+    cv::Mat mask = image.clone();
+    QVERIFY(c->maskArucoMarkers(image, cv::Scalar::all(255), mask));
+    // Marker at (10, 10), side 80: square (0, 0) to (99, 99).
+    QCOMPARE(int(image.at<cv::Vec3b>(99, 99)[0]), 255);
+    QCOMPARE(int(image.at<cv::Vec3b>(100, 100)[0]), 0);
+    QCOMPARE(painted(image, cv::Scalar::all(255)), 100 * 100);
+}
+
+void TestMarkerCleanup::healOnBlackBackground()
+{
+    cv::Mat image = cv::Mat::zeros(60, 60, CV_8UC3);
+    image(cv::Rect(10, 10, 40, 40)).setTo(cv::Scalar::all(128));
+    cv::Mat map = cv::Mat::zeros(60, 60, CV_8UC1);
+    map(cv::Rect(10, 10, 40, 40)).setTo(1);
+    const cv::Mat mask = ControllerArucoMarkerIS::createBackgroundMask(image, map, false);
+    cv::Mat healed = image;
+    QVERIFY(ControllerArucoMarkerIS::healRemovedDetails(healed, mask.clone(), false));
+    // The background was healed (the mask was inverted), the frames kept.
+    QVERIFY(healed.at<cv::Vec3b>(8, 30)[0] > 0);
+    QCOMPARE(int(healed.at<cv::Vec3b>(30, 30)[0]), 128);
+}
+
+void TestMarkerCleanup::writtenName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("capital suffix") << "x.dir/out.PNG" << "x.dir/out.png";
+    QTest::newRow("dot in the folder") << "x.dir/board.v2.jpg" << "x.dir/board.v2.jpg";
+    QTest::newRow("no suffix: PNG") << "x.dir/plain" << "x.dir/plain.png";
+}
+
+void TestMarkerCleanup::writtenName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    QVERIFY(QDir(rig.work.path()).mkpath("x.dir"));
+    c->setStitchedImage(cv::Mat(20, 20, CV_8UC3, cv::Scalar(1, 2, 3)));
+    rig.dialogs.fileNames << rig.work.filePath(chosen);
+    QVERIFY(c->saveStitchedImage());
+    QCOMPARE(c->getStitchedImageSaveNameNPath(), rig.work.filePath(chosen));
+    QVERIFY(QFile::exists(rig.work.filePath(written)));
+    QCOMPARE(cv::imread(rig.work.filePath(written).toStdString()).size(), cv::Size(20, 20));
+}
+
+void TestMarkerCleanup::writeOptions_data()
+{
+    QTest::addColumn<bool>("whiteBackground");
+    QTest::addColumn<int>("square");
+    QTest::addColumn<int>("background");
+    QTest::newRow("black squares") << false << 0 << 0;
+    QTest::newRow("white squares and background") << true << 255 << 255;
+}
+
+void TestMarkerCleanup::writeOptions()
+{
+    QFETCH(bool, whiteBackground);
+    QFETCH(int, square);
+    QFETCH(int, background);
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("b", "i")};
+    ControllerArucoMarkerIS *c = rig.create();
+    // A 100 x 100 board: grey where frames were, black where none was.
+    cv::Mat stitched = cv::Mat::zeros(100, 100, CV_8UC3);
+    stitched(cv::Rect(0, 0, 80, 100)).setTo(cv::Scalar::all(128));
+    cv::Mat map = cv::Mat::zeros(100, 100, CV_8UC3);
+    map(cv::Rect(0, 0, 80, 100)).setTo(cv::Scalar::all(90));
+    c->setStitchedImage(stitched);
+    c->setWeightsBNWColorMapImage(map);
+    c->setChangeSavedImageBGColor(whiteBackground);
+    c->setIsRemoveArucoMarkers(true);
+    c->setIsRemoveTemplateDetails(false);
+    c->setIsHealAndRemoveTemplateDetails(false);
+    c->setStitchedImageSaveNameNPath(rig.work.filePath("out.png"));
+    QVERIFY(c->writeStitchedImage());
+    const cv::Mat out = cv::imread(rig.work.filePath("out.png").toStdString());
+    QCOMPARE(int(out.at<cv::Vec3b>(20, 20)[0]), square);
+    QCOMPARE(int(out.at<cv::Vec3b>(50, 95)[0]), background);
+    QCOMPARE(int(out.at<cv::Vec3b>(70, 40)[0]), 128);
+    QCOMPARE(int(c->getStitchedImage().at<cv::Vec3b>(20, 20)[0]), 128); // the run's picture is untouched
+}
+
+void TestMarkerCleanup::templateChangedSinceTheRun()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    c->setStitchedImage(cv::Mat(20, 20, CV_8UC3, cv::Scalar::all(3)));
+    c->setSelectedTemplateIndex(1); // the run used 0
+    c->setStitchedImageSaveNameNPath(rig.work.filePath("out.png"));
+    rig.dialogs.calls.clear();
+    QVERIFY(!c->writeStitchedImage());
+    QCOMPARE(rig.dialogs.count("information"), 1);
+    QCOMPARE(rig.dialogs.calls.last().text,
+             QString("Wrong template selected, Please select the correct template and try again"));
+    QVERIFY(!QFile::exists(rig.work.filePath("out.png")));
+}
+
+void TestMarkerCleanup::generateGCode()
+{
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("b", "i", 200, 200)};
+    ControllerArucoMarkerIS *c = rig.create();
+    rig.dialogs.calls.clear();
+    QVERIFY(!c->generateGCode());
+    QCOMPARE(rig.dialogs.calls.last().text, QString("Please create a stitched image before generating!"));
+
+    // A dark part on a covered white board, with the marker's corner area.
+    cv::Mat board(200, 200, CV_8UC3, cv::Scalar::all(255));
+    board(cv::Rect(60, 80, 100, 60)).setTo(cv::Scalar::all(0));
+    board(cv::Rect(5, 5, 40, 40)).setTo(cv::Scalar::all(0)); // the marker: removed
+    c->setStitchedImage(board);
+    c->setWeightsBNWColorMapImage(cv::Mat(200, 200, CV_8UC3, cv::Scalar::all(50)));
+    c->setIsRemoveArucoMarkers(false);
+    rig.dialogs.fileNames << rig.work.filePath("board.v2.gcode");
+    QVERIFY(c->generateGCode());
+    // The whole chosen name counts: nothing is written beside it as "board.*".
+    QVERIFY(QFile::exists(rig.work.filePath("board.v2.gcode")));
+    QVERIFY(QFile::exists(rig.work.filePath("board.v2.dxf")));
+    QVERIFY(!QFile::exists(rig.work.filePath("board.gcode")));
+    QFile gcode(rig.work.filePath("board.v2.gcode"));
+    QVERIFY(gcode.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = gcode.readAll().trimmed().split('\n');
+    QCOMPARE(lines.last().trimmed(), QByteArray("M02"));
+}
+
+VX_REGISTER_TEST(TestMarkerCleanup)
+#include "tst_markercleanup.moc"

@@ -1,0 +1,301 @@
+// The automated area scan end to end: our Grbl emulator behind a pty, the
+// camera plug-in of this build with a simulated industrial camera, and a
+// marker board video as the camera's pictures; the timers tick every 50 ms.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QtTest>
+#include <opencv2/aruco.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "GrblEmulator.h"
+#include "MarkerModuleRig.h"
+#include "TestMain.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
+#include "modules/portal/ControllerAreaScanPortal.h"
+
+using vxtest::MarkerModuleRig;
+
+namespace {
+
+const char *const kHelperName = "helpers/ASP/ASP - A2 - 4 Rows in X - Rectangle size 300.gcode";
+const QByteArray kHelperProgram = "G90\nG0 X10 Y10\nG0 X20 Y0\nG0 X0 Y0\nM2\n";
+const cv::Size kBoard(1400, 900);
+const cv::Size kFrame(640, 480);
+
+// A white board with markers on a 200-pixel grid and a dark part between them.
+ModelArucoMarkerTemplate makeBoard(cv::Mat &image)
+{
+    image = cv::Mat(kBoard, CV_8UC3, cv::Scalar::all(255));
+    const cv::Ptr<cv::aruco::Dictionary> dictionary = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
+    QHash<int, cv::Point_<float>> positions;
+    int id = 0;
+    for (int y = 60; y + 80 < kBoard.height; y += 200)
+        for (int x = 60; x + 80 < kBoard.width; x += 200, ++id) {
+            cv::Mat marker, colour;
+            cv::aruco::drawMarker(dictionary, id, 80, marker, 1);
+            cv::cvtColor(marker, colour, cv::COLOR_GRAY2BGR);
+            colour.copyTo(image(cv::Rect(x, y, 80, 80)));
+            positions.insert(id, cv::Point_<float>(float(x), float(y)));
+        }
+    cv::rectangle(image, cv::Rect(170, 170, 60, 60), cv::Scalar::all(20), cv::FILLED);
+    return ModelArucoMarkerTemplate("grid", float(kBoard.width), float(kBoard.height), 80, positions,
+                                    "https://example.org/grid.pdf", 0, 1.0, float(kBoard.width),
+                                    float(kBoard.height), "grid");
+}
+
+bool writeBoardVideo(const QString &path, const cv::Mat &board, int frames)
+{
+    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
+    if (!writer.isOpened())
+        return false;
+    const std::vector<cv::Point> offsets{{0, 0}, {100, 40}, {300, 200}, {500, 120}, {700, 300}, {380, 60}};
+    for (int i = 0; i < frames; ++i)
+        writer.write(board(cv::Rect(offsets[i % offsets.size()], kFrame)));
+    return true;
+}
+
+} // namespace
+
+class TestMarkerScan : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void oneGeneratedPass();
+    void noGeneratedPass();
+    void machineWithoutAlarm();
+    void twoScansInARow();
+    void helperProgramMissing();
+    void failedGenerationStopsTheScan();
+
+private:
+    // Builds the module on the emulator; the scan starts with startImageStitching.
+    ControllerArucoMarkerIS *createModule(int passes);
+    QStringList received() const;
+
+    QTemporaryDir m_install;
+    QString m_video;
+    ModelArucoMarkerTemplate m_template;
+    std::unique_ptr<GrblEmulator> m_emulator;
+    std::unique_ptr<MarkerModuleRig> m_rig;
+};
+
+void TestMarkerScan::initTestCase()
+{
+    QVERIFY(m_install.isValid());
+    QVERIFY(QDir(m_install.path()).mkpath("helpers/ASP"));
+    QFile helper(m_install.filePath(kHelperName));
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    helper.write(kHelperProgram);
+    helper.close();
+    QVERIFY(QFile::link(QStringLiteral(VX_BIN_DIR "/libFerolin.so"), m_install.filePath("libFerolin.so")));
+    const QString cameras = m_install.filePath("cameras.json");
+    QFile file(cameras);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{QJsonObject{{"vendor", "Daheng Imaging"},
+                                                                          {"serial", "SCAN1"}}}}})
+                   .toJson());
+    file.close();
+    qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
+    cv::Mat board;
+    m_template = makeBoard(board);
+    m_video = m_install.filePath("board.avi");
+    QVERIFY(writeBoardVideo(m_video, board, 240));
+}
+
+void TestMarkerScan::cleanupTestCase()
+{
+    qunsetenv("FEROLIN_SIMULATED_CAMERAS");
+    vxtest::clearModuleStores();
+}
+
+void TestMarkerScan::init()
+{
+    vxtest::clearModuleStores();
+    m_emulator = std::make_unique<GrblEmulator>();
+    QVERIFY(m_emulator->start());
+    m_emulator->setMotionMs(60);
+    m_emulator->setState("Alarm");
+}
+
+void TestMarkerScan::cleanup()
+{
+    m_rig.reset();
+    if (m_emulator)
+        m_emulator->disappear();
+    m_emulator.reset();
+}
+
+ControllerArucoMarkerIS *TestMarkerScan::createModule(int passes)
+{
+    m_rig = std::make_unique<MarkerModuleRig>();
+    m_rig->templates = {m_template};
+    ControllerArucoMarkerIS *c = m_rig->create(m_install.path());
+    c->setAutomatedScanTimerInterval(50);
+    c->applyTemplateDefaultSettings();
+    c->setImageStitchingInputOption(3);
+    c->setIsIndustrialCamera(true);
+    c->setSelectedCameraName("Daheng Imaging MER2-503-36U3C");
+    c->setIsCameraViewEnabled(false);
+    c->setVideoCaptureSizePx(200);
+    c->setAutomatedPortalIterationCount(passes);
+    const QString video = m_video;
+    c->getBusiness()->setCameraOpener(
+        [video](cv::VideoCapture &capture, int) { capture.open(video.toStdString()); });
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    portal->setSerialPortNameList({m_emulator->portName()});
+    portal->setSerialPortDescriptionList({"Emulated Grbl"});
+    portal->setSelectedSerialPortIndex(0);
+    portal->setBootWaitMs(300);
+    return c;
+}
+
+QStringList TestMarkerScan::received() const
+{
+    QStringList lines;
+    for (const QByteArray &line : m_emulator->lines())
+        lines << QString::fromLatin1(line);
+    return lines;
+}
+
+void TestMarkerScan::oneGeneratedPass()
+{
+    ControllerArucoMarkerIS *c = createModule(1);
+    QList<int> captureSizes;
+    auto sizes = c->getModel()->getObservableVideoCaptureSizePx().subscribe(
+        [&captureSizes](const int &px) { captureSizes << px; });
+    c->startImageStitching();
+    sizes.unsubscribe();
+    QVERIFY2(m_rig->dialogs.calls.isEmpty(), qPrintable(m_rig->dialogs.calls.isEmpty()
+                                                           ? QString()
+                                                           : m_rig->dialogs.calls.first().text));
+
+    const QStringList lines = received();
+    const int home = lines.indexOf("$H");
+    const int helperEnd = lines.indexOf("M2");
+    QVERIFY2(home >= 0, qPrintable(lines.join('|')));
+    QVERIFY(helperEnd > home);
+    QVERIFY(lines.indexOf("G0X10Y10") > home);
+    // The generated program followed the helper's end and ended the same way.
+    const QString work = m_rig->work.path();
+    QFile generated(work + "/Temp_Gcode.gcode");
+    QVERIFY(generated.open(QIODevice::ReadOnly));
+    QStringList program;
+    for (const QByteArray &line : generated.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            program << QString::fromLatin1(line.trimmed());
+    QVERIFY(program.size() > 2);
+    QCOMPARE(program.last(), QString("M02"));
+    QVERIFY(lines.lastIndexOf("M02") > helperEnd);
+    for (const char *name : {"/Temp_Gcode.dxf", "/PreviousIterationStitchedImage.jpg",
+                             "/PreviousIterationRealTimeWeightsImage.jpg", "/PreviousIterationMaskResult.jpg",
+                             "/RemoveTemplateDetailsMaskResult.jpg"})
+        QVERIFY2(QFile::exists(work + name), name);
+    // Nothing was generated beside the program.
+    QVERIFY(!QFile::exists(m_install.filePath("helpers/ASP/Temp_Gcode.gcode")));
+    // Stopped: the machine put to sleep and reset, the run ended.
+    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(m_emulator->countOf(0x18) >= 1);
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    QVERIFY(!c->getStitchedImage().empty());
+    // 100 px during the generated pass, the user's value afterwards.
+    QVERIFY(captureSizes.contains(100));
+    QCOMPARE(c->getVideoCaptureSizePx(), 200);
+}
+
+void TestMarkerScan::noGeneratedPass()
+{
+    ControllerArucoMarkerIS *c = createModule(0);
+    c->startImageStitching();
+    const QStringList lines = received();
+    QVERIFY(lines.contains("$H"));
+    QVERIFY(lines.contains("M2"));
+    QVERIFY(!lines.contains("M02"));
+    QVERIFY(!QFile::exists(m_rig->work.filePath("Temp_Gcode.gcode")));
+    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QCOMPARE(c->getVideoCaptureSizePx(), 200);
+}
+
+void TestMarkerScan::machineWithoutAlarm()
+{
+    m_emulator->setState("Idle");
+    ControllerArucoMarkerIS *c = createModule(1);
+    QTimer::singleShot(700, c, [c] { c->stopAutomatedAreaScan(); });
+    c->startImageStitching();
+    QVERIFY(!received().contains("$H"));
+    QVERIFY(!received().contains("G0X10Y10"));
+    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+void TestMarkerScan::twoScansInARow()
+{
+    ControllerArucoMarkerIS *c = createModule(0);
+    c->startImageStitching();
+    QCOMPARE(received().count("$H"), 1);
+    QCOMPARE(received().count("M2"), 1);
+    m_emulator->setState("Alarm");
+    c->startImageStitching();
+    // Each stage ran once per scan: the timers were connected once per start.
+    QCOMPARE(received().count("$H"), 2);
+    QCOMPARE(received().count("M2"), 2);
+    QCOMPARE(c->getAutomatedScanPass(), 1);
+}
+
+void TestMarkerScan::helperProgramMissing()
+{
+    m_rig = std::make_unique<MarkerModuleRig>();
+    m_rig->templates = {m_template};
+    ControllerArucoMarkerIS *c = m_rig->create(m_rig->work.path());
+    c->setImageStitchingInputOption(3);
+    c->setIsIndustrialCamera(true);
+    m_rig->dialogs.calls.clear();
+    c->startImageStitching();
+    QCOMPARE(m_rig->dialogs.count("information"), 1);
+    QCOMPARE(m_rig->dialogs.calls.last().title, QString("GCode File"));
+    QCOMPARE(m_rig->dialogs.calls.last().text, QString("Helper GCode file was not found!"));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    QVERIFY(!c->getControllerAreaScanPortal()->getIsSerialPortOpen());
+}
+
+void TestMarkerScan::failedGenerationStopsTheScan()
+{
+    // The camera sees no board, so nothing is stitched; a program from an
+    // earlier scan lies in the work folder and must never be streamed.
+    const QString blank = m_install.filePath("blank.avi");
+    {
+        cv::VideoWriter writer(blank.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
+        QVERIFY(writer.isOpened());
+        for (int i = 0; i < 600; ++i)
+            writer.write(cv::Mat(kFrame, CV_8UC3, cv::Scalar::all(255)));
+    }
+    ControllerArucoMarkerIS *c = createModule(1);
+    c->getBusiness()->setCameraOpener(
+        [blank](cv::VideoCapture &capture, int) { capture.open(blank.toStdString()); });
+    QFile stale(m_rig->work.filePath("Temp_Gcode.gcode"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("G0 X999 Y999\nM2\n");
+    stale.close();
+    c->startImageStitching();
+    QVERIFY(received().contains("M2")); // the helper program ran
+    QVERIFY(!received().contains("G0X999Y999"));
+    QCOMPARE(m_rig->dialogs.count("warning"), 1);
+    QCOMPARE(m_rig->dialogs.calls.at(0).text, QString("Live stitched image not found!"));
+    QCOMPARE(m_rig->dialogs.count("information"), 1);
+    QCOMPARE(m_rig->dialogs.calls.at(1).title, QString("GCode Generator"));
+    QCOMPARE(m_rig->dialogs.calls.at(1).text, QString("Failed to generate GCode file!"));
+    QVERIFY(!QFile::exists(m_rig->work.filePath("Temp_Gcode.gcode")));
+    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+VX_REGISTER_TEST(TestMarkerScan)
+#include "tst_markerscan.moc"

@@ -1,0 +1,383 @@
+// The marker module's window through its real widgets: the input option
+// and gantry status rules, the alpha round trip, the serial port index
+// correction, size coupling, the precise-scan switch, the camera view
+// action's checks, the run rule and a refused close.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include "MarkerModuleRig.h"
+#include "TestMain.h"
+#include "modules/portal/ControllerAreaScanPortal.h"
+#include "ui_ViewArucoMarkerIS.h"
+
+using vxtest::MarkerModuleRig;
+
+class TestMarkerView : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { vxtest::clearModuleStores(); }
+    void cleanupTestCase() { vxtest::clearModuleStores(); }
+
+    void inputOption_data();
+    void inputOption();
+    void statusDisplay_data();
+    void statusDisplay();
+    void connectionControls();
+    void alphaRoundTrip();
+    void serialPortIndexCorrected();
+    void sizeCoupling();
+    void preciseScanSwitch_data();
+    void preciseScanSwitch();
+    void cameraViewChecks_data();
+    void cameraViewChecks();
+    void deleteImageOnEmptyScene();
+    void runRule_data();
+    void runRule();
+    void refusedCloseKeepsSubscriptions();
+    void messageShownAtOnce();
+    void layoutCentredOnFewerScreens();
+};
+
+void TestMarkerView::inputOption_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("portal");
+    QTest::addColumn<bool>("openVideo");
+    QTest::addColumn<bool>("detectCameras");
+    QTest::addColumn<bool>("videoGroup");
+    QTest::newRow("video") << 0 << false << true << false << true;
+    QTest::newRow("camera") << 1 << false << false << true << false;
+    QTest::newRow("portal, manual") << 2 << false << false << true << false;
+    QTest::newRow("portal, automatic") << 3 << true << false << true << false;
+}
+
+void TestMarkerView::inputOption()
+{
+    QFETCH(int, option);
+    QFETCH(bool, portal);
+    QFETCH(bool, openVideo);
+    QFETCH(bool, detectCameras);
+    QFETCH(bool, videoGroup);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    // Chosen in the tool bar's copy of the box, like a user would.
+    rig.view()->getInputSelectionComboBox()->setCurrentIndex(option == 0 ? 1 : 0);
+    rig.view()->getInputSelectionComboBox()->setCurrentIndex(option);
+    QCOMPARE(c->getImageStitchingInputOption(), option);
+    QCOMPARE(ui->comboBox_input_option->currentIndex(), option);
+    QCOMPARE(!ui->dockWidget_controller_asp_ao->isHidden(), portal);
+    QCOMPARE(!ui->toolBar_controller_asp_ao_actions->isHidden(), portal);
+    QCOMPARE(ui->menuActions->menuAction()->isVisible(), portal);
+    QCOMPARE(ui->actionOpen_video->isEnabled(), openVideo);
+    QCOMPARE(ui->actionDetect_Cameras->isEnabled(), detectCameras);
+    QCOMPARE(!ui->groupBox_video_input->isHidden(), videoGroup);
+    QCOMPARE(!ui->groupBox_camera_input->isHidden(), !videoGroup);
+}
+
+void TestMarkerView::statusDisplay_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QString>("style");
+    const QStringList all{"actionHold", "actionRun_or_Resume", "actionStop", "actionHome", "actionSoft_Reset",
+                          "actionReset_Zero", "pushButton_reset_zero_to_given_pos", "pushButton_asp_ao_home",
+                          "pushButton_asp_ao_run_or_resume", "pushButton_asp_ao_stop", "pushButton_asp_ao_hold"};
+    const QStringList moves{"pushButton_move_to_absolute_position", "pushButton_move_left", "pushButton_move_top",
+                            "pushButton_move_right", "pushButton_move_bottom"};
+    QTest::newRow("Unknown") << 0 << QStringList() << "background-color: red; color: white;";
+    QTest::newRow("Idle") << 1 << all + moves << "background-color: palette(button); color: palette(text);";
+    QTest::newRow("Alarm") << 2 << QStringList{"actionSoft_Reset", "actionHome", "pushButton_asp_ao_home"}
+                           << "background-color: red; color: white;";
+    QTest::newRow("Run") << 3
+                         << QStringList{"actionHold", "actionStop", "pushButton_asp_ao_hold", "pushButton_asp_ao_stop"}
+                         << "background-color: lime; color: black;";
+    QTest::newRow("Hold:0") << 5
+                            << QStringList{"actionRun_or_Resume", "actionStop", "pushButton_asp_ao_run_or_resume",
+                                           "pushButton_asp_ao_stop"}
+                            << "background-color: yellow; color: black;";
+    QTest::newRow("Hold:1") << 6 << QStringList{"actionRun_or_Resume", "pushButton_asp_ao_run_or_resume"}
+                            << "background-color: yellow; color: black;";
+    QTest::newRow("Jog") << 10 << QStringList() << "background-color: lime; color: black;";
+}
+
+void TestMarkerView::statusDisplay()
+{
+    QFETCH(int, status);
+    QFETCH(QStringList, enabled);
+    QFETCH(QString, style);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    ViewArucoMarkerIS *view = rig.view();
+    c->getControllerAreaScanPortal()->setStatusIndex(status);
+    // actionReset_Zero is hidden for good, and a hidden action is never enabled.
+    const QStringList checked{"actionHold", "actionRun_or_Resume", "actionStop", "actionHome", "actionSoft_Reset",
+                              "pushButton_reset_zero_to_given_pos", "pushButton_asp_ao_home",
+                              "pushButton_asp_ao_run_or_resume", "pushButton_asp_ao_stop", "pushButton_asp_ao_hold",
+                              "pushButton_move_to_absolute_position", "pushButton_move_left", "pushButton_move_top",
+                              "pushButton_move_right", "pushButton_move_bottom"};
+    for (const QString &name : checked) {
+        bool isEnabled = false;
+        if (auto *action = view->findChild<QAction *>(name))
+            isEnabled = action->isEnabled();
+        else if (auto *button = view->findChild<QPushButton *>(name))
+            isEnabled = button->isEnabled();
+        else
+            QFAIL(qPrintable("no control " + name));
+        QVERIFY2(isEnabled == enabled.contains(name), qPrintable(name));
+    }
+    auto *label = view->findChild<QLabel *>("label_asp_status");
+    QCOMPARE(label->styleSheet(), style);
+    QVERIFY(label->text().startsWith("     "));
+    QVERIFY(!label->text().startsWith("      "));
+}
+
+void TestMarkerView::connectionControls()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    rig.view()->updateConnectionControls(true);
+    QCOMPARE(ui->label_serial_port_connection->text(), QString("Yes"));
+    QVERIFY(ui->actionConnect->isChecked());
+    QVERIFY(ui->pushButton_asp_ao_connect->isChecked());
+    QVERIFY(!ui->comboBox_serial_port_names->isEnabled());
+    QVERIFY(ui->actionUnlock->isEnabled());
+    // Showing the state must not connect: the port stays as it was.
+    QVERIFY(!c->getControllerAreaScanPortal()->getStartSerialPortConnection());
+    rig.view()->updateConnectionControls(false);
+    QCOMPARE(ui->label_serial_port_connection->text(), QString("No"));
+    QVERIFY(!ui->actionUnlock->isEnabled());
+    QVERIFY(ui->comboBox_serial_port_names->isEnabled());
+}
+
+void TestMarkerView::alphaRoundTrip()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    for (int value : {29, 58, 57, 1, 100}) {
+        ui->horizontalSlider_alpha_value->setValue(value);
+        QCOMPARE(ui->spinBox_alpha_value->value(), value);
+        QCOMPARE(ui->horizontalSlider_alpha_value->value(), value);
+        QCOMPARE(c->getAlphaValue(), value * 0.01);
+    }
+}
+
+void TestMarkerView::serialPortIndexCorrected()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    QComboBox *box = rig.view()->form()->comboBox_serial_port_names;
+    // Beyond the listed ports (none, or those this machine has): written back as 0, once.
+    portal->setSelectedSerialPortIndex(box->count() + 3);
+    QCOMPARE(portal->getSelectedSerialPortIndex(), 0);
+}
+
+void TestMarkerView::sizeCoupling()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    c->setSelectedTemplateRatio(0.75f);
+    ui->spinBox_stitched_img_width->setValue(1000);
+    QCOMPARE(c->getStitchedImageHeight(), 750);
+    QCOMPARE(ui->spinBox_stitched_img_height->value(), 750);
+    ui->spinBox_stitched_img_height->setValue(600);
+    QCOMPARE(c->getStitchedImageWidth(), 800);
+    QCOMPARE(ui->spinBox_stitched_img_width->value(), 800);
+    // Without a ratio the other side is left alone.
+    c->setSelectedTemplateRatio(0.0f);
+    ui->spinBox_stitched_img_height->setValue(300);
+    QCOMPARE(c->getStitchedImageWidth(), 800);
+}
+
+void TestMarkerView::preciseScanSwitch_data()
+{
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("restored");
+    QTest::newRow("typed 3") << 3 << 3;
+    QTest::newRow("typed 0") << 0 << 1;
+    QTest::newRow("none typed") << -1 << 1;
+}
+
+void TestMarkerView::preciseScanSwitch()
+{
+    QFETCH(int, typed);
+    QFETCH(int, restored);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    if (typed < 0) {
+        // A fresh window whose stored count is 0.
+        c->setAutomatedPortalIterationCount(0);
+        rig.destroy();
+        c = rig.create();
+    }
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    if (typed >= 0) {
+        ui->spinBox_no_of_advance_iterations_for_automated_portal->setValue(typed == 1 ? 2 : 1);
+        ui->spinBox_no_of_advance_iterations_for_automated_portal->setValue(typed);
+    }
+    ui->checkBox_run_advance_image_stitching->setChecked(true);
+    ui->checkBox_run_advance_image_stitching->setChecked(false);
+    QCOMPARE(c->getAutomatedPortalIterationCount(), 0);
+    QCOMPARE(ui->spinBox_no_of_advance_iterations_for_automated_portal->value(), 0);
+    ui->checkBox_run_advance_image_stitching->setChecked(true);
+    QCOMPARE(c->getAutomatedPortalIterationCount(), restored);
+    QCOMPARE(ui->spinBox_no_of_advance_iterations_for_automated_portal->value(), restored);
+}
+
+void TestMarkerView::cameraViewChecks_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("video input") << 0 << "No live camera input selection option selected"
+                                 << "Please select a live camera option from the input selection drop down menu to "
+                                    "continue!";
+    QTest::newRow("camera without cameras")
+        << 1 << "No Video Camera Found"
+        << "Please click detect cameras and select a video camera from the camera input drop down menu to continue!";
+}
+
+void TestMarkerView::cameraViewChecks()
+{
+    QFETCH(int, option);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    c->setImageStitchingInputOption(option);
+    rig.dialogs.calls.clear();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    ui->actionShow_Camera_View_Window->trigger();
+    QCOMPARE(rig.dialogs.count("warning"), 1);
+    QCOMPARE(rig.dialogs.calls.last().title, title);
+    QCOMPARE(rig.dialogs.calls.last().text, text);
+    QVERIFY(!ui->actionShow_Camera_View_Window->isChecked());
+    QVERIFY(!c->getOnOffCameraViewWindow());
+    QVERIFY(!c->getLiveCameraPreviewer());
+}
+
+void TestMarkerView::deleteImageOnEmptyScene()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    rig.dialogs.calls.clear();
+    ui->actionClear_Image->trigger();
+    QVERIFY(rig.dialogs.calls.isEmpty());
+    // With a picture: asked, and No keeps it.
+    c->setStitchedImage(cv::Mat(5, 5, CV_8UC3, cv::Scalar::all(1)));
+    rig.dialogs.buttons << QMessageBox::No;
+    QTest::mouseClick(ui->pushButton_clear_scene, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.calls.last().title, QString("Delete Image"));
+    QVERIFY(!c->getStitchedImage().empty());
+    rig.dialogs.buttons << QMessageBox::Yes;
+    QTest::mouseClick(ui->pushButton_clear_scene, Qt::LeftButton);
+    QVERIFY(c->getStitchedImage().empty());
+}
+
+void TestMarkerView::runRule_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("cameraSettings");
+    QTest::newRow("video run") << 0 << false;
+    QTest::newRow("camera run") << 1 << true;
+    QTest::newRow("gantry run") << 3 << true;
+}
+
+void TestMarkerView::runRule()
+{
+    QFETCH(int, option);
+    QFETCH(bool, cameraSettings);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    c->setImageStitchingInputOption(option);
+    QVERIFY(!ui->pushButton_camera_settings->isEnabled());
+    c->setIsImageStitchingProcessRunning(true);
+    QCOMPARE(ui->pushButton_camera_settings->isEnabled(), cameraSettings);
+    QVERIFY(!ui->pushButton_generate->isEnabled());
+    QVERIFY(!ui->actionGenerate->isEnabled());
+    QVERIFY(!ui->comboBox_input_option->isEnabled());
+    QVERIFY(!rig.view()->getInputSelectionComboBox()->isEnabled());
+    QVERIFY(ui->pushButton_stop_generation->isEnabled());
+    c->setIsImageStitchingProcessRunning(false);
+    QVERIFY(!ui->pushButton_camera_settings->isEnabled());
+    QVERIFY(ui->pushButton_generate->isEnabled());
+    QVERIFY(ui->actionSave_Image->isEnabled());
+}
+
+void TestMarkerView::refusedCloseKeepsSubscriptions()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    QPointer<ViewArucoMarkerIS> view = rig.view();
+    rig.dialogs.buttons << QMessageBox::No;
+    QVERIFY(!view->close());
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QVERIFY(rig.controller);
+    c->setProgressCount(42);
+    QCOMPARE(view->getProgressBar()->value(), 42);
+}
+
+void TestMarkerView::messageShownAtOnce()
+{
+    {
+        QSettings settings(vx::kOrganisation, "Velorix-AMIS");
+        settings.clear();
+    }
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    rig.dialogs.calls.clear();
+    c->setDialogBoxMessage("Something to read");
+    QCOMPARE(rig.dialogs.count("information"), 1);
+    QVERIFY(rig.dialogs.calls.last().title.endsWith(" - Image Stitching with Position Markers"));
+    QCOMPARE(rig.dialogs.calls.last().text, QString("Something to read"));
+    // Gantry text is shown as plain text, never as markup.
+    c->getControllerAreaScanPortal()->setFeedBackMessage("Alarm Message : <b>ALARM:1</b>");
+    QVERIFY(rig.dialogs.calls.last().title.endsWith(" - Controler Area Scan Portal"));
+    QVERIFY(rig.dialogs.calls.last().text.contains("&lt;b&gt;ALARM:1&lt;/b&gt;"));
+}
+
+void TestMarkerView::layoutCentredOnFewerScreens()
+{
+    QRect closedAt;
+    {
+        MarkerModuleRig rig;
+        rig.create();
+        rig.view()->setGeometry(0, 0, 500, 400);
+        closedAt = rig.view()->geometry();
+    }
+    {
+        // Last closed with two screens; the offscreen platform has one.
+        QSettings settings(vx::kOrganisation, "Velorix-AMIS");
+        settings.setValue("lastSavedScreenCount", 2);
+    }
+    MarkerModuleRig rig;
+    rig.create();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(closedAt.center() != screen.center());
+    // Centred with the size it had then; the tool bars filled in later may
+    // make it grow downwards.
+    QVERIFY(qAbs(rig.view()->geometry().center().x() - screen.center().x()) <= 2);
+    QVERIFY(rig.view()->geometry().top() > closedAt.top());
+}
+
+VX_REGISTER_TEST(TestMarkerView)
+#include "tst_markerview.moc"
