@@ -20,6 +20,7 @@
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "ui_ViewArucoMarkerIS.h"
+#include "modules/portal/GrblStatusColors.h"
 
 // The window's icons live in a static library: register them before use.
 static void initMarkersResources()
@@ -51,28 +52,8 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     initMarkersResources();
     statusNames << tr("Unknown") << tr("Idle") << tr("Alarm") << tr("Run") << tr("Home") << tr("Hold") << tr("Hold")
                 << tr("Queue") << tr("Check") << tr("Door") << tr("Jog");
-    statusBackgroundColors << "red"
-                           << "palette(button)"
-                           << "red"
-                           << "lime"
-                           << "lime"
-                           << "yellow"
-                           << "yellow"
-                           << "yellow"
-                           << "palette(button)"
-                           << "red"
-                           << "lime";
-    statusTextColors << "white"
-                     << "palette(text)"
-                     << "white"
-                     << "black"
-                     << "black"
-                     << "black"
-                     << "black"
-                     << "black"
-                     << "palette(text)"
-                     << "white"
-                     << "black";
+    statusBackgroundColors = vx::grblStatusBackgroundColors();
+    statusTextColors = vx::grblStatusTextColors();
 
     ui = new Ui::ViewArucoMarkerIS;
     ui->setupUi(this);

@@ -13,6 +13,7 @@
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "io/ApplicationIdentity.h"
 #include "ui_ViewAreaScanPortal.h"
+#include "modules/portal/GrblStatusColors.h"
 
 // The window's icons live in a static library: register them before use.
 static void initPortalResources()
@@ -42,28 +43,8 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
     initPortalResources();
     statusNames << tr("Unknown") << tr("Idle") << tr("Alarm") << tr("Run") << tr("Home") << tr("Hold") << tr("Hold")
                 << tr("Queue") << tr("Check") << tr("Door") << tr("Jog");
-    statusBackgroundColors << "red"
-                           << "palette(button)"
-                           << "red"
-                           << "lime"
-                           << "lime"
-                           << "yellow"
-                           << "yellow"
-                           << "yellow"
-                           << "palette(button)"
-                           << "red"
-                           << "lime";
-    statusTextColors << "white"
-                     << "palette(text)"
-                     << "white"
-                     << "black"
-                     << "black"
-                     << "black"
-                     << "black"
-                     << "black"
-                     << "palette(text)"
-                     << "white"
-                     << "black";
+    statusBackgroundColors = vx::grblStatusBackgroundColors();
+    statusTextColors = vx::grblStatusTextColors();
     ui->setupUi(this);
     setWindowTitle(QString(vx::kApplication) + " - " + tr("Controller - DUV-UZ"));
     restoreSavedViewLayout();
