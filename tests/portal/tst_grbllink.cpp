@@ -149,9 +149,11 @@ private slots:
         link.sendCommand("G0X7Y-2", true);
         QVERIFY(link.write("?"));
         QVERIFY(link.tryLockRead());
+        // A late "ok" of the motion line may come first on a loaded machine:
+        // read lines until the status report has been parsed.
         bool read = false;
-        for (int i = 0; i < 20 && !read; ++i)
-            read = link.readSerialLine();
+        for (int i = 0; i < 40 && machine.count() == 0; ++i)
+            read = link.readSerialLine() || read;
         link.unlockRead();
         QVERIFY(read);
         QCOMPARE(machine.count(), 1);
