@@ -89,6 +89,13 @@ QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image,
     return item;
 }
 
+void showInPixmapItem(QGraphicsPixmapItem &item, QGraphicsScene *scene, const cv::Mat &image)
+{
+    item.setPixmap(QPixmap::fromImage(matToDisplayImage(image)));
+    if (scene && item.scene() != scene)
+        scene->addItem(&item);
+}
+
 QString readablePicturePatterns()
 {
     return QStringLiteral("*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.dib *.tif *.tiff *.webp *.jp2 *.pbm *.pgm *.ppm "

@@ -35,6 +35,10 @@ QImage matToQImage(const cv::Mat &mat);
 // instead of converting a second time; other counts as matToQImage.
 QImage matToDisplayImage(const cv::Mat &mat);
 
+// Shows the picture in a pixmap item the caller keeps, and puts that item
+// into scene when it is not there yet (a null scene only sets the pixmap).
+void showInPixmapItem(QGraphicsPixmapItem &item, QGraphicsScene *scene, const cv::Mat &image);
+
 // Adds a new pixmap item showing image at z-value z; the scene owns it. A null
 // image still adds an (invisible) item with a null pixmap.
 QGraphicsPixmapItem *addImageToScene(QGraphicsScene *scene, const QImage &image, int z);

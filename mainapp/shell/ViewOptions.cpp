@@ -5,16 +5,7 @@
 
 #include "shell/ControllerOptions.h"
 #include "ui_ViewOptions.h"
-
-namespace {
-// Shows a value without calling the widget's slots back.
-template <typename Widget, typename Fn> void quietly(Widget *w, Fn fn)
-{
-    w->blockSignals(true);
-    fn(w);
-    w->blockSignals(false);
-}
-} // namespace
+#include "drawing/QuietUpdate.h"
 
 ViewOptions::ViewOptions(ControllerOptions *controller, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::ViewOptions>()), m_controller(controller)
@@ -26,23 +17,23 @@ ViewOptions::ViewOptions(ControllerOptions *controller, QWidget *parent)
     setWindowTitle(product + " - " + tr("Options"));
 
     m_subscriptions << m_controller->getObservableDetectPointCircleSize().subscribe([this](const int &v) {
-        quietly(ui->horizontalSlider_detect_point_size, [v](QSlider *w) { w->setValue(v); });
-        quietly(ui->spinBox_detect_point_size, [v](QSpinBox *w) { w->setValue(v); });
+        vx::quietly(ui->horizontalSlider_detect_point_size, [v](QSlider *w) { w->setValue(v); });
+        vx::quietly(ui->spinBox_detect_point_size, [v](QSpinBox *w) { w->setValue(v); });
     });
     m_subscriptions << m_controller->getObservableDetectPointIgnoreTransformation().subscribe([this](const bool &v) {
         QRadioButton *button = v ? ui->radioButton_detect_point_dynamic : ui->radioButton_detect_point_static;
-        quietly(button, [](QRadioButton *w) { w->setChecked(true); });
+        vx::quietly(button, [](QRadioButton *w) { w->setChecked(true); });
     });
     m_subscriptions << m_controller->getObservableDrawingPointCircleSize().subscribe([this](const int &v) {
-        quietly(ui->horizontalSlider_point_size, [v](QSlider *w) { w->setValue(v); });
-        quietly(ui->spinBox_point_size, [v](QSpinBox *w) { w->setValue(v); });
+        vx::quietly(ui->horizontalSlider_point_size, [v](QSlider *w) { w->setValue(v); });
+        vx::quietly(ui->spinBox_point_size, [v](QSpinBox *w) { w->setValue(v); });
     });
     m_subscriptions << m_controller->getObservableDrawingPointIgnoreTransformation().subscribe([this](const bool &v) {
         QRadioButton *button = v ? ui->radioButton_point_dynamic : ui->radioButton_point_static;
-        quietly(button, [](QRadioButton *w) { w->setChecked(true); });
+        vx::quietly(button, [](QRadioButton *w) { w->setChecked(true); });
     });
     m_subscriptions << m_controller->getObservableInvertMouseZoomScroll().subscribe([this](const bool &v) {
-        quietly(ui->checkBox_invert_mouse_wheel_zoom_direction, [v](QCheckBox *w) { w->setChecked(v); });
+        vx::quietly(ui->checkBox_invert_mouse_wheel_zoom_direction, [v](QCheckBox *w) { w->setChecked(v); });
     });
 }
 

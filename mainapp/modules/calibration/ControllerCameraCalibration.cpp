@@ -71,14 +71,7 @@ QGraphicsScene *ControllerCameraCalibration::getGraphicsScene() { return m_model
 void ControllerCameraCalibration::setImage(const cv::Mat &image) { m_image->onNext(image); }
 rx::Observable<cv::Mat> ControllerCameraCalibration::getObservableImage() const { return m_image->observable(); }
 
-void ControllerCameraCalibration::showImage(const cv::Mat &image)
-{
-    // The program's one display conversion (BGR, red and blue swapped).
-    m_pixmapItem.setPixmap(QPixmap::fromImage(vx::matToDisplayImage(image)));
-    QGraphicsScene *scene = getGraphicsScene();
-    if (scene && m_pixmapItem.scene() != scene)
-        scene->addItem(&m_pixmapItem);
-}
+void ControllerCameraCalibration::showImage(const cv::Mat &image) { vx::showInPixmapItem(m_pixmapItem, getGraphicsScene(), image); }
 
 void ControllerCameraCalibration::selectCalibrationPicture(const QString &path)
 {

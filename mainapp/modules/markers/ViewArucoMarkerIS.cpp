@@ -21,6 +21,7 @@
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "ui_ViewArucoMarkerIS.h"
 #include "modules/portal/GrblStatusColors.h"
+#include "drawing/QuietUpdate.h"
 
 // The window's icons live in a static library: register them before use.
 static void initMarkersResources()
@@ -35,13 +36,6 @@ static void initMarkersResources()
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-AMIS";
 constexpr const char *kDefaultStateKey = "restoreViewLayoutWindowState";
-
-// Shows a value without calling the widget's slots back.
-template <typename Widget, typename Fn> void quietly(Widget *widget, Fn fn)
-{
-    const QSignalBlocker blocker(widget);
-    fn(widget);
-}
 
 QString numberText(double value) { return QString::number(value, 'g', 6); }
 } // namespace
@@ -111,8 +105,8 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     ui->checkBox_remove_template_details->hide();
 
     const QList<QString> names = controller->getInputSelectionNames();
-    quietly(ui->comboBox_input_option, [&names](QComboBox *box) { box->addItems(names); });
-    quietly(comboBoxInputSelection, [&names](QComboBox *box) { box->addItems(names); });
+    vx::quietly(ui->comboBox_input_option, [&names](QComboBox *box) { box->addItems(names); });
+    vx::quietly(comboBoxInputSelection, [&names](QComboBox *box) { box->addItems(names); });
 
     subscribe();
 }
@@ -144,7 +138,7 @@ void ViewArucoMarkerIS::subscribe()
     subscriptions << c->getObservableCamerasInfoList().subscribe([this](const QList<QCameraInfo> &cameras) {
         if (cameras.isEmpty())
             return;
-        quietly(ui->comboBox_select_camera, [&cameras](QComboBox *box) {
+        vx::quietly(ui->comboBox_select_camera, [&cameras](QComboBox *box) {
             box->clear();
             for (const QCameraInfo &camera : cameras)
                 box->addItem(camera.description());
@@ -153,20 +147,20 @@ void ViewArucoMarkerIS::subscribe()
     const auto selectEntry = [](QComboBox *box) {
         return [box](const int &index) {
             if (box->count() > 0 && index >= 0 && index < box->count())
-                quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
+                vx::quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
         };
     };
     subscriptions << c->getObservableSelectedCameraIndex().subscribe(selectEntry(ui->comboBox_select_camera));
     subscriptions << c->getObservableSelectedCameraResolutionsList().subscribe([this](const QList<QSize> &sizes) {
         // Not blocked: the cleared box selects the new list's first entry.
         ui->comboBox_video_resolution->clear();
-        quietly(ui->comboBox_video_resolution, [&sizes](QComboBox *box) {
+        vx::quietly(ui->comboBox_video_resolution, [&sizes](QComboBox *box) {
             for (const QSize &size : sizes)
                 box->addItem(QString::number(size.width()) + "x" + QString::number(size.height()));
         });
     });
     const auto showSpin = [](QSpinBox *box) {
-        return [box](const int &value) { quietly(box, [value](QSpinBox *b) { b->setValue(value); }); };
+        return [box](const int &value) { vx::quietly(box, [value](QSpinBox *b) { b->setValue(value); }); };
     };
     subscriptions << c->getObservableStitchedImageWidth().subscribe(showSpin(ui->spinBox_stitched_img_width));
     subscriptions << c->getObservableStitchedImageHeight().subscribe(showSpin(ui->spinBox_stitched_img_height));
@@ -182,8 +176,8 @@ void ViewArucoMarkerIS::subscribe()
     subscriptions << c->getObservableAlphaValue().subscribe([this](const double &alpha) {
         // Rounded, so that the slider keeps the value the user set.
         const int value = qRound(alpha * 100.0);
-        quietly(ui->horizontalSlider_alpha_value, [value](QSlider *s) { s->setValue(value); });
-        quietly(ui->spinBox_alpha_value, [value](QSpinBox *s) { s->setValue(value); });
+        vx::quietly(ui->horizontalSlider_alpha_value, [value](QSlider *s) { s->setValue(value); });
+        vx::quietly(ui->spinBox_alpha_value, [value](QSpinBox *s) { s->setValue(value); });
         controller->showWeightsColorMapImage();
     });
     subscriptions << c->getObservableIsImageStitchingProcessRunning().subscribe(
@@ -191,7 +185,7 @@ void ViewArucoMarkerIS::subscribe()
     subscriptions << c->getObservableTemplateList().subscribe([this](const QVector<ModelArucoMarkerTemplate> &list) {
         if (list.isEmpty())
             return;
-        quietly(ui->comboBox_template_list, [&list](QComboBox *box) {
+        vx::quietly(ui->comboBox_template_list, [&list](QComboBox *box) {
             box->clear();
             for (const ModelArucoMarkerTemplate &t : list)
                 box->addItem(t.getName());
@@ -201,10 +195,10 @@ void ViewArucoMarkerIS::subscribe()
     subscriptions << c->getObservableSelectedTemplateRatio().subscribe(
         [this](const float &ratio) { ui->label_selected_template_ratio->setText(numberText(ratio)); });
     subscriptions << c->getObservableExposureTime().subscribe([this](const float &value) {
-        quietly(ui->doubleSpinBox_exposure_time, [value](QDoubleSpinBox *b) { b->setValue(value); });
+        vx::quietly(ui->doubleSpinBox_exposure_time, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
     subscriptions << c->getObservableBalanceWhiteAuto().subscribe([this](const int &index) {
-        quietly(ui->comboBox_balance_white_auto, [index](QComboBox *b) { b->setCurrentIndex(index); });
+        vx::quietly(ui->comboBox_balance_white_auto, [index](QComboBox *b) { b->setCurrentIndex(index); });
     });
     subscriptions << c->getObservableDialogBoxMessage().subscribe([this](const QString &message) {
         if (!message.isEmpty())
@@ -215,10 +209,10 @@ void ViewArucoMarkerIS::subscribe()
                                 static_cast<QWidget *>(ui->doubleSpinBox_exposure_time),
                                 static_cast<QWidget *>(ui->label_balance_white_auto),
                                 static_cast<QWidget *>(ui->comboBox_balance_white_auto)})
-            quietly(widget, [industrial](QWidget *w) { w->setVisible(industrial); });
+            vx::quietly(widget, [industrial](QWidget *w) { w->setVisible(industrial); });
     });
     const auto showCheck = [](QAbstractButton *box) {
-        return [box](const bool &checked) { quietly(box, [checked](QAbstractButton *b) { b->setChecked(checked); }); };
+        return [box](const bool &checked) { vx::quietly(box, [checked](QAbstractButton *b) { b->setChecked(checked); }); };
     };
     subscriptions << c->getObservableChangeSavedImageBGColor().subscribe(
         showCheck(ui->checkBox_change_background_to_white));
@@ -229,19 +223,19 @@ void ViewArucoMarkerIS::subscribe()
         showCheck(ui->checkBox_heal_the_removed_details));
     subscriptions << c->getObservableIsCameraViewEnabled().subscribe(showCheck(ui->checkBox_show_camera_view));
     const auto showAction = [](QAction *action) {
-        return [action](const bool &checked) { quietly(action, [checked](QAction *a) { a->setChecked(checked); }); };
+        return [action](const bool &checked) { vx::quietly(action, [checked](QAction *a) { a->setChecked(checked); }); };
     };
     subscriptions << c->getObservableOnOffAutomatedPortalWindow().subscribe(
         showAction(ui->actionShow_Automatic_Area_Scan_Portal_Window));
     subscriptions << c->getObservableOnOffCameraViewWindow().subscribe(showAction(ui->actionShow_Camera_View_Window));
     subscriptions << c->getObservableAutomatedPortalIterationCount().subscribe([this](const int &count) {
-        quietly(ui->spinBox_no_of_advance_iterations_for_automated_portal, [count](QSpinBox *b) { b->setValue(count); });
-        quietly(ui->checkBox_run_advance_image_stitching, [count](QCheckBox *b) { b->setChecked(count > 0); });
+        vx::quietly(ui->spinBox_no_of_advance_iterations_for_automated_portal, [count](QSpinBox *b) { b->setValue(count); });
+        vx::quietly(ui->checkBox_run_advance_image_stitching, [count](QCheckBox *b) { b->setChecked(count > 0); });
     });
 
     ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
     subscriptions << portal->getObservableSerialPortDescriptionList().subscribe([this](const QStringList &names) {
-        quietly(ui->comboBox_serial_port_names, [&names](QComboBox *box) { box->addItems(names); });
+        vx::quietly(ui->comboBox_serial_port_names, [&names](QComboBox *box) { box->addItems(names); });
     });
     subscriptions << portal->getObservableSelectedSerialPortIndex().subscribe([this, portal](const int &index) {
         QComboBox *box = ui->comboBox_serial_port_names;
@@ -251,7 +245,7 @@ void ViewArucoMarkerIS::subscribe()
                 portal->setSelectedSerialPortIndex(0);
             return;
         }
-        quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
+        vx::quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
     });
     subscriptions << portal->getObservableIsSerialPortOpen().subscribe(
         [this](const bool &open) { updateConnectionControls(open); });
@@ -274,13 +268,13 @@ void ViewArucoMarkerIS::subscribe()
     const auto showTruncated = [](QSpinBox *box) {
         return [box](const float &value) {
             const int v = std::isfinite(value) ? static_cast<int>(value) : 0;
-            quietly(box, [v](QSpinBox *b) { b->setValue(v); });
+            vx::quietly(box, [v](QSpinBox *b) { b->setValue(v); });
         };
     };
     subscriptions << portal->getObservableAbsolutePositionX().subscribe(showTruncated(ui->spinBox_absolute_position_x));
     subscriptions << portal->getObservableAbsolutePositionY().subscribe(showTruncated(ui->spinBox_absolute_position_y));
     subscriptions << portal->getObservableRelativeDistance().subscribe([this](const float &value) {
-        quietly(ui->doubleSpinBox_move_to_relative_distance, [value](QDoubleSpinBox *b) { b->setValue(value); });
+        vx::quietly(ui->doubleSpinBox_move_to_relative_distance, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
     subscriptions << portal->getObservableFeedBackMessage().subscribe([this](const QString &message) {
         if (message.isEmpty())
@@ -302,8 +296,8 @@ void ViewArucoMarkerIS::showInformation(const QString &title, const QString &tex
 
 void ViewArucoMarkerIS::applyInputOption(int option)
 {
-    quietly(ui->comboBox_input_option, [option](QComboBox *b) { b->setCurrentIndex(option); });
-    quietly(comboBoxInputSelection, [option](QComboBox *b) { b->setCurrentIndex(option); });
+    vx::quietly(ui->comboBox_input_option, [option](QComboBox *b) { b->setCurrentIndex(option); });
+    vx::quietly(comboBoxInputSelection, [option](QComboBox *b) { b->setCurrentIndex(option); });
     const bool portal = option == 3;
     ui->dockWidget_controller_asp_ao->setVisible(portal);
     ui->toolBar_controller_asp_ao_actions->setVisible(portal);
@@ -334,8 +328,8 @@ void ViewArucoMarkerIS::applyRunState(bool running)
 void ViewArucoMarkerIS::updateConnectionControls(bool open)
 {
     ui->label_serial_port_connection->setText(open ? tr("Yes") : tr("No"));
-    quietly(ui->actionConnect, [open](QAction *a) { a->setChecked(open); });
-    quietly(ui->pushButton_asp_ao_connect, [open](QPushButton *b) { b->setChecked(open); });
+    vx::quietly(ui->actionConnect, [open](QAction *a) { a->setChecked(open); });
+    vx::quietly(ui->pushButton_asp_ao_connect, [open](QPushButton *b) { b->setChecked(open); });
     ui->comboBox_serial_port_names->setEnabled(!open);
     for (QAction *action : {ui->actionHold, ui->actionRun_or_Resume, ui->actionStop, ui->actionHome,
                             ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
@@ -420,7 +414,7 @@ void ViewArucoMarkerIS::closeEvent(QCloseEvent *event)
           static_cast<QWidget *>(ui->toolBar_aruco_marker_image_stitching), static_cast<QWidget *>(ui->toolBar_view),
           static_cast<QWidget *>(ui->toolBar_scale_factor),
           static_cast<QWidget *>(ui->toolBar_controller_asp_ao_actions)})
-        quietly(widget, [](QWidget *w) { w->close(); });
+        vx::quietly(widget, [](QWidget *w) { w->close(); });
     for (const auto &subscription : subscriptions)
         subscription.unsubscribe();
     subscriptions.clear();
@@ -628,7 +622,7 @@ void ViewArucoMarkerIS::on_actionShow_Camera_View_Window_toggled(bool checked)
     }
     const auto refuse = [this](const QString &title, const QString &text) {
         UserDialogs::instance()->warning(this, title, text, QMessageBox::Ok, QMessageBox::NoButton);
-        quietly(ui->actionShow_Camera_View_Window, [](QAction *a) { a->setChecked(false); });
+        vx::quietly(ui->actionShow_Camera_View_Window, [](QAction *a) { a->setChecked(false); });
     };
     if (controller->getImageStitchingInputOption() == 0) {
         refuse(tr("No live camera input selection option selected"),

@@ -14,6 +14,7 @@
 #include "io/ApplicationIdentity.h"
 #include "ui_ViewAreaScanPortal.h"
 #include "modules/portal/GrblStatusColors.h"
+#include "drawing/QuietUpdate.h"
 
 // The window's icons live in a static library: register them before use.
 static void initPortalResources()
@@ -27,12 +28,6 @@ static void initPortalResources()
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-AIS";
-
-template <typename Widget, typename Fn> void quietly(Widget *widget, Fn fn)
-{
-    const QSignalBlocker blocker(widget);
-    fn(widget);
-}
 
 QString positionText(double value) { return QString::number(value, 'g', 6); }
 } // namespace
@@ -62,7 +57,7 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
 
     subscriptions.push_back(
         controller->getObservableSerialPortDescriptionList().subscribe([this](const QStringList &descriptions) {
-            quietly(ui->comboBox_serial_port_names, [&](QComboBox *box) {
+            vx::quietly(ui->comboBox_serial_port_names, [&](QComboBox *box) {
                 box->clear();
                 box->addItems(descriptions);
             });
@@ -75,7 +70,7 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
                 this->controller->setSelectedSerialPortIndex(0);
             return;
         }
-        quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
+        vx::quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
     }));
     subscriptions.push_back(controller->getObservableIsSerialPortOpen().subscribe(
         [this](const bool &open) { updateConnectionControls(open); }));
@@ -100,15 +95,15 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
         ui->label_gcode_file_full_path->setText(path);
     }));
     subscriptions.push_back(controller->getObservableManualMovementFeedRate().subscribe([this](const int &feed) {
-        quietly(ui->spinBox_manual_movement_feedrate, [feed](QSpinBox *box) { box->setValue(feed); });
+        vx::quietly(ui->spinBox_manual_movement_feedrate, [feed](QSpinBox *box) { box->setValue(feed); });
     }));
     const auto intBox = [](QSpinBox *box) {
-        return [box](const float &value) { quietly(box, [value](QSpinBox *b) { b->setValue(int(std::trunc(value))); }); };
+        return [box](const float &value) { vx::quietly(box, [value](QSpinBox *b) { b->setValue(int(std::trunc(value))); }); };
     };
     subscriptions.push_back(controller->getObservableAbsolutePositionX().subscribe(intBox(ui->spinBox_absolute_position_x)));
     subscriptions.push_back(controller->getObservableAbsolutePositionY().subscribe(intBox(ui->spinBox_absolute_position_y)));
     subscriptions.push_back(controller->getObservableRelativeDistance().subscribe([this](const float &distance) {
-        quietly(ui->doubleSpinBox_relative_distance_value,
+        vx::quietly(ui->doubleSpinBox_relative_distance_value,
                 [distance](QDoubleSpinBox *box) { box->setValue(double(distance)); });
     }));
     subscriptions.push_back(

@@ -59,14 +59,7 @@ QGraphicsScene *ControllerImageStitching::getGraphicsScene() { return m_model->g
 void ControllerImageStitching::setImage(const cv::Mat &image) { m_image->onNext(image); }
 rx::Observable<cv::Mat> ControllerImageStitching::getObservableImage() const { return m_image->observable(); }
 
-void ControllerImageStitching::showImage(const cv::Mat &image)
-{
-    // The one display conversion of the program: also one-channel pictures.
-    m_pixmapItem.setPixmap(QPixmap::fromImage(vx::matToDisplayImage(image)));
-    QGraphicsScene *scene = getGraphicsScene();
-    if (scene && m_pixmapItem.scene() != scene)
-        scene->addItem(&m_pixmapItem);
-}
+void ControllerImageStitching::showImage(const cv::Mat &image) { vx::showInPixmapItem(m_pixmapItem, getGraphicsScene(), image); }
 
 template <typename Edit> void ControllerImageStitching::editImageList(Edit edit)
 {

@@ -22,6 +22,7 @@
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "ui_ViewImageStitching.h"
+#include "drawing/QuietUpdate.h"
 
 // The window's icons live in a static library: register them before use.
 // (Outside any namespace, as Q_INIT_RESOURCE requires.)
@@ -36,13 +37,6 @@ static void initStitchingResources()
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageStitching";
-
-// Shows a value without calling the widget's slots back.
-template <typename Widget, typename Fn> void quietly(Widget *widget, Fn fn)
-{
-    const QSignalBlocker blocker(widget);
-    fn(widget);
-}
 
 QStringList reversed(const QStringList &list)
 {
@@ -104,7 +98,7 @@ void ViewImageStitching::subscribeToController()
 {
     m_subscriptions << m_controller->getObservableImageList().subscribe([this](const QStringList &paths) {
         m_controller->setImage(cv::Mat());
-        quietly(ui->listWidget_imageList, [&paths](QListWidget *list) {
+        vx::quietly(ui->listWidget_imageList, [&paths](QListWidget *list) {
             list->clear();
             for (const QString &path : paths) {
                 auto *item = new QListWidgetItem(QFileInfo(path).fileName(), list);
@@ -117,7 +111,7 @@ void ViewImageStitching::subscribeToController()
     m_subscriptions << m_controller->getObservableProgress().subscribe(
         [this](const int &value) { m_progressBar->setValue(value); });
     const auto showCheck = [](QCheckBox *box) {
-        return [box](const bool &checked) { quietly(box, [checked](QCheckBox *b) { b->setChecked(checked); }); };
+        return [box](const bool &checked) { vx::quietly(box, [checked](QCheckBox *b) { b->setChecked(checked); }); };
     };
     m_subscriptions << m_controller->getObservableSaveHPResult().subscribe(showCheck(ui->checkBox_save_hp_result));
     m_subscriptions << m_controller->getObservableSaveLPResult().subscribe(showCheck(ui->checkBox_save_lp_result));
@@ -126,13 +120,13 @@ void ViewImageStitching::subscribeToController()
     m_subscriptions << m_controller->getObservableSaveLog().subscribe(showCheck(ui->checkBox_save_logs));
     m_subscriptions << m_controller->getObservableSaveSettings().subscribe(showCheck(ui->checkBox_save_settings));
     m_subscriptions << m_controller->getObservableWithMultiBandBlending().subscribe([this](const bool &twoBands) {
-        quietly(twoBands ? ui->radioButton_multi_band_blending_one : ui->radioButton_multi_band_blending_two,
+        vx::quietly(twoBands ? ui->radioButton_multi_band_blending_one : ui->radioButton_multi_band_blending_two,
                 [](QRadioButton *b) { b->setChecked(true); });
         ui->checkBox_save_hp_result->setEnabled(twoBands);
         ui->checkBox_save_lp_result->setEnabled(twoBands);
     });
     m_subscriptions << m_controller->getObservableMaxFeatureDistanceInPx().subscribe([this](const double &value) {
-        quietly(ui->doubleSpinBox_maxFeatureDistanceInPx, [value](QDoubleSpinBox *b) { b->setValue(value); });
+        vx::quietly(ui->doubleSpinBox_maxFeatureDistanceInPx, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
     m_subscriptions << m_controller->getObservableImage().subscribe([this](const cv::Mat &image) {
         m_controller->showImage(image);

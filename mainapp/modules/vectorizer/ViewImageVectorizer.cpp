@@ -16,6 +16,7 @@
 #include "io/ModuleWindowLayout.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "ui_ViewImageVectorizer.h"
+#include "drawing/QuietUpdate.h"
 
 // The window's icons live in a static library: register them before use.
 // (Outside any namespace, as Q_INIT_RESOURCE requires.)
@@ -31,12 +32,6 @@ static void initVectorizerResources()
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageVectorizer";
 
-// Shows a value without calling the widget's slots back.
-template <typename Widget, typename Fn> void quietly(Widget *widget, Fn fn)
-{
-    const QSignalBlocker blocker(widget);
-    fn(widget);
-}
 } // namespace
 
 ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, QWidget *parent)
@@ -55,7 +50,7 @@ ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, 
     const QList<QAction *> viewActions = m_graphicsView->getActions();
     ui->menuView->addActions(viewActions);
     ui->toolBarView->addActions(viewActions);
-    quietly(ui->pushButtonSaveSVGFromQT, [](QPushButton *b) { b->hide(); });
+    vx::quietly(ui->pushButtonSaveSVGFromQT, [](QPushButton *b) { b->hide(); });
 
     // No progress is known: a moving bar says the tracer is still at work.
     m_busyBar = new QProgressBar(this);
@@ -83,16 +78,16 @@ QUrl ViewImageVectorizer::getOnlineInstructionUrl()
 void ViewImageVectorizer::subscribeToController()
 {
     m_subscriptions << m_controller->getObservableColorMode().subscribe([this](const bool &color) {
-        quietly(color ? ui->radioButtonClusteringColor : ui->radioButtonClusteringBlackNWhite,
+        vx::quietly(color ? ui->radioButtonClusteringColor : ui->radioButtonClusteringBlackNWhite,
                 [](QRadioButton *b) { b->setChecked(true); });
     });
     m_subscriptions << m_controller->getObservableHierarchicalClustering().subscribe([this](const bool &stacked) {
-        quietly(stacked ? ui->radioButtonStacked : ui->radioButtonCutout, [](QRadioButton *b) { b->setChecked(true); });
+        vx::quietly(stacked ? ui->radioButtonStacked : ui->radioButtonCutout, [](QRadioButton *b) { b->setChecked(true); });
     });
     const auto showNumber = [this](QSlider *slider, QSpinBox *spinBox) {
         return [slider, spinBox](const int &value) {
-            quietly(slider, [value](QSlider *w) { w->setValue(value); });
-            quietly(spinBox, [value](QSpinBox *w) { w->setValue(value); });
+            vx::quietly(slider, [value](QSlider *w) { w->setValue(value); });
+            vx::quietly(spinBox, [value](QSpinBox *w) { w->setValue(value); });
         };
     };
     m_subscriptions << m_controller->getObservableFilterSpeckle().subscribe(
@@ -104,7 +99,7 @@ void ViewImageVectorizer::subscribeToController()
     m_subscriptions << m_controller->getObservableMode().subscribe([this](const int &mode) {
         QRadioButton *const buttons[] = {ui->radioButtonPixel, ui->radioButtonPolygon, ui->radioButtonSpline};
         if (mode >= 0 && mode < 3)
-            quietly(buttons[mode], [](QRadioButton *b) { b->setChecked(true); });
+            vx::quietly(buttons[mode], [](QRadioButton *b) { b->setChecked(true); });
         const bool spline = mode == 2;
         for (QWidget *w : {static_cast<QWidget *>(ui->labelCornerThreshold),
                            static_cast<QWidget *>(ui->horizontalSliderCornerThreshold),
@@ -121,8 +116,8 @@ void ViewImageVectorizer::subscribeToController()
         showNumber(ui->horizontalSliderCornerThreshold, ui->spinBoxCornerThreshold));
     m_subscriptions << m_controller->getObservableSegmentLength().subscribe([this](const float &length) {
         // In float, so that 4.1 shows as 41 tenths and not 40.
-        quietly(ui->horizontalSliderSegmentLength, [length](QSlider *w) { w->setValue(int(length * 10.0f)); });
-        quietly(ui->doubleSpinBoxSegmentLength, [length](QDoubleSpinBox *w) { w->setValue(double(length)); });
+        vx::quietly(ui->horizontalSliderSegmentLength, [length](QSlider *w) { w->setValue(int(length * 10.0f)); });
+        vx::quietly(ui->doubleSpinBoxSegmentLength, [length](QDoubleSpinBox *w) { w->setValue(double(length)); });
     });
     m_subscriptions << m_controller->getObservableSpliceThreshold().subscribe(
         showNumber(ui->horizontalSliderSpliceThreshold, ui->spinBoxSpliceThreshold));
