@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -51,11 +52,18 @@ struct EditorInPipeline {
     VxGraphicsElementSet input = makeDrawing();
     ModelScaleFactor scaleFactor{QStringLiteral("BenchEditor")};
     QGraphicsScene scene;
+    // The program always shows its scene: without a view Qt also records a
+    // changed rectangle per item, which the user never pays for.
+    std::unique_ptr<QGraphicsView> view;
     std::unique_ptr<OpVecToVecDrawing> editor;
     rx::Subscription redraw;
 
     explicit EditorInPipeline(bool withScene)
     {
+        if (withScene) {
+            view = std::make_unique<QGraphicsView>(&scene);
+            view->resize(1920, 1080);
+        }
         // Taken while off and switched on: the large-input question is not asked.
         QSettings(vx::kOrganisation, vx::kApplication).setValue("BenchDrawing_Active", false);
         editor = std::make_unique<OpVecToVecDrawing>(QStringLiteral("BenchDrawing"), &scaleFactor);
@@ -79,6 +87,7 @@ struct EditorInPipeline {
     ~EditorInPipeline()
     {
         redraw.unsubscribe();
+        view.reset();
         scene.disconnect();
         scene.clear();
         editor.reset();

@@ -14,6 +14,9 @@
 
 class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
+class QPainter;
+class QRectF;
+class QStyleOptionGraphicsItem;
 
 class VxGraphicsItem {
 public:
@@ -29,4 +32,9 @@ public:
     // Right-button release: clears the scene's selection unless the modifiers
     // are exactly Ctrl, then selects the item. Other buttons: nothing.
     static void applyRightButtonSelection(QGraphicsItem *item, const QGraphicsSceneMouseEvent *event);
+    // The dashed frame Qt's own items draw around a selected item of a type
+    // it does not know. Items that paint themselves in their selection pen
+    // (instead of setting it, which re-indexes the item in the scene) draw it
+    // so that they look the same as before.
+    static void paintSelectionFrame(QPainter *painter, const QStyleOptionGraphicsItem *option, const QRectF &bounds);
 };

@@ -1,6 +1,8 @@
 #include "drawing/VxGraphicsItemEdge.h"
 
+#include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
 #include <QPolygonF>
 
 #include "drawing/VxGraphicsElementPoint.h"
@@ -49,10 +51,23 @@ QPointF VxGraphicsItemEdge::getCenterPosition() const
     return QPointF((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
 }
 
-void VxGraphicsItemEdge::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void VxGraphicsItemEdge::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
-    if (refreshLine())
-        QGraphicsLineItem::paint(painter, option, widget);
+    if (!refreshLine())
+        return;
+    painter->setPen(shownPen());
+    painter->drawLine(line());
+    if (option->state & QStyle::State_Selected)
+        paintSelectionFrame(painter, option, boundingRect());
+}
+
+QPen VxGraphicsItemEdge::shownPen() const { return isSelected() ? getItemPen(true) : pen(); }
+
+void VxGraphicsItemEdge::applySelectionPen(bool)
+{
+    // Normally already the normal pen (no change, no re-index); only an edge
+    // left highlighted by hovering while selected gets it back.
+    setPen(getItemPen(false));
 }
 
 QRectF VxGraphicsItemEdge::boundingRect() const

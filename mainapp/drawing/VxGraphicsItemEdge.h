@@ -36,7 +36,11 @@ public:
     // Scene position of the last mouse release on the item, (0, 0) before.
     QPointF getLastReleasePosition() const { return m_lastReleasePosition; }
 
+    // Drawn in getItemPen(true) while selected; the item's own pen stays the
+    // normal one (or the hover pen), so selecting many edges never changes
+    // their geometry in the scene's index.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QPen shownPen() const;
     // The stroked segment computed directly for square and flat caps: the
     // base class strokes a path at every call.
     QRectF boundingRect() const override;
@@ -45,6 +49,7 @@ public:
 protected:
     // The shape's colour (highlighted when asked) at its line thickness.
     QPen getItemPen(bool highlighted) const override;
+    void applySelectionPen(bool selected) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     // Sets the line from the points' current positions; false when a point is missing.
     bool refreshLine();

@@ -3,7 +3,9 @@
 #include <QBrush>
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
 
 #include "drawing/VxGraphicsElementPoint.h"
 #include "shell/ControllerOptions.h"
@@ -26,10 +28,32 @@ VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
     const qreal d = options->getDrawingPointCircleSize();
     setRect(-d / 2, -d / 2, d, d);
     // Shared by all point items: a copy is a reference, not two allocations.
-    static thread_local const QPen normalPen(m_normalColor);
     static thread_local const QBrush fill(m_fillColor);
-    setPen(normalPen);
+    setPen(normalPen());
     setBrush(fill);
+}
+
+const QPen &VxGraphicsItemPoint::normalPen() const
+{
+    static thread_local const QPen pen(m_normalColor);
+    return pen;
+}
+
+const QPen &VxGraphicsItemPoint::highlightPen() const
+{
+    static thread_local const QPen pen(m_highlightColor);
+    return pen;
+}
+
+QPen VxGraphicsItemPoint::shownPen() const { return isSelected() ? highlightPen() : pen(); }
+
+void VxGraphicsItemPoint::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    painter->setPen(shownPen());
+    painter->setBrush(brush());
+    painter->drawEllipse(rect());
+    if (option->state & QStyle::State_Selected)
+        paintSelectionFrame(painter, option, boundingRect());
 }
 
 VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
@@ -56,7 +80,7 @@ rx::Observable<QPointF> VxGraphicsItemPoint::getObservablePosition() const { ret
 void VxGraphicsItemPoint::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
     setCursor(Qt::PointingHandCursor);
-    setPen(QPen(m_highlightColor));
+    setPen(highlightPen());
     const int references = m_point ? m_point->getReferencedElements().size() : 0;
     setToolTip(tr("Type: Point") + QLatin1Char('\n') + tr("Referenced Elements: ") + QString::number(references));
     QGraphicsEllipseItem::hoverEnterEvent(event);
@@ -65,14 +89,16 @@ void VxGraphicsItemPoint::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 void VxGraphicsItemPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (!isSelected())
-        setPen(QPen(m_normalColor));
+        setPen(normalPen());
     QGraphicsEllipseItem::hoverLeaveEvent(event);
 }
 
 QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemSelectedHasChanged) {
-        setPen(QPen(value.toBool() ? m_highlightColor : m_normalColor));
+        // Normally already the normal pen (no change, no re-index); only a
+        // point left highlighted by hovering while selected gets it back.
+        setPen(normalPen());
         m_moved = false;
     } else if (change == ItemPositionChange && scene()) {
         const QPointF position = value.toPointF();

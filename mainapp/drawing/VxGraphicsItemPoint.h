@@ -27,6 +27,11 @@ public:
     // the outline of every new item to find it.
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    // Drawn in the highlight pen while selected; the item's own pen stays the
+    // normal one (or the hover pen), so selecting many points never changes
+    // their geometry in the scene's index.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QPen shownPen() const;
     QUuid getElementId() const override;
     VxGraphicsElementPoint *getPoint() const { return m_point; }
     // Shows another copy of the same point (a redraw that keeps the item).
@@ -41,6 +46,9 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    const QPen &normalPen() const;
+    const QPen &highlightPen() const;
+
     QColor m_normalColor;
     QColor m_highlightColor;
     QColor m_fillColor;

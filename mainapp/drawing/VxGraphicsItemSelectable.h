@@ -40,10 +40,13 @@ protected:
         QtItem::hoverLeaveEvent(event);
     }
 
+    // Called when the item's selection changed: sets the pen that fits.
+    virtual void applySelectionPen(bool selected) { this->setPen(getItemPen(selected)); }
+
     QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value) override
     {
         if (change == QGraphicsItem::ItemSelectedHasChanged)
-            this->setPen(getItemPen(value.toBool()));
+            applySelectionPen(value.toBool());
         return QtItem::itemChange(change, value);
     }
 

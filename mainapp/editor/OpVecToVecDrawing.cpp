@@ -968,15 +968,19 @@ void OpVecToVecDrawing::updateActionsEnabled()
 
     // A fillet needs a corner where exactly two lines meet.
     bool fillet = false;
+    // Read in place: a list of users per point would allocate for every
+    // point of a select-all.
     for (const VxGraphicsItemPoint *item : qAsConst(selectedPointItems)) {
-        const VxGraphicsElement *point = currentElements.value(item->getElementId(), nullptr);
+        VxGraphicsElement *point = currentElements.value(item->getElementId(), nullptr);
         if (!point)
             continue;
-        const QList<QUuid> users = point->getReferencedElementIds();
-        fillet = users.size() == 2 && std::all_of(users.cbegin(), users.cend(), [this](const QUuid &id) {
-                     const VxGraphicsElement *user = currentElements.value(id, nullptr);
-                     return user && user->getElementType() == VxGraphicsElement::LineType;
-                 });
+        const QHash<QUuid, VxGraphicsElement *> &users = point->getReferencedElements();
+        if (users.size() != 2)
+            continue;
+        fillet = std::all_of(users.keyBegin(), users.keyEnd(), [this](const QUuid &id) {
+            const VxGraphicsElement *user = currentElements.value(id, nullptr);
+            return user && user->getElementType() == VxGraphicsElement::LineType;
+        });
         if (fillet)
             break;
     }

@@ -22,6 +22,7 @@
 #include "drawing/VxGraphicsElementSpline.h"
 #include "drawing/VxGraphicsItemArc.h"
 #include "drawing/VxGraphicsItemCircle.h"
+#include "drawing/VxGraphicsItemEdge.h"
 #include "drawing/VxGraphicsItemInactivePoint.h"
 #include "drawing/VxGraphicsItemLine.h"
 #include "drawing/VxGraphicsItemMaskPoint.h"
@@ -168,6 +169,8 @@ private slots:
     void toolTips();
     void selectionPens();
     void splineEdgePens();
+    void selectedItemsLookAsQtDrawsThem_data();
+    void selectedItemsLookAsQtDrawsThem();
     void itemsFollowTheirPoints();
     void arcDoubleClick();
     void edgeClickStoresReleasePosition();
@@ -380,12 +383,15 @@ void TestItems::pointHoverAndSelectionPens()
     QCOMPARE(item->pen().color(), normal);
     QCOMPARE(item->cursor().shape(), Qt::PointingHandCursor); // never reset
 
+    // Selection shows the highlight without changing the item's own pen.
     item->setSelected(true);
-    QCOMPARE(item->pen().color(), highlight);
+    QCOMPARE(item->shownPen().color(), highlight);
+    QCOMPARE(item->pen().color(), normal);
     hover(scene, item, true);
     hover(scene, item, false);
-    QCOMPARE(item->pen().color(), highlight);
+    QCOMPARE(item->shownPen().color(), highlight);
     item->setSelected(false);
+    QCOMPARE(item->shownPen().color(), normal);
     QCOMPARE(item->pen().color(), normal);
 }
 
@@ -588,10 +594,10 @@ void TestItems::selectionPens()
     hover(scene, item, false);
     QCOMPARE(item->pen().color(), QColor(0, 0, 0, 255));
     item->setSelected(true);
-    QCOMPARE(item->pen().color(), QColor(202, 31, 123, 255));
+    QCOMPARE(item->shownPen().color(), QColor(202, 31, 123, 255));
     hover(scene, item, true);
     hover(scene, item, false);
-    QCOMPARE(item->pen().color(), QColor(202, 31, 123, 255));
+    QCOMPARE(item->shownPen().color(), QColor(202, 31, 123, 255));
     // The element's colour and thickness are read again at the next change.
     line->setColor(QColor(0, 0, 255, 255));
     line->setLineThickness(4);
@@ -599,7 +605,8 @@ void TestItems::selectionPens()
     QCOMPARE(item->pen().color(), QColor(0, 0, 255, 255));
     QCOMPARE(item->pen().widthF(), 4.0);
     item->setSelected(true);
-    QCOMPARE(item->pen().color(), QColor(255, 255, 0, 255));
+    QCOMPARE(item->shownPen().color(), QColor(255, 255, 0, 255));
+    QCOMPARE(item->shownPen().widthF(), 4.0);
 }
 
 void TestItems::splineEdgePens()
@@ -617,14 +624,119 @@ void TestItems::splineEdgePens()
     QCOMPARE(edge->pen().style(), Qt::DashLine);
     QCOMPARE(edge->pen().widthF(), 1.0);
     edge->setSelected(true);
-    QCOMPARE(edge->pen().color(), QColor(0, 255, 255, 255));
-    QCOMPARE(edge->pen().style(), Qt::DashLine);
-    QCOMPARE(edge->pen().widthF(), 1.0);
+    QCOMPARE(edge->shownPen().color(), QColor(0, 255, 255, 255));
+    QCOMPARE(edge->shownPen().style(), Qt::DashLine);
+    QCOMPARE(edge->shownPen().widthF(), 1.0);
     edge->setSelected(false);
     hover(scene, edge, true);
     QCOMPARE(edge->pen().color(), QColor(0, 255, 255, 255));
     hover(scene, edge, false);
     QCOMPARE(edge->pen().color(), QColor(105, 105, 105, 255));
+}
+
+namespace {
+// Qt's own items drawn with a given pen and bounds, answering our type
+// number so that Qt frames a selected one as it framed ours.
+template <typename QtItem> struct ReferenceItem : QtItem {
+    int kind = 0;
+    QRectF bounds;
+    int type() const override { return kind; }
+    QRectF boundingRect() const override { return bounds; }
+};
+
+QImage rendered(QGraphicsScene &scene, const QRectF &area)
+{
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(0, 0, 200, 200), area);
+    return image;
+}
+} // namespace
+
+// Selected items paint their highlight themselves instead of taking it as
+// their pen: pixel for pixel what Qt drew when the pen was set.
+void TestItems::selectedItemsLookAsQtDrawsThem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("hovered");
+    for (const char *kind : {"point", "line", "spline edge"}) {
+        QTest::newRow(qPrintable(QString("%1, plain").arg(kind))) << QString(kind) << false << false;
+        QTest::newRow(qPrintable(QString("%1, selected").arg(kind))) << QString(kind) << true << false;
+        QTest::newRow(qPrintable(QString("%1, hovered").arg(kind))) << QString(kind) << false << true;
+        QTest::newRow(qPrintable(QString("%1, selected and hovered").arg(kind))) << QString(kind) << true << true;
+    }
+}
+
+void TestItems::selectedItemsLookAsQtDrawsThem()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, selected);
+    QFETCH(bool, hovered);
+    Drawing d;
+    auto *a = d.point(5, 5);
+    auto *b = d.point(35, 25);
+    QGraphicsScene scene;
+    QGraphicsItem *ours = nullptr;
+    QPen shown;
+    if (kind == "point") {
+        a->addInteractiveItemsToScene(&scene, 0);
+        auto *point = itemsOfType<VxGraphicsItemPoint>(scene).first();
+        ours = point;
+    } else if (kind == "line") {
+        d.add(new VxGraphicsElementLine(a, b, true, kRed, 2.5, QString(), QString()))->addInteractiveItemsToScene(&scene, 0);
+        ours = itemsOfType<VxGraphicsItemLine>(scene).first();
+    } else {
+        d.add(new VxGraphicsElementSpline({a, b, d.point(5, 40)}, true, kRed, 3, true, QString(), QString()))
+            ->addInteractiveItemsToScene(&scene, 0);
+        ours = itemsOfType<VxGraphicsItemSplineLine>(scene).first();
+    }
+    if (hovered)
+        hover(scene, ours, true);
+    ours->setSelected(selected);
+    if (hovered && selected)
+        hover(scene, ours, false);
+    const QRectF area(0, 0, 50, 50);
+    const bool isPoint = kind == "point";
+    shown = isPoint ? static_cast<VxGraphicsItemPoint *>(ours)->shownPen()
+                    : static_cast<VxGraphicsItemEdge *>(ours)->shownPen();
+    for (QGraphicsItem *other : scene.items())
+        other->setVisible(other == ours);
+    const QImage ourImage = rendered(scene, area);
+
+    QGraphicsScene referenceScene;
+    QGraphicsItem *reference = nullptr;
+    if (isPoint) {
+        auto *point = static_cast<VxGraphicsItemPoint *>(ours);
+        auto *ellipse = new ReferenceItem<QGraphicsEllipseItem>;
+        ellipse->kind = point->type();
+        ellipse->bounds = point->boundingRect();
+        ellipse->setRect(point->rect());
+        ellipse->setPos(point->pos());
+        ellipse->setPen(shown);
+        ellipse->setBrush(point->brush());
+        reference = ellipse;
+    } else {
+        auto *edge = static_cast<VxGraphicsItemEdge *>(ours);
+        auto *line = new ReferenceItem<QGraphicsLineItem>;
+        line->kind = edge->type();
+        line->bounds = edge->boundingRect();
+        line->setLine(edge->line());
+        line->setPos(edge->pos());
+        line->setPen(shown);
+        reference = line;
+    }
+    reference->setZValue(ours->zValue());
+    reference->setFlag(QGraphicsItem::ItemIsSelectable);
+    referenceScene.addItem(reference);
+    reference->setSelected(selected);
+    QCOMPARE(ours->isSelected(), selected);
+    QCOMPARE(shown.color() != (isPoint ? QColor(0, 75, 73, 200) : ours->type() == VxGraphicsItemLine::Type ? kRed
+                                                                                            : QColor(105, 105, 105)),
+             selected || hovered);
+    QCOMPARE(ourImage, rendered(referenceScene, area));
 }
 
 void TestItems::itemsFollowTheirPoints()
