@@ -239,7 +239,12 @@ std::string daoBack4App::toWideString(const QByteArray &bytes)
 
 void daoBack4App::setJsonBody(http_request &request, const value &body)
 {
-    request.set_body(utility::conversions::to_utf8string(body.serialize()), "application/json");
+    // Bytes, not a string: a string body is read through a buffer of another
+    // character type, a cast the library makes that is undefined behaviour.
+    const std::string text = utility::conversions::to_utf8string(body.serialize());
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const size_t length = bytes.size();
+    request.set_body(concurrency::streams::bytestream::open_istream(std::move(bytes)), length, "application/json");
 }
 
 value daoBack4App::sendRequest(http_client &client, http_request &request, int &statusCode)

@@ -4,6 +4,7 @@
 // their stored values, and torn down again, which stores them. The image
 // stitching run's own settings file is read as well.
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QMainWindow>
 #include <QSettings>

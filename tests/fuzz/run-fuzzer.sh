@@ -30,14 +30,24 @@ for target in "${targets[@]}"; do
   [ "$target" = svgload ] && find "$root/tests/data" -name '*.svg' -exec cp {} "$work/corpus/" \; 2>/dev/null || true
   # fontconfig (loaded by Qt's renderer) keeps one cache allocation to the end.
   printf 'leak:libfontconfig.so\n' > "$work/lsan.supp"
+  # cpprest's stream buffers are templates instantiated both in its library
+  # (built without the vptr check) and here: their type information differs.
+  printf 'vptr_check:cpprest\n' > "$work/ubsan.supp"
   export LSAN_OPTIONS="suppressions=$work/lsan.supp"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$work/ubsan.supp"
   export QT_QPA_PLATFORM=offscreen
   echo "== $target: $seconds s"
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${maxlen[$target]}" -timeout=20 \
     -rss_limit_mb=4096 ${extra[$target]:-} -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || true
-  grep -E "^#[0-9]+.*(DONE|pulse)|Done [0-9]+ runs" "$work/log" | tail -2
+  grep -E "^#[0-9]+.*(DONE|pulse)|Done [0-9]+ runs" "$work/log" | tail -2 || true
+  if ! grep -q "^Done [0-9]* runs" "$work/log"; then
+    # Ended early without an artifact (killed, or the target exited): keep the log.
+    mkdir -p "$build/findings/$target"
+    tail -60 "$work/log" > "$build/findings/$target/log-tail.txt"
+    echo "$target ended early; log kept in $build/findings/$target" >&2
+    status=1
+  fi
   if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
     mkdir -p "$build/findings/$target"
     cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$build/findings/$target/" 2>/dev/null || true
