@@ -39,7 +39,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 display=":$(head -n1 "$work/display")"
 
-python3 - "$program" "$runs" "$display" "$work" <<'PY'
+/usr/bin/python3 - "$program" "$runs" "$display" "$work" <<'PY'
 import ctypes, ctypes.util, os, statistics, subprocess, sys, time
 
 program, runs, display, work = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
@@ -216,6 +216,10 @@ def write_picture(path, cols=8664, rows=5776):
 
 def open_picture(proc, window, path):
     # Ctrl+O, the path into the dialog's file name, Return until it closes.
+    # No window manager gives the main window the keyboard: give it ourselves.
+    x11.XSetInputFocus(dpy, window, 2, 0)
+    x11.XSync(dpy, 0)
+    time.sleep(0.1)
     key(0xFFE3, 1); key(ord("o"), 1); key(ord("o"), 0); key(0xFFE3, 0)
     x11.XFlush(dpy)
     wait_for(lambda: mapped_window(TYPE_DIALOG), 20, "the open dialog")

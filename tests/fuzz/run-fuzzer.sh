@@ -30,12 +30,9 @@ for target in "${targets[@]}"; do
   [ "$target" = svgload ] && find "$root/tests/data" -name '*.svg' -exec cp {} "$work/corpus/" \; 2>/dev/null || true
   # fontconfig (loaded by Qt's renderer) keeps one cache allocation to the end.
   printf 'leak:libfontconfig.so\n' > "$work/lsan.supp"
-  # cpprest's stream buffers are templates instantiated both in its library
-  # (built without the vptr check) and here: their type information differs.
-  printf 'vptr_check:cpprest\n' > "$work/ubsan.supp"
   export LSAN_OPTIONS="suppressions=$work/lsan.supp"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$work/ubsan.supp"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export QT_QPA_PLATFORM=offscreen
   echo "== $target: $seconds s"
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${maxlen[$target]}" -timeout=20 \
