@@ -6,6 +6,7 @@
 // whole scene, every part of it where the scene has it.
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +65,7 @@ class TestStitchingRoad : public QObject {
     std::unique_ptr<ScriptedUserDialogs> m_dialogs;
     std::unique_ptr<Startup> m_startup;
     QPointer<ViewImageStitching> m_window;
+    QByteArray m_lastResultHash;
 
     ViewMainWindow *mainWindow() const { return m_startup->getControllerMainWindow()->getMainWindow(); }
     template <typename T = QWidget> T *child(const char *name) const
@@ -185,8 +188,27 @@ private slots:
         QVERIFY(log->isChecked());
     }
 
+    // Stitched twice into the same file: with the two bands (the default),
+    // then again with one band; the second picture replaces the first.
+    void stitchAndSave_data()
+    {
+        QTest::addColumn<bool>("twoBands");
+        QTest::newRow("two bands") << true;
+        QTest::newRow("one band, same file") << false;
+    }
+
     void stitchAndSave()
     {
+        QFETCH(bool, twoBands);
+        auto *blending = child<QRadioButton>(twoBands ? "radioButton_multi_band_blending_one"
+                                                      : "radioButton_multi_band_blending_two");
+        QVERIFY(blending);
+        if (!blending->isChecked())
+            QTest::mouseClick(blending, Qt::LeftButton, Qt::NoModifier, QPoint(8, blending->height() / 2));
+        QVERIFY(blending->isChecked());
+        QCOMPARE(child("checkBox_save_hp_result")->isEnabled(), twoBands);
+        m_dialogs->calls.clear();
+
         const QString output = m_dir.filePath("stitched photos/panorama.jpg");
         m_dialogs->fileNames << output;
         m_dialogs->buttons << QMessageBox::Ok;
@@ -239,9 +261,12 @@ private slots:
         // Patches from every photo and from the seams: each lies where the
         // scene has it. The canvas starts at the scene's top-left corner,
         // which the left photo covers; corners no photo covers stay black.
-        const auto covered = [](const cv::Rect &patch) {
+        // One band also leaves a photo's rim black where it alone covers the
+        // canvas and its weight falls below a thousandth, near its corners.
+        const int rim = twoBands ? 3 : 40;
+        const auto covered = [rim](const cv::Rect &patch) {
             for (const cv::Point &at : {kLeft, kMiddle, kRight})
-                if ((patch & cv::Rect(at + cv::Point(3, 3), kPhoto - cv::Size(6, 6))) == patch)
+                if ((patch & cv::Rect(at + cv::Point(rim, rim), kPhoto - cv::Size(2 * rim, 2 * rim))) == patch)
                     return true;
             return false;
         };
@@ -256,12 +281,19 @@ private slots:
                 ++checked;
                 QVERIFY2(off <= 2, qPrintable(QString("patch at (%1, %2) is %3 px off").arg(x).arg(y).arg(off)));
             }
-        QVERIFY2(checked >= 100, qPrintable(QString::number(checked)));
+        QVERIFY2(checked >= (twoBands ? 100 : 60), qPrintable(QString::number(checked)));
 
-        // The log asked for lies beside it.
+        // A new picture, not the one of the run before.
+        QFile written(output);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray hash = QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha1);
+        QVERIFY(hash != m_lastResultHash);
+        m_lastResultHash = hash;
+
+        // The log asked for lies beside it and tells of this run alone.
         QFile log(m_dir.filePath("stitched photos/panorama_Log.txt"));
         QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
-        QVERIFY(log.readAll().contains("Image stitching completed in: "));
+        QCOMPARE(log.readAll().count("Image stitching completed in: "), 1);
     }
 
     void closeEndsTheModule()
