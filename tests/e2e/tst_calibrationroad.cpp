@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QGraphicsPixmapItem>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -109,6 +110,7 @@ class TestCalibrationRoad : public QObject {
     calibfixture::Board m_board;
     QStringList m_pictures;
     QString m_calibrationFile;
+    cv::Mat m_undistorted;
     std::unique_ptr<ScriptedUserDialogs> m_dialogs;
     std::unique_ptr<Startup> m_startup;
     QPointer<ViewCameraCalibration> m_window;
@@ -136,6 +138,21 @@ class TestCalibrationRoad : public QObject {
                 return d;
         return nullptr;
     }
+    // The picture the main view shows as its raster layer, as BGR.
+    cv::Mat shownPicture() const
+    {
+        for (QGraphicsItem *item : chaintest::itemsAtZ(model()->getScene(), 10))
+            if (auto *pixmap = dynamic_cast<QGraphicsPixmapItem *>(item)) {
+                const QImage rgb = pixmap->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+                cv::Mat bgr;
+                cv::cvtColor(cv::Mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.bits()),
+                                     size_t(rgb.bytesPerLine())),
+                             bgr, cv::COLOR_RGB2BGR);
+                return bgr;
+            }
+        return cv::Mat();
+    }
+    static bool sameImage(const cv::Mat &a, const cv::Mat &b) { return !a.empty() && chaintest::sameImage(a, b); }
     static void clearSettings()
     {
         QSettings(vx::kOrganisation, vx::kApplication).clear();
@@ -341,7 +358,28 @@ private slots:
         QApplication::setActiveWindow(mainWindow());
         QTest::keyClick(mainWindow(), Qt::Key_2, Qt::ControlModifier);
         QTRY_COMPARE(model()->getImageInViewIndex(), 2);
-        QCOMPARE(chaintest::pixmapItemsAtZ(model()->getScene(), 10), 1);
+        QVERIFY(sameImage(shownPicture(), undistorted));
+        m_undistorted = undistorted.clone();
+    }
+
+    // The view follows the dock: without the file the photo as taken, with
+    // it chosen again the undistorted one.
+    void removeAndChooseAgain()
+    {
+        QDockWidget *dock = dockTitled("Calibration");
+        auto *shown = dock->findChild<QLineEdit *>("cameraCalibrationLineEdit");
+        QTest::mouseClick(dock->findChild<QPushButton *>("cameraCalibDeleteButton"), Qt::LeftButton);
+        QVERIFY(shown->text().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(sameImage(undistortion()->getOutputImage(), model()->getOpInpToRasImage()->getOutputImage()));
+        QVERIFY(sameImage(shownPicture(), model()->getOpInpToRasImage()->getOutputImage()));
+
+        m_dialogs->fileNames << m_calibrationFile;
+        QTest::mouseClick(dock->findChild<QPushButton *>("cameraCalibBrowseButton"), Qt::LeftButton);
+        QCOMPARE(shown->text(), m_calibrationFile);
+        QCoreApplication::processEvents();
+        QVERIFY(sameImage(undistortion()->getOutputImage(), m_undistorted));
+        QVERIFY(sameImage(shownPicture(), m_undistorted));
     }
 };
 
