@@ -4,6 +4,7 @@
 // import adds (resident size sampled while it runs), not only the time.
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -20,14 +21,20 @@
 
 namespace {
 
-constexpr int kPaths = 1500000;
 constexpr int kPathsPerGroup = 100;
+
+// VX_SVGIMPORT_PATHS makes the file smaller, for a memory profile.
+int pathCount()
+{
+    const int paths = qEnvironmentVariableIntValue("VX_SVGIMPORT_PATHS");
+    return paths > 0 ? paths : 1500000;
+}
 
 struct NoOwner : VxGraphicsElementOwner {
     void createMemento() override {}
 };
 
-// The file is made once per run; about 48 MB.
+// The file is made once per run; about 51 MB at the full size.
 const QString &largeFile()
 {
     static QTemporaryDir dir;
@@ -38,10 +45,11 @@ const QString &largeFile()
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return path;
+    const int paths = pathCount();
     QByteArray out;
-    out.reserve(64 << 20);
+    out.reserve(int(std::min<qint64>(qint64(paths) * 45 + 4096, 64 << 20)));
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\" viewBox=\"0 0 4000 4000\">\n";
-    for (int i = 0; i < kPaths; ++i) {
+    for (int i = 0; i < paths; ++i) {
         if (i % kPathsPerGroup == 0)
             out += "<g fill=\"#" + QByteArray::number(0x100000 + (i * 37) % 0xefffff, 16) + "\">\n";
         const int x = i % 4000;

@@ -21,7 +21,7 @@ VxGraphicsElement::~VxGraphicsElement()
 
 QList<QUuid> VxGraphicsElement::getReferencedElementIds() const { return m_referencedElements.keys(); }
 
-QHash<QUuid, VxGraphicsElement *> &VxGraphicsElement::getReferencedElements() { return m_referencedElements; }
+VxElementReferences &VxGraphicsElement::getReferencedElements() { return m_referencedElements; }
 
 void VxGraphicsElement::addReferencedElement(VxGraphicsElement *e)
 {

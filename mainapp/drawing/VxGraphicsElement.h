@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "drawing/VxElementReferences.h"
+
 class QGraphicsItem;
 class QGraphicsScene;
 class VxGraphicsElementPoint;
@@ -52,7 +54,7 @@ public:
 
     virtual QList<QUuid> getReferencedElementIds() const;
     // The hash itself, open to modification by the caller.
-    virtual QHash<QUuid, VxGraphicsElement *> &getReferencedElements();
+    virtual VxElementReferences &getReferencedElements();
     // Stores e under its identifier, overwriting an existing entry.
     virtual void addReferencedElement(VxGraphicsElement *e);
     virtual void removeReferencedElement(VxGraphicsElement *e);
@@ -151,6 +153,6 @@ private:
     bool m_visible = true;
     QString m_name;
     QString m_metaData;
-    QHash<QUuid, VxGraphicsElement *> m_referencedElements;
+    VxElementReferences m_referencedElements;
     QUuid m_id;
 };

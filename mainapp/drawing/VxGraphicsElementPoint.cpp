@@ -7,7 +7,7 @@
 #include "drawing/VxGraphicsItemPoint.h"
 
 VxGraphicsElementPoint::VxGraphicsElementPoint(QPointF position, VxGraphicsElementOwner *owner)
-    : m_position(position), m_color(0, 75, 73, 200), m_owner(owner)
+    : m_position(position), m_owner(owner)
 {
 }
 
@@ -21,7 +21,8 @@ VxGraphicsElementPoint *VxGraphicsElementPoint::clone() const { return new VxGra
 VxGraphicsElementPoint *VxGraphicsElementPoint::duplicate() const { return duplicateOf(*this); }
 
 void VxGraphicsElementPoint::setColor(QColor) {}
-QColor VxGraphicsElementPoint::getColor() const { return m_color; }
+// Fixed for every point, so not stored in each.
+QColor VxGraphicsElementPoint::getColor() const { return QColor(0, 75, 73, 200); }
 void VxGraphicsElementPoint::setLineThickness(double) {}
 double VxGraphicsElementPoint::getLineThickness() const { return 0.0; }
 

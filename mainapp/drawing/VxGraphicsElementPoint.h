@@ -45,6 +45,5 @@ public:
 
 private:
     QPointF m_position;
-    QColor m_color;
     VxGraphicsElementOwner *m_owner;
 };

@@ -15,7 +15,7 @@ VxGraphicsElementSet cloneElementSet(const VxGraphicsElementSet &set)
             copy.insert(it.key(), it.value()->clone());
 
     for (VxGraphicsElement *clone : qAsConst(copy)) {
-        QHash<QUuid, VxGraphicsElement *> &references = clone->getReferencedElements();
+        VxElementReferences &references = clone->getReferencedElements();
         for (auto ref = references.begin(); ref != references.end(); ++ref)
             ref.value() = copy.value(ref.key(), nullptr);
     }
@@ -30,7 +30,7 @@ void deleteElementSet(VxGraphicsElementSet &set)
     for (VxGraphicsElement *e : qAsConst(set)) {
         if (!e)
             continue;
-        QHash<QUuid, VxGraphicsElement *> &references = e->getReferencedElements();
+        VxElementReferences &references = e->getReferencedElements();
         for (auto ref = references.begin(); ref != references.end();) {
             if (!ref.value() || set.value(ref.key(), nullptr) == ref.value())
                 ref = references.erase(ref);

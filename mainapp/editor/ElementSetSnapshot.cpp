@@ -71,7 +71,7 @@ VxGraphicsElementSet ElementSetSnapshot::restore() const
         if (VxGraphicsElement *e = copy->restore())
             set.insert(e->getId(), e);
     for (VxGraphicsElement *e : qAsConst(set)) {
-        QHash<QUuid, VxGraphicsElement *> &references = e->getReferencedElements();
+        VxElementReferences &references = e->getReferencedElements();
         for (auto ref = references.begin(); ref != references.end(); ++ref)
             ref.value() = set.value(ref.key(), nullptr);
     }
@@ -99,12 +99,12 @@ VxGraphicsElementSet ElementSetSnapshot::restoreOver(const VxGraphicsElementSet 
     // References are mutual: a fresh element's partners name it, and so do
     // the partners of a dropped one.
     for (VxGraphicsElement *e : qAsConst(fresh)) {
-        QHash<QUuid, VxGraphicsElement *> &references = e->getReferencedElements();
+        VxElementReferences &references = e->getReferencedElements();
         for (auto ref = references.begin(); ref != references.end(); ++ref) {
             VxGraphicsElement *partner = set.value(ref.key(), nullptr);
             ref.value() = partner;
             if (partner) {
-                QHash<QUuid, VxGraphicsElement *> &back = partner->getReferencedElements();
+                VxElementReferences &back = partner->getReferencedElements();
                 auto it = back.find(e->getId());
                 if (it != back.end())
                     it.value() = e;
@@ -112,12 +112,12 @@ VxGraphicsElementSet ElementSetSnapshot::restoreOver(const VxGraphicsElementSet 
         }
     }
     for (VxGraphicsElement *gone : qAsConst(dropped)) {
-        const QHash<QUuid, VxGraphicsElement *> &references = gone->getReferencedElements();
+        const VxElementReferences &references = gone->getReferencedElements();
         for (auto ref = references.constBegin(); ref != references.constEnd(); ++ref) {
             VxGraphicsElement *partner = set.value(ref.key(), nullptr);
             if (!partner)
                 continue;
-            QHash<QUuid, VxGraphicsElement *> &back = partner->getReferencedElements();
+            VxElementReferences &back = partner->getReferencedElements();
             auto it = back.find(gone->getId());
             if (it != back.end())
                 it.value() = set.value(gone->getId(), nullptr);

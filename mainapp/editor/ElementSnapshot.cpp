@@ -18,8 +18,8 @@ namespace {
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same(QPointF a, QPointF b) { return same(a.x(), b.x()) && same(a.y(), b.y()); }
 
-// The hash is read only (no detach); QHash has no const accessor here.
-const QHash<QUuid, VxGraphicsElement *> &referencesOf(const VxGraphicsElement &e)
+// The references are read only (no detach); there is no const accessor.
+const VxElementReferences &referencesOf(const VxGraphicsElement &e)
 {
     return const_cast<VxGraphicsElement &>(e).getReferencedElements();
 }
@@ -27,8 +27,8 @@ const QHash<QUuid, VxGraphicsElement *> &referencesOf(const VxGraphicsElement &e
 // Same keys in the same order: a restore then rebuilds the same hash.
 bool sameReferenceKeys(const VxGraphicsElement &a, const VxGraphicsElement &b)
 {
-    const QHash<QUuid, VxGraphicsElement *> &ra = referencesOf(a);
-    const QHash<QUuid, VxGraphicsElement *> &rb = referencesOf(b);
+    const VxElementReferences &ra = referencesOf(a);
+    const VxElementReferences &rb = referencesOf(b);
     if (ra.isSharedWith(rb))
         return true;
     if (ra.size() != rb.size())

@@ -202,7 +202,7 @@ void OpVecToVec::rewireReferences(VxGraphicsElementSet &set)
     for (VxGraphicsElement *e : qAsConst(set)) {
         if (!e)
             continue;
-        QHash<QUuid, VxGraphicsElement *> &references = e->getReferencedElements();
+        VxElementReferences &references = e->getReferencedElements();
         for (auto ref = references.begin(); ref != references.end(); ++ref)
             ref.value() = set.value(ref.key(), nullptr);
     }

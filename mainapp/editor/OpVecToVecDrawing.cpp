@@ -974,13 +974,14 @@ void OpVecToVecDrawing::updateActionsEnabled()
         VxGraphicsElement *point = currentElements.value(item->getElementId(), nullptr);
         if (!point)
             continue;
-        const QHash<QUuid, VxGraphicsElement *> &users = point->getReferencedElements();
+        const VxElementReferences &users = point->getReferencedElements();
         if (users.size() != 2)
             continue;
-        fillet = std::all_of(users.keyBegin(), users.keyEnd(), [this](const QUuid &id) {
-            const VxGraphicsElement *user = currentElements.value(id, nullptr);
-            return user && user->getElementType() == VxGraphicsElement::LineType;
-        });
+        fillet = true;
+        for (auto it = users.cbegin(); it != users.cend() && fillet; ++it) {
+            const VxGraphicsElement *user = currentElements.value(it.key(), nullptr);
+            fillet = user && user->getElementType() == VxGraphicsElement::LineType;
+        }
         if (fillet)
             break;
     }

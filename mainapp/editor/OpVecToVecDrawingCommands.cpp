@@ -66,7 +66,7 @@ QVector<QPointF> positionsOf(const QList<VxGraphicsElementPoint *> &points)
 // The two lines that meet at a point and nothing else, or false.
 bool twoLinesAt(VxGraphicsElement *point, VxGraphicsElementLine **line1, VxGraphicsElementLine **line2)
 {
-    const QHash<QUuid, VxGraphicsElement *> &users = point->getReferencedElements();
+    const VxElementReferences &users = point->getReferencedElements();
     if (users.size() != 2)
         return false;
     VxGraphicsElement *first = users.begin().value();

@@ -21,8 +21,14 @@ void OpVecToVecDrawing::loadSvgElements()
         if (m_clearExistingGraphicsElements->getValue())
             retireCurrentElements();
         const QHash<QUuid, VxGraphicsElement *> loaded = importer.takeLoadedElements();
-        for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
-            currentElements.insert(it.key(), it.value());
+        if (currentElements.isEmpty()) {
+            // Taken as it is: a second hash of every identifier would double the peak.
+            currentElements = loaded;
+        } else {
+            currentElements.reserve(currentElements.size() + loaded.size());
+            for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+                currentElements.insert(it.key(), it.value());
+        }
         importer.clearLoadedElements();
     }
     setDisplayElements(currentElements);

@@ -39,7 +39,7 @@ std::optional<QPointF> pointPosition(VxGraphicsElement &element, const QUuid &id
 std::optional<std::vector<QPointF>> vertexPositions(VxGraphicsElementPolygon &polygon)
 {
     const QList<QUuid> ids = polygon.getPointIds();
-    const QHash<QUuid, VxGraphicsElement *> &references = polygon.getReferencedElements();
+    const VxElementReferences &references = polygon.getReferencedElements();
     std::vector<QPointF> positions;
     positions.reserve(std::size_t(ids.size()));
     for (const QUuid &id : ids) {

@@ -20,7 +20,7 @@ namespace {
 std::optional<std::vector<QPointF>> polygonPositions(VxGraphicsElement *element)
 {
     auto *polygon = static_cast<VxGraphicsElementPolygon *>(element);
-    const QHash<QUuid, VxGraphicsElement *> &references = polygon->getReferencedElements();
+    const VxElementReferences &references = polygon->getReferencedElements();
     const QList<QUuid> ids = polygon->getPointIds();
     std::vector<QPointF> positions;
     positions.reserve(std::size_t(ids.size()));

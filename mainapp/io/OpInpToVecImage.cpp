@@ -247,14 +247,15 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
 
     g_pathCut = false;
     g_previousHandler = qInstallMessageHandler(catchPathCut);
-    QSvgRenderer renderer(path);
+    // On the heap: its document is freed before the generator writes its copy.
+    auto renderer = std::make_unique<QSvgRenderer>(path);
     qInstallMessageHandler(g_previousHandler);
     if (g_pathCut) {
         m_normaliseError = QStringLiteral("a path is longer than Qt's SVG renderer reads (it would be cut); "
                                           "load the file without CSS styling");
         return QString();
     }
-    if (hasSvgElement && !renderer.isValid()) {
+    if (hasSvgElement && !renderer->isValid()) {
         m_normaliseError = QStringLiteral("Qt's SVG renderer cannot read the file");
         return QString();
     }
@@ -285,7 +286,10 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
     QPainter painter;
     if (!painter.begin(&generator))
         return QString();
-    renderer.render(&painter);
+    renderer->render(&painter);
+    // The generator holds all it was given and writes it at the end, in
+    // three copies at once: the renderer's document need not stay beside them.
+    renderer.reset();
     if (!painter.end())
         return QString();
     if (!QFileInfo(tempPath).isFile() || QFileInfo(tempPath).size() == 0)
@@ -296,6 +300,9 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
 QHash<QUuid, VxGraphicsElement *> OpInpToVecImage::takeLoadedElements()
 {
     SvgPendingStore &store = SvgPendingStore::instance();
+    // Sized once: growing by rehashing would hold two bucket arrays at the peak.
+    store.loadedElements.reserve(store.loadedElements.size() + store.loadedPoints.size() + store.loadedLines.size() +
+                                 store.loadedPolygons.size() + store.loadedSplines.size());
     for (VxGraphicsElementPoint *p : store.loadedPoints) {
         p->setOwner(m_ownerDrawing);
         store.loadedElements.insert(p->getId(), p);

@@ -1,7 +1,7 @@
 // Vector elements: identifiers and the two-way reference graph, clone and
 // duplicate, replacePoint, the polygon list operations, the spline and arc
 // geometry, the mask elements, what each kind adds to a scene, and the
-// element-set helpers (snapshot and delete).
+// element-set helpers (snapshot and delete), and the reference map.
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsPolygonItem>
@@ -188,6 +188,8 @@ private slots:
     void snapshotIsAClosedCopy();
     void deleteElementSetFreesEverything_data();
     void deleteElementSetFreesEverything();
+    void referenceMapActsAsAHash_data();
+    void referenceMapActsAsAHash();
 };
 
 void TestElements::newElementDefaults()
@@ -372,7 +374,7 @@ void TestElements::cloneAndDuplicate()
     source->setColor(QColor(1, 2, 3));
     source->setLineThickness(4.5);
     const auto before = [&] {
-        QList<QHash<QUuid, VxGraphicsElement *>> hashes;
+        QList<VxElementReferences> hashes;
         for (VxGraphicsElement *x : qAsConst(e.set))
             hashes << x->getReferencedElements();
         return hashes;
@@ -1058,6 +1060,96 @@ void TestElements::deleteElementSetFreesEverything()
     QVERIFY(set.isEmpty());
     QCOMPARE(destroyed, 50);
     QCOMPARE(line->getReferencedElementIds(), QList<QUuid>{keptPoint->getId()});
+}
+
+void TestElements::referenceMapActsAsAHash_data()
+{
+    // Sizes around the point where lookups switch from a scan to a hash.
+    QTest::addColumn<int>("entries");
+    QTest::newRow("one") << 1;
+    QTest::newRow("four") << 4;
+    QTest::newRow("at the limit") << VxElementReferences::kLinearLimit;
+    QTest::newRow("one above") << VxElementReferences::kLinearLimit + 1;
+    QTest::newRow("long contour") << 300;
+}
+
+void TestElements::referenceMapActsAsAHash()
+{
+    QFETCH(int, entries);
+    // Values are only compared, never followed: distinct fake addresses.
+    const auto fake = [](int i) { return reinterpret_cast<VxGraphicsElement *>(quintptr(16 * (i + 1))); };
+    QVector<QUuid> keys;
+    for (int i = 0; i < entries + 5; ++i)
+        keys << QUuid::createUuid();
+
+    VxElementReferences map;
+    QHash<QUuid, VxGraphicsElement *> model;
+    const auto agrees = [&](const VxElementReferences &m, const QHash<QUuid, VxGraphicsElement *> &h) {
+        if (m.size() != h.size())
+            return false;
+        QSet<QUuid> seen;
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            if (h.value(it.key(), nullptr) != it.value() || seen.contains(it.key()) || !(seen << it.key(), true))
+                return false;
+        for (const QUuid &k : keys)
+            if (m.contains(k) != h.contains(k) || m.value(k, fake(-2)) != h.value(k, fake(-2)))
+                return false;
+        return true;
+    };
+
+    for (int i = 0; i < entries; ++i) {
+        map.insert(keys.at(i), fake(i));
+        model.insert(keys.at(i), fake(i));
+    }
+    map.insert(keys.at(0), fake(99)); // overwrites
+    model.insert(keys.at(0), fake(99));
+    QVERIFY(agrees(map, model));
+
+    // A copy shares until one side changes; the other keeps its entries.
+    VxElementReferences copy = map;
+    QVERIFY(copy.isSharedWith(map));
+    QCOMPARE(copy, map);
+    copy.insert(keys.at(entries), fake(entries));
+    copy.remove(keys.at(0));
+    QVERIFY(agrees(map, model));
+    QCOMPARE(copy.size(), entries);
+    QVERIFY(!copy.contains(keys.at(0)) && copy.contains(keys.at(entries)));
+    QVERIFY(copy != map);
+
+    // Writing through a mutable iterator of a shared map leaves the other alone.
+    VxElementReferences rewired = map;
+    for (auto it = rewired.begin(); it != rewired.end(); ++it)
+        it.value() = nullptr;
+    QVERIFY(agrees(map, model));
+    QCOMPARE(rewired.keys().size(), entries);
+    QVERIFY(!rewired.values().contains(fake(99)));
+
+    // Removing while walking visits every entry once, also those moved into a gap.
+    int visited = 0;
+    for (auto it = map.begin(); it != map.end();) {
+        ++visited;
+        const int n = keys.indexOf(it.key());
+        if (n % 2 == 0) {
+            model.remove(it.key());
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QCOMPARE(visited, entries);
+    QVERIFY(agrees(map, model));
+    QCOMPARE(map.remove(keys.at(entries + 1)), 0);
+    for (int i = 1; i < entries; i += 2) {
+        QCOMPARE(map.remove(keys.at(i)), 1);
+        model.remove(keys.at(i));
+        QVERIFY(map.constFind(keys.at(i)) == map.cend());
+    }
+    QVERIFY(agrees(map, model));
+    QVERIFY(map.isEmpty());
+    map.insert(keys.at(2), fake(2));
+    QCOMPARE(map.value(keys.at(2)), fake(2));
+    map.clear();
+    QVERIFY(map.isEmpty() && map.begin() == map.end());
 }
 
 VX_REGISTER_TEST(TestElements)
