@@ -39,17 +39,16 @@ ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
     }
     if (options.colorMode) {
         clusterColors(picture, options.colorPrecision, options.gradientStep);
-        computeColors(picture, nullptr);
+        computeColors(picture);
         // Left to the speckle filter, a small patch would vanish and let
         // whatever lies below show through in the wrong colour.
-        const Mask clustered = m_labels;
         bool merged = false;
         for (int round = 0; round < kMergeRounds && mergeSmallPatches(speckleArea(options)); ++round)
             merged = true;
-        // A layer keeps the colour of its own pixels: counting the specks it
-        // took in (6 % dark ones on a light canvas) would tint all of it.
+        // The specks a layer took in are drawn in its colour too; the
+        // median lets them count only as far as that lowers the error.
         if (merged)
-            computeColors(picture, &clustered);
+            computeColors(picture);
         return;
     }
     // Dark: grey below 128.
@@ -268,36 +267,49 @@ bool ColorLayers::mergeSmallPatches(int maxArea)
     return true;
 }
 
-void ColorLayers::computeColors(const Picture &picture, const Mask *clustered)
+void ColorLayers::computeColors(const Picture &picture)
 {
-    // Each layer's colour is the mean of its own pixels' colours (a white
-    // background stays white at any precision); with clustered, only of
-    // those it held before specks were merged into it. The dominant layer
-    // counts all its pixels. sum: blue, green, red, pixels averaged, all.
-    std::vector<std::array<std::uint64_t, 5>> sums(m_colors.size(), {0, 0, 0, 0, 0});
+    // Each layer's colour is the median, per channel, of the pixels drawn
+    // in it: the colour closest to them in mean absolute difference. A
+    // mean would be tinted by the specks a layer took in (6 % dark ones on
+    // a light canvas); a median keeps a white background white at any
+    // precision. One histogram per layer and channel.
+    const std::size_t layers = m_colors.size();
+    std::vector<std::array<std::uint32_t, 3 * 256>> histogram(layers);
+    for (auto &h : histogram)
+        h.fill(0);
     const std::uint8_t *in = picture.data.data();
-    const std::uint8_t *own = clustered ? clustered->data.data() : m_labels.data.data();
-    for (std::size_t i = 0; i < m_labels.data.size(); ++i, in += 3) {
-        const std::uint8_t label = m_labels.data[i];
-        auto &sum = sums[label];
-        ++sum[4];
-        if (own[i] != label)
-            continue;
-        sum[0] += in[0];
-        sum[1] += in[1];
-        sum[2] += in[2];
-        ++sum[3];
+    const std::uint8_t *label = m_labels.data.data();
+    const std::size_t n = m_labels.data.size();
+    for (std::size_t i = 0; i < n; ++i, in += 3) {
+        std::uint32_t *h = histogram[label[i]].data();
+        ++h[in[0]];
+        ++h[256 + in[1]];
+        ++h[512 + in[2]];
     }
     m_dominant = 0;
-    for (std::size_t i = 0; i < sums.size(); ++i)
-        if (sums[i][4] > sums[m_dominant][4])
-            m_dominant = i;
-    m_colors.clear();
-    for (const auto &sum : sums) {
-        const std::uint64_t n = std::max<std::uint64_t>(sum[3], 1);
-        // Rounded means; they cannot leave 0..255.
-        m_colors.push_back(Bgr{std::uint8_t((sum[0] + n / 2) / n), std::uint8_t((sum[1] + n / 2) / n),
-                               std::uint8_t((sum[2] + n / 2) / n)});
+    std::uint64_t dominantCount = 0;
+    for (std::size_t layer = 0; layer < layers; ++layer) {
+        const std::uint32_t *h = histogram[layer].data();
+        std::uint64_t count = 0;
+        for (int v = 0; v < 256; ++v)
+            count += h[v];
+        if (count > dominantCount) {
+            dominantCount = count;
+            m_dominant = layer;
+        }
+        if (count == 0)
+            continue; // emptied by the merge: never drawn
+        std::uint8_t median[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            // The lower median: the first value with half the pixels at or below it.
+            std::uint64_t below = 0;
+            int v = 0;
+            while ((below += h[256 * c + v]) * 2 < count)
+                ++v;
+            median[c] = std::uint8_t(v);
+        }
+        m_colors[layer] = Bgr{median[0], median[1], median[2]};
     }
 }
 
