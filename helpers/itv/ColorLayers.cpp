@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace itv {
 namespace {
@@ -42,13 +43,22 @@ ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
         computeColors(picture);
         // Left to the speckle filter, a small patch would vanish and let
         // whatever lies below show through in the wrong colour.
-        bool merged = false;
-        for (int round = 0; round < kMergeRounds && mergeSmallPatches(speckleArea(options)); ++round)
-            merged = true;
+        const int maxArea = speckleArea(options);
+        if (maxArea <= 0)
+            return;
+        const Mask clustered = m_labels;
+        if (!mergeSmallPatches(maxArea))
+            return;
+        for (int round = 1; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
+        }
+        regrowSpecks(picture, clustered);
+        // The regrowth may have cut a thin bridge; what that left too small
+        // joins a neighbour as before.
+        for (int round = 0; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
+        }
         // The specks a layer took in are drawn in its colour too; the
         // median lets them count only as far as that lowers the error.
-        if (merged)
-            computeColors(picture);
+        computeColors(picture);
         return;
     }
     // Dark: grey below 128.
@@ -265,6 +275,89 @@ bool ColorLayers::mergeSmallPatches(int maxArea)
     for (std::size_t i = 0; i < patchOf.size(); ++i)
         m_labels.data[i] = layerOf[std::size_t(regionOf(patchOf[i]))];
     return true;
+}
+
+void ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
+{
+    // The merge gave each speck the colour of one neighbour. Its pixels are
+    // handed out again, one at a time, to whichever touching region is
+    // nearest in colour to the pixel itself (seeded region growing), so a
+    // speck on the edge between two layers splits along its own colours
+    // (the anti-aliased rim of a letter goes half to the ink, half to the
+    // paper). Pixels the merge left in their own layer are the seeds; every
+    // released pixel joins a region it touches, so no speck comes back.
+    const int w = m_labels.width, h = m_labels.height;
+    const std::size_t n = m_labels.data.size();
+    if (n > std::numeric_limits<std::uint32_t>::max())
+        return; // the merge's result stands
+    constexpr std::uint8_t kReleased = 255;
+    static_assert(kMaxLayers < kReleased, "layer indices stay below the release mark");
+    std::size_t released = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_labels.data[i] != clustered.data[i]) {
+            m_labels.data[i] = kReleased;
+            ++released;
+        }
+    if (released == 0)
+        return;
+
+    // A bucket queue on the colour distance, first in first out within a
+    // bucket: the result depends on the picture alone.
+    struct Entry {
+        std::uint32_t pixel;
+        std::uint8_t layer;
+    };
+    std::vector<std::vector<Entry>> buckets(3 * 255 + 1);
+    std::vector<std::size_t> readAt(buckets.size(), 0);
+    std::size_t lowest = buckets.size();
+    const std::uint8_t *pixels = picture.data.data();
+    std::uint8_t *labels = m_labels.data.data();
+    const auto push = [&](std::size_t pixel, std::uint8_t layer) {
+        const std::uint8_t *p = pixels + 3 * pixel;
+        const Bgr &c = m_colors[layer];
+        const std::size_t d = std::size_t(std::abs(p[0] - c.b) + std::abs(p[1] - c.g) + std::abs(p[2] - c.r));
+        buckets[d].push_back({std::uint32_t(pixel), layer});
+        lowest = std::min(lowest, d);
+    };
+    // With offer, i hands its layer to its released neighbours; without,
+    // the released i is offered its settled neighbours' layers.
+    const auto visitNeighbours = [&](std::size_t i, bool offer) {
+        const std::size_t x = i % std::size_t(w), y = i / std::size_t(w);
+        const std::size_t around[4] = {x > 0 ? i - 1 : n, x + 1 < std::size_t(w) ? i + 1 : n,
+                                       y > 0 ? i - std::size_t(w) : n, y + 1 < std::size_t(h) ? i + std::size_t(w) : n};
+        for (const std::size_t j : around) {
+            if (j == n)
+                continue;
+            if (offer && labels[j] == kReleased)
+                push(j, labels[i]);
+            else if (!offer && labels[j] != kReleased)
+                push(i, labels[j]);
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        if (labels[i] == kReleased)
+            visitNeighbours(i, false);
+    while (released > 0 && lowest < buckets.size()) {
+        std::vector<Entry> &bucket = buckets[lowest];
+        if (readAt[lowest] == bucket.size()) {
+            bucket.clear();
+            readAt[lowest] = 0;
+            ++lowest;
+            continue;
+        }
+        const Entry e = bucket[readAt[lowest]++];
+        if (labels[e.pixel] != kReleased)
+            continue;
+        labels[e.pixel] = e.layer;
+        --released;
+        visitNeighbours(e.pixel, true);
+    }
+    // Every released pixel is reached (some pixel of the picture kept its
+    // layer); should one not be, it must still name a layer.
+    if (released > 0)
+        for (std::size_t i = 0; i < n; ++i)
+            if (labels[i] == kReleased)
+                labels[i] = clustered.data[i];
 }
 
 void ColorLayers::computeColors(const Picture &picture)
