@@ -51,11 +51,12 @@ ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
             return;
         for (int round = 1; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
         }
-        regrowSpecks(picture, clustered);
-        // The regrowth may have cut a thin bridge; what that left too small
-        // joins a neighbour as before.
-        for (int round = 0; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
-        }
+        // Where the regrowth moved a pixel away from the merge's choice it
+        // may have cut a thin bridge; what that left too small joins a
+        // neighbour as before.
+        if (regrowSpecks(picture, clustered))
+            for (int round = 0; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
+            }
         // The specks a layer took in are drawn in its colour too; the
         // median lets them count only as far as that lowers the error.
         computeColors(picture);
@@ -277,7 +278,7 @@ bool ColorLayers::mergeSmallPatches(int maxArea)
     return true;
 }
 
-void ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
+bool ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
 {
     // The merge gave each speck the colour of one neighbour. Its pixels are
     // handed out again, one at a time, to whichever touching region is
@@ -289,17 +290,18 @@ void ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
     const int w = m_labels.width, h = m_labels.height;
     const std::size_t n = m_labels.data.size();
     if (n > std::numeric_limits<std::uint32_t>::max())
-        return; // the merge's result stands
-    constexpr std::uint8_t kReleased = 255;
-    static_assert(kMaxLayers < kReleased, "layer indices stay below the release mark");
+        return false; // the merge's result stands
+    // A released pixel keeps the layer the merge gave it below this mark.
+    constexpr std::uint8_t kReleased = 0x80;
+    static_assert(kMaxLayers <= kReleased, "layer indices stay below the release mark");
     std::size_t released = 0;
     for (std::size_t i = 0; i < n; ++i)
         if (m_labels.data[i] != clustered.data[i]) {
-            m_labels.data[i] = kReleased;
+            m_labels.data[i] |= kReleased;
             ++released;
         }
     if (released == 0)
-        return;
+        return false;
 
     // A bucket queue on the colour distance, first in first out within a
     // bucket: the result depends on the picture alone.
@@ -328,15 +330,16 @@ void ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
         for (const std::size_t j : around) {
             if (j == n)
                 continue;
-            if (offer && labels[j] == kReleased)
+            if (offer && (labels[j] & kReleased))
                 push(j, labels[i]);
-            else if (!offer && labels[j] != kReleased)
+            else if (!offer && !(labels[j] & kReleased))
                 push(i, labels[j]);
         }
     };
     for (std::size_t i = 0; i < n; ++i)
-        if (labels[i] == kReleased)
+        if (labels[i] & kReleased)
             visitNeighbours(i, false);
+    bool changed = false;
     while (released > 0 && lowest < buckets.size()) {
         std::vector<Entry> &bucket = buckets[lowest];
         if (readAt[lowest] == bucket.size()) {
@@ -346,18 +349,19 @@ void ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
             continue;
         }
         const Entry e = bucket[readAt[lowest]++];
-        if (labels[e.pixel] != kReleased)
+        if (!(labels[e.pixel] & kReleased))
             continue;
+        changed = changed || e.layer != (labels[e.pixel] & ~kReleased);
         labels[e.pixel] = e.layer;
         --released;
         visitNeighbours(e.pixel, true);
     }
     // Every released pixel is reached (some pixel of the picture kept its
-    // layer); should one not be, it must still name a layer.
+    // layer); should one not be, it keeps the merge's.
     if (released > 0)
         for (std::size_t i = 0; i < n; ++i)
-            if (labels[i] == kReleased)
-                labels[i] = clustered.data[i];
+            labels[i] &= std::uint8_t(~kReleased);
+    return changed;
 }
 
 void ColorLayers::computeColors(const Picture &picture)

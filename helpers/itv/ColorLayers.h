@@ -47,8 +47,9 @@ private:
     void clusterColors(const Picture &picture, int colorPrecision, int gradientStep);
     // One round; false when no patch was small enough.
     bool mergeSmallPatches(int maxArea);
-    // clustered: the labels before merging.
-    void regrowSpecks(const Picture &picture, const Mask &clustered);
+    // clustered: the labels before merging. True when a pixel left the
+    // region the merge gave it.
+    bool regrowSpecks(const Picture &picture, const Mask &clustered);
     void computeColors(const Picture &picture);
 
     Mask m_labels; // black-and-white: the black layer's mask itself
