@@ -590,8 +590,7 @@ private slots:
     // 134 (one layer) between grey 100 on the left and 155 on the right
     // splits down the middle, where as a whole it would go to 100. A speck
     // of one grey goes whole; without the filter a speck stays a layer.
-    // Each layer's colour is the median of its pixels, so the specks taken
-    // in do not tint it: the regions keep 100 and 155 exactly.
+    // The regions keep 100 and 155 exactly.
     void specksSplitAlongTheirColours_data()
     {
         QTest::addColumn<int>("leftGrey");
