@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace itv {
 namespace {
@@ -39,17 +40,26 @@ ColorLayers::ColorLayers(const Picture &picture, const ItvOptions &options)
     }
     if (options.colorMode) {
         clusterColors(picture, options.colorPrecision, options.gradientStep);
-        computeColors(picture, nullptr);
+        computeColors(picture);
         // Left to the speckle filter, a small patch would vanish and let
         // whatever lies below show through in the wrong colour.
+        const int maxArea = speckleArea(options);
+        if (maxArea <= 0)
+            return;
         const Mask clustered = m_labels;
-        bool merged = false;
-        for (int round = 0; round < kMergeRounds && mergeSmallPatches(speckleArea(options)); ++round)
-            merged = true;
-        // A layer keeps the colour of its own pixels: counting the specks it
-        // took in (6 % dark ones on a light canvas) would tint all of it.
-        if (merged)
-            computeColors(picture, &clustered);
+        if (!mergeSmallPatches(maxArea))
+            return;
+        for (int round = 1; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
+        }
+        // Where the regrowth moved a pixel away from the merge's choice it
+        // may have cut a thin bridge; what that left too small joins a
+        // neighbour as before.
+        if (regrowSpecks(picture, clustered))
+            for (int round = 0; round < kMergeRounds && mergeSmallPatches(maxArea); ++round) {
+            }
+        // The specks a layer took in are drawn in its colour too; the
+        // median lets them count only as far as that lowers the error.
+        computeColors(picture);
         return;
     }
     // Dark: grey below 128.
@@ -268,36 +278,135 @@ bool ColorLayers::mergeSmallPatches(int maxArea)
     return true;
 }
 
-void ColorLayers::computeColors(const Picture &picture, const Mask *clustered)
+bool ColorLayers::regrowSpecks(const Picture &picture, const Mask &clustered)
 {
-    // Each layer's colour is the mean of its own pixels' colours (a white
-    // background stays white at any precision); with clustered, only of
-    // those it held before specks were merged into it. The dominant layer
-    // counts all its pixels. sum: blue, green, red, pixels averaged, all.
-    std::vector<std::array<std::uint64_t, 5>> sums(m_colors.size(), {0, 0, 0, 0, 0});
-    const std::uint8_t *in = picture.data.data();
-    const std::uint8_t *own = clustered ? clustered->data.data() : m_labels.data.data();
-    for (std::size_t i = 0; i < m_labels.data.size(); ++i, in += 3) {
-        const std::uint8_t label = m_labels.data[i];
-        auto &sum = sums[label];
-        ++sum[4];
-        if (own[i] != label)
+    // The merge gave each speck the colour of one neighbour. Its pixels are
+    // handed out again, one at a time, to whichever touching region is
+    // nearest in colour to the pixel itself (seeded region growing), so a
+    // speck on the edge between two layers splits along its own colours
+    // (the anti-aliased rim of a letter goes half to the ink, half to the
+    // paper). Pixels the merge left in their own layer are the seeds; every
+    // released pixel joins a region it touches, so no speck comes back.
+    const int w = m_labels.width, h = m_labels.height;
+    const std::size_t n = m_labels.data.size();
+    if (n > std::numeric_limits<std::uint32_t>::max())
+        return false; // the merge's result stands
+    // A released pixel keeps the layer the merge gave it below this mark.
+    constexpr std::uint8_t kReleased = 0x80;
+    static_assert(kMaxLayers <= kReleased, "layer indices stay below the release mark");
+    std::size_t released = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (m_labels.data[i] != clustered.data[i]) {
+            m_labels.data[i] |= kReleased;
+            ++released;
+        }
+    if (released == 0)
+        return false;
+
+    // A bucket queue on the colour distance, first in first out within a
+    // bucket: the result depends on the picture alone.
+    struct Entry {
+        std::uint32_t pixel;
+        std::uint8_t layer;
+    };
+    std::vector<std::vector<Entry>> buckets(3 * 255 + 1);
+    std::vector<std::size_t> readAt(buckets.size(), 0);
+    std::size_t lowest = buckets.size();
+    const std::uint8_t *pixels = picture.data.data();
+    std::uint8_t *labels = m_labels.data.data();
+    const auto push = [&](std::size_t pixel, std::uint8_t layer) {
+        const std::uint8_t *p = pixels + 3 * pixel;
+        const Bgr &c = m_colors[layer];
+        const std::size_t d = std::size_t(std::abs(p[0] - c.b) + std::abs(p[1] - c.g) + std::abs(p[2] - c.r));
+        buckets[d].push_back({std::uint32_t(pixel), layer});
+        lowest = std::min(lowest, d);
+    };
+    // With offer, i hands its layer to its released neighbours; without,
+    // the released i is offered its settled neighbours' layers.
+    const auto visitNeighbours = [&](std::size_t i, bool offer) {
+        const std::size_t x = i % std::size_t(w), y = i / std::size_t(w);
+        const std::size_t around[4] = {x > 0 ? i - 1 : n, x + 1 < std::size_t(w) ? i + 1 : n,
+                                       y > 0 ? i - std::size_t(w) : n, y + 1 < std::size_t(h) ? i + std::size_t(w) : n};
+        for (const std::size_t j : around) {
+            if (j == n)
+                continue;
+            if (offer && (labels[j] & kReleased))
+                push(j, labels[i]);
+            else if (!offer && !(labels[j] & kReleased))
+                push(i, labels[j]);
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        if (labels[i] & kReleased)
+            visitNeighbours(i, false);
+    bool changed = false;
+    while (released > 0 && lowest < buckets.size()) {
+        std::vector<Entry> &bucket = buckets[lowest];
+        if (readAt[lowest] == bucket.size()) {
+            bucket.clear();
+            readAt[lowest] = 0;
+            ++lowest;
             continue;
-        sum[0] += in[0];
-        sum[1] += in[1];
-        sum[2] += in[2];
-        ++sum[3];
+        }
+        const Entry e = bucket[readAt[lowest]++];
+        if (!(labels[e.pixel] & kReleased))
+            continue;
+        changed = changed || e.layer != (labels[e.pixel] & ~kReleased);
+        labels[e.pixel] = e.layer;
+        --released;
+        visitNeighbours(e.pixel, true);
+    }
+    // Every released pixel is reached (some pixel of the picture kept its
+    // layer); should one not be, it keeps the merge's.
+    if (released > 0)
+        for (std::size_t i = 0; i < n; ++i)
+            labels[i] &= std::uint8_t(~kReleased);
+    return changed;
+}
+
+void ColorLayers::computeColors(const Picture &picture)
+{
+    // Each layer's colour is the median, per channel, of the pixels drawn
+    // in it: the colour closest to them in mean absolute difference. A
+    // mean would be tinted by the specks a layer took in (6 % dark ones on
+    // a light canvas); a median keeps a white background white at any
+    // precision. One histogram per layer and channel.
+    const std::size_t layers = m_colors.size();
+    std::vector<std::array<std::uint32_t, 3 * 256>> histogram(layers);
+    for (auto &h : histogram)
+        h.fill(0);
+    const std::uint8_t *in = picture.data.data();
+    const std::uint8_t *label = m_labels.data.data();
+    const std::size_t n = m_labels.data.size();
+    for (std::size_t i = 0; i < n; ++i, in += 3) {
+        std::uint32_t *h = histogram[label[i]].data();
+        ++h[in[0]];
+        ++h[256 + in[1]];
+        ++h[512 + in[2]];
     }
     m_dominant = 0;
-    for (std::size_t i = 0; i < sums.size(); ++i)
-        if (sums[i][4] > sums[m_dominant][4])
-            m_dominant = i;
-    m_colors.clear();
-    for (const auto &sum : sums) {
-        const std::uint64_t n = std::max<std::uint64_t>(sum[3], 1);
-        // Rounded means; they cannot leave 0..255.
-        m_colors.push_back(Bgr{std::uint8_t((sum[0] + n / 2) / n), std::uint8_t((sum[1] + n / 2) / n),
-                               std::uint8_t((sum[2] + n / 2) / n)});
+    std::uint64_t dominantCount = 0;
+    for (std::size_t layer = 0; layer < layers; ++layer) {
+        const std::uint32_t *h = histogram[layer].data();
+        std::uint64_t count = 0;
+        for (int v = 0; v < 256; ++v)
+            count += h[v];
+        if (count > dominantCount) {
+            dominantCount = count;
+            m_dominant = layer;
+        }
+        if (count == 0)
+            continue; // emptied by the merge: never drawn
+        std::uint8_t median[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            // The lower median: the first value with half the pixels at or below it.
+            std::uint64_t below = 0;
+            int v = 0;
+            while ((below += h[256 * c + v]) * 2 < count)
+                ++v;
+            median[c] = std::uint8_t(v);
+        }
+        m_colors[layer] = Bgr{median[0], median[1], median[2]};
     }
 }
 

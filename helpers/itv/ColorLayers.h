@@ -2,12 +2,14 @@
 // Splits a picture into the layers the tracer fills: one black layer of the
 // dark pixels in black-and-white mode; in colour mode the colours quantised
 // to the given bits per channel, merged while they differ by less than the
-// gradient step, at most kMaxLayers of them, most frequent first; patches
-// no larger than the speckle filter's area join the layer of their largest
-// neighbour, so they take on its colour instead of leaving a hole. Holds one
-// label per pixel and hands out each layer's mask on demand, so only one
-// mask lives at a time. Layers are disjoint; stacking is the business of
-// whoever orders the shapes. Knows nothing of curves.
+// gradient step, at most kMaxLayers of them, most frequent first. Patches
+// no larger than the speckle filter's area join the neighbour nearest in
+// colour, so they take on a neighbour's colour instead of leaving a hole;
+// then their pixels go one by one to the touching region nearest in colour
+// to each. A layer's colour is the per-channel median of the pixels drawn
+// in it. Holds one label per pixel and hands out each layer's mask on
+// demand, so only one mask lives at a time. Layers are disjoint; stacking
+// is the business of whoever orders the shapes. Knows nothing of curves.
 
 #include <vector>
 
@@ -45,7 +47,10 @@ private:
     void clusterColors(const Picture &picture, int colorPrecision, int gradientStep);
     // One round; false when no patch was small enough.
     bool mergeSmallPatches(int maxArea);
-    void computeColors(const Picture &picture, const Mask *clustered);
+    // clustered: the labels before merging. True when a pixel left the
+    // region the merge gave it.
+    bool regrowSpecks(const Picture &picture, const Mask &clustered);
+    void computeColors(const Picture &picture);
 
     Mask m_labels; // black-and-white: the black layer's mask itself
     bool m_labelsAreMask = false;

@@ -534,20 +534,26 @@ private slots:
     // taken on their surroundings' colour), so nothing below shows through.
     // Where no speck was merged it differs no more than the colour
     // quantisation does: a layer is not tinted by the specks it took in.
-    // Dark specks do not spread, and dark strokes stay.
+    // Over all pixels it stays within what the tracer reaches now (mean
+    // difference per channel; the quantisation alone gives 2.3 / 2.2 / 2.5 /
+    // 2.6, the rest is the specks' own colours, which the filter takes away,
+    // and on the painting curves across pixel steps). Dark specks do not
+    // spread, and dark strokes stay.
     void colourTraceOfTexturedPictures_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("darkStays"); // false: the dark is all specks
-        QTest::newRow("painting") << "painting" << false;
-        QTest::newRow("scan") << "scan" << true;
-        QTest::newRow("photo") << "photo" << true;
-        QTest::newRow("fabric") << "fabric" << true;
+        QTest::addColumn<double>("bound");
+        QTest::newRow("painting") << "painting" << false << 14.5;
+        QTest::newRow("scan") << "scan" << true << 8.8;
+        QTest::newRow("photo") << "photo" << true << 3.0;
+        QTest::newRow("fabric") << "fabric" << true << 5.1;
     }
     void colourTraceOfTexturedPictures()
     {
         QFETCH(QString, kind);
         QFETCH(bool, darkStays);
+        QFETCH(double, bound);
         const cv::Mat picture = texturedPicture(kind);
         QVERIFY(vxtest::writePicture(path(kind + ".png"), picture));
         const QString svg = path(kind + ".svg");
@@ -573,9 +579,48 @@ private slots:
         QVERIFY2(traced <= 1.1 * layers + 0.5, qPrintable(QString("%1 > %2").arg(traced).arg(layers)));
         QVERIFY2(tracedKept <= 1.25 * quantisedKept + 1.25,
                  qPrintable(QString("%1 > %2").arg(tracedKept).arg(quantisedKept)));
+        QVERIFY2(traced <= bound, qPrintable(QString("%1 > %2").arg(traced).arg(bound)));
         QVERIFY(darkShare(rendered) <= darkShare(picture) + 0.02);
         if (darkStays)
             QVERIFY(darkShare(rendered) >= darkShare(picture) / 2);
+    }
+
+    // A speck on the edge between two regions goes to them pixel by pixel,
+    // each to the one nearer its own colour: a 2x3 speck of greys 120 and
+    // 134 (one layer) between grey 100 on the left and 155 on the right
+    // splits down the middle, where as a whole it would go to 100. A speck
+    // of one grey goes whole; without the filter a speck stays a layer.
+    // The regions keep 100 and 155 exactly.
+    void specksSplitAlongTheirColours_data()
+    {
+        QTest::addColumn<int>("leftGrey");
+        QTest::addColumn<int>("rightGrey");
+        QTest::addColumn<int>("filterSpeckle");
+        QTest::addColumn<int>("leftBecomes");
+        QTest::addColumn<int>("rightBecomes");
+        QTest::newRow("straddling speck splits") << 120 << 134 << 4 << 100 << 155;
+        QTest::newRow("even speck goes whole") << 120 << 120 << 4 << 100 << 100;
+        QTest::newRow("no filter keeps it") << 120 << 134 << 1 << 120 << 120; // one layer: the lower median
+    }
+    void specksSplitAlongTheirColours()
+    {
+        QFETCH(int, leftGrey);
+        QFETCH(int, rightGrey);
+        QFETCH(int, filterSpeckle);
+        QFETCH(int, leftBecomes);
+        QFETCH(int, rightBecomes);
+        cv::Mat picture(20, 30, CV_8UC3, cv::Scalar::all(100));
+        picture(cv::Rect(15, 0, 15, 20)).setTo(cv::Scalar::all(155));
+        picture(cv::Rect(14, 8, 1, 3)).setTo(cv::Scalar::all(leftGrey));
+        picture(cv::Rect(15, 8, 1, 3)).setTo(cv::Scalar::all(rightGrey));
+        const Layered out = layered(picture, filterSpeckle);
+        cv::Mat expected(picture.size(), CV_8UC3, cv::Scalar::all(100));
+        expected(cv::Rect(15, 0, 15, 20)).setTo(cv::Scalar::all(155));
+        expected(cv::Rect(14, 8, 1, 3)).setTo(cv::Scalar::all(leftBecomes));
+        expected(cv::Rect(15, 8, 1, 3)).setTo(cv::Scalar::all(rightBecomes));
+        cv::Mat difference;
+        cv::absdiff(out.picture, expected, difference);
+        QCOMPARE(cv::countNonZero(difference.reshape(1)), 0);
     }
 
     // Pixel outlines are exact, so what the renderer draws is each pixel in
