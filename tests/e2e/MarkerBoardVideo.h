@@ -69,7 +69,7 @@ struct MarkerBoard {
             for (int y : {0, 160, 320})
                 for (int x : {0, 280, 560})
                     for (int k = 0; k < 2; ++k)
-                        writer.write(image(cv::Rect(cv::Point(x, y), frame)));
+                        writer.write(image(cv::Rect(cv::Point(x, y), frame)).clone()); // the writer reads whole rows past a view's end
         return true;
     }
 
