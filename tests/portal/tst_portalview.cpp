@@ -146,6 +146,38 @@ private slots:
         QCOMPARE(controller.getRelativeDistance(), 2.5f);
     }
 
+    // Typed as a user types: each keystroke reaches the model, whose value
+    // comes back to the box, and the number must still arrive whole.
+    void typedNumbersArriveWhole_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("distance with a fraction") << "doubleSpinBox_relative_distance_value" << "12.5" << 12.5;
+        QTest::newRow("distance below one") << "doubleSpinBox_relative_distance_value" << "0.15" << 0.15;
+        QTest::newRow("whole distance") << "doubleSpinBox_relative_distance_value" << "250" << 250.0;
+        QTest::newRow("feed rate") << "spinBox_manual_movement_feedrate" << "1500" << 1500.0;
+        QTest::newRow("negative origin") << "spinBox_reset_zero_position_x" << "-35" << -35.0;
+    }
+
+    void typedNumbersArriveWhole()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        auto *edit = window.findChild<QAbstractSpinBox *>(box);
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        const double got = box.startsWith("double") ? double(controller.getRelativeDistance())
+                           : box.contains("feedrate")  ? double(controller.getManualMovementFeedRate())
+                                                       : double(controller.getResetZeroPositionX());
+        QVERIFY2(std::abs(got - expected) < 1e-4, qPrintable(QString::number(got) + " from " + edit->text()));
+    }
+
     void positionsShowZeroWhileClosed()
     {
         ControllerAreaScanPortal controller;

@@ -119,8 +119,9 @@ bool BusinessArucoMarkerIS::applyIndustrialCameraSettings()
     // (current folder, PATH) load a planted library.
     // Loaded libraries are never unloaded; kept per path, so a worker for
     // another folder never gets a library loaded from elsewhere.
-    static QHash<QString, QLibrary *> loaded;
-    QLibrary *library = loaded.value(dllFilePath);
+    // Never destroyed, so the libraries stay reachable (and loaded) to the end.
+    static auto *const loaded = new QHash<QString, QLibrary *>;
+    QLibrary *library = loaded->value(dllFilePath);
     if (!library) {
         auto candidate = std::make_unique<QLibrary>(dllFilePath);
         if (!candidate->load()) {
@@ -132,7 +133,7 @@ bool BusinessArucoMarkerIS::applyIndustrialCameraSettings()
             return false;
         }
         library = candidate.release();
-        loaded.insert(dllFilePath, library);
+        loaded->insert(dllFilePath, library);
     }
     using ChangeSettings = void (*)(QString, double, int, int, int);
     const auto change = reinterpret_cast<ChangeSettings>(library->resolve("changeIndustrialCameraSettings"));

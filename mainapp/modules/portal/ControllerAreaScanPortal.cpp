@@ -21,7 +21,23 @@ namespace {
 constexpr int kHomeIndex = 4;
 constexpr int kHoldIndexes[] = {5, 6};
 constexpr int kMaxMissedReplies = 20;
+
+ControllerAreaScanPortal::PortLister &portLister()
+{
+    static ControllerAreaScanPortal::PortLister lister;
+    return lister;
+}
+
+QList<ControllerAreaScanPortal::PortInfo> systemPorts()
+{
+    QList<ControllerAreaScanPortal::PortInfo> ports;
+    for (const serial::PortInfo &port : serial::list_ports())
+        ports.append({QString::fromStdString(port.port), QString::fromStdString(port.description)});
+    return ports;
+}
 } // namespace
+
+void ControllerAreaScanPortal::setPortLister(PortLister lister) { portLister() = std::move(lister); }
 
 ControllerAreaScanPortal::ControllerAreaScanPortal(PortalWindowOwner *owner, QObject *parent)
     : QObject(parent), m_model(new ModelAreaScanPortal(nullptr)), m_owner(owner),
@@ -64,9 +80,9 @@ void ControllerAreaScanPortal::listSerialPorts()
     QStringList names;
     QStringList descriptions;
     try {
-        for (const serial::PortInfo &port : serial::list_ports()) {
-            names << QString::fromStdString(port.port);
-            descriptions << portDescription(QString::fromStdString(port.description));
+        for (const PortInfo &port : portLister() ? portLister()() : systemPorts()) {
+            names << port.name;
+            descriptions << portDescription(port.description);
         }
     } catch (const std::exception &e) {
         qCWarning(lcPortal) << "Cannot list the serial ports:" << e.what();

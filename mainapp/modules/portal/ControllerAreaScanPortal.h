@@ -8,12 +8,14 @@
 // its slots. Reaches the user only through UserDialogs.
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "modules/portal/ModelAreaScanPortal.h"
@@ -26,6 +28,15 @@ class ViewAreaScanPortal;
 class ControllerAreaScanPortal : public QObject {
     Q_OBJECT
 public:
+    struct PortInfo {
+        QString name;        // what to open, e.g. /dev/ttyACM0
+        QString description; // what the system calls the device
+    };
+    // The serial ports the system lists; tests put their emulator's port
+    // here. An empty function restores the serial library's listing.
+    using PortLister = std::function<QList<PortInfo>()>;
+    static void setPortLister(PortLister lister);
+
     explicit ControllerAreaScanPortal(PortalWindowOwner *owner = nullptr, QObject *parent = nullptr);
     ~ControllerAreaScanPortal() override;
 

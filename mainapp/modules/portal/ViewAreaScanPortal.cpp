@@ -103,8 +103,12 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
     subscriptions.push_back(controller->getObservableAbsolutePositionX().subscribe(intBox(ui->spinBox_absolute_position_x)));
     subscriptions.push_back(controller->getObservableAbsolutePositionY().subscribe(intBox(ui->spinBox_absolute_position_y)));
     subscriptions.push_back(controller->getObservableRelativeDistance().subscribe([this](const float &distance) {
-        vx::quietly(ui->doubleSpinBox_relative_distance_value,
-                [distance](QDoubleSpinBox *box) { box->setValue(double(distance)); });
+        vx::quietly(ui->doubleSpinBox_relative_distance_value, [distance](QDoubleSpinBox *box) {
+            // The box reports every keystroke; writing its own value back would
+            // reformat the text under the user's cursor ("1" becomes "1.00").
+            if (std::abs(box->value() - double(distance)) >= 0.5 * std::pow(10.0, -box->decimals()))
+                box->setValue(double(distance));
+        });
     }));
     subscriptions.push_back(
         controller->getObservableResetZeroPositionX().subscribe(intBox(ui->spinBox_reset_zero_position_x)));

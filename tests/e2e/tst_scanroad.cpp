@@ -1,0 +1,228 @@
+// The automated area scan as a user starts it from the marker stitching
+// window: the gantry's automatic operation chosen, one generated pass asked
+// for, the port of our Grbl emulator picked in the gantry dock, Generate
+// pressed. The gantry is homed, sweeps the board with the installed helper
+// program, then follows a program generated from what was stitched so far;
+// the camera (the simulated industrial camera of the plug-in, its pictures
+// a board video) is stitched all along. The road ends in a stitched board
+// and a stopped, disconnected gantry.
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "GrblEmulator.h"
+#include "MarkerBoardVideo.h"
+#include "ModuleRoadControls.h"
+#include "RoadOutputs.h"
+#include "TestMain.h"
+#include "markers/MarkerModuleRig.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
+#include "modules/markers/ViewArucoMarkerIS.h"
+#include "modules/portal/ControllerAreaScanPortal.h"
+#include "shell/App.h"
+
+using roadtest::child;
+
+namespace {
+const char *const kHelperName = "helpers/ASP/ASP - A2 - 4 Rows in X - Rectangle size 300.gcode";
+const QByteArray kHelperProgram = "G90\nG0 X100 Y0\nG0 X100 Y60\nG0 X0 Y60\nG0 X0 Y0\nM2\n";
+const char *const kCameraName = "Daheng Imaging MER2-503-36U3C";
+} // namespace
+
+class TestScanRoad : public QObject {
+    Q_OBJECT
+
+    roadtest::MarkerBoard m_board;
+    QTemporaryDir m_install;
+    QString m_video;
+    GrblEmulator m_emulator;
+    std::unique_ptr<vxtest::MarkerModuleRig> m_rig;
+
+    ControllerArucoMarkerIS *controller() const { return m_rig->controller; }
+    ViewArucoMarkerIS *window() const { return m_rig->view(); }
+    QStringList received() const
+    {
+        QStringList lines;
+        for (const QByteArray &line : m_emulator.lines())
+            lines << QString::fromLatin1(line);
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_install.isValid());
+        vxtest::clearModuleStores();
+        // The installation: the helper program and the camera plug-in.
+        QVERIFY(QDir(m_install.path()).mkpath("helpers/ASP"));
+        QFile helper(m_install.filePath(kHelperName));
+        QVERIFY(helper.open(QIODevice::WriteOnly));
+        helper.write(kHelperProgram);
+        helper.close();
+        QVERIFY(QFile::link(QStringLiteral(VX_BIN_DIR "/libFerolin.so"), m_install.filePath("libFerolin.so")));
+        const QString cameras = m_install.filePath("cameras.json");
+        QFile file(cameras);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{QJsonObject{{"vendor", "Daheng Imaging"},
+                                                                              {"serial", "ROAD1"}}}}})
+                       .toJson());
+        file.close();
+        qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
+        // What the camera sees while the gantry moves: the board, over and
+        // over, for longer than the scan takes (the scan ends the run).
+        m_video = m_install.filePath("camera.mp4");
+        QVERIFY(m_board.writeVideo(m_video, 30));
+
+        QVERIFY(m_emulator.start());
+        // The machine is still booting: no alarm yet, so the scan waits to home it.
+        m_emulator.setState("Idle");
+        m_emulator.setMotionMs(30);
+        m_rig = std::make_unique<vxtest::MarkerModuleRig>();
+        m_rig->templates = {m_board.record()};
+        const QString install = m_install.path();
+        App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching,
+                                           [this, install] { m_rig->create(install); });
+        const QString board = m_emulator.portName();
+        ControllerAreaScanPortal::setPortLister(
+            [board] { return QList<ControllerAreaScanPortal::PortInfo>{{board, "Arduino Uno"}}; });
+    }
+
+    void cleanup()
+    {
+        const QStringList unexpected = std::exchange(m_rig->dialogs.unexpected, {});
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_rig.reset();
+        ControllerAreaScanPortal::setPortLister({});
+        App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching, [] {
+            new ControllerArucoMarkerIS(nullptr, App::getApplicationDirPath());
+        });
+        m_emulator.disappear();
+        qunsetenv("FEROLIN_SIMULATED_CAMERAS");
+        vxtest::clearModuleStores();
+    }
+
+    void prepareTheScan()
+    {
+        App::instance()->openArucoMarkerImageStitching();
+        QVERIFY(controller());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        // The test build's seams: the camera and its pictures, and scan stages ticking every 100 ms instead of every second.
+        controller()->setIsIndustrialCamera(true);
+        controller()->setSelectedCameraName(kCameraName);
+        const QString video = m_video;
+        controller()->getBusiness()->setCameraOpener(
+            [video](cv::VideoCapture &capture, int) { capture.open(video.toStdString()); });
+        controller()->setAutomatedScanTimerInterval(100);
+
+        QVERIFY(roadtest::clickButton(child<QPushButton>(window(), "pushButton_set_template_default_settings")));
+        QVERIFY(roadtest::pick(window()->getInputSelectionComboBox(), "Area Scan Portal \u2013 Automatic Operation"));
+        QCOMPARE(controller()->getImageStitchingInputOption(), 3);
+        auto *gantryDock = child<QDockWidget>(window(), "dockWidget_controller_asp_ao");
+        QVERIFY(gantryDock && !gantryDock->isHidden());
+        QVERIFY(roadtest::typeInto(child<QAbstractSpinBox>(window(), "spinBox_video_capture_size_in_px"), "320"));
+
+        auto *passes = child<QCheckBox>(window(), "checkBox_run_advance_image_stitching");
+        roadtest::bringForward(passes);
+        QVERIFY(passes && passes->isVisible());
+        if (!passes->isChecked())
+            QTest::mouseClick(passes, Qt::LeftButton, Qt::NoModifier, QPoint(5, passes->height() / 2));
+        QVERIFY(roadtest::typeInto(
+            child<QAbstractSpinBox>(window(), "spinBox_no_of_advance_iterations_for_automated_portal"), "1"));
+        QCOMPARE(controller()->getAutomatedPortalIterationCount(), 1);
+        QVERIFY(roadtest::pick(child<QComboBox>(window(), "comboBox_serial_port_names"), "Area Scan Portal"));
+        QCOMPARE(child<QLabel>(window(), "label_serial_port_connection")->text(), QString("No"));
+    }
+
+    void scan()
+    {
+        auto *generate = child<QPushButton>(window(), "pushButton_generate");
+        auto *state = child<QLabel>(window(), "label_asp_status");
+        QVERIFY(generate && state);
+        // Every state the gantry dock showed, in order.
+        QStringList shown;
+        const roadtest::Watch states{
+            controller()->getControllerAreaScanPortal()->getObservableStatusIndex().subscribe([&](const int &) {
+                const QString name = state->text().trimmed();
+                if (shown.isEmpty() || shown.last() != name)
+                    shown << name;
+            })};
+        QList<int> captureSizes;
+        const roadtest::Watch sizes{controller()->getObservableVideoCaptureSizePx().subscribe(
+            [&captureSizes](const int &px) { captureSizes << px; })};
+        QList<bool> running;
+        const roadtest::Watch runs{controller()->getObservableIsImageStitchingProcessRunning().subscribe(
+            [&running](const bool &on) { running << on; })};
+
+        // Once the camera has swept the board, the machine reports its alarm
+        // and the scan goes on; until then it waits in its first stage.
+        int stitchedFrames = 0;
+        const roadtest::Watch frames{controller()->getBusiness()->getObservableStitchedImage().subscribe(
+            [&](const cv::Mat &image) {
+                if (!image.empty() && ++stitchedFrames == 12)
+                    m_emulator.setState("Alarm");
+            })};
+        QTimer::singleShot(0, generate, [generate] { QTest::mouseClick(generate, Qt::LeftButton); });
+        QTRY_VERIFY_WITH_TIMEOUT(received().contains("M02"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(running, (QList<bool>{false, true, false}), 10000);
+
+        // Homed, swept with the helper program, then the generated pass.
+        const QStringList lines = received();
+        const int home = lines.indexOf("$H");
+        const int sweep = lines.indexOf("G0X100Y0");
+        const int helperEnd = lines.indexOf("M2");
+        QVERIFY2(home >= 0 && sweep > home && helperEnd > sweep, qPrintable(lines.join('|')));
+        QFile generated(controller()->getTempGCodeFilePath());
+        QVERIFY(generated.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString program = QString::fromUtf8(generated.readAll());
+        QStringList sent;
+        for (const QString &line : program.split('\n')) {
+            const QString code = line.section(';', 0, 0).trimmed().remove(' ').toUpper();
+            if (!code.isEmpty())
+                sent << code;
+        }
+        QCOMPARE(lines.mid(helperEnd + 1, sent.size()), sent);
+        // It follows the two parts on the board, inside the board.
+        const roadtest::GCode parsed = roadtest::parseGCode(program);
+        QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+        QCOMPARE(parsed.polygons.size(), 2);
+        for (const QList<QPointF> &polygon : parsed.polygons)
+            for (const QPointF &p : polygon)
+                QVERIFY2(p.x() >= 0 && p.x() <= 600 && p.y() >= 0 && p.y() <= 400,
+                         qPrintable(QString("%1 %2").arg(p.x()).arg(p.y())));
+
+        QVERIFY(stitchedFrames > 12);
+        // The dock followed the machine through its states.
+        for (const QString &name : {"Idle", "Alarm", "Home", "Run"})
+            QVERIFY2(shown.contains(name), qPrintable(shown.join(", ")));
+        // The generated pass stitched with a 100 px window, the user's size came back.
+        QVERIFY(captureSizes.contains(100));
+        QCOMPARE(controller()->getVideoCaptureSizePx(), 320);
+        QCOMPARE(child<QSpinBox>(window(), "spinBox_video_capture_size_in_px")->value(), 320);
+        // Stopped: the gantry disconnected, the window ready for the next run.
+        QTRY_COMPARE(child<QLabel>(window(), "label_serial_port_connection")->text(), QString("No"));
+        QVERIFY(generate->isEnabled());
+        QVERIFY(m_rig->dialogs.calls.isEmpty());
+
+        // The stitched board.
+        const cv::Mat stitched = controller()->getStitchedImage();
+        QCOMPARE(stitched.cols, m_board.size.width);
+        QCOMPARE(stitched.rows, m_board.size.height);
+        const int inPlace = m_board.markersInPlace(stitched);
+        QVERIFY2(inPlace >= 22, qPrintable(QString::number(inPlace)));
+    }
+};
+
+VX_REGISTER_TEST(TestScanRoad)
+#include "tst_scanroad.moc"
