@@ -13,9 +13,19 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "modules/markers/ControllerArucoMarkerIS.h"
 #include "rx/Rx.h"
+#include "shell/App.h"
 
 namespace roadtest {
+
+// The program's own way of opening the marker module, back after a road
+// that opened it as a test rig.
+inline void restoreMarkerModuleLauncher()
+{
+    App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching,
+                                       [] { new ControllerArucoMarkerIS(nullptr, App::getApplicationDirPath()); });
+}
 
 // The named child, or a failure that names what is missing.
 template <typename T> T *child(QObject *parent, const char *name)

@@ -25,6 +25,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <utility>
 
+#include "RoadProgram.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "calibration/CalibrationFixtures.h"
@@ -175,11 +176,7 @@ private slots:
             loop.exec();
         });
         clearSettings();
-        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-        App::instance()->setUpdateChecker([](bool) {});
-        m_dialogs = std::make_unique<ScriptedUserDialogs>();
-        m_startup = std::make_unique<Startup>(0);
-        m_startup->start();
+        roadtest::startProgram(m_dialogs, m_startup);
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     }
 
@@ -194,12 +191,7 @@ private slots:
         if (m_window)
             m_window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_startup)
-            m_startup->shutDown();
-        m_startup.reset();
-        m_dialogs.reset();
-        App::instance()->setUpdateChecker(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        roadtest::stopProgram(m_dialogs, m_startup);
         vx::setEventPump(m_previousPump);
         // The next program start must not find this run's file switched on.
         clearSettings();

@@ -81,9 +81,7 @@ private slots:
     {
         m_rig.reset();
         ControllerAreaScanPortal::setPortLister({});
-        App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching, [] {
-            new ControllerArucoMarkerIS(nullptr, App::getApplicationDirPath());
-        });
+        roadtest::restoreMarkerModuleLauncher();
         m_emulator.disappear();
         vxtest::clearModuleStores();
     }

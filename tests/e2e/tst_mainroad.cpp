@@ -25,6 +25,7 @@
 
 #include "RoadOutputs.h"
 #include "RoadPicture.h"
+#include "RoadProgram.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "chain/ChainFixture.h"
@@ -223,12 +224,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir().mkpath(m_dir.filePath("out")));
         QSettings(vx::kOrganisation, vx::kApplication).clear();
-        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-        App::instance()->setUpdateChecker([](bool) {});
-        m_dialogs = std::make_unique<ScriptedUserDialogs>();
         m_clock.start();
-        m_startup = std::make_unique<Startup>(0);
-        m_startup->start();
+        roadtest::startProgram(m_dialogs, m_startup);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         step("start-up");
     }
@@ -242,12 +239,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_startup)
-            m_startup->shutDown();
-        m_startup.reset();
-        m_dialogs.reset();
-        App::instance()->setUpdateChecker(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        roadtest::stopProgram(m_dialogs, m_startup);
     }
 
     void openPicture()

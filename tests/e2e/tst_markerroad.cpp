@@ -76,9 +76,7 @@ private slots:
     void cleanupTestCase()
     {
         m_rig.reset();
-        App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching, [] {
-            new ControllerArucoMarkerIS(nullptr, App::getApplicationDirPath());
-        });
+        roadtest::restoreMarkerModuleLauncher();
         vxtest::clearModuleStores();
     }
 

@@ -62,20 +62,7 @@ private slots:
         QVERIFY(m_install.isValid());
         vxtest::clearModuleStores();
         // The installation: the helper program and the camera plug-in.
-        QVERIFY(QDir(m_install.path()).mkpath("helpers/ASP"));
-        QFile helper(m_install.filePath(kHelperName));
-        QVERIFY(helper.open(QIODevice::WriteOnly));
-        helper.write(kHelperProgram);
-        helper.close();
-        QVERIFY(QFile::link(QStringLiteral(VX_BIN_DIR "/libFerolin.so"), m_install.filePath("libFerolin.so")));
-        const QString cameras = m_install.filePath("cameras.json");
-        QFile file(cameras);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{QJsonObject{{"vendor", "Daheng Imaging"},
-                                                                              {"serial", "ROAD1"}}}}})
-                       .toJson());
-        file.close();
-        qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
+        QVERIFY(vxtest::writeScanInstallation(m_install, kHelperName, kHelperProgram, "ROAD1"));
         // What the camera sees while the gantry moves: the board, over and
         // over, for longer than the scan takes (the scan ends the run).
         m_video = m_install.filePath("camera.mp4");
@@ -105,9 +92,7 @@ private slots:
     {
         m_rig.reset();
         ControllerAreaScanPortal::setPortLister({});
-        App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching, [] {
-            new ControllerArucoMarkerIS(nullptr, App::getApplicationDirPath());
-        });
+        roadtest::restoreMarkerModuleLauncher();
         m_emulator.disappear();
         qunsetenv("FEROLIN_SIMULATED_CAMERAS");
         vxtest::clearModuleStores();

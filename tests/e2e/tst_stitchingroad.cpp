@@ -22,6 +22,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <utility>
 
+#include "RoadProgram.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
@@ -104,11 +105,7 @@ private slots:
 
         QSettings(vx::kOrganisation, vx::kApplication).clear();
         clearModuleSettings();
-        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-        App::instance()->setUpdateChecker([](bool) {});
-        m_dialogs = std::make_unique<ScriptedUserDialogs>();
-        m_startup = std::make_unique<Startup>(0);
-        m_startup->start();
+        roadtest::startProgram(m_dialogs, m_startup);
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     }
 
@@ -123,12 +120,7 @@ private slots:
         if (m_window)
             m_window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_startup)
-            m_startup->shutDown();
-        m_startup.reset();
-        m_dialogs.reset();
-        App::instance()->setUpdateChecker(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        roadtest::stopProgram(m_dialogs, m_startup);
         QSettings(vx::kOrganisation, vx::kApplication).clear();
         clearModuleSettings();
     }

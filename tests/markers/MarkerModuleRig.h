@@ -3,6 +3,11 @@
 // fixed templates (no backend), scripted dialogs, no platform cameras, and
 // its scan files in a temporary folder.
 #include <QCameraInfo>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,6 +29,32 @@ inline ModelArucoMarkerTemplate boardTemplate(const QString &name, const QString
     QHash<int, cv::Point_<float>> positions;
     positions.insert(0, cv::Point_<float>(5.0f, 5.0f));
     return ModelArucoMarkerTemplate(name, w, h, 40.0f, positions, url, 1, 0.5, w, h, id);
+}
+
+// An installation for the automated scan in `install`: the gantry's helper
+// program at `helperName`, the camera plug-in of this build, and one
+// simulated industrial camera with the given serial number.
+inline bool writeScanInstallation(const QTemporaryDir &install, const QString &helperName,
+                                  const QByteArray &helperProgram, const QString &serial)
+{
+    if (!QDir(install.path()).mkpath("helpers/ASP"))
+        return false;
+    QFile helper(install.filePath(helperName));
+    if (!helper.open(QIODevice::WriteOnly) || helper.write(helperProgram) != helperProgram.size())
+        return false;
+    helper.close();
+    if (!QFile::link(QStringLiteral(VX_BIN_DIR "/libFerolin.so"), install.filePath("libFerolin.so")))
+        return false;
+    const QString cameras = install.filePath("cameras.json");
+    QFile file(cameras);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{QJsonObject{{"vendor", "Daheng Imaging"},
+                                                                          {"serial", serial}}}}})
+                   .toJson());
+    file.close();
+    qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
+    return true;
 }
 
 inline void clearModuleStores()

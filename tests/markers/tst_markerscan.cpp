@@ -91,20 +91,7 @@ private:
 void TestMarkerScan::initTestCase()
 {
     QVERIFY(m_install.isValid());
-    QVERIFY(QDir(m_install.path()).mkpath("helpers/ASP"));
-    QFile helper(m_install.filePath(kHelperName));
-    QVERIFY(helper.open(QIODevice::WriteOnly));
-    helper.write(kHelperProgram);
-    helper.close();
-    QVERIFY(QFile::link(QStringLiteral(VX_BIN_DIR "/libFerolin.so"), m_install.filePath("libFerolin.so")));
-    const QString cameras = m_install.filePath("cameras.json");
-    QFile file(cameras);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{QJsonObject{{"vendor", "Daheng Imaging"},
-                                                                          {"serial", "SCAN1"}}}}})
-                   .toJson());
-    file.close();
-    qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
+    QVERIFY(vxtest::writeScanInstallation(m_install, kHelperName, kHelperProgram, "SCAN1"));
     cv::Mat board;
     m_template = makeBoard(board);
     m_video = m_install.filePath("board.avi");

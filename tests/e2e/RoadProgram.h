@@ -1,0 +1,36 @@
+#pragma once
+// The real program as the road tests start and stop it: met as after its
+// first start (What's New seen, no update check), every dialog scripted.
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <memory>
+
+#include "ScriptedUserDialogs.h"
+#include "drawing/AppSettings.h"
+#include "shell/App.h"
+#include "shell/Startup.h"
+
+namespace roadtest {
+
+inline void startProgram(std::unique_ptr<ScriptedUserDialogs> &dialogs, std::unique_ptr<Startup> &startup)
+{
+    QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
+    App::instance()->setUpdateChecker([](bool) {});
+    dialogs = std::make_unique<ScriptedUserDialogs>();
+    startup = std::make_unique<Startup>(0);
+    startup->start();
+}
+
+// Shuts down as the exit does, then runs the deferred deletes of the windows.
+inline void stopProgram(std::unique_ptr<ScriptedUserDialogs> &dialogs, std::unique_ptr<Startup> &startup)
+{
+    if (startup)
+        startup->shutDown();
+    startup.reset();
+    dialogs.reset();
+    App::instance()->setUpdateChecker(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace roadtest
