@@ -11,10 +11,7 @@
 #include "shell/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
-    : m_normalColor(0, 75, 73, 200),
-      m_highlightColor(226, 0, 116, 120),
-      m_fillColor(200, 200, 210, 120),
-      m_point(point),
+    : m_point(point),
       m_position(std::make_unique<rx::BehaviorSubject<QPointF>>(QPointF(0, 0)))
 {
     if (m_point)
@@ -28,20 +25,20 @@ VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
     const qreal d = options->getDrawingPointCircleSize();
     setRect(-d / 2, -d / 2, d, d);
     // Shared by all point items: a copy is a reference, not two allocations.
-    static thread_local const QBrush fill(m_fillColor);
+    static thread_local const QBrush fill(QColor(200, 200, 210, 120));
     setPen(normalPen());
     setBrush(fill);
 }
 
-const QPen &VxGraphicsItemPoint::normalPen() const
+const QPen &VxGraphicsItemPoint::normalPen()
 {
-    static thread_local const QPen pen(m_normalColor);
+    static thread_local const QPen pen(QColor(0, 75, 73, 200));
     return pen;
 }
 
-const QPen &VxGraphicsItemPoint::highlightPen() const
+const QPen &VxGraphicsItemPoint::highlightPen()
 {
-    static thread_local const QPen pen(m_highlightColor);
+    static thread_local const QPen pen(QColor(226, 0, 116, 120));
     return pen;
 }
 

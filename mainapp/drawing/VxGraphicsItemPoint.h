@@ -46,12 +46,10 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    const QPen &normalPen() const;
-    const QPen &highlightPen() const;
+    // The same for every point item: shared, not stored in each.
+    static const QPen &normalPen();
+    static const QPen &highlightPen();
 
-    QColor m_normalColor;
-    QColor m_highlightColor;
-    QColor m_fillColor;
     bool m_moved = false;
     VxGraphicsElementPoint *m_point;
     std::unique_ptr<rx::BehaviorSubject<QPointF>> m_position;
