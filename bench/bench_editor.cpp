@@ -179,6 +179,8 @@ struct ProgramWiring {
     VxGraphicsElementSet input;
     std::unique_ptr<ModelPipeline> model;
     std::unique_ptr<ControllerPipeline> controller;
+    // The main window's view of the scene (see EditorInPipeline).
+    std::unique_ptr<QGraphicsView> view;
     OpVecToVecDrawing *drawing = nullptr;
 
     explicit ProgramWiring(int polygons)
@@ -191,6 +193,8 @@ struct ProgramWiring {
         input = vxbench::scatteredPolygons(polygons, kPointsPerPolygon);
         model = std::make_unique<ModelPipeline>();
         controller = std::make_unique<ControllerPipeline>(model.get());
+        view = std::make_unique<QGraphicsView>(model->getScene());
+        view->resize(1920, 1080);
         drawing = model->getOpVecToVecDrawing();
         model->setImageInViewIndex(0);
         model->setVectorInViewIndex(2);
@@ -200,6 +204,7 @@ struct ProgramWiring {
     }
     ~ProgramWiring()
     {
+        view.reset();
         qDeleteAll(controller->getDockWidgets());
         controller.reset();
         model.reset();

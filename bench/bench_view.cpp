@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -112,10 +111,12 @@ void BM_PaintViewport1920x1080(benchmark::State &state)
     view.show();
     view.zoomToFit();
     QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&target);
-        view.render(&painter);
-    }
+    // The viewport paints itself as on screen (QGraphicsView::render takes
+    // Qt's older path, which builds a style option per item). The first
+    // paint, which also builds the scene's index, is not counted.
+    view.viewport()->render(&target);
+    for (auto _ : state)
+        view.viewport()->render(&target);
     state.counters["items"] = static_cast<double>(controller.scene.items().size());
     vx::clearScene(&controller.scene);
     vx::deleteElementSet(set);

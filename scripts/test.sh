@@ -18,6 +18,10 @@ if [ "$sanitize" = 1 ]; then
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  # OpenCV's gphoto2 camera backend leaks the USB device list of every probe
+  # from a port driver it unloads before the leak report, so no suppression
+  # can name it; no test has a camera for it to find.
+  export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 else
   bash "$root/scripts/build.sh"
 fi

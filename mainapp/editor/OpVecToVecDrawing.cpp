@@ -33,6 +33,9 @@ namespace {
 
 const QString kIconFolder = QStringLiteral(":/faveicon/pics/");
 
+// Up to this many selected items, the selection record keeps Qt's order.
+constexpr int kQtOrderedSelection = 1024;
+
 // The editable item kinds and the element each one shows; null for others.
 const VxGraphicsItem *editableItem(const QGraphicsItem *item)
 {
@@ -853,8 +856,15 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
         delete item;
     }
 
-    // 2. Typed item lists.
-    selectedSceneItems = scene->selectedItems();
+    // 2. Typed item lists. A large selection is read from the item list
+    // already at hand: Qt's selectedItems() rebuilds its whole selected set
+    // on every call. A small one keeps Qt's order, which the commands on two
+    // points take as the order of their points.
+    for (QGraphicsItem *item : qAsConst(all))
+        if (item->isSelected())
+            selectedSceneItems.append(item);
+    if (selectedSceneItems.size() <= kQtOrderedSelection)
+        selectedSceneItems = scene->selectedItems();
     for (QGraphicsItem *item : qAsConst(selectedSceneItems)) {
         switch (item->type()) {
         case VxGraphicsItemPoint::Type: selectedPointItems.append(static_cast<VxGraphicsItemPoint *>(item)); break;
@@ -872,26 +882,30 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
     }
     sceneItems = std::move(all);
 
-    // 3. Identifiers, each once, in selection order (a set keeps select-all linear).
-    QSet<QUuid> seen;
-    seen.reserve(selectedSceneItems.size());
-    for (QGraphicsItem *item : qAsConst(selectedSceneItems))
-        if (const VxGraphicsItem *editable = editableItem(item)) {
-            const QUuid id = editable->getElementId();
-            if (!seen.contains(id)) {
-                seen.insert(id);
-                selectedElementIds.append(id);
-            }
-        }
-    seen.clear();
-    for (const VxGraphicsItemPoint *item : qAsConst(selectedPointItems)) {
-        const QUuid id = item->getElementId();
-        if (!seen.contains(id)) {
-            seen.insert(id);
+    // 3. Identifiers, each once, in item order. A point element has exactly
+    // one item, so only shapes, whose edges share their element's identifier,
+    // go through the set; edges of one shape mostly come in a row.
+    QSet<QUuid> seenShapes;
+    QUuid lastShape;
+    QVector<QUuid> shapeIds;
+    for (QGraphicsItem *item : qAsConst(selectedSceneItems)) {
+        const VxGraphicsItem *editable = editableItem(item);
+        if (!editable)
+            continue;
+        const QUuid id = editable->getElementId();
+        if (item->type() == VxGraphicsItemPoint::Type) {
+            selectedElementIds.append(id);
             selectedPointIds.append(id);
+            continue;
         }
+        if (id == lastShape || seenShapes.contains(id))
+            continue;
+        lastShape = id;
+        seenShapes.insert(id);
+        selectedElementIds.append(id);
+        shapeIds.append(id);
     }
-    for (const QUuid &id : qAsConst(selectedElementIds)) {
+    for (const QUuid &id : qAsConst(shapeIds)) {
         const VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e)
             continue;
@@ -911,10 +925,16 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
 
     // 4. The pivot marker of rotate, scale and mirror.
     if (selectedPointItems.size() > 1) {
-        QRectF bounds;
-        for (const VxGraphicsItemPoint *item : qAsConst(selectedPointItems))
-            bounds |= item->sceneBoundingRect();
-        auto *origin = new VxGraphicsItemOrigin(this, bounds.center());
+        // Point markers are all the same size and centred on their
+        // position: the centre of their positions is that of their outlines.
+        QPointF low = selectedPointItems.first()->scenePos();
+        QPointF high = low;
+        for (const VxGraphicsItemPoint *item : qAsConst(selectedPointItems)) {
+            const QPointF p = item->scenePos();
+            low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+            high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+        }
+        auto *origin = new VxGraphicsItemOrigin(this, (low + high) / 2);
         origin->setZValue(25);
         const bool wasBlocked = scene->blockSignals(true);
         scene->addItem(origin);

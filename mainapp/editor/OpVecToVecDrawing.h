@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QVector>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
@@ -254,15 +255,15 @@ protected:
     QList<VxGraphicsItemSplineLine *> selectedSplineLineItems;
     QList<VxGraphicsItemCircle *> selectedCircleItems;
     QList<VxGraphicsItemArc *> selectedArcItems;
-    QList<QUuid> selectedPointIds;
-    QList<QUuid> selectedElementIds;
+    QVector<QUuid> selectedPointIds;
+    QVector<QUuid> selectedElementIds;
     QSet<QUuid> selectedOpenElementIds;
     QSet<QUuid> selectedPolygonIds;
     QSet<QUuid> selectedSplineIds;
     QSet<QUuid> selectedLineIds;
     QSet<QUuid> selectedCircleIds;
     QSet<QUuid> selectedArcIds;
-    QList<QUuid> reselectElementIds;
+    QVector<QUuid> reselectElementIds;
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 

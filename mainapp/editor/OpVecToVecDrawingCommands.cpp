@@ -296,7 +296,7 @@ void OpVecToVecDrawing::pasteElement()
 void OpVecToVecDrawing::transformConnectedLinesToPolygons()
 {
     int done = 0;
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e || e->getElementType() != VxGraphicsElement::LineType)
             continue;
@@ -325,7 +325,7 @@ void OpVecToVecDrawing::transformPolygonToCircle()
 {
     int done = 0;
     int empty = 0;
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
             continue;
@@ -359,7 +359,7 @@ void OpVecToVecDrawing::transformPolygonToCircle()
 void OpVecToVecDrawing::transformPolygonToConnectedLines()
 {
     int done = 0;
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
             continue;
@@ -389,7 +389,7 @@ void OpVecToVecDrawing::transformPolygonToConnectedLines()
 template <typename NewKind> int OpVecToVecDrawing::replaceSelectedOutlineKind(int fromType)
 {
     int done = 0;
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e || e->getElementType() != fromType)
             continue;
@@ -834,7 +834,7 @@ void OpVecToVecDrawing::scaleSelection()
     moveSelectedPointsTo(moved);
     // A radius stays a length; a factor below zero mirrors, which turns arcs round.
     const bool mirrors = sx * sy < 0;
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e)
             continue;
@@ -868,7 +868,7 @@ void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
     for (const QPointF &p : positions)
         moved.append(geo::mirrorAbout(p, pivot, horizontal));
     moveSelectedPointsTo(moved);
-    for (const QUuid &id : QList<QUuid>(selectedElementIds)) {
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (e && e->getElementType() == VxGraphicsElement::ArcType) {
             auto *arc = static_cast<VxGraphicsElementArc *>(e);

@@ -690,7 +690,7 @@ void OpVecToVecDrawing::setCloseElementForSelection()
 
 void OpVecToVecDrawing::deleteElement()
 {
-    const QList<QUuid> ids = selectedElementIds;
+    const QVector<QUuid> ids = selectedElementIds;
     QList<VxGraphicsElement *> points;
     bool changed = false;
     for (const QUuid &id : ids) {

@@ -3,8 +3,13 @@
 // commands that grow or flip the selection, and the dock's property edits.
 // Items are picked by scene position.
 #include <QAction>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 
 #include "EditorHarness.h"
+#include "ScriptedUserDialogs.h"
+#include "SelectionCommandsSupport.h"
 #include "TestMain.h"
 
 using namespace edtest;
@@ -97,6 +102,7 @@ private slots:
     void selectElementTakesWholeShapes();
     void chainSelectionFollowsSharedPoints();
     void selectAllAndInvert();
+    void selectAllOfALargeDrawing();
     void endPointsOfSelectedEdge();
     void radiusEdit_data();
     void radiusEdit();
@@ -244,6 +250,61 @@ void TestSelection::selectAllAndInvert()
 
     h.editor->invertSelection();
     QVERIFY(h.scene.selectedItems().isEmpty());
+}
+
+// Past about a thousand selected items the record is read in item order,
+// not Qt's: every element must still be taken once, so a mirror of
+// everything moves each point once and flips each arc once.
+void TestSelection::selectAllOfALargeDrawing()
+{
+    Drawing input;
+    for (int i = 0; i < 150; ++i)
+        input.square(20 * i, 0, 10);
+    QList<VxGraphicsElementArc *> arcs;
+    for (int i = 0; i < 3; ++i)
+        arcs << input.arc(QPointF(100 * i, 100), QPointF(100 * i + 50, 100), QPointF(100 * i, 50), 50);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    QVERIFY(h.scene.items().size() > 1200);
+
+    h.editor->selectAllElements();
+    QRectF outlines;
+    QVector<QPointF> positions;
+    for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemPoint::Type)) {
+        outlines |= item->sceneBoundingRect();
+        positions << item->pos();
+    }
+    const QList<QGraphicsItem *> marker = h.itemsOfType(VxGraphicsItemOrigin::Type);
+    QCOMPARE(marker.size(), 1);
+    QCOMPARE(marker.first()->pos(), outlines.center());
+
+    h.editor->mirrorSelecitonVertical(); // about the vertical axis: x changes
+    double low = positions.first().x(), high = low;
+    for (const QPointF &p : positions) {
+        low = std::min(low, p.x());
+        high = std::max(high, p.x());
+    }
+    for (VxGraphicsElement *e : input.set) {
+        if (e->getElementType() != VxGraphicsElement::PointType)
+            continue;
+        const QPointF before = static_cast<VxGraphicsElementPoint *>(e)->getPosition();
+        QCOMPARE(h.positionOf(e), QPointF(low + high - before.x(), before.y()));
+    }
+    for (const VxGraphicsElementArc *arc : arcs)
+        QCOMPARE(static_cast<VxGraphicsElementArc *>(h.copyOf(arc))->isClockwise(), !arc->isClockwise());
+
+    // Each square's four edges share its identifier: one offset per square.
+    h.editor->undo();
+    h.editor->selectAllElements();
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << [](QDialog *dialog) {
+        dialog->findChild<QDoubleSpinBox *>("offsetSpinBox")->setValue(1.0);
+        dialog->findChild<QPushButton *>("okPushButton")->click();
+        return dialog->result();
+    };
+    h.editor->setOffsetElement();
+    QCOMPARE(dialogs.count("exec"), 1);
+    QCOMPARE(elementsOfType<VxGraphicsElementPolygon>(h.display()).size(), 300);
 }
 
 void TestSelection::endPointsOfSelectedEdge()
