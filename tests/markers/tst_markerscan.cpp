@@ -75,6 +75,7 @@ private slots:
     void twoScansInARow();
     void helperProgramMissing();
     void failedGenerationStopsTheScan();
+    void cameraMissingStopsTheScan();
 
 private:
     // Builds the module on the emulator; the scan starts with startImageStitching.
@@ -281,6 +282,25 @@ void TestMarkerScan::failedGenerationStopsTheScan()
     QCOMPARE(m_rig->dialogs.calls.at(1).text, QString("Failed to generate GCode file!"));
     QVERIFY(!QFile::exists(m_rig->work.filePath("Temp_Gcode.gcode")));
     QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// The run ends at once when the camera cannot be opened: the scan ends with
+// it, so the gantry is never homed or swept with nothing being stitched.
+void TestMarkerScan::cameraMissingStopsTheScan()
+{
+    ControllerArucoMarkerIS *c = createModule(1);
+    c->getBusiness()->setCameraOpener([](cv::VideoCapture &, int) {});
+    QStringList messages;
+    auto shown = c->getModel()->getObservableProgressMessage().subscribe(
+        [&messages](const QString &message) { messages << message; });
+    c->startImageStitching();
+    shown.unsubscribe();
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    QVERIFY2(messages.contains("Cannot open camera"), qPrintable(messages.join('|')));
+    QTest::qWait(20 * 50); // twenty timer intervals
+    const QStringList lines = received();
+    QVERIFY2(!lines.contains("$H") && !lines.contains("G0X10Y10"), qPrintable(lines.join('|')));
     QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
 
