@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QtMath>
 #include <algorithm>
+#include <utility>
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
@@ -836,6 +837,7 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
 
     // 1. Start afresh; the old origin marker goes.
     m_scene = scene;
+    const int previousSelectionSize = selectedSceneItems.size();
     clearSelectionLists();
     // One item list serves the marker removal and the record. It is left
     // unsorted (Qt's index hands its items over as they are for this order
@@ -856,13 +858,15 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
         delete item;
     }
 
-    // 2. Typed item lists. A large selection is read from the item list
-    // already at hand: Qt's selectedItems() rebuilds its whole selected set
-    // on every call. A small one keeps Qt's order, which the commands on two
-    // points take as the order of their points.
-    for (QGraphicsItem *item : qAsConst(all))
-        if (item->isSelected())
-            selectedSceneItems.append(item);
+    // 2. Typed item lists. Qt's selectedItems() rebuilds its whole selected
+    // set on every call, so a large selection (just made by select all or
+    // invert, or large last time) is read from the item list at hand. A
+    // small one keeps Qt's order, which the commands on two points take as
+    // the order of their points.
+    if (std::exchange(m_wideSelection, false) || previousSelectionSize > kQtOrderedSelection)
+        for (QGraphicsItem *item : qAsConst(all))
+            if (item->isSelected())
+                selectedSceneItems.append(item);
     if (selectedSceneItems.size() <= kQtOrderedSelection)
         selectedSceneItems = scene->selectedItems();
     for (QGraphicsItem *item : qAsConst(selectedSceneItems)) {
@@ -1066,6 +1070,7 @@ void OpVecToVecDrawing::selectAllElements()
     for (QGraphicsItem *item : qAsConst(sceneItems))
         item->setSelected(true);
     scene->blockSignals(wasBlocked);
+    m_wideSelection = true;
     emit scene->selectionChanged();
 }
 
@@ -1079,6 +1084,7 @@ void OpVecToVecDrawing::invertSelection()
     for (QGraphicsItem *item : items)
         item->setSelected(!item->isSelected());
     scene->blockSignals(wasBlocked);
+    m_wideSelection = true;
     emit scene->selectionChanged();
 }
 

@@ -264,6 +264,9 @@ protected:
     QSet<QUuid> selectedCircleIds;
     QSet<QUuid> selectedArcIds;
     QVector<QUuid> reselectElementIds;
+    // Set by select all and invert: the next selection update reads the
+    // selection from the scene's items rather than from Qt's selected set.
+    bool m_wideSelection = false;
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 
