@@ -179,7 +179,9 @@ void BM_Mask(benchmark::State &state)
 
 constexpr double kMinSeconds = 3.0;
 BENCHMARK(BM_Contours10k)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
-BENCHMARK(BM_Mask)->ArgName("dragged")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+// A fixed count: the untouched mask passes the picture on in microseconds, so
+// a minimum time of the operator's side would run the bare side for hours.
+BENCHMARK(BM_Mask)->ArgName("dragged")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

@@ -262,7 +262,7 @@ void BM_ProgramEdit(benchmark::State &state)
 }
 BENCHMARK(BM_ProgramEdit)
     ->ArgNames({"polygons", "edit"})
-    ->ArgsProduct({{1000, 10000, 100000}, {Mirror, Offset, UndoEdit}})
+    ->ArgsProduct({{300, 1000, 2000, 10000, 100000}, {Mirror, Offset, UndoEdit}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
