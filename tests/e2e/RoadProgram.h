@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QtTest>
 #include <memory>
+#include <utility>
 
 #include "ScriptedUserDialogs.h"
 #include "drawing/AppSettings.h"
@@ -31,6 +33,13 @@ inline void stopProgram(std::unique_ptr<ScriptedUserDialogs> &dialogs, std::uniq
     dialogs.reset();
     App::instance()->setUpdateChecker(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Fails the current test when a dialog came up that no script answered.
+inline void verifyNoUnexpectedDialogs(ScriptedUserDialogs &dialogs)
+{
+    const QStringList unexpected = std::exchange(dialogs.unexpected, {});
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
 }
 
 } // namespace roadtest

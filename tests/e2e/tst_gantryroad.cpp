@@ -13,6 +13,7 @@
 
 #include "GrblEmulator.h"
 #include "ModuleRoadControls.h"
+#include "RoadProgram.h"
 #include "TestMain.h"
 #include "markers/MarkerModuleRig.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
@@ -72,8 +73,7 @@ private slots:
     void cleanup()
     {
         if (m_rig) {
-            const QStringList unexpected = std::exchange(m_rig->dialogs.unexpected, {});
-            QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+            roadtest::verifyNoUnexpectedDialogs(m_rig->dialogs);
         }
     }
 

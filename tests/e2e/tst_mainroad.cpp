@@ -233,8 +233,7 @@ private slots:
     void cleanup()
     {
         // Reported once, by the step that caused it.
-        const QStringList unexpected = std::exchange(m_dialogs->unexpected, {});
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+        roadtest::verifyNoUnexpectedDialogs(*m_dialogs);
     }
 
     void cleanupTestCase()

@@ -22,6 +22,7 @@
 #include "MarkerBoardVideo.h"
 #include "ModuleRoadControls.h"
 #include "RoadOutputs.h"
+#include "RoadProgram.h"
 #include "TestMain.h"
 #include "drawing/ModelScaleFactor.h"
 #include "io/IoTestSupport.h"
@@ -69,8 +70,7 @@ private slots:
 
     void cleanup()
     {
-        const QStringList unexpected = std::exchange(m_rig->dialogs.unexpected, {});
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+        roadtest::verifyNoUnexpectedDialogs(m_rig->dialogs);
     }
 
     void cleanupTestCase()

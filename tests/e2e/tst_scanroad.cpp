@@ -21,6 +21,7 @@
 #include "GrblEmulator.h"
 #include "MarkerBoardVideo.h"
 #include "ModuleRoadControls.h"
+#include "RoadProgram.h"
 #include "RoadOutputs.h"
 #include "TestMain.h"
 #include "markers/MarkerModuleRig.h"
@@ -84,8 +85,7 @@ private slots:
 
     void cleanup()
     {
-        const QStringList unexpected = std::exchange(m_rig->dialogs.unexpected, {});
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+        roadtest::verifyNoUnexpectedDialogs(m_rig->dialogs);
     }
 
     void cleanupTestCase()

@@ -111,8 +111,7 @@ private slots:
 
     void cleanup()
     {
-        const QStringList unexpected = std::exchange(m_dialogs->unexpected, {});
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+        roadtest::verifyNoUnexpectedDialogs(*m_dialogs);
     }
 
     void cleanupTestCase()
