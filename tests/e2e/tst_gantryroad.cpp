@@ -72,9 +72,8 @@ private slots:
 
     void cleanup()
     {
-        if (m_rig) {
+        if (m_rig)
             roadtest::verifyNoUnexpectedDialogs(m_rig->dialogs);
-        }
     }
 
     void cleanupTestCase()
