@@ -63,7 +63,9 @@ void BusinessArucoMarkerIS::setCameraOpener(CameraOpener opener)
 std::vector<double> BusinessArucoMarkerIS::estimateTransform(std::vector<cv::Point2f> framePoints,
                                                              std::vector<cv::Point2f> templatePoints)
 {
-    return estimateBoardTransform(std::move(framePoints), std::move(templatePoints));
+    // The run pairs four corners per marker.
+    const std::size_t perMarker = framePoints.size() % 4 == 0 ? 4 : 1;
+    return estimateRobustBoardTransform(framePoints, templatePoints, perMarker);
 }
 
 std::vector<double> BusinessArucoMarkerIS::invertHomography(const std::vector<double> &h)

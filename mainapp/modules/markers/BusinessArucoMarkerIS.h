@@ -51,7 +51,9 @@ public:
     // Opens camera index the way the run does (the live view shares it).
     void openCamera(cv::VideoCapture &capture, int index) const { m_cameraOpener(capture, index); }
 
-    // Frame to canvas, from corner pairs (frame list, template list).
+    // Frame to canvas, from corner pairs (frame list, template list), four
+    // per marker as the run pairs them; a marker whose corners lie far off
+    // the fit of the others is left out (see estimateRobustBoardTransform).
     static std::vector<double> estimateTransform(std::vector<cv::Point2f> framePoints,
                                                  std::vector<cv::Point2f> templatePoints);
     static std::vector<double> invertHomography(const std::vector<double> &h);
