@@ -614,6 +614,17 @@ ControllerAreaScanPortal *ControllerArucoMarkerIS::getControllerAreaScanPortal()
 
 // ---- clean-up and saving -------------------------------------------------
 
+cv::Mat ControllerArucoMarkerIS::placedFramesMap(const cv::Mat &stitched) const
+{
+    // The colour map is normalised to 8 bits: a pixel covered once where the
+    // centre was covered many times may read 0 there. Only the run's own
+    // weights say exactly where no frame was placed.
+    const cv::Mat covered = business->getCoveredArea();
+    if (!covered.empty() && covered.size() == stitched.size())
+        return covered;
+    return model->getWeightsBNWColorMapImage();
+}
+
 cv::Mat ControllerArucoMarkerIS::createBackgroundMask(const cv::Mat &image, const cv::Mat &map, bool white)
 {
     cv::Mat w(image.size(), CV_8UC3, kWhite);
@@ -769,7 +780,7 @@ bool ControllerArucoMarkerIS::writeStitchedImage()
         return false;
     cv::Mat image = stitched;
     const bool white = model->getChangeSavedImageBGColor();
-    const cv::Mat map = model->getWeightsBNWColorMapImage();
+    const cv::Mat map = placedFramesMap(stitched);
     cv::Mat mask;
     try {
         mask = createBackgroundMask(stitched, map, white);
@@ -806,7 +817,7 @@ bool ControllerArucoMarkerIS::generateGCode()
     if (path.isEmpty())
         return false;
     try {
-        const cv::Mat map = model->getWeightsBNWColorMapImage();
+        const cv::Mat map = placedFramesMap(stitched);
         cv::Mat image = stitched;
         changeBackgroundColor(image, map, kWhite);
         cv::Mat mask = createBackgroundMask(stitched, map, true);

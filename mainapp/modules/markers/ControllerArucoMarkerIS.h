@@ -101,6 +101,9 @@ public:
     ModelArucoMarkerIS *getModel() const { return model; }
     BusinessArucoMarkerIS *getBusiness() const { return business; }
 
+    // Where frames were placed in the stitched picture (non-zero): the run's
+    // own coverage for the canvas it made, else the weights' colour map.
+    cv::Mat placedFramesMap(const cv::Mat &stitched) const;
     // Clean-up of the stitched picture; each works on a copy and replaces
     // image only when it succeeded.
     static cv::Mat createBackgroundMask(const cv::Mat &image, const cv::Mat &map, bool white);
