@@ -16,6 +16,7 @@
 #include <QGraphicsScene>
 #include <QMimeData>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -816,11 +817,26 @@ bool ControllerArucoMarkerIS::saveStitchedImage()
         warn(tr("No Stitched Image"), tr("Please create a stitched image before saving!"));
         return false;
     }
-    const QString start = QFileInfo(model->getStitchedImageSaveNameNPath()).absolutePath() + outputImageBaseName;
-    const QString path = UserDialogs::instance()->getSaveFileName(dialogParent(), tr("Save Stitched Image"), start,
-                                                                  tr("*.jpg;;*.jpeg;;*.png;;*.bmp"));
+    // Nothing saved yet: not the folder of an empty path (the root).
+    const QString saved = model->getStitchedImageSaveNameNPath();
+    QString folder = saved.isEmpty() ? QString() : QFileInfo(saved).absolutePath();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QString chosenFilter;
+    QString path = UserDialogs::instance()->getSaveFileName(dialogParent(), tr("Save Stitched Image"),
+                                                            folder + outputImageBaseName,
+                                                            tr("*.jpg;;*.jpeg;;*.png;;*.bmp"), &chosenFilter);
     if (path.isEmpty())
         return false;
+    // A name typed without an image suffix takes the chosen filter's.
+    static const QStringList formats{"jpg", "jpeg", "png", "bmp"};
+    static const QRegularExpression filterSuffix(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = filterSuffix.match(chosenFilter);
+    if (!formats.contains(QFileInfo(path).suffix().toLower()) && match.hasMatch() &&
+        formats.contains(match.captured(1).toLower()))
+        path += '.' + match.captured(1).toLower();
     model->setStitchedImageSaveNameNPath(path);
     return writeStitchedImage();
 }
