@@ -259,11 +259,12 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("environment");
         QTest::addColumn<int>("expected");
-        QTest::newRow("nothing set") << "" << QByteArray() << CloudBackendSettings::kDefaultTimeoutSeconds;
+        // The modules wait on the GUI thread: 10 s by default.
+        QTest::newRow("nothing set") << "" << QByteArray() << 10;
         QTest::newRow("stored") << "12" << QByteArray() << 12;
         QTest::newRow("environment over stored") << "12" << QByteArray("3") << 3;
-        QTest::newRow("stored zero") << "0" << QByteArray() << CloudBackendSettings::kDefaultTimeoutSeconds;
-        QTest::newRow("stored too long") << "100000" << QByteArray() << CloudBackendSettings::kDefaultTimeoutSeconds;
+        QTest::newRow("stored zero") << "0" << QByteArray() << 10;
+        QTest::newRow("stored too long") << "100000" << QByteArray() << 10;
         QTest::newRow("environment not a number") << "12" << QByteArray("soon") << 12;
     }
     void timeoutSetting()
