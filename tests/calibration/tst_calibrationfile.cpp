@@ -275,8 +275,8 @@ void TestCalibrationFile::damagedFiles_data()
 
     // Headers that would make OpenCV allocate tens of gigabytes.
     QByteArray wide = written;
-    const int kAt = wide.indexOf("<camera_matrix");
-    wide.replace(wide.indexOf("<cols>3</cols>", kAt), 14, "<cols>2147483647</cols>");
+    const int cameraAt = wide.indexOf("<camera_matrix");
+    wide.replace(wide.indexOf("<cols>3</cols>", cameraAt), 14, "<cols>2147483647</cols>");
     QTest::newRow("camera matrix declared 3 x 2147483647") << wide << false;
     QByteArray tall = written;
     const int dAt = tall.indexOf("<distortion_coefficients");
