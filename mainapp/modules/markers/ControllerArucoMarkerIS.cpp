@@ -1032,6 +1032,9 @@ void ControllerArucoMarkerIS::startAutomatedAreaScan()
         portal->setStartSerialPortConnection(false);
     portal->setStartSerialPortConnection(true);
     automatedScanPass = 1;
+    scanAlarmTicks = 0;
+    scanWaiting = false;
+    scanUnreferencedDeclined = false;
     connectScanTimers();
     timerASPHome->start(automatedScanTimerInterval);
     business->runImageStitching();
@@ -1101,9 +1104,46 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
             return;
         }
         portal->setSelectedGCodeFileNameNPath(helperGCodeFilePath);
-        if (portal->getStatusIndex() != 1)
+        const int status = portal->getStatusIndex();
+        if (status == 2) {
+            // Homing failed (or a limit alarm came): nothing moves until the
+            // user acts. Two ticks, so that a report from before the homing
+            // began is not taken for its end.
+            scanUnreferencedDeclined = false;
+            if (++scanAlarmTicks == 2) {
+                scanWaiting = true;
+                model->setProgressMessage(
+                    tr("Automated scan waits for the gantry: please home or unlock the machine to go on."));
+            }
             return;
+        }
+        scanAlarmTicks = 0;
+        if (status != 1)
+            return;
+        if (!portal->getIsMachineReferenced()) {
+            // Unlocked without homing: the sweep would start from an unknown place.
+            if (scanUnreferencedDeclined)
+                return;
+            timerASPDefaultGCode->stop();
+            const auto answer = UserDialogs::instance()->question(
+                dialogParent(), tr("Automated Scan"),
+                tr("The gantry was unlocked without homing, so its position is not referenced.\nSweep the board "
+                   "from this position anyway?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (!scanTimersConnected)
+                return; // stopped while the question was open
+            if (answer != QMessageBox::Yes) {
+                scanUnreferencedDeclined = true;
+                scanWaiting = true;
+                model->setProgressMessage(
+                    tr("Automated scan waits for the gantry: please home the machine to go on."));
+                timerASPDefaultGCode->start(automatedScanTimerInterval);
+                return;
+            }
+        }
         timerASPDefaultGCode->stop();
+        if (scanWaiting)
+            model->setProgressMessage(tr("Automated scan: the gantry sweeps the board."));
         portal->runOrResume();
         timerASPGeneratedGCode->start(automatedScanTimerInterval);
     } catch (...) {
@@ -1119,7 +1159,8 @@ void ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode()
             stopAutomatedAreaScan();
             return;
         }
-        if (!portal->getIsProcessEnded())
+        // The program's end is reported before its run has seen the machine at rest.
+        if (!portal->getIsProcessEnded() || portal->getIsFileRunning())
             return;
         portal->setIsProcessEnded(false);
         if (model->getAutomatedPortalIterationCount() < automatedScanPass) {

@@ -310,6 +310,12 @@ private:
     QTimer *timerASPGeneratedGCode = nullptr;
     int automatedScanPass = 1;
     bool scanTimersConnected = false;
+    // Helper stage: ticks in a row that found the machine in alarm, and
+    // whether the user is told that the scan waits for the machine.
+    int scanAlarmTicks = 0;
+    bool scanWaiting = false;
+    // The user declined to sweep from a position no homing referenced.
+    bool scanUnreferencedDeclined = false;
     rx::BehaviorSubject<bool> IsImageStitchingProcessRunning{false};
     rx::BehaviorSubject<bool> OnOffAutomatedPortalWindow{false};
     rx::BehaviorSubject<bool> OnOffCameraViewWindow{false};

@@ -166,6 +166,16 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
         <source>Are you sure you want to close the module?</source>
         <translation>Soll das Modul wirklich geschlossen werden?</translation>
     </message>
+    <message>
+        <source>The gantry stopped answering at line %1 of the G-code file.
+The run was ended.</source>
+        <translation>Das Portal hat bei Zeile %1 der G-Code-Datei aufgehört zu antworten.
+Der Lauf wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The G-code run was ended at line %1.</source>
+        <translation>Der G-Code-Lauf wurde bei Zeile %1 beendet.</translation>
+    </message>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
@@ -296,6 +306,28 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
     <message>
         <source>Realtime/result weighted image not found!</source>
         <translation>Kein aktuelles oder endgültiges Gewichtungsbild gefunden!</translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home or unlock the machine to go on.</source>
+        <translation>Der automatische Scan wartet auf das Portal: bitte Referenzfahrt ausführen oder die Maschine entsperren.</translation>
+    </message>
+    <message>
+        <source>Automated Scan</source>
+        <translation>Automatischer Scan</translation>
+    </message>
+    <message>
+        <source>The gantry was unlocked without homing, so its position is not referenced.
+Sweep the board from this position anyway?</source>
+        <translation>Das Portal wurde ohne Referenzfahrt entsperrt, seine Position ist nicht referenziert.
+Die Platte trotzdem von dieser Position aus abfahren?</translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home the machine to go on.</source>
+        <translation>Der automatische Scan wartet auf das Portal: bitte Referenzfahrt ausführen.</translation>
+    </message>
+    <message>
+        <source>Automated scan: the gantry sweeps the board.</source>
+        <translation>Automatischer Scan: Das Portal fährt die Platte ab.</translation>
     </message>
 </context>
 <context>
@@ -2465,6 +2497,14 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Yes</source>
         <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbinde...</translation>
+    </message>
+    <message>
+        <source>Status: Connecting...</source>
+        <translation>Status: Verbinde...</translation>
     </message>
 </context>
 <context>

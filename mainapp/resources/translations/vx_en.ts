@@ -161,6 +161,15 @@ Please check if the correct serial port is selected or the automated portal is t
         <source>Are you sure you want to close the module?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The gantry stopped answering at line %1 of the G-code file.
+The run was ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code run was ended at line %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
@@ -290,6 +299,27 @@ Please check if the correct serial port is selected or the automated portal is t
     </message>
     <message>
         <source>Realtime/result weighted image not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home or unlock the machine to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry was unlocked without homing, so its position is not referenced.
+Sweep the board from this position anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home the machine to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan: the gantry sweeps the board.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2429,6 +2459,14 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status: Connecting...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
