@@ -1605,33 +1605,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
-    <name>OpInpToRasImage</name>
-    <message>
-        <source>The file does not exist.</source>
-        <translation>Die Datei existiert nicht.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>Es ist keine reguläre Datei.</translation>
-    </message>
-    <message>
-        <source>The file cannot be read: %1</source>
-        <translation>Die Datei kann nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>The file is empty.</source>
-        <translation>Die Datei ist leer.</translation>
-    </message>
-    <message>
-        <source>It is not a picture the program can read, or it is damaged.</source>
-        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The picture could not be decoded: %1</source>
-        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
-    </message>
-</context>
-<context>
     <name>OpVecToVec</name>
     <message>
         <source>Undo last change</source>
@@ -4291,6 +4264,37 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>The picture is %1 x %2 pixels (%3 megapixels); pictures above %4 megapixels are not opened.</source>
         <translation>Das Bild hat %1 x %2 Pixel (%3 Megapixel); Bilder über %4 Megapixel werden nicht geöffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::PictureReader</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Es ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>The picture is damaged: %1</source>
+        <translation>Das Bild ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>It is not a picture the program can read, or it is damaged.</source>
+        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
+        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
     </message>
 </context>
 <context>
