@@ -396,7 +396,7 @@ bool ModelImageStitching::blendTwoBands()
     // its whole row, black where no picture weighs anything. Copying the black
     // canvas into them would first touch every page of both on this thread.
     lowPassOutputImage = cv::Mat(outputImage.size(), outputImage.type());
-    highPassOutputImage = cv::Mat(outputImage.size(), outputImage.type());
+    highPassOutputImage = cv::Mat(outputImage.size(), CV_16SC3); // signed detail
 
     const StitchingBlendData data = blendDataOf(*this);
     cv::Mat low = lowPassOutputImage;
@@ -416,10 +416,16 @@ bool ModelImageStitching::blendTwoBands()
         throw;
     }
 
-    cv::add(highPassOutputImage, lowPassOutputImage, outputImage); // 8-bit saturation
+    // The signed detail goes back onto the low band, saturated to 8 bits
+    // only here.
+    cv::add(lowPassOutputImage, highPassOutputImage, outputImage, cv::noArray(), CV_8U);
     if (m_saveLPResult.getValue())
         saveResultImage(lowPassOutputImage, "_img_lp", true);
-    if (m_saveHPResult.getValue())
-        saveResultImage(highPassOutputImage, "_img_hp", true);
+    if (m_saveHPResult.getValue()) {
+        // A JPEG holds 8 bits: the picture shows the detail's lighter part.
+        cv::Mat highPass;
+        highPassOutputImage.convertTo(highPass, CV_8U);
+        saveResultImage(highPass, "_img_hp", true);
+    }
     return saveResultImage(outputImage, QString(), false);
 }
