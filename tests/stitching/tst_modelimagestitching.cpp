@@ -1,12 +1,19 @@
 // The stitching model: settings store and INI files, run file names, the run
 // log, and the run itself on synthetic crops with known homographies.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "DamagedPictures.h"
 #include "StitchingFixtures.h"
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
@@ -76,6 +83,9 @@ private slots:
     void iniFileRoundTrip();
     void iniFileWithOtherGroupChangesNothing_data();
     void iniFileWithOtherGroupChangesNothing();
+    void hostileSettingsFile_data();
+    void hostileSettingsFile();
+    void settingsFileThatIsNoRegularFileIsRefused();
     void setProgressIgnoresValuesAbove100();
     void emptyOutputPathsAreIgnored();
     void baseName_data();
@@ -213,6 +223,127 @@ void TestModelImageStitching::iniFileWithOtherGroupChangesNothing()
     model.loadSettingsFile(path);
     model.loadSettingsFile(QString());
     QVERIFY(algorithmOf(model) == (Algorithm{false, false, false, true, false, false, 6.0}));
+}
+
+namespace {
+// Warnings about stored settings, collected while a test runs.
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith("Stored setting "))
+        g_warnings << message;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QVariant algorithmValue(ModelImageStitching &model, const QString &key)
+{
+    const Algorithm a = algorithmOf(model);
+    const QMap<QString, QVariant> values{
+        {"setSaveMatchingResults", a.matches}, {"setSaveHPResult", a.hp},    {"setSaveLPResult", a.lp},
+        {"setWithMultiBandBlending", a.twoBands}, {"setSaveLog", a.log},     {"setSaveSettings", a.settings},
+        {"setMaxFeatureDistanceInPx", a.distance}};
+    return values.value(key);
+}
+} // namespace
+
+void TestModelImageStitching::hostileSettingsFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored"); // the text in the file
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("warned");
+    const QString distance = "setMaxFeatureDistanceInPx";
+    // Used as the RANSAC inlier distance: nothing is an inlier, or everything.
+    QTest::newRow("distance negative") << distance << "-5" << QVariant(6.0) << true;
+    QTest::newRow("distance 0") << distance << "0" << QVariant(6.0) << true;
+    QTest::newRow("distance 1e308") << distance << "1e308" << QVariant(6.0) << true;
+    QTest::newRow("distance infinite") << distance << "inf" << QVariant(6.0) << true;
+    QTest::newRow("distance not a number") << distance << "nan" << QVariant(6.0) << true;
+    QTest::newRow("distance text") << distance << "wide" << QVariant(6.0) << true;
+    QTest::newRow("distance lowest kept") << distance << "0.1" << QVariant(0.1) << false;
+    QTest::newRow("distance highest kept") << distance << "20" << QVariant(20.0) << false;
+    // Any text read as true before.
+    QTest::newRow("blending maybe") << "setWithMultiBandBlending" << "maybe" << QVariant(true) << true;
+    QTest::newRow("blending false kept") << "setWithMultiBandBlending" << "false" << QVariant(false) << false;
+    QTest::newRow("blending 0 kept") << "setWithMultiBandBlending" << "0" << QVariant(false) << false;
+    QTest::newRow("log yes") << "setSaveLog" << "yes" << QVariant(false) << true;
+    QTest::newRow("log 1 kept") << "setSaveLog" << "1" << QVariant(true) << false;
+    QTest::newRow("high pass 2") << "setSaveHPResult" << "2" << QVariant(false) << true;
+    QTest::newRow("matches TRUE kept") << "setSaveMatchingResults" << "TRUE" << QVariant(true) << false;
+}
+
+void TestModelImageStitching::hostileSettingsFile()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, warned);
+    const QString path = m_dir->filePath("hostile.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("[ImageStitchingSettings]\n%1=%2\n").arg(key, stored).toUtf8());
+    file.close();
+
+    g_warnings.clear();
+    g_previousHandler = qInstallMessageHandler(collectWarnings);
+    {
+        ModelImageStitching model;
+        model.loadSettingsFile(path);
+        QCOMPARE(algorithmValue(model, key), expected);
+    } // stores what it holds
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_warnings.size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(g_warnings.first().contains(key), qPrintable(g_warnings.first()));
+    // The next start reads the cleaned value from the store, quietly.
+    g_warnings.clear();
+    g_previousHandler = qInstallMessageHandler(collectWarnings);
+    ModelImageStitching next;
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(algorithmValue(next, key), expected);
+    QVERIFY(g_warnings.isEmpty());
+}
+
+void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
+{
+    // Reading a pipe waits for a writer: should a load or save wait, this
+    // writer frees it after a while with settings that would show.
+    const QString pipe = m_dir->filePath("pipe.ini");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::milliseconds(1500), [&] { return done; }))
+            return;
+        for (int i = 0; i < 2; ++i) { // the load, then the save
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                return;
+            const char text[] = "[ImageStitchingSettings]\nsetSaveLog=true\n";
+            (void)!::write(fd, text, sizeof text - 1);
+            ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ModelImageStitching model;
+    model.loadSettingsFile(pipe);
+    model.saveSettingsFile(pipe);
+    const qint64 elapsed = clock.elapsed();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    writer.join();
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY(!model.getSaveLog());
+    QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile()); // still the pipe
 }
 
 void TestModelImageStitching::setProgressIgnoresValuesAbove100()

@@ -34,6 +34,10 @@ public:
     // Pairs with fewer good matches are refused.
     static constexpr int kMinimumMatches = 20;
     static constexpr int kRansacIterations = 10001;
+    // The RANSAC inlier distance (px): default and the window's range.
+    static constexpr double kDefaultMaxFeatureDistanceInPx = 6.0;
+    static constexpr double kMinMaxFeatureDistanceInPx = 0.1;
+    static constexpr double kMaxMaxFeatureDistanceInPx = 20.0;
     // Largest output canvas by default (megapixels); a setting, since what
     // memory allows differs between machines.
     static constexpr double kDefaultMaxCanvasMegapixels = 400.0;
@@ -148,7 +152,7 @@ private:
     rx::BehaviorSubject<bool> m_saveHPResult{false};
     rx::BehaviorSubject<bool> m_saveLPResult{false};
     rx::BehaviorSubject<bool> m_withMultiBandBlending{true};
-    rx::BehaviorSubject<double> m_maxFeatureDistanceInPx{6.0};
+    rx::BehaviorSubject<double> m_maxFeatureDistanceInPx{kDefaultMaxFeatureDistanceInPx};
     rx::BehaviorSubject<bool> m_saveLog{false};
     rx::BehaviorSubject<bool> m_saveSettings{false};
     rx::BehaviorSubject<QString> m_progressMessage;
