@@ -100,6 +100,8 @@ private slots:
     void failedRunsNameTheCause_data();
     void failedRunsNameTheCause();
     void secondRunInsideARunIsRefused();
+    void runNeverWritesOverItsPictures_data();
+    void runNeverWritesOverItsPictures();
 
 private:
     QString runOn(ModelImageStitching &model, const QStringList &paths, const QString &output);
@@ -566,6 +568,19 @@ void TestModelImageStitching::failedRunsNameTheCause_data()
     QTest::newRow("result cannot be written") << "good" << "no/such/folder/o.jpg" << "Cannot write the result image:";
     // Opening a pipe to write would wait for a reader for ever.
     QTest::newRow("result name is a pipe") << "good" << "pipe.jpg" << "Cannot write the result image:";
+    // Pictures the reader refuses: a damaged JPEG decodes with a warning
+    // only, and would be stitched in grey or shifted colours.
+    const QString damage = "The picture is damaged: ";
+    const QMap<QString, QString> reasons{
+        {"cut in half", damage + "Premature end of JPEG file"},
+        {"400 bytes overwritten in the middle", damage},
+        {"end cut off", damage + "Premature end of JPEG file"},
+        {"400 bytes overwritten near the end", damage},
+        {"header of 30000 x 30000 pixels", "pictures above 250 megapixels are not opened."},
+        {"named pipe", "It is not a regular file."},
+        {"empty file", "The file is empty."}};
+    for (const QString &kind : damaged::kinds())
+        QTest::newRow(qPrintable("picture: " + kind)) << kind << "o.jpg" << reasons.value(kind, "?");
 }
 
 void TestModelImageStitching::failedRunsNameTheCause()
@@ -586,6 +601,8 @@ void TestModelImageStitching::failedRunsNameTheCause()
         f.write("this is no JPEG picture");
     } else if (second == "flat") {
         stitchfix::write(m_dir->path(), "second.jpg", cv::Mat(kPictureSize, CV_8UC3, cv::Scalar::all(128)));
+    } else if (damaged::kinds().contains(second)) {
+        QVERIFY(damaged::write(secondPath, good, second));
     } else if (second == "small") {
         stitchfix::write(m_dir->path(), "second.jpg", good(cv::Rect(0, 0, 400, 300)).clone());
     } else {
@@ -600,6 +617,7 @@ void TestModelImageStitching::failedRunsNameTheCause()
     const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
     QVERIFY2(result.contains(expectedText), qPrintable(result));
     QVERIFY(result != "Successful");
+    QVERIFY(!QFileInfo(m_dir->filePath(output)).isFile());
     if (second != "good" && second != "tiny limit")
         QVERIFY2(result.endsWith(QFileInfo(secondPath).absoluteFilePath()), qPrintable(result));
     QCOMPARE(model.getProgress(), 0);
@@ -623,6 +641,65 @@ void TestModelImageStitching::secondRunInsideARunIsRefused()
     QCOMPARE(model.stitchImages(paths), QString("Successful"));
     QCOMPARE(inner, QString("An image stitching run is already under way."));
     QVERIFY(!model.isRunning());
+}
+
+void TestModelImageStitching::runNeverWritesOverItsPictures_data()
+{
+    // The pictures first.jpg and second.jpg, a third picture named as the
+    // row says (none when empty), and the output chosen; every optional
+    // file of the run is on.
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("overwritten");
+    QTest::newRow("result named after a picture") << "" << "second.stitched.jpg" << "second.jpg";
+    QTest::newRow("result through a symbolic link") << "" << "symbolic.jpg" << "first.jpg";
+    QTest::newRow("result as a hard link") << "" << "hard.final.jpg" << "second.jpg";
+    QTest::newRow("log named like a picture") << "o_Log.txt" << "o.jpg" << "o_Log.txt";
+    QTest::newRow("settings named like a picture") << "o_Settings.ini" << "o.jpg" << "o_Settings.ini";
+    QTest::newRow("band picture") << "o_2030_01_02_03_04_05_img_hp.jpg" << "o.jpg"
+                                  << "o_2030_01_02_03_04_05_img_hp.jpg";
+    QTest::newRow("match picture") << "o_2030_01_02_03_04_05_img_matches_first_and_second.jpg" << "o.jpg"
+                                   << "o_2030_01_02_03_04_05_img_matches_first_and_second.jpg";
+}
+
+void TestModelImageStitching::runNeverWritesOverItsPictures()
+{
+    QFETCH(QString, third);
+    QFETCH(QString, output);
+    QFETCH(QString, overwritten);
+    const QString folder = m_dir->path();
+    QStringList paths{stitchfix::write(folder, "first.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+                      stitchfix::write(folder, "second.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    if (!third.isEmpty()) { // a JPEG whatever its name says
+        QFile f(m_dir->filePath(third));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged::encoded(stitchfix::view(m_scene, stitchfix::shift(-200, -150), kPictureSize), ".jpg"));
+        paths << f.fileName();
+    }
+    QVERIFY(QFile::link(paths[0], m_dir->filePath("symbolic.jpg")));
+    QCOMPARE(::link(QFile::encodeName(paths[1]).constData(), QFile::encodeName(m_dir->filePath("hard.jpg")).constData()), 0);
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before.insert(name, f.readAll());
+    }
+
+    ModelImageStitching model;
+    setAlgorithm(model, Algorithm{true, true, true, true, true, true, 6.0});
+    const QString result = runOn(model, paths, m_dir->filePath(output));
+    QCOMPARE(result, "Failed to stitch images.\nThe run would write over its input picture:\n" +
+                         QFileInfo(m_dir->filePath(overwritten)).absoluteFilePath());
+    // Refused before anything was written.
+    QMap<QString, QByteArray> after;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        after.insert(name, f.readAll());
+    }
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY(after == before);
+    QCOMPARE(model.getProgress(), 0);
 }
 
 VX_REGISTER_TEST(TestModelImageStitching)

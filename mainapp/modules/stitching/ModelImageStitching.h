@@ -137,6 +137,9 @@ public:
 private:
     QString runStitching(const QStringList &imagePaths);
     QString readImages(const QStringList &imagePaths);
+    // Empty, or the failure text naming the input picture a file of the run
+    // would replace.
+    QString inputOverwrittenBy(const QStringList &imagePaths) const;
     // Empty on success, else the failure text.
     QString calculateOutputImage(const QStringList &imagePaths);
     bool blendSingleBand();

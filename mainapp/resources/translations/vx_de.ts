@@ -1407,6 +1407,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Es wurde keine Ausgabedatei gewählt.</translation>
     </message>
     <message>
+        <source>The run would write over its input picture:</source>
+        <translation>Der Lauf würde sein Eingabebild überschreiben:</translation>
+    </message>
+    <message>
         <source>Start image stitching calculation... first image: </source>
         <translation>Bildzusammenfügung wird berechnet... erstes Bild: </translation>
     </message>

@@ -1378,6 +1378,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The run would write over its input picture:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Start image stitching calculation... first image: </source>
         <translation type="unfinished"></translation>
     </message>
