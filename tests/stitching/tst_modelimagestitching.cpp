@@ -228,7 +228,8 @@ void TestModelImageStitching::iniFileWithOtherGroupChangesNothing()
 }
 
 namespace {
-// Warnings about stored settings, collected while a test runs.
+// Warnings about stored settings, collected while one lives (a failed
+// comparison leaves the test function early).
 QStringList g_warnings;
 QtMessageHandler g_previousHandler = nullptr;
 void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -238,6 +239,14 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
     else if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
+struct WarningCollector {
+    WarningCollector()
+    {
+        g_warnings.clear();
+        g_previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+    ~WarningCollector() { qInstallMessageHandler(g_previousHandler); }
+};
 
 QVariant algorithmValue(ModelImageStitching &model, const QString &key)
 {
@@ -288,22 +297,20 @@ void TestModelImageStitching::hostileSettingsFile()
     file.write(QString("[ImageStitchingSettings]\n%1=%2\n").arg(key, stored).toUtf8());
     file.close();
 
-    g_warnings.clear();
-    g_previousHandler = qInstallMessageHandler(collectWarnings);
     {
-        ModelImageStitching model;
-        model.loadSettingsFile(path);
-        QCOMPARE(algorithmValue(model, key), expected);
-    } // stores what it holds
-    qInstallMessageHandler(g_previousHandler);
-    QCOMPARE(g_warnings.size(), warned ? 1 : 0);
-    if (warned)
-        QVERIFY2(g_warnings.first().contains(key), qPrintable(g_warnings.first()));
+        const WarningCollector collector;
+        {
+            ModelImageStitching model;
+            model.loadSettingsFile(path);
+            QCOMPARE(algorithmValue(model, key), expected);
+        } // stores what it holds
+        QCOMPARE(g_warnings.size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY2(g_warnings.first().contains(key), qPrintable(g_warnings.first()));
+    }
     // The next start reads the cleaned value from the store, quietly.
-    g_warnings.clear();
-    g_previousHandler = qInstallMessageHandler(collectWarnings);
+    const WarningCollector collector;
     ModelImageStitching next;
-    qInstallMessageHandler(g_previousHandler);
     QCOMPARE(algorithmValue(next, key), expected);
     QVERIFY(g_warnings.isEmpty());
 }
@@ -321,14 +328,14 @@ void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
         std::unique_lock<std::mutex> lock(mutex);
         if (finished.wait_for(lock, std::chrono::milliseconds(1500), [&] { return done; }))
             return;
-        for (int i = 0; i < 2; ++i) { // the load, then the save
+        // Opening without blocking succeeds only while a reader waits.
+        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (fd < 0)
-                return;
+                continue;
             const char text[] = "[ImageStitchingSettings]\nsetSaveLog=true\n";
             (void)!::write(fd, text, sizeof text - 1);
             ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
     QElapsedTimer clock;
