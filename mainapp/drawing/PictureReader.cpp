@@ -19,8 +19,6 @@ namespace vx {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("vx::PictureReader", text); }
-
 // libjpeg reports a damaged stream as warnings and decodes on, filling what
 // is missing; these are the warnings that mean the picture data is not all
 // there. Others (an unknown JFIF revision, an Adobe transform code) do not.
@@ -127,18 +125,19 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
         failure->clear();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return fail(tr("The file does not exist."));
+        return fail(QCoreApplication::translate("vx::PictureReader", "The file does not exist."));
     // A device or pipe could be read without end.
     if (!info.isFile())
-        return fail(tr("It is not a regular file."));
+        return fail(QCoreApplication::translate("vx::PictureReader", "It is not a regular file."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(tr("The file cannot be read: %1").arg(file.errorString()));
+        return fail(
+            QCoreApplication::translate("vx::PictureReader", "The file cannot be read: %1").arg(file.errorString()));
     // Read through QFile so non-ASCII paths work; decoded from memory.
     const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.isEmpty())
-        return fail(tr("The file is empty."));
+        return fail(QCoreApplication::translate("vx::PictureReader", "The file is empty."));
 
     // What the header declares too large is refused before decoding.
     const int limit = options.limitMegapixels > 0 ? options.limitMegapixels : pictureLimitMegapixels();
@@ -150,10 +149,11 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
     if (options.refuseDamaged) {
         const QString damage = pictureDamage(bytes);
         if (!damage.isEmpty())
-            return fail(tr("The picture is damaged: %1").arg(damage));
+            return fail(QCoreApplication::translate("vx::PictureReader", "The picture is damaged: %1").arg(damage));
     }
 
-    const QString unreadable = tr("It is not a picture the program can read, or it is damaged.");
+    const QString unreadable = QCoreApplication::translate(
+        "vx::PictureReader", "It is not a picture the program can read, or it is damaged.");
     std::vector<cv::Mat> pictures;
     pictures.reserve(decodings.size());
     try {
@@ -173,7 +173,8 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
         return fail(unreadable);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Exception caught:" << e.what();
-        return fail(tr("The picture could not be decoded: %1").arg(QString::fromLocal8Bit(e.what())));
+        return fail(QCoreApplication::translate("vx::PictureReader", "The picture could not be decoded: %1")
+                        .arg(QString::fromLocal8Bit(e.what())));
     }
     return pictures;
 }

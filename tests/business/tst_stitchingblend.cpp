@@ -214,7 +214,8 @@ void TestStitchingBlend::twoBandsGiveThePictureBack()
     cv::Mat difference;
     cv::absdiff(out(inside), picture(inside), difference);
     // Each low band is weighed and rounded on its own: at most 1 off.
-    QVERIFY2(cv::norm(difference, cv::NORM_INF) <= copies - 1, qPrintable(QString::number(cv::norm(difference, cv::NORM_INF))));
+    const double largest = cv::norm(difference, cv::NORM_INF);
+    QVERIFY2(largest <= copies - 1, qPrintable(QString::number(largest)));
     QVERIFY(std::abs(cv::mean(out(inside))[1] - cv::mean(picture(inside))[1]) < 0.5);
 }
 

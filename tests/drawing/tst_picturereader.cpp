@@ -132,7 +132,8 @@ void TestPictureReader::goodPicturesReadAsOpenCvReadsThem_data()
     turned.insert(2, QByteArray(exif, int(sizeof exif) - 1));
     QTest::newRow("baseline") << "baseline.jpg" << damaged::encoded(picture, ".jpg");
     QTest::newRow("progressive") << "progressive.jpg"
-                                 << QByteArray(reinterpret_cast<const char *>(progressive.data()), int(progressive.size()));
+                                 << QByteArray(reinterpret_cast<const char *>(progressive.data()),
+                                               int(progressive.size()));
     QTest::newRow("grey") << "grey.jpg" << damaged::encoded(grey, ".jpg");
     QTest::newRow("turned by its Exif block") << "turned.jpg" << turned;
     QTest::newRow("png") << "picture.png" << damaged::encoded(picture, ".png");

@@ -675,8 +675,9 @@ void TestModelImageStitching::runNeverWritesOverItsPictures()
     QFETCH(QString, output);
     QFETCH(QString, overwritten);
     const QString folder = m_dir->path();
-    QStringList paths{stitchfix::write(folder, "first.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
-                      stitchfix::write(folder, "second.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    QStringList paths{
+        stitchfix::write(folder, "first.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+        stitchfix::write(folder, "second.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
     if (!third.isEmpty()) { // a JPEG whatever its name says
         QFile f(m_dir->filePath(third));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -684,7 +685,8 @@ void TestModelImageStitching::runNeverWritesOverItsPictures()
         paths << f.fileName();
     }
     QVERIFY(QFile::link(paths[0], m_dir->filePath("symbolic.jpg")));
-    QCOMPARE(::link(QFile::encodeName(paths[1]).constData(), QFile::encodeName(m_dir->filePath("hard.jpg")).constData()), 0);
+    QCOMPARE(::link(QFile::encodeName(paths[1]).constData(), QFile::encodeName(m_dir->filePath("hard.jpg")).constData()),
+             0);
     QMap<QString, QByteArray> before;
     for (const QString &name : QDir(folder).entryList(QDir::Files)) {
         QFile f(m_dir->filePath(name));

@@ -103,7 +103,8 @@ QString ModelImageStitching::readImages(const QStringList &imagePaths)
     options.limitMegapixels = vx::pictureLimitMegapixels();
     for (const QString &path : imagePaths) {
         QString why;
-        const std::vector<cv::Mat> read = vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}, &why, options);
+        const std::vector<cv::Mat> read =
+            vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}, &why, options);
         if (read.size() != 2)
             return tr("Failed to stitch images.") + "\n" + why + "\n" + tr("Cannot read image:") + "\n" +
                    absolutePath(path);
