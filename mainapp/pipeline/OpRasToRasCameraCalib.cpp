@@ -152,9 +152,8 @@ void OpRasToRasCameraCalib::setCalibrationFilePath(const QString &path)
 int OpRasToRasCameraCalib::calibrationFileLimitMB()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    bool ok = false;
-    const int value = settings.value(QStringLiteral("maxCalibrationFileMB"), 16).toInt(&ok);
-    return ok && value >= 1 ? value : 16;
+    return vx::storedLimit(settings, QStringLiteral("maxCalibrationFileMB"), kDefaultCalibrationFileMB,
+                           kCalibrationFileCeilingMB);
 }
 
 bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)

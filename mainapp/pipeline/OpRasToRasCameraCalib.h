@@ -44,7 +44,11 @@ public:
     // True when the document element of the XML has the five elements as
     // direct children.
     // Largest calibration file read, in megabytes: the setting
-    // "maxCalibrationFileMB" (default 16).
+    // "maxCalibrationFileMB" (default 16), cleaned to the ceiling when it is
+    // above it. The XML check's document takes up to about 60 bytes per byte
+    // of file: a file at the ceiling peaks near 4 GB.
+    static constexpr int kDefaultCalibrationFileMB = 16;
+    static constexpr int kCalibrationFileCeilingMB = 64;
     static int calibrationFileLimitMB();
     // False also for XML that is not well formed or nests its elements
     // deeper than any calibration file does.

@@ -1439,6 +1439,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Es wurde keine Ausgabedatei gewählt.</translation>
     </message>
     <message>
+        <source>The run would write over its input picture:</source>
+        <translation>Der Lauf würde sein Eingabebild überschreiben:</translation>
+    </message>
+    <message>
         <source>Start image stitching calculation... first image: </source>
         <translation>Bildzusammenfügung wird berechnet... erstes Bild: </translation>
     </message>
@@ -1634,33 +1638,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Inch</source>
         <translation>Zoll</translation>
-    </message>
-</context>
-<context>
-    <name>OpInpToRasImage</name>
-    <message>
-        <source>The file does not exist.</source>
-        <translation>Die Datei existiert nicht.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>Es ist keine reguläre Datei.</translation>
-    </message>
-    <message>
-        <source>The file cannot be read: %1</source>
-        <translation>Die Datei kann nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>The file is empty.</source>
-        <translation>Die Datei ist leer.</translation>
-    </message>
-    <message>
-        <source>It is not a picture the program can read, or it is damaged.</source>
-        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The picture could not be decoded: %1</source>
-        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -4331,6 +4308,37 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>The picture is %1 x %2 pixels (%3 megapixels); pictures above %4 megapixels are not opened.</source>
         <translation>Das Bild hat %1 x %2 Pixel (%3 Megapixel); Bilder über %4 Megapixel werden nicht geöffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::PictureReader</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Es ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>The picture is damaged: %1</source>
+        <translation>Das Bild ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>It is not a picture the program can read, or it is damaged.</source>
+        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
+        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
     </message>
 </context>
 <context>
