@@ -27,6 +27,34 @@
         <source>Image stitching completed in:</source>
         <translation>Bildzusammenfügung abgeschlossen in:</translation>
     </message>
+    <message>
+        <source>Image stitching stopped after:</source>
+        <translation>Bildzusammenfügung abgebrochen nach:</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be read from the input.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Aus der Eingabe konnte kein Bild gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: the frame skip left no frame to process.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Durch das Überspringen von Bildern blieb kein Bild zur Verarbeitung.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no marker of the selected template was found.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Kein Marker der gewählten Vorlage wurde gefunden.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame showed at least four markers of the selected template.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Kein Bild zeigte mindestens vier Marker der gewählten Vorlage.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be placed on the stitched image.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Kein Bild konnte im zusammengefügten Bild platziert werden.</translation>
+    </message>
+    <message>
+        <source>the video ended after %1 of its %2 frames</source>
+        <translation>das Video endete nach %1 seiner %2 Bilder</translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -328,6 +356,70 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
     <message>
         <source>Automated scan: the gantry sweeps the board.</source>
         <translation>Automatischer Scan: Das Portal fährt die Platte ab.</translation>
+    </message>
+    <message>
+        <source>No cloud backend is configured.</source>
+        <translation>Es ist kein Cloud-Backend eingerichtet.</translation>
+    </message>
+    <message>
+        <source>The cloud backend did not answer.</source>
+        <translation>Das Cloud-Backend hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>You are not signed in, or the cloud backend denied the templates to this session. Please sign in.</source>
+        <translation>Sie sind nicht angemeldet, oder das Cloud-Backend verweigert dieser Sitzung die Vorlagen. Bitte melden Sie sich an.</translation>
+    </message>
+    <message>
+        <source>The cloud backend denied the templates to this session. Please sign in again.</source>
+        <translation>Das Cloud-Backend verweigert dieser Sitzung die Vorlagen. Bitte melden Sie sich erneut an.</translation>
+    </message>
+    <message>
+        <source>None of the templates can be used:</source>
+        <translation>Keine der Vorlagen ist verwendbar:</translation>
+    </message>
+    <message>
+        <source>The cloud backend holds no templates.</source>
+        <translation>Das Cloud-Backend enthält keine Vorlagen.</translation>
+    </message>
+    <message>
+        <source>The cloud backend answered with an error (HTTP %1): %2</source>
+        <translation>Das Cloud-Backend hat mit einem Fehler geantwortet (HTTP %1): %2</translation>
+    </message>
+    <message>
+        <source>Loading templates...</source>
+        <translation>Vorlagen werden geladen...</translation>
+    </message>
+    <message>
+        <source>No template was found.</source>
+        <translation>Es wurde keine Vorlage gefunden.</translation>
+    </message>
+    <message>
+        <source>Templates not loaded: </source>
+        <translation>Vorlagen nicht geladen: </translation>
+    </message>
+    <message>
+        <source>Templates loaded.</source>
+        <translation>Vorlagen geladen.</translation>
+    </message>
+    <message>
+        <source>Templates Left Out</source>
+        <translation>Ausgelassene Vorlagen</translation>
+    </message>
+    <message>
+        <source>These templates cannot be used and are not offered:</source>
+        <translation>Diese Vorlagen sind nicht verwendbar und werden nicht angeboten:</translation>
+    </message>
+    <message>
+        <source>The templates could not be loaded.</source>
+        <translation>Die Vorlagen konnten nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>The templates loaded before stay in the list.</source>
+        <translation>Die zuvor geladenen Vorlagen bleiben in der Liste.</translation>
+    </message>
+    <message>
+        <source>Templates Not Loaded</source>
+        <translation>Vorlagen nicht geladen</translation>
     </message>
 </context>
 <context>
@@ -4301,6 +4393,10 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>Template &quot;%1&quot; was left out: %2</source>
         <translation>Vorlage „%1“ wurde ausgelassen: %2</translation>
+    </message>
+    <message>
+        <source>it holds no marker</source>
+        <translation>sie enthält keinen Marker</translation>
     </message>
 </context>
 <context>

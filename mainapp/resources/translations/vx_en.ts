@@ -27,6 +27,34 @@
         <source>Image stitching completed in:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Image stitching stopped after:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be read from the input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: the frame skip left no frame to process.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no marker of the selected template was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame showed at least four markers of the selected template.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be placed on the stitched image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the video ended after %1 of its %2 frames</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -320,6 +348,70 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>Automated scan: the gantry sweeps the board.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No cloud backend is configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend did not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are not signed in, or the cloud backend denied the templates to this session. Please sign in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend denied the templates to this session. Please sign in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None of the templates can be used:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend holds no templates.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend answered with an error (HTTP %1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading templates...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No template was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates not loaded: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates Left Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These templates cannot be used and are not offered:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The templates could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The templates loaded before stay in the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates Not Loaded</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4262,6 +4354,10 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>Template &quot;%1&quot; was left out: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no marker</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
