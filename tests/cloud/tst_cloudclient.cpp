@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kTimeoutSeconds = 2;
+// The shortest backend time-out the setting accepts: every unanswered
+// request costs this much test time.
+constexpr int kTimeoutSeconds = 1;
 const QString kSentinel = QStringLiteral("sentinel");
 const QString kErrorNotKnown = QStringLiteral("Error not known!");
 const QByteArray kAppId = "test-app-id";
@@ -540,12 +542,10 @@ private slots:
             << "r:kept" << StubReply::json(400, R"({"code":209,"error":"Invalid session token"})") << false << 400
             << 209 << "Invalid session token" << ""
             << "";
+        // An unanswered sign-out is a row of errorReplies, with the other operations.
         QTest::newRow("server error page") << "r:kept" << StubReply{500, "text/html", "<h1>500</h1>", false} << false
                                            << 500 << 888 << kErrorNotKnown << "r:kept"
                                            << "r:kept";
-        QTest::newRow("no reply") << "r:kept" << StubReply::hangs() << false << 777 << 888 << kErrorNotKnown
-                                  << "r:kept"
-                                  << "r:kept";
     }
     void logout()
     {
@@ -583,7 +583,6 @@ private slots:
         QTest::newRow("invalid session") << "r:t" << StubReply::json(400, R"({"code":209,"error":"Invalid session token"})")
                                          << false << 1 << "";
         QTest::newRow("server error") << "r:t" << StubReply{500, "text/plain", "oops", false} << false << 1 << "r:t";
-        QTest::newRow("no reply") << "r:t" << StubReply::hangs() << false << 1 << "r:t";
     }
     void logoutSilently()
     {
