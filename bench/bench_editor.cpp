@@ -283,7 +283,8 @@ PointItem *pointUnderMouse(QGraphicsView &view, int type, QPoint *at)
 {
     const QPoint centre(view.viewport()->width() / 2, view.viewport()->height() / 2);
     for (int radius = 0; radius < 400; radius += 4)
-        for (QGraphicsItem *item : view.items(QRect(centre - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1))))
+        for (QGraphicsItem *item :
+             view.items(QRect(centre - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1))))
             if (item->type() == type) {
                 const QPoint p = view.mapFromScene(item->scenePos());
                 if (view.itemAt(p) == item) {
