@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/AppSettings.h"
@@ -17,7 +18,7 @@
 
 namespace {
 // The range of the factor's spin box; a stored factor outside it is
-// replaced by the default.
+// cleaned to the nearer end.
 constexpr double kMinScaleFactor = 0.000001;
 constexpr double kMaxScaleFactor = 99999999.0;
 } // namespace
@@ -141,9 +142,10 @@ void ModelScaleFactor::loadSettings()
     // Only the spin box's range was ever chosen there: a factor far outside
     // it would put numbers into the exports that no reader takes.
     if (std::isfinite(factor) && factor > 0.0 && (factor < kMinScaleFactor || factor > kMaxScaleFactor)) {
+        const double cleaned = std::clamp(factor, kMinScaleFactor, kMaxScaleFactor);
         qWarning().nospace() << "ModelScaleFactor: stored scale factor " << factor << " is outside "
-                             << kMinScaleFactor << ".." << kMaxScaleFactor << "; using " << kDefaultScaleFactor;
-        factor = kDefaultScaleFactor;
+                             << kMinScaleFactor << ".." << kMaxScaleFactor << "; using " << cleaned;
+        factor = cleaned;
     }
     m_scaleFactor->onNext(validScaleFactor(factor, "stored"));
 
