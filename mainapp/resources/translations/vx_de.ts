@@ -1331,10 +1331,14 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
-    <name>DxfElementWriter</name>
+    <name>ExportGeometry</name>
     <message>
         <source>a point of the polygon is missing</source>
         <translation>ein Punkt des Polygons fehlt</translation>
+    </message>
+    <message>
+        <source>a polygon needs at least two points</source>
+        <translation>ein Polygon braucht mindestens zwei Punkte</translation>
     </message>
     <message>
         <source>a control point of the spline is missing</source>
@@ -1357,12 +1361,20 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>der Mittelpunkt des Kreises fehlt</translation>
     </message>
     <message>
+        <source>the radius of the circle is zero or negative</source>
+        <translation>der Radius des Kreises ist null oder negativ</translation>
+    </message>
+    <message>
         <source>a point of the arc is missing</source>
         <translation>ein Punkt des Bogens fehlt</translation>
     </message>
     <message>
-        <source>a coordinate is not a finite number or too large for the file</source>
-        <translation>eine Koordinate ist keine endliche Zahl oder zu groß für die Datei</translation>
+        <source>the radius of the arc is zero or negative</source>
+        <translation>der Radius des Bogens ist null oder negativ</translation>
+    </message>
+    <message>
+        <source>a coordinate is not a finite number or lies beyond ±1e9 in the file</source>
+        <translation>eine Koordinate ist keine endliche Zahl oder liegt in der Datei jenseits von ±1e9</translation>
     </message>
 </context>
 <context>
@@ -1414,6 +1426,13 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
             <numerusform>%n Elemente konnten nicht geschrieben werden und wurden ausgelassen:</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n shape(s) of the drawing</source>
+        <translation>
+            <numerusform>%n Form der Zeichnung</numerusform>
+            <numerusform>%n Formen der Zeichnung</numerusform>
+        </translation>
+    </message>
     <message>
         <source>no file name was given</source>
         <translation>es wurde kein Dateiname angegeben</translation>
@@ -1430,16 +1449,8 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
 <context>
     <name>GCodeWriter</name>
     <message>
-        <source>a point of the polygon is missing</source>
-        <translation>ein Punkt des Polygons fehlt</translation>
-    </message>
-    <message>
         <source>G-code files hold polygons only</source>
         <translation>G-Code-Dateien enthalten nur Polygone</translation>
-    </message>
-    <message>
-        <source>a coordinate is not a finite number</source>
-        <translation>eine Koordinate ist keine endliche Zahl</translation>
     </message>
 </context>
 <context>

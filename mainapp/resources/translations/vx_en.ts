@@ -1300,9 +1300,13 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
-    <name>DxfElementWriter</name>
+    <name>ExportGeometry</name>
     <message>
         <source>a point of the polygon is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a polygon needs at least two points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1326,11 +1330,19 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>the radius of the circle is zero or negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>a point of the arc is missing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>a coordinate is not a finite number or too large for the file</source>
+        <source>the radius of the arc is zero or negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a coordinate is not a finite number or lies beyond ±1e9 in the file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1383,6 +1395,13 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
             <numerusform></numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n shape(s) of the drawing</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
         <source>no file name was given</source>
         <translation type="unfinished"></translation>
@@ -1399,15 +1418,7 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
 <context>
     <name>GCodeWriter</name>
     <message>
-        <source>a point of the polygon is missing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>G-code files hold polygons only</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a coordinate is not a finite number</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
