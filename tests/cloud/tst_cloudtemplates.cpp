@@ -100,7 +100,7 @@ private slots:
         // A stable order and every template, not Parse's unordered first 100.
         const QUrlQuery query(QString::fromLatin1(requests[0].query));
         QCOMPARE(query.queryItemValue("order"), QStringLiteral("name"));
-        QCOMPARE(query.queryItemValue("limit").toInt(), daoBack4App::kTemplateLimit);
+        QCOMPARE(query.queryItemValue("limit").toInt(), 1000);
 
         QCOMPARE(status, 200);
         QCOMPARE(code, 888);

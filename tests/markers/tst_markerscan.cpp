@@ -2,6 +2,7 @@
 // camera plug-in of this build with a simulated industrial camera, and a
 // marker board video as the camera's pictures; the timers tick every 50 ms.
 // Also the helper program that the build ships, read by LinuxCNC's rs274.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,7 +20,9 @@
 #include "GrblEmulator.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
+#include "drawing/EventPump.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
+#include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 
 using vxtest::MarkerModuleRig;
@@ -296,12 +299,14 @@ void TestMarkerScan::helperProgramMissing()
 void TestMarkerScan::failedGenerationStopsTheScan()
 {
     // The camera sees no board, so nothing is stitched; a program from an
-    // earlier scan lies in the work folder and must never be streamed.
+    // earlier scan lies in the work folder and must never be streamed. The
+    // run holds its first frame until the scan stops it, so a short video
+    // lasts the whole scan.
     const QString blank = m_install.filePath("blank.avi");
     {
         cv::VideoWriter writer(blank.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
         QVERIFY(writer.isOpened());
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < 3; ++i)
             writer.write(cv::Mat(kFrame, CV_8UC3, cv::Scalar::all(255)));
     }
     ControllerArucoMarkerIS *c = createModule(1);
@@ -311,7 +316,14 @@ void TestMarkerScan::failedGenerationStopsTheScan()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write("G0 X999 Y999\nM2\n");
     stale.close();
+    ModelArucoMarkerIS *model = c->getModel();
+    const vx::EventPumpFunction previousPump = vx::setEventPump([model](int) {
+        QDeadlineTimer deadline(20000);
+        while (!model->getStopStitching() && !deadline.hasExpired())
+            QTest::qWait(5);
+    });
     c->startImageStitching();
+    vx::setEventPump(previousPump);
     QVERIFY(received().contains("M2")); // the helper program ran
     QVERIFY(!received().contains("G0X999Y999"));
     QCOMPARE(m_rig->dialogs.count("warning"), 1);

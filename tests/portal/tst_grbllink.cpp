@@ -58,7 +58,10 @@ private slots:
         QCOMPARE(emulator.lines().first(), QByteArray("G4P0"));
         emulator.setSilent(false);
         emulator.sendRaw(replies);
-        QTest::qWait(250);
+        if (ends)
+            QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 2000);
+        else
+            QTest::qWait(250); // nothing that ends it came
         QCOMPARE(exchange.isFinished(), ends);
         if (!ends) {
             // Still reading: a stop request ends it at the next 25 ms read.
@@ -108,15 +111,20 @@ private slots:
         QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 1000);
         // Busy port: the wait for the read lock is bounded too.
         std::atomic<bool> locked{false};
+        std::atomic<bool> release{false};
         QFuture<void> holder = QtConcurrent::run([&] {
             link.tryLockRead();
             locked = true;
-            QThread::msleep(1500);
+            // Held until the send has given up, or far longer than its bound.
+            QDeadlineTimer deadline(3000);
+            while (!release.load() && !deadline.hasExpired())
+                QThread::msleep(2);
             link.unlockRead();
         });
         QTRY_VERIFY(locked.load());
         clock.restart();
         link.sendCommand("G4P0", true, 200);
+        release = true;
         QVERIFY(link.lastExchangeTimedOut());
         QVERIFY(clock.elapsed() < 1000);
         QVERIFY(!emulator.lines().contains("G4P0"));

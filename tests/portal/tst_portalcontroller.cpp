@@ -144,7 +144,8 @@ private slots:
         const auto before = messages.publicationCount();
         rig.emulator.raiseAlarm(9);
         QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
-        QTest::qWait(200);
+        QTRY_COMPARE(messages.publicationCount() - before, 1u);
+        QTest::qWait(50); // a second delivery would follow at once
         QCOMPARE(messages.publicationCount() - before, 1u);
     }
 
@@ -206,7 +207,10 @@ private slots:
                                         "selected or the automated portal is turned on."));
             subscription.unsubscribe();
         } else {
-            QTest::qWait(3000);
+            // Twice the unanswered polls after which an unknown machine is given up.
+            const int polls = rig.emulator.countOf('?');
+            QTRY_VERIFY_WITH_TIMEOUT(rig.emulator.countOf('?') > polls + 40, 8000);
+            QCoreApplication::processEvents();
             QVERIFY(rig.controller->getIsSerialPortOpen());
         }
     }
@@ -585,10 +589,16 @@ private slots:
             rig.controller->hold();
         else if (operation == "reset")
             rig.controller->softReset();
-        QTest::qWait(120);
-        QByteArray after = rig.emulator.byteLog();
-        after.replace('?', QByteArray());
-        QCOMPARE(after.mid(start), bytes);
+        const auto written = [&] {
+            QByteArray after = rig.emulator.byteLog();
+            after.replace('?', QByteArray());
+            return after.mid(start);
+        };
+        if (bytes.isEmpty())
+            QTest::qWait(120); // nothing may arrive
+        else
+            QTRY_COMPARE(written(), bytes);
+        QCOMPARE(written(), bytes);
     }
 
     void operationsMoveTheBoard()

@@ -1,0 +1,258 @@
+#include "modules/markers/ControllerArucoMarkerIS.h"
+
+// The automated area scan: the gantry homes, sweeps the board with the
+// helper program, then runs one generated program a pass over what is still
+// missing, each stage driven by its timer.
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <opencv2/imgcodecs.hpp>
+
+#include "drawing/UserDialogs.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
+#include "modules/markers/ControllerArucoMarkerISShared.h"
+#include "modules/markers/ModelArucoMarkerIS.h"
+#include "modules/portal/ControllerAreaScanPortal.h"
+#include "pipeline/ControllerPipelineTwo.h"
+#include "pipeline/ModelPipelineTwo.h"
+
+using markerscontroller::asBgr;
+using markerscontroller::kWhite;
+
+void ControllerArucoMarkerIS::connectScanTimers()
+{
+    if (scanTimersConnected)
+        return;
+    scanTimersConnected = true;
+    connect(timerASPHome, &QTimer::timeout, this, &ControllerArucoMarkerIS::runOnTimerASPHome);
+    connect(timerASPDefaultGCode, &QTimer::timeout, this, &ControllerArucoMarkerIS::runOnTimerASPDefaultGCode);
+    connect(timerASPGeneratedGCode, &QTimer::timeout, this, &ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode);
+}
+
+void ControllerArucoMarkerIS::disconnectScanTimers()
+{
+    if (!scanTimersConnected)
+        return;
+    scanTimersConnected = false;
+    disconnect(timerASPHome, &QTimer::timeout, this, &ControllerArucoMarkerIS::runOnTimerASPHome);
+    disconnect(timerASPDefaultGCode, &QTimer::timeout, this, &ControllerArucoMarkerIS::runOnTimerASPDefaultGCode);
+    disconnect(timerASPGeneratedGCode, &QTimer::timeout, this,
+               &ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode);
+}
+
+void ControllerArucoMarkerIS::startAutomatedAreaScan()
+{
+    const QFileInfo helper(helperGCodeFilePath);
+    if (!helper.exists() || !helper.isFile()) {
+        inform(tr("GCode File"), tr("Helper GCode file was not found!"));
+        return;
+    }
+    setIsImageStitchingProcessRunning(true);
+    model->setStopStitching(false);
+    ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
+    if (portal->getStartSerialPortConnection())
+        portal->setStartSerialPortConnection(false);
+    portal->setStartSerialPortConnection(true);
+    automatedScanPass = 1;
+    scanAlarmTicks = 0;
+    scanWaiting = false;
+    scanUnreferencedDeclined = false;
+    connectScanTimers();
+    timerASPHome->start(automatedScanTimerInterval);
+    business->runImageStitching();
+    // The run ended by itself (no camera, no frames): the gantry must not
+    // go on scanning with nothing being stitched.
+    if (IsImageStitchingProcessRunning.getValue()) {
+        qInfo() << "The stitching run ended during an automated scan: the scan stops";
+        stopAutomatedAreaScan();
+    }
+}
+
+void ControllerArucoMarkerIS::stopAutomatedAreaScan()
+{
+    if (savedVideoCaptureSizePx != 0)
+        model->setVideoCaptureSizePx(savedVideoCaptureSizePx);
+    for (QTimer *timer : {timerASPHome, timerASPDefaultGCode, timerASPGeneratedGCode})
+        if (timer->isActive())
+            timer->stop();
+    savedVideoCaptureSizePx = 0;
+    disconnectScanTimers();
+    const bool closing = isClosingPortalWindow;
+    isClosingPortalWindow = true;
+    setOnOffAutomatedPortalWindow(false);
+    isClosingPortalWindow = closing;
+    getControllerAreaScanPortal()->stopConnection();
+    model->setStopStitching(true);
+    setIsImageStitchingProcessRunning(false);
+}
+
+bool ControllerArucoMarkerIS::checkControllerASP(ControllerAreaScanPortal *controller, QTimer *timer)
+{
+    if (!controller)
+        qInfo() << "controllerASP: nullptr";
+    else if (!controller->getSerial())
+        qInfo() << "controllerASP->getSerial(): nullptr";
+    else
+        return true;
+    if (timer && timer->isActive())
+        timer->stop();
+    return false;
+}
+
+void ControllerArucoMarkerIS::runOnTimerASPHome()
+{
+    try {
+        ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
+        if (!checkControllerASP(portal, timerASPHome)) {
+            stopAutomatedAreaScan();
+            return;
+        }
+        if (portal->getStatusIndex() != 2)
+            return;
+        portal->home();
+        timerASPHome->stop();
+        timerASPDefaultGCode->start(automatedScanTimerInterval);
+    } catch (...) {
+        qWarning() << "runOnTimerASPHome(): exception ignored";
+    }
+}
+
+void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
+{
+    try {
+        ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
+        if (!checkControllerASP(portal, timerASPDefaultGCode)) {
+            stopAutomatedAreaScan();
+            return;
+        }
+        portal->setSelectedGCodeFileNameNPath(helperGCodeFilePath);
+        const int status = portal->getStatusIndex();
+        if (status == 2) {
+            // Homing failed (or a limit alarm came): nothing moves until the
+            // user acts. Two ticks, so that a report from before the homing
+            // began is not taken for its end.
+            scanUnreferencedDeclined = false;
+            if (++scanAlarmTicks == 2) {
+                scanWaiting = true;
+                model->setProgressMessage(
+                    tr("Automated scan waits for the gantry: please home or unlock the machine to go on."));
+            }
+            return;
+        }
+        scanAlarmTicks = 0;
+        if (status != 1)
+            return;
+        if (!portal->getIsMachineReferenced()) {
+            // Unlocked without homing: the sweep would start from an unknown place.
+            if (scanUnreferencedDeclined)
+                return;
+            timerASPDefaultGCode->stop();
+            const auto answer = UserDialogs::instance()->question(
+                dialogParent(), tr("Automated Scan"),
+                tr("The gantry was unlocked without homing, so its position is not referenced.\nSweep the board "
+                   "from this position anyway?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (!scanTimersConnected)
+                return; // stopped while the question was open
+            if (answer != QMessageBox::Yes) {
+                scanUnreferencedDeclined = true;
+                scanWaiting = true;
+                model->setProgressMessage(
+                    tr("Automated scan waits for the gantry: please home the machine to go on."));
+                timerASPDefaultGCode->start(automatedScanTimerInterval);
+                return;
+            }
+        }
+        timerASPDefaultGCode->stop();
+        if (scanWaiting)
+            model->setProgressMessage(tr("Automated scan: the gantry sweeps the board."));
+        portal->runOrResume();
+        timerASPGeneratedGCode->start(automatedScanTimerInterval);
+    } catch (...) {
+        qWarning() << "runOnTimerASPDefaultGCode(): exception ignored";
+    }
+}
+
+void ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode()
+{
+    try {
+        ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
+        if (!checkControllerASP(portal, timerASPGeneratedGCode)) {
+            stopAutomatedAreaScan();
+            return;
+        }
+        // The program's end is reported before its run has seen the machine at rest.
+        if (!portal->getIsProcessEnded() || portal->getIsFileRunning())
+            return;
+        portal->setIsProcessEnded(false);
+        if (model->getAutomatedPortalIterationCount() < automatedScanPass) {
+            stopAutomatedAreaScan();
+            return;
+        }
+        nextStage();
+        ++automatedScanPass;
+    } catch (...) {
+        qWarning() << "runOnTimerASPGeneratedGCode(): exception ignored";
+    }
+}
+
+void ControllerArucoMarkerIS::nextStage()
+{
+    qInfo() << "runOnTimerASPGeneratedGCode():nextStage()";
+    // Only a program this pass wrote may be streamed: an earlier one goes first.
+    QFile::remove(tempGCodeFilePath);
+    if (!generateNextStageGCode(tempGCodeFilePath)) {
+        inform(tr("GCode Generator"), tr("Failed to generate GCode file!"));
+        stopAutomatedAreaScan();
+        return;
+    }
+    const QFileInfo generated(tempGCodeFilePath);
+    if (!generated.exists() || !generated.isFile()) {
+        inform(tr("GCode File"), tr("Generated GCode file not found!"));
+        stopAutomatedAreaScan();
+        return;
+    }
+    if (automatedScanPass == 1) {
+        savedVideoCaptureSizePx = model->getVideoCaptureSizePx();
+        model->setVideoCaptureSizePx(100);
+    }
+    ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
+    portal->setSelectedGCodeFileNameNPath(tempGCodeFilePath);
+    portal->runOrResume();
+}
+
+bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString base = info.completeBaseName();
+    cv::Mat stitched = business->getStitchedImage().clone();
+    if (stitched.empty()) {
+        warn(tr("No Stitched Image"), tr("Live stitched image not found!"));
+        return false;
+    }
+    // The live weight map: the run's colour maps exist only once it ended.
+    const cv::Mat weights = model->getRealTimeWeightedImage().clone();
+    if (weights.empty()) {
+        warn(tr("No Weighted Image"), tr("Realtime/result weighted image not found!"));
+        return false;
+    }
+    try {
+        cv::imwrite((folder + "/PreviousIterationStitchedImage.jpg").toStdString(), stitched);
+        cv::imwrite((folder + "/PreviousIterationRealTimeWeightsImage.jpg").toStdString(), weights);
+        const cv::Mat original = stitched;
+        changeBackgroundColor(stitched, weights, kWhite);
+        cv::Mat mask = createBackgroundMask(original, weights, true);
+        maskArucoMarkers(stitched, kWhite, mask);
+        cv::imwrite((folder + "/PreviousIterationMaskResult.jpg").toStdString(), stitched);
+        removeTemplateDetails(stitched, kWhite, mask);
+        cv::imwrite((folder + "/RemoveTemplateDetailsMaskResult.jpg").toStdString(), stitched);
+        ControllerPipelineTwo chain(new ModelPipelineTwo(modelScaleFactor));
+        return chain.executePipeline(asBgr(stitched), folder + "/", base);
+    } catch (const std::exception &e) {
+        qWarning() << "generateNextStageGCode():" << e.what();
+        return false;
+    }
+}
+

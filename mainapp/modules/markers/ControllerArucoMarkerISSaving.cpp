@@ -1,0 +1,144 @@
+#include "modules/markers/ControllerArucoMarkerIS.h"
+
+// Saving the cleaned stitched picture and generating G-code from it.
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <opencv2/imgcodecs.hpp>
+
+#include "drawing/UserDialogs.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
+#include "modules/markers/ControllerArucoMarkerISShared.h"
+#include "modules/markers/ModelArucoMarkerIS.h"
+#include "pipeline/ControllerPipelineTwo.h"
+#include "pipeline/ModelPipelineTwo.h"
+
+using markerscontroller::asBgr;
+using markerscontroller::kBlack;
+using markerscontroller::kWhite;
+
+namespace markerscontroller {
+
+cv::Mat asBgr(const cv::Mat &image)
+{
+    if (image.empty() || image.channels() == 3)
+        return image;
+    cv::Mat out;
+    if (image.channels() == 1)
+        cv::cvtColor(image, out, cv::COLOR_GRAY2BGR);
+    else if (image.channels() == 4)
+        cv::cvtColor(image, out, cv::COLOR_BGRA2BGR);
+    else
+        return image;
+    return out;
+}
+
+} // namespace markerscontroller
+
+bool ControllerArucoMarkerIS::saveStitchedImage()
+{
+    if (business->getStitchedImage().empty()) {
+        warn(tr("No Stitched Image"), tr("Please create a stitched image before saving!"));
+        return false;
+    }
+    // Nothing saved yet: not the folder of an empty path (the root).
+    const QString saved = model->getStitchedImageSaveNameNPath();
+    QString folder = saved.isEmpty() ? QString() : QFileInfo(saved).absolutePath();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QString chosenFilter;
+    QString path = UserDialogs::instance()->getSaveFileName(dialogParent(), tr("Save Stitched Image"),
+                                                            folder + outputImageBaseName,
+                                                            tr("*.jpg;;*.jpeg;;*.png;;*.bmp"), &chosenFilter);
+    if (path.isEmpty())
+        return false;
+    // A name typed without an image suffix takes the chosen filter's.
+    static const QStringList formats{"jpg", "jpeg", "png", "bmp"};
+    static const QRegularExpression filterSuffix(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = filterSuffix.match(chosenFilter);
+    if (!formats.contains(QFileInfo(path).suffix().toLower()) && match.hasMatch() &&
+        formats.contains(match.captured(1).toLower()))
+        path += '.' + match.captured(1).toLower();
+    model->setStitchedImageSaveNameNPath(path);
+    return writeStitchedImage();
+}
+
+bool ControllerArucoMarkerIS::writeStitchedImage()
+{
+    const QString path = model->getStitchedImageSaveNameNPath();
+    const QFileInfo info(path);
+    QString ext = info.suffix().toLower();
+    QString base = path;
+    if (ext.isEmpty())
+        ext = "png"; // a name without a suffix is written as PNG
+    else
+        base.chop(info.suffix().size() + 1);
+
+    if (model->getSelectedTemplateIndex() != business->getSelectedTemplateIndex()) {
+        model->setDialogBoxMessage(tr("Wrong template selected, Please select the correct template and try again"));
+        return false;
+    }
+    const cv::Mat stitched = business->getStitchedImage();
+    if (stitched.empty())
+        return false;
+    cv::Mat image = stitched;
+    const bool white = model->getChangeSavedImageBGColor();
+    const cv::Mat map = placedFramesMap(stitched);
+    cv::Mat mask;
+    try {
+        mask = createBackgroundMask(stitched, map, white);
+    } catch (const cv::Exception &e) {
+        qWarning() << "Cannot build the background mask:" << e.what();
+        return false;
+    }
+    const cv::Scalar colour = white ? kWhite : kBlack;
+    if (white && !changeBackgroundColor(image, map, kWhite))
+        return false;
+    if (model->getIsRemoveArucoMarkers() && !maskArucoMarkers(image, colour, mask))
+        return false;
+    if (model->getIsRemoveTemplateDetails() && !removeTemplateDetails(image, colour, mask))
+        return false;
+    if (model->getIsHealAndRemoveTemplateDetails())
+        healRemovedDetails(image, mask, white);
+    try {
+        return cv::imwrite((base + "." + ext).toStdString(), image);
+    } catch (const cv::Exception &e) {
+        qWarning() << "Cannot write" << base + "." + ext << e.what();
+        return false;
+    }
+}
+
+bool ControllerArucoMarkerIS::generateGCode()
+{
+    const cv::Mat stitched = business->getStitchedImage();
+    if (stitched.empty()) {
+        warn(tr("No Stitched Image"), tr("Please create a stitched image before generating!"));
+        return false;
+    }
+    const QString path =
+        UserDialogs::instance()->getSaveFileName(dialogParent(), tr("Save Gcode File"), QString(), tr("*.gcode"));
+    if (path.isEmpty())
+        return false;
+    try {
+        const cv::Mat map = placedFramesMap(stitched);
+        cv::Mat image = stitched;
+        changeBackgroundColor(image, map, kWhite);
+        cv::Mat mask = createBackgroundMask(stitched, map, true);
+        maskArucoMarkers(image, kWhite, mask);
+        removeTemplateDetails(image, kWhite, mask);
+        const QFileInfo info(path);
+        // The chain is used once and deleted: it stores no settings and
+        // leaves the scale factor to us.
+        ControllerPipelineTwo chain(new ModelPipelineTwo(modelScaleFactor));
+        return chain.executePipeline(asBgr(image), info.absolutePath() + "/", info.completeBaseName());
+    } catch (const std::exception &e) {
+        qWarning() << "Cannot generate G-code:" << e.what();
+        return false;
+    }
+}
+

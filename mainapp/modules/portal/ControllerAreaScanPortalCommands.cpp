@@ -1,0 +1,182 @@
+#include "modules/portal/ControllerAreaScanPortal.h"
+
+// The machine commands: homing, hold, resume, stop, unlock, sleep, manual
+// moves and zeroing. Motion goes only to a device that answered as Grbl.
+
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "drawing/UserDialogs.h"
+#include "modules/portal/ControllerAreaScanPortalShared.h"
+#include "modules/portal/GrblLink.h"
+#include "modules/portal/GrblProtocol.h"
+#include "modules/portal/GrblSerial.h"
+
+using portalcontroller::kHomeIndex;
+
+bool ControllerAreaScanPortal::canMove(const char *what) const
+{
+    if (!m_model->getSerial())
+        return false;
+    if (!m_identified.load()) {
+        qCWarning(lcPortal) << "Not sent, the device has not answered as Grbl:" << what;
+        return false;
+    }
+    return true;
+}
+
+bool ControllerAreaScanPortal::sendCommand(const QByteArray &command, bool appendNewline)
+{
+    const bool onGuiThread = QThread::currentThread() == thread();
+    const bool result = m_link->sendCommand(command, appendNewline, onGuiThread ? getExchangeTimeoutMs() : 0);
+    if (m_link->lastExchangeTimedOut())
+        handleExchangeTimeout(command);
+    return result;
+}
+
+void ControllerAreaScanPortal::handleExchangeTimeout(const QByteArray &command)
+{
+    qCWarning(lcPortal).noquote() << "No answer from the gantry to" << command.trimmed();
+    m_model->setStatusIndex(0);
+    setFeedBackMessage(tr("The gantry did not answer within %1 seconds.").arg(getExchangeTimeoutMs() / 1000.0));
+}
+
+void ControllerAreaScanPortal::resetWhenLocked()
+{
+    if (!m_link->needsReset())
+        return;
+    qCInfo(lcPortal) << "Resetting Grbl, locked by a limit alarm";
+    softReset();
+    // The poll reads the welcome line that ends the lock; lines written
+    // before it are thrown away by the reset.
+    QDeadlineTimer deadline(getExchangeTimeoutMs());
+    while (m_link->needsReset() && !deadline.hasExpired() && m_model->getSerial())
+        QThread::msleep(5);
+    m_link->clearNeedsReset();
+}
+
+void ControllerAreaScanPortal::home()
+{
+    m_model->setStatusIndex(kHomeIndex);
+    if (!canMove("home"))
+        return;
+    resetWhenLocked();
+    flush();
+    m_link->write("$H\n");
+    qCInfo(lcPortal) << "Homming";
+}
+
+void ControllerAreaScanPortal::hold()
+{
+    if (m_model->getSerial())
+        m_link->write(QByteArray(1, grbl::kFeedHold));
+}
+
+void ControllerAreaScanPortal::resume()
+{
+    if (canMove("resume"))
+        m_link->write(QByteArray(1, grbl::kCycleStart));
+}
+
+void ControllerAreaScanPortal::softReset()
+{
+    if (m_model->getSerial())
+        m_link->write(QByteArray(1, grbl::kSoftReset));
+}
+
+void ControllerAreaScanPortal::stop()
+{
+    hold();
+    m_runCancelled = true;
+    m_model->setIsStopping(true);
+}
+
+void ControllerAreaScanPortal::unlock()
+{
+    if (!canMove("unlock"))
+        return;
+    resetWhenLocked();
+    m_link->write("$X\n");
+}
+
+void ControllerAreaScanPortal::flush()
+{
+    if (!m_model->getSerial())
+        return;
+    m_link->flushInput();
+    qCInfo(lcPortal) << "Flushing";
+}
+
+void ControllerAreaScanPortal::flushAndSetToAlarm()
+{
+    // Only a device known to be Grbl is put to sleep and reset.
+    if (!m_model->getSerial() || !m_identified.load())
+        return;
+    // A reset in motion loses the position (ALARM:3): a moving machine is
+    // held first, and reset once it rests.
+    if (!m_link->holdUntilAtRest(getExchangeTimeoutMs()))
+        qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
+    m_link->flushInput();
+    m_link->write("$SLP\n");
+    m_link->write(QByteArray("\x18\n", 2));
+}
+
+void ControllerAreaScanPortal::goToAbsolutePosition()
+{
+    if (!canMove("move"))
+        return;
+    m_link->write("G90\n");
+    m_link->write("F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n");
+    sendCommand(" G1 X" + grbl::formatNumber(double(m_model->getAbsolutePositionX())) + " Y" +
+                    grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n",
+                false);
+}
+
+void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
+{
+    if (!canMove("jog"))
+        return;
+    m_link->write("G91\n");
+    m_link->write("F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n");
+    const QByteArray d = grbl::formatNumber(double(m_model->getRelativeDistance()));
+    switch (direction) {
+    case 1:
+        m_link->write("G1 X-" + d + "\n");
+        break;
+    case 2:
+        m_link->write("G1 Y" + d + "\n");
+        break;
+    case 3:
+        m_link->write("G1 X" + d + "\n");
+        break;
+    case 4:
+        m_link->write("G1 Y-" + d + "\n");
+        break;
+    default:
+        break;
+    }
+    // A G-code file run next must not start relative to wherever the jog ended.
+    m_link->write("G90\n");
+}
+
+void ControllerAreaScanPortal::resetZeroToCurrentPosition()
+{
+    if (canMove("zero"))
+        sendCommand("G10 L20 P1 X0 Y0 Z0", true);
+}
+
+void ControllerAreaScanPortal::resetZeroToGivenPosition()
+{
+    const auto answer = UserDialogs::instance()->question(
+        nullptr, tr("Set origin"),
+        tr("Are you sure you want to set the current working position to the specified position?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::No)
+        return;
+    if (canMove("set origin"))
+        sendCommand("G10 P0 L20 X" + grbl::formatNumber(double(m_model->getResetZeroPositionX())) + " Y" +
+                        grbl::formatNumber(double(m_model->getResetZeroPositionY())) + " Z0",
+                    true);
+}
+

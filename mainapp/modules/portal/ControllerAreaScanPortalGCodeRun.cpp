@@ -1,0 +1,137 @@
+#include "modules/portal/ControllerAreaScanPortal.h"
+
+// Streaming a G-code file to the machine, line by line on the pool, and the
+// choice of the file.
+
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "drawing/UserDialogs.h"
+#include "modules/portal/ControllerAreaScanPortalShared.h"
+#include "modules/portal/GrblLink.h"
+#include "modules/portal/GrblProtocol.h"
+#include "modules/portal/GrblSerial.h"
+#include "modules/portal/ViewAreaScanPortal.h"
+
+namespace {
+constexpr int kHoldIndexes[] = {5, 6};
+} // namespace
+
+bool ControllerAreaScanPortal::isSenderRunning() const { return m_senderTask.isRunning(); }
+
+bool ControllerAreaScanPortal::waitForSender(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_senderTask.isRunning() && !deadline.hasExpired())
+        QThread::msleep(5);
+    return !m_senderTask.isRunning();
+}
+
+void ControllerAreaScanPortal::runGCodeSender()
+{
+    const SerialPortPtr port = m_model->getSerial();
+    if (!port || !port->isOpen())
+        return;
+    m_model->setIsFileRunning(true);
+    try {
+        sendGCodeFile(m_model->getSelectedGCodeFileNameNPath());
+    } catch (const std::exception &e) {
+        qCWarning(lcPortal) << "The G-code run ended on an error:" << e.what();
+    }
+    m_model->setIsFileRunning(false);
+    qCInfo(lcPortal) << "Finish running runGCodeSender()";
+}
+
+void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    GrblLink::Options options;
+    options.cancel = &m_runCancelled;
+    options.endOnAlarm = true;
+    int count = 0;
+    int fileLine = 0;
+    bool sent = false;
+    while (!file.atEnd()) {
+        QByteArray raw = file.readLine();
+        ++fileLine;
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
+        if (!line)
+            continue;
+        if (m_model->getIsStopping() || m_runCancelled.load() || m_link->isPortLost())
+            return;
+        ++count;
+        qCInfo(lcPortal).noquote() << QStringLiteral("file Line (%1):").arg(count) + QString::fromLatin1(*line);
+        options.runLine = fileLine;
+        // A dwell keeps Grbl resting without an answer for as long as it lasts.
+        options.stallMs = m_answerWatchdogMs + grbl::dwellMs(*line);
+        const GrblLink::Ending ending = m_link->exchange(*line, true, options).ending;
+        sent = true;
+        if (ending == GrblLink::Ending::Stalled) {
+            // An answer was lost on the line: without this the run would wait for good.
+            qCWarning(lcPortal) << "The gantry stopped answering at line" << fileLine << "of" << path;
+            emit m_model->on_setFeedBackMessage(
+                tr("The gantry stopped answering at line %1 of the G-code file.\nThe run was ended.").arg(fileLine));
+            return;
+        }
+        if (ending == GrblLink::Ending::Alarm) {
+            // A locked Grbl reads no further line; its message names this line.
+            qCWarning(lcPortal) << "An alarm ended the G-code run at line" << fileLine;
+            return;
+        }
+    }
+    // Grbl answers a line once it is planned: the run is over when the
+    // machine has worked off its planner and rests.
+    if (sent && m_link->waitUntilIdle(options) == GrblLink::Ending::Alarm)
+        qCWarning(lcPortal) << "An alarm ended the G-code run after its last line";
+}
+
+void ControllerAreaScanPortal::runInSeperateThread()
+{
+    if (m_model->getSelectedGCodeFileNameNPath().isEmpty()) {
+        UserDialogs::instance()->warning(m_window, tr("No Gcode File Selected"),
+                                         tr("Please select a gcode file to continue!"), QMessageBox::Ok);
+        return;
+    }
+    // Two senders would interleave their lines on one port.
+    if (m_senderTask.isRunning() || m_model->getIsFileRunning()) {
+        qCWarning(lcPortal) << "A G-code run is already under way";
+        return;
+    }
+    if (!canMove("run a G-code file"))
+        return;
+    m_runCancelled = false;
+    m_model->cancelStopQuietly();
+    m_senderTask = QtConcurrent::run([this] { runGCodeSender(); });
+}
+
+void ControllerAreaScanPortal::runOrResume()
+{
+    const int status = m_model->getStatusIndex();
+    for (int hold : kHoldIndexes) {
+        if (status == hold) {
+            resume();
+            return;
+        }
+    }
+    runInSeperateThread();
+}
+
+bool ControllerAreaScanPortal::selectGCodeFile()
+{
+    const QString path = UserDialogs::instance()->getOpenFileName(
+        m_window, tr("Open G-code File"), m_model->getLastGcodeFileLoadPath(), tr("GCode") + "(*.gcode)");
+    if (path.isEmpty())
+        return false;
+    m_model->setSelectedGCodeFileNameNPath(path);
+    m_model->setLastGcodeFileLoadPath(QFileInfo(path).absolutePath());
+    return true;
+}
+
