@@ -84,6 +84,31 @@ QUuid otherEnd(const VxGraphicsElementLine *line, const QUuid &pointId)
     return line->getFirstPointId() == pointId ? line->getSecondPointId() : line->getFirstPointId();
 }
 
+// A point where exactly two lines meet, with the positions of the corner and
+// of both lines' far ends.
+struct LineCorner {
+    VxGraphicsElementLine *line1 = nullptr;
+    VxGraphicsElementLine *line2 = nullptr;
+    QPointF corner;
+    QPointF end1;
+    QPointF end2;
+};
+
+// False when corner is no such point or a far end is missing from set.
+bool lineCornerAt(VxGraphicsElement *corner, const VxGraphicsElementSet &set, LineCorner *at)
+{
+    if (!twoLinesAt(corner, &at->line1, &at->line2))
+        return false;
+    const VxGraphicsElementPoint *end1 = asPoint(set.value(otherEnd(at->line1, corner->getId()), nullptr));
+    const VxGraphicsElementPoint *end2 = asPoint(set.value(otherEnd(at->line2, corner->getId()), nullptr));
+    if (!end1 || !end2)
+        return false;
+    at->corner = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
+    at->end1 = end1->getPosition();
+    at->end2 = end2->getPosition();
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -111,7 +136,8 @@ VxGraphicsElement *OpVecToVecDrawing::addWorkingPoint(QPointF position)
 }
 
 bool OpVecToVecDrawing::promptLength(const QString &title, const QString &labelPrefix,
-                                     rx::BehaviorSubject<double> &property, double *sceneLength)
+                                     rx::BehaviorSubject<double> &property, const QString &notPositive,
+                                     double *sceneLength)
 {
     const QString label = labelPrefix + QLatin1Char('[') + m_scaleFactor->getExportUnitName() + QStringLiteral("]:");
     bool ok = false;
@@ -121,6 +147,10 @@ bool OpVecToVecDrawing::promptLength(const QString &title, const QString &labelP
         return false;
     property.onNext(value);
     *sceneLength = value / m_scaleFactor->getScaleFactorInExportUnit();
+    if (!(*sceneLength > 0.0)) {
+        setStatusMessage(notPositive);
+        return false;
+    }
     return true;
 }
 
@@ -582,6 +612,36 @@ geo::CornerCut OpVecToVecDrawing::cutSelectedCorners(VxGraphicsElementPolygon *s
     return result;
 }
 
+geo::CornerCut OpVecToVecDrawing::cutSelectedCorners(const QList<VxGraphicsElement *> &shapes,
+                                                     const QSet<QUuid> &selected, double length,
+                                                     geo::CornerCutMode mode)
+{
+    geo::CornerCut total;
+    for (VxGraphicsElement *e : shapes) {
+        const geo::CornerCut result =
+            cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length, mode);
+        total.tooShort += result.tooShort;
+        total.collinear += result.collinear;
+        total.cut += result.cut;
+    }
+    return total;
+}
+
+void OpVecToVecDrawing::finishCornerCommand(int done, const QStringList &problems, const QString &nothingChanged,
+                                            const QString &partly, bool dropUnusedPoints)
+{
+    const QString reasons = problems.join(QLatin1Char(' '));
+    if (done == 0) {
+        setStatusMessage(nothingChanged + reasons);
+        return;
+    }
+    if (dropUnusedPoints)
+        removeUnreferencedPoints();
+    setDisplayElements(currentElements);
+    if (!problems.isEmpty())
+        setStatusMessage(partly + reasons);
+}
+
 void OpVecToVecDrawing::setChamferForSelection()
 {
     const QSet<QUuid> selected(selectedElementIds.cbegin(), selectedElementIds.cend());
@@ -611,34 +671,19 @@ void OpVecToVecDrawing::setChamferForSelection()
     }
 
     double length = 0.0;
-    if (!promptLength(tr("Set Chamfer Length"), tr("Set Chamfer length "), *m_chamferLength, &length))
+    if (!promptLength(tr("Set Chamfer Length"), tr("Set Chamfer length "), *m_chamferLength,
+                      tr("Set Chamfer: the length must be greater than zero; nothing changed."), &length))
         return;
-    if (!(length > 0.0)) {
-        setStatusMessage(tr("Set Chamfer: the length must be greater than zero; nothing changed."));
-        return;
-    }
 
-    int cut = 0;
-    int tooShort = 0;
-    int collinear = 0;
-    for (VxGraphicsElement *e : qAsConst(outlines)) {
-        const geo::CornerCut result = cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length,
-                                                         geo::CornerCutMode::Replace);
-        tooShort += result.tooShort;
-        collinear += result.collinear;
-        cut += result.cut;
-    }
+    const geo::CornerCut outlineCuts = cutSelectedCorners(outlines, selected, length, geo::CornerCutMode::Replace);
+    int cut = outlineCuts.cut;
+    int tooShort = outlineCuts.tooShort;
+    int collinear = outlineCuts.collinear;
     for (VxGraphicsElement *corner : qAsConst(corners)) {
-        VxGraphicsElementLine *line1 = nullptr;
-        VxGraphicsElementLine *line2 = nullptr;
-        if (!twoLinesAt(corner, &line1, &line2))
+        LineCorner at;
+        if (!lineCornerAt(corner, currentElements, &at))
             continue;
-        const VxGraphicsElementPoint *end1 = asPoint(currentElements.value(otherEnd(line1, corner->getId()), nullptr));
-        const VxGraphicsElementPoint *end2 = asPoint(currentElements.value(otherEnd(line2, corner->getId()), nullptr));
-        if (!end1 || !end2)
-            continue;
-        const QPointF c = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
-        const geo::ChamferCorner chamfer = geo::chamferCorner(c, end1->getPosition(), end2->getPosition(), length);
+        const geo::ChamferCorner chamfer = geo::chamferCorner(at.corner, at.end1, at.end2, length);
         if (chamfer.fault == geo::CornerFault::Collinear) {
             ++collinear;
             continue;
@@ -649,10 +694,10 @@ void OpVecToVecDrawing::setChamferForSelection()
         }
         VxGraphicsElement *n1 = addWorkingPoint(chamfer.point1);
         VxGraphicsElement *n2 = addWorkingPoint(chamfer.point2);
-        auto *edge = new VxGraphicsElementLine(n1, n2, true, line1->getColor(), line1->getLineThickness(),
-                                               line1->getName(), line1->getMetaData());
-        line1->replacePoint(corner, n1);
-        line2->replacePoint(corner, n2);
+        auto *edge = new VxGraphicsElementLine(n1, n2, true, at.line1->getColor(), at.line1->getLineThickness(),
+                                               at.line1->getName(), at.line1->getMetaData());
+        at.line1->replacePoint(corner, n1);
+        at.line2->replacePoint(corner, n2);
         currentElements.insert(edge->getId(), edge);
         ++cut;
     }
@@ -662,14 +707,7 @@ void OpVecToVecDrawing::setChamferForSelection()
         problems << tr("%n corner(s) left: the length does not fit on their edges.", "", tooShort);
     if (collinear)
         problems << tr("%n corner(s) left: their edges lie on one straight line.", "", collinear);
-    if (cut == 0) {
-        setStatusMessage(tr("Set Chamfer: nothing changed. ") + problems.join(QLatin1Char(' ')));
-        return;
-    }
-    removeUnreferencedPoints();
-    setDisplayElements(currentElements);
-    if (!problems.isEmpty())
-        setStatusMessage(tr("Set Chamfer: ") + problems.join(QLatin1Char(' ')));
+    finishCornerCommand(cut, problems, tr("Set Chamfer: nothing changed. "), tr("Set Chamfer: "), true);
 }
 
 void OpVecToVecDrawing::setFilletForSelection()
@@ -688,27 +726,18 @@ void OpVecToVecDrawing::setFilletForSelection()
     }
 
     double radius = 0.0;
-    if (!promptLength(tr("Set Fillet Radius"), tr("Set Fillet Radius "), *m_filletRadius, &radius))
+    if (!promptLength(tr("Set Fillet Radius"), tr("Set Fillet Radius "), *m_filletRadius,
+                      tr("Set Fillet: the radius must be greater than zero; nothing changed."), &radius))
         return;
-    if (!(radius > 0.0)) {
-        setStatusMessage(tr("Set Fillet: the radius must be greater than zero; nothing changed."));
-        return;
-    }
 
     int made = 0;
     int tooShort = 0;
     int collinear = 0;
     for (VxGraphicsElement *corner : qAsConst(corners)) {
-        VxGraphicsElementLine *line1 = nullptr;
-        VxGraphicsElementLine *line2 = nullptr;
-        if (!twoLinesAt(corner, &line1, &line2))
+        LineCorner at;
+        if (!lineCornerAt(corner, currentElements, &at))
             continue;
-        const VxGraphicsElementPoint *end1 = asPoint(currentElements.value(otherEnd(line1, corner->getId()), nullptr));
-        const VxGraphicsElementPoint *end2 = asPoint(currentElements.value(otherEnd(line2, corner->getId()), nullptr));
-        if (!end1 || !end2)
-            continue;
-        const QPointF c = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
-        const geo::FilletCorner fillet = geo::filletCorner(c, end1->getPosition(), end2->getPosition(), radius);
+        const geo::FilletCorner fillet = geo::filletCorner(at.corner, at.end1, at.end2, radius);
         if (fillet.fault == geo::CornerFault::Collinear) {
             ++collinear;
             continue;
@@ -720,11 +749,12 @@ void OpVecToVecDrawing::setFilletForSelection()
         auto *center = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.center));
         auto *start = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.tangent1));
         VxGraphicsElement *end = addWorkingPoint(fillet.tangent2);
-        auto *arc = new VxGraphicsElementArc(center, start, end, radius, fillet.clockwise, true, line1->getColor(),
-                                             line1->getLineThickness(), line1->getName(), line1->getMetaData());
+        auto *arc = new VxGraphicsElementArc(center, start, end, radius, fillet.clockwise, true, at.line1->getColor(),
+                                             at.line1->getLineThickness(), at.line1->getName(),
+                                             at.line1->getMetaData());
         currentElements.insert(arc->getId(), arc);
-        line1->replacePoint(corner, start);
-        line2->replacePoint(corner, end);
+        at.line1->replacePoint(corner, start);
+        at.line2->replacePoint(corner, end);
         ++made;
     }
 
@@ -733,14 +763,7 @@ void OpVecToVecDrawing::setFilletForSelection()
         problems << tr("%n corner(s) left: the radius does not fit on their lines.", "", tooShort);
     if (collinear)
         problems << tr("%n corner(s) left: their lines lie on one straight line.", "", collinear);
-    if (made == 0) {
-        setStatusMessage(tr("Set Fillet: nothing changed. ") + problems.join(QLatin1Char(' ')));
-        return;
-    }
-    removeUnreferencedPoints();
-    setDisplayElements(currentElements);
-    if (!problems.isEmpty())
-        setStatusMessage(tr("Set Fillet: ") + problems.join(QLatin1Char(' ')));
+    finishCornerCommand(made, problems, tr("Set Fillet: nothing changed. "), tr("Set Fillet: "), true);
 }
 
 void OpVecToVecDrawing::setSplineRadiusForSelection()
@@ -761,30 +784,15 @@ void OpVecToVecDrawing::setSplineRadiusForSelection()
     }
 
     double length = 0.0;
-    if (!promptLength(tr("Set Spline Radius"), tr("Set Spline Radius length "), *m_splineRadius, &length))
+    if (!promptLength(tr("Set Spline Radius"), tr("Set Spline Radius length "), *m_splineRadius,
+                      tr("Set Spline Radius: the length must be greater than zero; nothing changed."), &length))
         return;
-    if (!(length > 0.0)) {
-        setStatusMessage(tr("Set Spline Radius: the length must be greater than zero; nothing changed."));
-        return;
-    }
 
-    int cut = 0;
-    int tooShort = 0;
-    for (VxGraphicsElement *e : qAsConst(splines)) {
-        const geo::CornerCut result = cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length,
-                                                         geo::CornerCutMode::Keep);
-        tooShort += result.tooShort;
-        cut += result.cut;
-    }
-    const QString problem =
-        tooShort ? tr("%n control point(s) left: the length does not fit on their edges.", "", tooShort) : QString();
-    if (cut == 0) {
-        setStatusMessage(tr("Set Spline Radius: nothing changed. ") + problem);
-        return;
-    }
-    setDisplayElements(currentElements);
-    if (!problem.isEmpty())
-        setStatusMessage(tr("Set Spline Radius: ") + problem);
+    const geo::CornerCut cuts = cutSelectedCorners(splines, selected, length, geo::CornerCutMode::Keep);
+    QStringList problems;
+    if (cuts.tooShort)
+        problems << tr("%n control point(s) left: the length does not fit on their edges.", "", cuts.tooShort);
+    finishCornerCommand(cuts.cut, problems, tr("Set Spline Radius: nothing changed. "), tr("Set Spline Radius: "), false);
 }
 
 // ---------------------------------------------------------------------------
