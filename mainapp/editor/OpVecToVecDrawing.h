@@ -270,8 +270,9 @@ protected:
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 
-    // ---- Commands on the selection: clipboard, kind transforms, offset,
-    // ---- corners, rotate, scale and mirror (OpVecToVecDrawingCommands.cpp).
+    // ---- Commands on the selection: clipboard (OpVecToVecDrawingClipboard.cpp),
+    // ---- kind transforms, offset, corners (OpVecToVecDrawingCommands.cpp),
+    // ---- rotate, scale and mirror (OpVecToVecDrawingRotateScaleMirror.cpp).
 public slots:
     void mirrorSeleciton(bool horizontal);
 

@@ -1,15 +1,12 @@
 #include "editor/OpVecToVecDrawing.h"
 
-// Commands on the selection: cut, copy and paste, kind transforms, offset,
-// chamfer, fillet and spline radius, rotate, scale and mirror. Each one
-// checks that the selection fits, edits the working set and ends in one
-// publication (one undo step); one that finds nothing to do says why in the
-// status message and changes nothing. Elements leave the working set
+// Commands on the selection: kind transforms, offset, chamfer, fillet and
+// spline radius (the clipboard and rotate, scale and mirror have files of
+// their own). Each one checks that the selection fits, edits the working set
+// and ends in one publication (one undo step); one that finds nothing to do
+// says why in the status message and changes nothing. Elements leave the working set
 // through discardElement: items of the last redraw may still point at them.
 
-#include <QAction>
-#include <QDebug>
-#include <QGraphicsScene>
 #include <algorithm>
 #include <cmath>
 
@@ -21,10 +18,8 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
-#include "drawing/VxGraphicsItemPoint.h"
 #include "editor/DrawingGeometry.h"
 #include "editor/ViewOffsetSettingsDialog.h"
-#include "editor/ViewScaleFactorSettingsDialog.h"
 
 namespace geo = vx::geometry;
 
@@ -114,8 +109,6 @@ bool lineCornerAt(VxGraphicsElement *corner, const VxGraphicsElementSet &set, Li
 // ---------------------------------------------------------------------------
 // Shared helpers
 
-OpVecToVecDrawing::ClipboardRelease::~ClipboardRelease() { vx::deleteElementSet(*set); }
-
 void OpVecToVecDrawing::discardElement(VxGraphicsElement *e)
 {
     if (!e)
@@ -171,153 +164,6 @@ void OpVecToVecDrawing::replaceOutline(VxGraphicsElement *shape, const QList<VxG
                                                    old->isOpen(), old->getName(), old->getMetaData());
     discardElement(old);
     currentElements.insert(replacement->getId(), replacement);
-}
-
-QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
-{
-    QVector<QPointF> positions;
-    positions.reserve(selectedPointItems.size());
-    for (const VxGraphicsItemPoint *item : selectedPointItems)
-        positions.append(item->pos());
-    return positions;
-}
-
-void OpVecToVecDrawing::moveSelectedPointsTo(const QVector<QPointF> &positions)
-{
-    QGraphicsScene *scene = liveScene();
-    if (!scene)
-        return;
-    // Moving items must not re-enter updateSelection.
-    const bool wasBlocked = scene->blockSignals(true);
-    for (int i = 0; i < selectedPointItems.size() && i < positions.size(); ++i) {
-        VxGraphicsItemPoint *item = selectedPointItems.at(i);
-        item->setPos(positions.at(i));
-        if (VxGraphicsElementPoint *point = item->getPoint())
-            point->setPosition(positions.at(i));
-    }
-    scene->blockSignals(wasBlocked);
-}
-
-// ---------------------------------------------------------------------------
-// Cut, copy and paste
-
-void OpVecToVecDrawing::duplicateElements(const QList<VxGraphicsElement *> &sources, const VxGraphicsElementSet &lookup,
-                                          VxGraphicsElementSet &target)
-{
-    target.clear();
-    QHash<QUuid, QUuid> duplicateOf;
-    for (const VxGraphicsElement *source : sources) {
-        if (!source || duplicateOf.contains(source->getId()))
-            continue;
-        VxGraphicsElement *copy = source->duplicate();
-        target.insert(copy->getId(), copy);
-        duplicateOf.insert(source->getId(), copy->getId());
-    }
-    // Shapes move over to the duplicated points, at the same list places.
-    for (VxGraphicsElement *copy : qAsConst(target)) {
-        const QList<QUuid> references = copy->getReferencedElements().keys();
-        for (const QUuid &ref : references) {
-            const QUuid mapped = duplicateOf.value(ref);
-            if (!mapped.isNull())
-                copy->replacePoint(lookup.value(ref, nullptr), target.value(mapped, nullptr));
-        }
-    }
-    // Whatever still points outside the copy goes.
-    for (VxGraphicsElement *copy : qAsConst(target)) {
-        const QList<QUuid> references = copy->getReferencedElements().keys();
-        for (const QUuid &ref : references) {
-            if (target.contains(ref))
-                continue;
-            if (VxGraphicsElement *foreign = lookup.value(ref, nullptr))
-                copy->removeReferencedElement(foreign);
-            else
-                copy->getReferencedElements().remove(ref); // a dangling key of a restored snapshot
-        }
-    }
-}
-
-void OpVecToVecDrawing::copyElement()
-{
-    if (selectedElementIds.isEmpty()) {
-        setStatusMessage(tr("Copy: nothing is selected."));
-        return;
-    }
-    selectElement();
-    // The points of every shape belong to the copy, also where no item of
-    // theirs could be selected.
-    QList<VxGraphicsElement *> sources;
-    QSet<QUuid> taken;
-    auto take = [&](const QUuid &id) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (e && !taken.contains(id)) {
-            taken.insert(id);
-            sources.append(e);
-        }
-        return e;
-    };
-    for (const QUuid &id : qAsConst(selectedElementIds))
-        if (VxGraphicsElement *e = take(id))
-            if (e->getElementType() != VxGraphicsElement::PointType)
-                for (const QUuid &ref : e->getReferencedElementIds())
-                    take(ref);
-    if (sources.isEmpty()) {
-        setStatusMessage(tr("Copy: the selection holds no element of the drawing."));
-        return;
-    }
-    vx::deleteElementSet(clipboardElements);
-    duplicateElements(sources, currentElements, clipboardElements);
-    m_actionPasteElement->setEnabled(true);
-}
-
-void OpVecToVecDrawing::cutElement()
-{
-    if (selectedElementIds.isEmpty()) {
-        setStatusMessage(tr("Cut: nothing is selected."));
-        return;
-    }
-    copyElement();
-    deleteElement();
-}
-
-void OpVecToVecDrawing::pasteElement()
-{
-    const QPointF position = pastePosition;
-    pastePosition = QPointF(0, 0);
-    if (clipboardElements.isEmpty()) {
-        setStatusMessage(tr("Paste: the clipboard is empty."));
-        return;
-    }
-    // Switched off, the working set is not what the user sees.
-    if (!isActive()) {
-        setStatusMessage(tr("Paste: the drawing editor is switched off."));
-        return;
-    }
-    duplicateElements(clipboardElements.values(), clipboardElements, pasteElements);
-
-    // Top-left corner of the pasted points onto the right-click position;
-    // without one, 20 units up and to the left of the copied place.
-    QPointF corner(20, 20);
-    const bool hasPosition = position.x() != 0 && position.y() != 0;
-    QVector<QPointF> pastedPositions;
-    for (VxGraphicsElement *e : qAsConst(pasteElements))
-        if (const VxGraphicsElementPoint *p = asPoint(e))
-            pastedPositions.append(p->getPosition());
-    if (hasPosition && !pastedPositions.isEmpty()) {
-        corner = pastedPositions.first();
-        for (const QPointF &p : qAsConst(pastedPositions)) {
-            corner.setX(std::min(corner.x(), p.x()));
-            corner.setY(std::min(corner.y(), p.y()));
-        }
-    }
-    for (VxGraphicsElement *e : qAsConst(pasteElements)) {
-        if (VxGraphicsElementPoint *p = asPoint(e)) {
-            p->setPosition(p->getPosition() - corner + position);
-            p->setOwner(this);
-        }
-        currentElements.insert(e->getId(), e);
-    }
-    pasteElements.clear();
-    setDisplayElements(currentElements);
 }
 
 // ---------------------------------------------------------------------------
@@ -793,95 +639,4 @@ void OpVecToVecDrawing::setSplineRadiusForSelection()
     if (cuts.tooShort)
         problems << tr("%n control point(s) left: the length does not fit on their edges.", "", cuts.tooShort);
     finishCornerCommand(cuts.cut, problems, tr("Set Spline Radius: nothing changed. "), tr("Set Spline Radius: "), false);
-}
-
-// ---------------------------------------------------------------------------
-// Rotate, scale and mirror
-
-void OpVecToVecDrawing::rotateSelection()
-{
-    if (!liveScene() || selectedPointItems.isEmpty()) {
-        setStatusMessage(tr("Rotate selection: select the points to turn."));
-        return;
-    }
-    bool ok = false;
-    const double angle = UserDialogs::instance()->getDouble(nullptr, tr("Enter rotation angle"),
-                                                            tr("Rotation angle:"), 0, -360, 360, 4, &ok);
-    if (!ok)
-        return;
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::rotateAbout(p, pivot, angle));
-    moveSelectedPointsTo(moved);
-    // Like a drag: the points moved in place, one snapshot records it.
-    createMemento();
-}
-
-void OpVecToVecDrawing::scaleSelection()
-{
-    if (!liveScene() || selectedPointItems.isEmpty()) {
-        setStatusMessage(tr("Scale selection: select the points to scale."));
-        return;
-    }
-    {
-        ViewScaleFactorSettingsDialog dialog(this, nullptr);
-        if (UserDialogs::instance()->exec(&dialog) == 0)
-            return;
-    }
-    const double sx = getScaleFactorXAxis();
-    const double sy = getScaleFactorYAxis();
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::scaleAbout(p, pivot, sx, sy));
-    moveSelectedPointsTo(moved);
-    // A radius stays a length; a factor below zero mirrors, which turns arcs round.
-    const bool mirrors = sx * sy < 0;
-    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (!e)
-            continue;
-        if (e->getElementType() == VxGraphicsElement::CircleType) {
-            auto *circle = static_cast<VxGraphicsElementCircle *>(e);
-            circle->setRadius(circle->getRadius() * std::abs(sx));
-        } else if (e->getElementType() == VxGraphicsElement::ArcType) {
-            auto *arc = static_cast<VxGraphicsElementArc *>(e);
-            arc->setRadius(arc->getRadius() * std::abs(sx));
-            if (mirrors)
-                arc->setClockwise(!arc->isClockwise());
-        }
-    }
-    setDisplayElements(currentElements);
-}
-
-void OpVecToVecDrawing::mirrorSelecitonHorizontal() { mirrorSeleciton(true); }
-
-void OpVecToVecDrawing::mirrorSelecitonVertical() { mirrorSeleciton(false); }
-
-void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
-{
-    if (!liveScene() || selectedPointItems.isEmpty()) {
-        setStatusMessage(tr("Mirror selection: select the points to mirror."));
-        return;
-    }
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::mirrorAbout(p, pivot, horizontal));
-    moveSelectedPointsTo(moved);
-    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (e && e->getElementType() == VxGraphicsElement::ArcType) {
-            auto *arc = static_cast<VxGraphicsElementArc *>(e);
-            arc->setClockwise(!arc->isClockwise());
-        }
-    }
-    setDisplayElements(currentElements);
 }
