@@ -14,6 +14,7 @@
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
+#include "pipeline/OpRasToRas.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
 namespace {
