@@ -16,6 +16,22 @@
 
 namespace geo = vx::geometry;
 
+namespace {
+
+// Each position put by place(position, pivot), the pivot being the centre
+// of the positions' bounding box.
+template <typename Place> QVector<QPointF> placedAboutCentre(const QVector<QPointF> &positions, Place place)
+{
+    const QPointF pivot = geo::boxCenter(positions);
+    QVector<QPointF> moved;
+    moved.reserve(positions.size());
+    for (const QPointF &p : positions)
+        moved.append(place(p, pivot));
+    return moved;
+}
+
+} // namespace
+
 QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
 {
     QVector<QPointF> positions;
@@ -52,13 +68,9 @@ void OpVecToVecDrawing::rotateSelection()
                                                             tr("Rotation angle:"), 0, -360, 360, 4, &ok);
     if (!ok)
         return;
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::rotateAbout(p, pivot, angle));
-    moveSelectedPointsTo(moved);
+    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [angle](QPointF p, QPointF pivot) {
+        return geo::rotateAbout(p, pivot, angle);
+    }));
     // Like a drag: the points moved in place, one snapshot records it.
     createMemento();
 }
@@ -76,13 +88,9 @@ void OpVecToVecDrawing::scaleSelection()
     }
     const double sx = getScaleFactorXAxis();
     const double sy = getScaleFactorYAxis();
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::scaleAbout(p, pivot, sx, sy));
-    moveSelectedPointsTo(moved);
+    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [sx, sy](QPointF p, QPointF pivot) {
+        return geo::scaleAbout(p, pivot, sx, sy);
+    }));
     // A radius stays a length; a factor below zero mirrors, which turns arcs round.
     const bool mirrors = sx * sy < 0;
     for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
@@ -112,13 +120,9 @@ void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
         setStatusMessage(tr("Mirror selection: select the points to mirror."));
         return;
     }
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::mirrorAbout(p, pivot, horizontal));
-    moveSelectedPointsTo(moved);
+    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [horizontal](QPointF p, QPointF pivot) {
+        return geo::mirrorAbout(p, pivot, horizontal);
+    }));
     for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (e && e->getElementType() == VxGraphicsElement::ArcType) {
