@@ -172,10 +172,7 @@ void ViewRulerView::updateRuler()
         clearRuler();
         return;
     }
-    if (isVertical())
-        drawVerticalRuler(m_visibleRect);
-    else
-        drawHorizontalRuler(m_visibleRect);
+    drawRuler(m_visibleRect);
 }
 
 void ViewRulerView::clearRuler()
@@ -185,22 +182,26 @@ void ViewRulerView::clearRuler()
     m_scene->clear();
 }
 
-void ViewRulerView::drawHorizontalRuler(QRectF rect)
+void ViewRulerView::drawRuler(QRectF rect)
 {
     clearRuler();
-    m_horizontalViewScale = m_graphicsView->transform().m11();
-    const double scale = m_horizontalViewScale;
+    // From here on, "along" is x for a horizontal ruler and y for a vertical one.
+    const bool vertical = isVertical();
+    m_viewScale = vertical ? m_graphicsView->transform().m22() : m_graphicsView->transform().m11();
+    const double scale = m_viewScale;
     const double sf = m_scaleFactorValue;
     const double uf = m_unitFactor;
-    if (!isDrawable(sf, uf, rect.width()) || !std::isfinite(scale))
+    const double start = vertical ? rect.y() : rect.x();
+    const double extent = vertical ? rect.height() : rect.width();
+    if (!isDrawable(sf, uf, extent) || !std::isfinite(scale))
         return;
 
-    const double x = rect.x();
-    const double w = rect.width();
-    const double H = m_thickness;
-    const int count = static_cast<int>(m_graphicsView->viewport()->width() * 0.005 + 1);
-    const QList<double> ticks = calculateTicks(sf * x / uf, sf * (x + w) / uf, count);
-    m_scene->setSceneRect(x - H, m_side == 2 ? -H : 0.0, w + 2 * H, H);
+    const double T = m_thickness;
+    const double across = m_side == 1 || m_side == 2 ? -T : 0.0;
+    const QWidget *port = m_graphicsView->viewport();
+    const int count = static_cast<int>((vertical ? port->height() : port->width()) * 0.005 + 1);
+    const QList<double> ticks = calculateTicks(sf * start / uf, sf * (start + extent) / uf, count);
+    m_scene->setSceneRect(alongAcross(start - T, extent + 2 * T, across, T));
 
     const QPen pen = rulerPen(Qt::black, 1);
     const double perUnit = scale / (sf / uf);
@@ -210,59 +211,31 @@ void ViewRulerView::drawHorizontalRuler(QRectF rect)
         minorCount = minorTickCount(ticks[1] - ticks[0]);
         minorSpacing = std::abs((ticks[1] - ticks[0]) / (minorCount + 1) * perUnit);
     }
-    const double shownFrom = x * scale;
-    const double shownTo = (x + w) * scale;
+    // The vertical ruler shows one pixel more at its top.
+    const double shownFrom = vertical ? start * scale - 1 : start * scale;
+    const double shownTo = vertical ? shownFrom + extent * scale : (start + extent) * scale;
     for (double v : ticks) {
         const double p = v * perUnit;
         addLabel(tickLabel(v), p, shownFrom, shownTo);
-        m_scene->addLine(p, 0, p, m_majorTickLength, pen);
+        m_scene->addLine(tickLine(p, m_majorTickLength), pen);
         for (int j = 1; j <= minorCount; ++j)
-            m_scene->addLine(p + j * minorSpacing, 0, p + j * minorSpacing, m_minorTickLength, pen);
+            m_scene->addLine(tickLine(p + j * minorSpacing, m_minorTickLength), pen);
     }
     m_drawn = true;
 
-    setSceneRect(x * scale, m_side == 2 ? -H : 0.0, w * scale, H);
+    setSceneRect(alongAcross(shownFrom, extent * scale, across, T));
     viewport()->update();
 }
 
-void ViewRulerView::drawVerticalRuler(QRectF rect)
+QLineF ViewRulerView::tickLine(double at, double length) const
 {
-    clearRuler();
-    m_verticalViewScale = m_graphicsView->transform().m22();
-    const double scale = m_verticalViewScale;
-    const double sf = m_scaleFactorValue;
-    const double uf = m_unitFactor;
-    if (!isDrawable(sf, uf, rect.height()) || !std::isfinite(scale))
-        return;
+    return isVertical() ? QLineF(0, at, length, at) : QLineF(at, 0, at, length);
+}
 
-    const double y = rect.y();
-    const double h = rect.height();
-    const double W = m_thickness;
-    const int count = static_cast<int>(m_graphicsView->viewport()->height() * 0.005 + 1);
-    const QList<double> ticks = calculateTicks(sf * y / uf, sf * (y + h) / uf, count);
-    m_scene->setSceneRect(m_side == 1 ? -W : 0.0, y - W, W, h + 2 * W);
-
-    const QPen pen = rulerPen(Qt::black, 1);
-    const double perUnit = scale / (sf / uf);
-    int minorCount = 0;
-    double minorSpacing = 0.0;
-    if (ticks.size() >= 2) {
-        minorCount = minorTickCount(ticks[1] - ticks[0]);
-        minorSpacing = std::abs((ticks[1] - ticks[0]) / (minorCount + 1) * perUnit);
-    }
-    const double shownFrom = y * scale - 1;
-    const double shownTo = shownFrom + h * scale;
-    for (double v : ticks) {
-        const double p = v * perUnit;
-        addLabel(tickLabel(v), p, shownFrom, shownTo);
-        m_scene->addLine(0, p, m_majorTickLength, p, pen);
-        for (int j = 1; j <= minorCount; ++j)
-            m_scene->addLine(0, p + j * minorSpacing, m_minorTickLength, p + j * minorSpacing, pen);
-    }
-    m_drawn = true;
-
-    setSceneRect(m_side == 1 ? -W : 0.0, y * scale - 1, W, h * scale);
-    viewport()->update();
+QRectF ViewRulerView::alongAcross(double from, double length, double acrossFrom, double acrossLength) const
+{
+    return isVertical() ? QRectF(acrossFrom, from, acrossLength, length)
+                        : QRectF(from, acrossFrom, length, acrossLength);
 }
 
 double ViewRulerView::labelStart(double tick, double length, double shownFrom, double shownTo)
@@ -298,14 +271,7 @@ void ViewRulerView::drawCursorMarker(QPointF position)
 {
     if (!m_drawn)
         return;
-    QLineF line;
-    if (isVertical()) {
-        const double y = position.y() * m_verticalViewScale;
-        line = QLineF(0, y, m_majorTickLength, y);
-    } else {
-        const double x = position.x() * m_horizontalViewScale;
-        line = QLineF(x, 0, x, m_majorTickLength);
-    }
+    const QLineF line = tickLine((isVertical() ? position.y() : position.x()) * m_viewScale, m_majorTickLength);
     if (m_cursorMarker) {
         m_cursorMarker->setLine(line);
     } else {

@@ -9,6 +9,7 @@
 
 #include <QGraphicsView>
 #include <QList>
+#include <QLineF>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -52,8 +53,12 @@ public:
 
 private:
     bool isVertical() const { return m_side % 2 == 1; }
-    void drawHorizontalRuler(QRectF rect);
-    void drawVerticalRuler(QRectF rect);
+    // Ticks, labels and scene rectangles along either kind of ruler.
+    void drawRuler(QRectF rect);
+    // A tick of that length at a position along the ruler.
+    QLineF tickLine(double at, double length) const;
+    // A rectangle given along the ruler and across it.
+    QRectF alongAcross(double from, double length, double acrossFrom, double acrossLength) const;
     void addLabel(const QString &text, double tick, double shownFrom, double shownTo);
     // Empties the scene (and forgets the marker it deletes).
     void clearRuler();
@@ -69,8 +74,8 @@ private:
     int m_minorTickLength = 3;
     int m_horizontalLabelOffset = 0;
     int m_verticalLabelOffset = 0;
-    double m_horizontalViewScale = 1.0;
-    double m_verticalViewScale = 1.0;
+    // The view's zoom along the ruler at the last drawing.
+    double m_viewScale = 1.0;
     double m_scaleFactorValue = 1.0;
     double m_unitFactor = 1.0;
     // The one marker line, moved on every mouse move; null after a clear.

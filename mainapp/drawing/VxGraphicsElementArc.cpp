@@ -11,7 +11,7 @@
 VxGraphicsElementArc::VxGraphicsElementArc(VxGraphicsElementPoint *center, VxGraphicsElementPoint *start,
                                            VxGraphicsElement *end, double radius, bool clockwise, bool visible,
                                            QColor color, double lineThickness, QString name, QString metaData)
-    : m_radius(radius), m_clockwise(clockwise), m_color(color), m_lineThickness(lineThickness)
+    : VxGraphicsElementShape(color, lineThickness), m_radius(radius), m_clockwise(clockwise)
 {
     setVisible(visible);
     setName(std::move(name));
@@ -73,14 +73,6 @@ void VxGraphicsElementArc::replacePoint(VxGraphicsElement *oldPoint, VxGraphicsE
     connectPoint(newPoint);
 }
 
-void VxGraphicsElementArc::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
-{
-    if (!scene)
-        return;
-    ItemList items;
-    makeInteractiveItems(zValue, items);
-    addItemsToScene(scene, items);
-}
 
 bool VxGraphicsElementArc::makeInteractiveItems(int zValue, ItemList &items)
 {

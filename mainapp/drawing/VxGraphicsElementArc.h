@@ -7,16 +7,19 @@
 
 #include <QPainterPath>
 
-#include "drawing/VxGraphicsElement.h"
+#include "drawing/VxGraphicsElementShape.h"
 
-class VxGraphicsElementArc : public VxGraphicsElement {
+class VxGraphicsElementArc : public VxGraphicsElementShape {
 public:
     static constexpr int Type = ArcType;
+    int getElementType() const override { return Type; }
 
     VxGraphicsElementArc(VxGraphicsElementPoint *center, VxGraphicsElementPoint *start, VxGraphicsElement *end,
                          double radius, bool clockwise, bool visible, QColor color, double lineThickness,
                          QString name, QString metaData);
     VxGraphicsElementArc(const VxGraphicsElementArc &other) = default;
+    VxGraphicsElementArc *clone() const override;
+    VxGraphicsElementArc *duplicate() const override;
 
     QUuid getCenterPointId() const { return m_centerPointId; }
     QUuid getStartPointId() const { return m_startPointId; }
@@ -42,27 +45,11 @@ public:
     // The arc of radius r around center, from the start direction over the sweep.
     static QPainterPath arcPath(QPointF center, QPointF start, QPointF end, double radius, bool clockwise);
 
-    VxGraphicsElementArc *clone() const override;
-    VxGraphicsElementArc *duplicate() const override;
     // Re-points only the first role that oldPoint plays (centre, start, end).
     void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
-    void setColor(QColor color) override
-    {
-        m_color = color;
-        touch();
-    }
-    QColor getColor() const override { return m_color; }
-    void setLineThickness(double thickness) override
-    {
-        m_lineThickness = thickness;
-        touch();
-    }
-    double getLineThickness() const override { return m_lineThickness; }
-    void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
     bool makeInteractiveItems(int zValue, ItemList &items) override;
     bool rebindInteractiveItems(const ItemList &items) override;
-    int getElementType() const override { return Type; }
 
 private:
     QUuid m_centerPointId;
@@ -70,6 +57,4 @@ private:
     QUuid m_endPointId;
     double m_radius;
     bool m_clockwise;
-    QColor m_color;
-    double m_lineThickness;
 };

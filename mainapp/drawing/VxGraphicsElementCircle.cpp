@@ -8,7 +8,7 @@
 
 VxGraphicsElementCircle::VxGraphicsElementCircle(VxGraphicsElement *center, double radius, bool visible,
                                                  QColor color, double lineThickness, QString name, QString metaData)
-    : m_radius(radius), m_color(color), m_lineThickness(lineThickness)
+    : VxGraphicsElementShape(color, lineThickness), m_radius(radius)
 {
     setVisible(visible);
     setName(std::move(name));
@@ -31,14 +31,6 @@ void VxGraphicsElementCircle::replacePoint(VxGraphicsElement *oldPoint, VxGraphi
     connectPoint(newPoint);
 }
 
-void VxGraphicsElementCircle::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
-{
-    if (!scene)
-        return;
-    ItemList items;
-    makeInteractiveItems(zValue, items);
-    addItemsToScene(scene, items);
-}
 
 bool VxGraphicsElementCircle::makeInteractiveItems(int zValue, ItemList &items)
 {

@@ -7,7 +7,7 @@
 
 VxGraphicsElementLine::VxGraphicsElementLine(VxGraphicsElement *first, VxGraphicsElement *second, bool visible,
                                              QColor color, double lineThickness, QString name, QString metaData)
-    : m_color(color), m_lineThickness(lineThickness)
+    : VxGraphicsElementShape(color, lineThickness)
 {
     setVisible(visible);
     setName(std::move(name));
@@ -39,14 +39,6 @@ void VxGraphicsElementLine::replacePoint(VxGraphicsElement *oldPoint, VxGraphics
     }
 }
 
-void VxGraphicsElementLine::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
-{
-    if (!scene)
-        return;
-    ItemList items;
-    makeInteractiveItems(zValue, items);
-    addItemsToScene(scene, items);
-}
 
 bool VxGraphicsElementLine::makeInteractiveItems(int zValue, ItemList &items)
 {

@@ -9,7 +9,7 @@
 
 VxGraphicsElementMaskPolygon::VxGraphicsElementMaskPolygon(const QList<VxGraphicsElementMaskPoint *> &points,
                                                            bool visible, QColor color, double lineThickness)
-    : m_color(color), m_lineThickness(lineThickness)
+    : VxGraphicsElementShape(color, lineThickness)
 {
     setVisible(visible);
     for (VxGraphicsElementMaskPoint *point : points) {

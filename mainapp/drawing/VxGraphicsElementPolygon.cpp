@@ -13,7 +13,7 @@
 VxGraphicsElementPolygon::VxGraphicsElementPolygon(const QList<VxGraphicsElementPoint *> &points, bool visible,
                                                    QColor color, double lineThickness, bool open, QString name,
                                                    QString metaData)
-    : m_open(open), m_color(color), m_lineThickness(lineThickness)
+    : VxGraphicsElementShape(color, lineThickness), m_open(open)
 {
     setVisible(visible);
     setName(std::move(name));
@@ -111,14 +111,6 @@ QVector<QPointF> VxGraphicsElementPolygon::getPointPositions() const
     return positions;
 }
 
-void VxGraphicsElementPolygon::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
-{
-    if (!scene)
-        return;
-    ItemList items;
-    makeInteractiveItems(zValue, items);
-    addItemsToScene(scene, items);
-}
 
 bool VxGraphicsElementPolygon::makeInteractiveItems(int zValue, ItemList &items)
 {

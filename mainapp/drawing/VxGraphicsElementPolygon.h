@@ -4,17 +4,20 @@
 // replacePoint puts the new point exactly where the old one stood. Owns
 // nothing; vertices whose point is missing are skipped when drawn.
 
-#include "drawing/VxGraphicsElement.h"
+#include "drawing/VxGraphicsElementShape.h"
 
 class VxGraphicsItemEdge;
 
-class VxGraphicsElementPolygon : public VxGraphicsElement {
+class VxGraphicsElementPolygon : public VxGraphicsElementShape {
 public:
     static constexpr int Type = PolygonType;
+    int getElementType() const override { return Type; }
 
     VxGraphicsElementPolygon(const QList<VxGraphicsElementPoint *> &points, bool visible, QColor color,
                              double lineThickness, bool open, QString name, QString metaData);
     VxGraphicsElementPolygon(const VxGraphicsElementPolygon &other) = default;
+    VxGraphicsElementPolygon *clone() const override;
+    VxGraphicsElementPolygon *duplicate() const override;
 
     bool isOpen() const { return m_open; }
     void setOpen(bool open)
@@ -34,29 +37,13 @@ public:
     // that is not in the list changes nothing.
     void setStartPoint(QUuid id);
 
-    VxGraphicsElementPolygon *clone() const override;
-    VxGraphicsElementPolygon *duplicate() const override;
     // Also drops every vertex of e.
     void removeReferencedElement(VxGraphicsElement *e) override;
     void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
-    void setColor(QColor color) override
-    {
-        m_color = color;
-        touch();
-    }
-    QColor getColor() const override { return m_color; }
-    void setLineThickness(double thickness) override
-    {
-        m_lineThickness = thickness;
-        touch();
-    }
-    double getLineThickness() const override { return m_lineThickness; }
-    // One edge item per edge; an open polygon has no closing edge.
-    void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    // One edge item per edge; an open polygon has no closing edge.
     bool makeInteractiveItems(int zValue, ItemList &items) override;
     bool rebindInteractiveItems(const ItemList &items) override;
-    int getElementType() const override { return Type; }
 
 protected:
     // The edges as (first, second) point pairs, in list order: skips null
@@ -68,6 +55,4 @@ protected:
 private:
     bool m_open;
     QList<QUuid> m_pointIds;
-    QColor m_color;
-    double m_lineThickness;
 };

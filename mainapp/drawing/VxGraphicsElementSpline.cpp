@@ -90,14 +90,6 @@ QPainterPath VxGraphicsElementSpline::getCurvePath(bool asPolyline) const
 VxGraphicsElementSpline *VxGraphicsElementSpline::clone() const { return new VxGraphicsElementSpline(*this); }
 VxGraphicsElementSpline *VxGraphicsElementSpline::duplicate() const { return duplicateOf(*this); }
 
-void VxGraphicsElementSpline::addInteractiveItemsToScene(QGraphicsScene *scene, int zValue)
-{
-    if (!scene)
-        return;
-    ItemList items;
-    makeInteractiveItems(zValue, items);
-    addItemsToScene(scene, items);
-}
 
 bool VxGraphicsElementSpline::makeInteractiveItems(int zValue, ItemList &items)
 {

@@ -14,10 +14,13 @@
 class VxGraphicsElementSpline : public VxGraphicsElementPolygon {
 public:
     static constexpr int Type = SplineType;
+    int getElementType() const override { return Type; }
 
     VxGraphicsElementSpline(const QList<VxGraphicsElementPoint *> &points, bool visible, QColor color,
                             double lineThickness, bool open, QString name, QString metaData);
     VxGraphicsElementSpline(const VxGraphicsElementSpline &other) = default;
+    VxGraphicsElementSpline *clone() const override;
+    VxGraphicsElementSpline *duplicate() const override;
 
     void setSplineAsPolylineActive(bool active)
     {
@@ -43,15 +46,11 @@ public:
     // Empty when there is no curve.
     QPainterPath getCurvePath(bool asPolyline) const;
 
-    VxGraphicsElementSpline *clone() const override;
-    VxGraphicsElementSpline *duplicate() const override;
-    // The curve item, then one item per control-polygon edge.
-    void addInteractiveItemsToScene(QGraphicsScene *scene, int zValue) override;
     // One path item with the curve in the form the polyline flag chooses.
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
+    // The curve item, then one item per control-polygon edge.
     bool makeInteractiveItems(int zValue, ItemList &items) override;
     bool rebindInteractiveItems(const ItemList &items) override;
-    int getElementType() const override { return Type; }
 
 private:
     bool m_splineAsPolyline = false;

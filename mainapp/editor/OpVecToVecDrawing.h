@@ -270,8 +270,9 @@ protected:
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 
-    // ---- Commands on the selection: clipboard, kind transforms, offset,
-    // ---- corners, rotate, scale and mirror (OpVecToVecDrawingCommands.cpp).
+    // ---- Commands on the selection: clipboard (OpVecToVecDrawingClipboard.cpp),
+    // ---- kind transforms, offset, corners (OpVecToVecDrawingCommands.cpp),
+    // ---- rotate, scale and mirror (OpVecToVecDrawingRotateScaleMirror.cpp).
 public slots:
     void mirrorSeleciton(bool horizontal);
 
@@ -293,9 +294,10 @@ private:
     // A new point of the working set, owned by this editor.
     VxGraphicsElement *addWorkingPoint(QPointF position);
     // Asks for a length in the export unit and stores it on property; gives
-    // it in scene units. False when cancelled.
+    // it in scene units. False when cancelled, and when the length is not
+    // above zero (then notPositive becomes the status message).
     bool promptLength(const QString &title, const QString &labelPrefix, rx::BehaviorSubject<double> &property,
-                      double *sceneLength);
+                      const QString &notPositive, double *sceneLength);
     // Duplicates sources (their references looked up in lookup) into target,
     // re-pointed so that target references only its own elements.
     static void duplicateElements(const QList<VxGraphicsElement *> &sources, const VxGraphicsElementSet &lookup,
@@ -310,6 +312,15 @@ private:
     // replaces it when anything was cut; returns the cut's counts.
     vx::geometry::CornerCut cutSelectedCorners(VxGraphicsElementPolygon *shape, const QSet<QUuid> &selected,
                                                double length, vx::geometry::CornerCutMode mode);
+    // The same for each of several polygons or splines; returns the summed counts.
+    vx::geometry::CornerCut cutSelectedCorners(const QList<VxGraphicsElement *> &shapes, const QSet<QUuid> &selected,
+                                               double length, vx::geometry::CornerCutMode mode);
+    // Ends a corner command that did done cuts: with none, nothingChanged and
+    // the problems go to the status message and nothing is published; else
+    // (dropping unused points if asked) one publication, then partly and the
+    // problems when there are any.
+    void finishCornerCommand(int done, const QStringList &problems, const QString &nothingChanged,
+                             const QString &partly, bool dropUnusedPoints);
     // Positions of the selected point items, and moving them (same order).
     QVector<QPointF> selectedPointPositions() const;
     void moveSelectedPointsTo(const QVector<QPointF> &positions);

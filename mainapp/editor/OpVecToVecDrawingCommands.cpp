@@ -1,15 +1,12 @@
 #include "editor/OpVecToVecDrawing.h"
 
-// Commands on the selection: cut, copy and paste, kind transforms, offset,
-// chamfer, fillet and spline radius, rotate, scale and mirror. Each one
-// checks that the selection fits, edits the working set and ends in one
-// publication (one undo step); one that finds nothing to do says why in the
-// status message and changes nothing. Elements leave the working set
+// Commands on the selection: kind transforms, offset, chamfer, fillet and
+// spline radius (the clipboard and rotate, scale and mirror have files of
+// their own). Each one checks that the selection fits, edits the working set
+// and ends in one publication (one undo step); one that finds nothing to do
+// says why in the status message and changes nothing. Elements leave the working set
 // through discardElement: items of the last redraw may still point at them.
 
-#include <QAction>
-#include <QDebug>
-#include <QGraphicsScene>
 #include <algorithm>
 #include <cmath>
 
@@ -21,10 +18,8 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
-#include "drawing/VxGraphicsItemPoint.h"
 #include "editor/DrawingGeometry.h"
 #include "editor/ViewOffsetSettingsDialog.h"
-#include "editor/ViewScaleFactorSettingsDialog.h"
 
 namespace geo = vx::geometry;
 
@@ -84,12 +79,35 @@ QUuid otherEnd(const VxGraphicsElementLine *line, const QUuid &pointId)
     return line->getFirstPointId() == pointId ? line->getSecondPointId() : line->getFirstPointId();
 }
 
+// A point where exactly two lines meet, with the positions of the corner and
+// of both lines' far ends.
+struct LineCorner {
+    VxGraphicsElementLine *line1 = nullptr;
+    VxGraphicsElementLine *line2 = nullptr;
+    QPointF corner;
+    QPointF end1;
+    QPointF end2;
+};
+
+// False when corner is no such point or a far end is missing from set.
+bool lineCornerAt(VxGraphicsElement *corner, const VxGraphicsElementSet &set, LineCorner *at)
+{
+    if (!twoLinesAt(corner, &at->line1, &at->line2))
+        return false;
+    const VxGraphicsElementPoint *end1 = asPoint(set.value(otherEnd(at->line1, corner->getId()), nullptr));
+    const VxGraphicsElementPoint *end2 = asPoint(set.value(otherEnd(at->line2, corner->getId()), nullptr));
+    if (!end1 || !end2)
+        return false;
+    at->corner = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
+    at->end1 = end1->getPosition();
+    at->end2 = end2->getPosition();
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Shared helpers
-
-OpVecToVecDrawing::ClipboardRelease::~ClipboardRelease() { vx::deleteElementSet(*set); }
 
 void OpVecToVecDrawing::discardElement(VxGraphicsElement *e)
 {
@@ -111,7 +129,8 @@ VxGraphicsElement *OpVecToVecDrawing::addWorkingPoint(QPointF position)
 }
 
 bool OpVecToVecDrawing::promptLength(const QString &title, const QString &labelPrefix,
-                                     rx::BehaviorSubject<double> &property, double *sceneLength)
+                                     rx::BehaviorSubject<double> &property, const QString &notPositive,
+                                     double *sceneLength)
 {
     const QString label = labelPrefix + QLatin1Char('[') + m_scaleFactor->getExportUnitName() + QStringLiteral("]:");
     bool ok = false;
@@ -121,6 +140,10 @@ bool OpVecToVecDrawing::promptLength(const QString &title, const QString &labelP
         return false;
     property.onNext(value);
     *sceneLength = value / m_scaleFactor->getScaleFactorInExportUnit();
+    if (!(*sceneLength > 0.0)) {
+        setStatusMessage(notPositive);
+        return false;
+    }
     return true;
 }
 
@@ -141,153 +164,6 @@ void OpVecToVecDrawing::replaceOutline(VxGraphicsElement *shape, const QList<VxG
                                                    old->isOpen(), old->getName(), old->getMetaData());
     discardElement(old);
     currentElements.insert(replacement->getId(), replacement);
-}
-
-QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
-{
-    QVector<QPointF> positions;
-    positions.reserve(selectedPointItems.size());
-    for (const VxGraphicsItemPoint *item : selectedPointItems)
-        positions.append(item->pos());
-    return positions;
-}
-
-void OpVecToVecDrawing::moveSelectedPointsTo(const QVector<QPointF> &positions)
-{
-    QGraphicsScene *scene = liveScene();
-    if (!scene)
-        return;
-    // Moving items must not re-enter updateSelection.
-    const bool wasBlocked = scene->blockSignals(true);
-    for (int i = 0; i < selectedPointItems.size() && i < positions.size(); ++i) {
-        VxGraphicsItemPoint *item = selectedPointItems.at(i);
-        item->setPos(positions.at(i));
-        if (VxGraphicsElementPoint *point = item->getPoint())
-            point->setPosition(positions.at(i));
-    }
-    scene->blockSignals(wasBlocked);
-}
-
-// ---------------------------------------------------------------------------
-// Cut, copy and paste
-
-void OpVecToVecDrawing::duplicateElements(const QList<VxGraphicsElement *> &sources, const VxGraphicsElementSet &lookup,
-                                          VxGraphicsElementSet &target)
-{
-    target.clear();
-    QHash<QUuid, QUuid> duplicateOf;
-    for (const VxGraphicsElement *source : sources) {
-        if (!source || duplicateOf.contains(source->getId()))
-            continue;
-        VxGraphicsElement *copy = source->duplicate();
-        target.insert(copy->getId(), copy);
-        duplicateOf.insert(source->getId(), copy->getId());
-    }
-    // Shapes move over to the duplicated points, at the same list places.
-    for (VxGraphicsElement *copy : qAsConst(target)) {
-        const QList<QUuid> references = copy->getReferencedElements().keys();
-        for (const QUuid &ref : references) {
-            const QUuid mapped = duplicateOf.value(ref);
-            if (!mapped.isNull())
-                copy->replacePoint(lookup.value(ref, nullptr), target.value(mapped, nullptr));
-        }
-    }
-    // Whatever still points outside the copy goes.
-    for (VxGraphicsElement *copy : qAsConst(target)) {
-        const QList<QUuid> references = copy->getReferencedElements().keys();
-        for (const QUuid &ref : references) {
-            if (target.contains(ref))
-                continue;
-            if (VxGraphicsElement *foreign = lookup.value(ref, nullptr))
-                copy->removeReferencedElement(foreign);
-            else
-                copy->getReferencedElements().remove(ref); // a dangling key of a restored snapshot
-        }
-    }
-}
-
-void OpVecToVecDrawing::copyElement()
-{
-    if (selectedElementIds.isEmpty()) {
-        setStatusMessage(tr("Copy: nothing is selected."));
-        return;
-    }
-    selectElement();
-    // The points of every shape belong to the copy, also where no item of
-    // theirs could be selected.
-    QList<VxGraphicsElement *> sources;
-    QSet<QUuid> taken;
-    auto take = [&](const QUuid &id) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (e && !taken.contains(id)) {
-            taken.insert(id);
-            sources.append(e);
-        }
-        return e;
-    };
-    for (const QUuid &id : qAsConst(selectedElementIds))
-        if (VxGraphicsElement *e = take(id))
-            if (e->getElementType() != VxGraphicsElement::PointType)
-                for (const QUuid &ref : e->getReferencedElementIds())
-                    take(ref);
-    if (sources.isEmpty()) {
-        setStatusMessage(tr("Copy: the selection holds no element of the drawing."));
-        return;
-    }
-    vx::deleteElementSet(clipboardElements);
-    duplicateElements(sources, currentElements, clipboardElements);
-    m_actionPasteElement->setEnabled(true);
-}
-
-void OpVecToVecDrawing::cutElement()
-{
-    if (selectedElementIds.isEmpty()) {
-        setStatusMessage(tr("Cut: nothing is selected."));
-        return;
-    }
-    copyElement();
-    deleteElement();
-}
-
-void OpVecToVecDrawing::pasteElement()
-{
-    const QPointF position = pastePosition;
-    pastePosition = QPointF(0, 0);
-    if (clipboardElements.isEmpty()) {
-        setStatusMessage(tr("Paste: the clipboard is empty."));
-        return;
-    }
-    // Switched off, the working set is not what the user sees.
-    if (!isActive()) {
-        setStatusMessage(tr("Paste: the drawing editor is switched off."));
-        return;
-    }
-    duplicateElements(clipboardElements.values(), clipboardElements, pasteElements);
-
-    // Top-left corner of the pasted points onto the right-click position;
-    // without one, 20 units up and to the left of the copied place.
-    QPointF corner(20, 20);
-    const bool hasPosition = position.x() != 0 && position.y() != 0;
-    QVector<QPointF> pastedPositions;
-    for (VxGraphicsElement *e : qAsConst(pasteElements))
-        if (const VxGraphicsElementPoint *p = asPoint(e))
-            pastedPositions.append(p->getPosition());
-    if (hasPosition && !pastedPositions.isEmpty()) {
-        corner = pastedPositions.first();
-        for (const QPointF &p : qAsConst(pastedPositions)) {
-            corner.setX(std::min(corner.x(), p.x()));
-            corner.setY(std::min(corner.y(), p.y()));
-        }
-    }
-    for (VxGraphicsElement *e : qAsConst(pasteElements)) {
-        if (VxGraphicsElementPoint *p = asPoint(e)) {
-            p->setPosition(p->getPosition() - corner + position);
-            p->setOwner(this);
-        }
-        currentElements.insert(e->getId(), e);
-    }
-    pasteElements.clear();
-    setDisplayElements(currentElements);
 }
 
 // ---------------------------------------------------------------------------
@@ -582,6 +458,36 @@ geo::CornerCut OpVecToVecDrawing::cutSelectedCorners(VxGraphicsElementPolygon *s
     return result;
 }
 
+geo::CornerCut OpVecToVecDrawing::cutSelectedCorners(const QList<VxGraphicsElement *> &shapes,
+                                                     const QSet<QUuid> &selected, double length,
+                                                     geo::CornerCutMode mode)
+{
+    geo::CornerCut total;
+    for (VxGraphicsElement *e : shapes) {
+        const geo::CornerCut result =
+            cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length, mode);
+        total.tooShort += result.tooShort;
+        total.collinear += result.collinear;
+        total.cut += result.cut;
+    }
+    return total;
+}
+
+void OpVecToVecDrawing::finishCornerCommand(int done, const QStringList &problems, const QString &nothingChanged,
+                                            const QString &partly, bool dropUnusedPoints)
+{
+    const QString reasons = problems.join(QLatin1Char(' '));
+    if (done == 0) {
+        setStatusMessage(nothingChanged + reasons);
+        return;
+    }
+    if (dropUnusedPoints)
+        removeUnreferencedPoints();
+    setDisplayElements(currentElements);
+    if (!problems.isEmpty())
+        setStatusMessage(partly + reasons);
+}
+
 void OpVecToVecDrawing::setChamferForSelection()
 {
     const QSet<QUuid> selected(selectedElementIds.cbegin(), selectedElementIds.cend());
@@ -611,34 +517,19 @@ void OpVecToVecDrawing::setChamferForSelection()
     }
 
     double length = 0.0;
-    if (!promptLength(tr("Set Chamfer Length"), tr("Set Chamfer length "), *m_chamferLength, &length))
+    if (!promptLength(tr("Set Chamfer Length"), tr("Set Chamfer length "), *m_chamferLength,
+                      tr("Set Chamfer: the length must be greater than zero; nothing changed."), &length))
         return;
-    if (!(length > 0.0)) {
-        setStatusMessage(tr("Set Chamfer: the length must be greater than zero; nothing changed."));
-        return;
-    }
 
-    int cut = 0;
-    int tooShort = 0;
-    int collinear = 0;
-    for (VxGraphicsElement *e : qAsConst(outlines)) {
-        const geo::CornerCut result = cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length,
-                                                         geo::CornerCutMode::Replace);
-        tooShort += result.tooShort;
-        collinear += result.collinear;
-        cut += result.cut;
-    }
+    const geo::CornerCut outlineCuts = cutSelectedCorners(outlines, selected, length, geo::CornerCutMode::Replace);
+    int cut = outlineCuts.cut;
+    int tooShort = outlineCuts.tooShort;
+    int collinear = outlineCuts.collinear;
     for (VxGraphicsElement *corner : qAsConst(corners)) {
-        VxGraphicsElementLine *line1 = nullptr;
-        VxGraphicsElementLine *line2 = nullptr;
-        if (!twoLinesAt(corner, &line1, &line2))
+        LineCorner at;
+        if (!lineCornerAt(corner, currentElements, &at))
             continue;
-        const VxGraphicsElementPoint *end1 = asPoint(currentElements.value(otherEnd(line1, corner->getId()), nullptr));
-        const VxGraphicsElementPoint *end2 = asPoint(currentElements.value(otherEnd(line2, corner->getId()), nullptr));
-        if (!end1 || !end2)
-            continue;
-        const QPointF c = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
-        const geo::ChamferCorner chamfer = geo::chamferCorner(c, end1->getPosition(), end2->getPosition(), length);
+        const geo::ChamferCorner chamfer = geo::chamferCorner(at.corner, at.end1, at.end2, length);
         if (chamfer.fault == geo::CornerFault::Collinear) {
             ++collinear;
             continue;
@@ -649,10 +540,10 @@ void OpVecToVecDrawing::setChamferForSelection()
         }
         VxGraphicsElement *n1 = addWorkingPoint(chamfer.point1);
         VxGraphicsElement *n2 = addWorkingPoint(chamfer.point2);
-        auto *edge = new VxGraphicsElementLine(n1, n2, true, line1->getColor(), line1->getLineThickness(),
-                                               line1->getName(), line1->getMetaData());
-        line1->replacePoint(corner, n1);
-        line2->replacePoint(corner, n2);
+        auto *edge = new VxGraphicsElementLine(n1, n2, true, at.line1->getColor(), at.line1->getLineThickness(),
+                                               at.line1->getName(), at.line1->getMetaData());
+        at.line1->replacePoint(corner, n1);
+        at.line2->replacePoint(corner, n2);
         currentElements.insert(edge->getId(), edge);
         ++cut;
     }
@@ -662,14 +553,7 @@ void OpVecToVecDrawing::setChamferForSelection()
         problems << tr("%n corner(s) left: the length does not fit on their edges.", "", tooShort);
     if (collinear)
         problems << tr("%n corner(s) left: their edges lie on one straight line.", "", collinear);
-    if (cut == 0) {
-        setStatusMessage(tr("Set Chamfer: nothing changed. ") + problems.join(QLatin1Char(' ')));
-        return;
-    }
-    removeUnreferencedPoints();
-    setDisplayElements(currentElements);
-    if (!problems.isEmpty())
-        setStatusMessage(tr("Set Chamfer: ") + problems.join(QLatin1Char(' ')));
+    finishCornerCommand(cut, problems, tr("Set Chamfer: nothing changed. "), tr("Set Chamfer: "), true);
 }
 
 void OpVecToVecDrawing::setFilletForSelection()
@@ -688,27 +572,18 @@ void OpVecToVecDrawing::setFilletForSelection()
     }
 
     double radius = 0.0;
-    if (!promptLength(tr("Set Fillet Radius"), tr("Set Fillet Radius "), *m_filletRadius, &radius))
+    if (!promptLength(tr("Set Fillet Radius"), tr("Set Fillet Radius "), *m_filletRadius,
+                      tr("Set Fillet: the radius must be greater than zero; nothing changed."), &radius))
         return;
-    if (!(radius > 0.0)) {
-        setStatusMessage(tr("Set Fillet: the radius must be greater than zero; nothing changed."));
-        return;
-    }
 
     int made = 0;
     int tooShort = 0;
     int collinear = 0;
     for (VxGraphicsElement *corner : qAsConst(corners)) {
-        VxGraphicsElementLine *line1 = nullptr;
-        VxGraphicsElementLine *line2 = nullptr;
-        if (!twoLinesAt(corner, &line1, &line2))
+        LineCorner at;
+        if (!lineCornerAt(corner, currentElements, &at))
             continue;
-        const VxGraphicsElementPoint *end1 = asPoint(currentElements.value(otherEnd(line1, corner->getId()), nullptr));
-        const VxGraphicsElementPoint *end2 = asPoint(currentElements.value(otherEnd(line2, corner->getId()), nullptr));
-        if (!end1 || !end2)
-            continue;
-        const QPointF c = static_cast<VxGraphicsElementPoint *>(corner)->getPosition();
-        const geo::FilletCorner fillet = geo::filletCorner(c, end1->getPosition(), end2->getPosition(), radius);
+        const geo::FilletCorner fillet = geo::filletCorner(at.corner, at.end1, at.end2, radius);
         if (fillet.fault == geo::CornerFault::Collinear) {
             ++collinear;
             continue;
@@ -720,11 +595,12 @@ void OpVecToVecDrawing::setFilletForSelection()
         auto *center = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.center));
         auto *start = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.tangent1));
         VxGraphicsElement *end = addWorkingPoint(fillet.tangent2);
-        auto *arc = new VxGraphicsElementArc(center, start, end, radius, fillet.clockwise, true, line1->getColor(),
-                                             line1->getLineThickness(), line1->getName(), line1->getMetaData());
+        auto *arc = new VxGraphicsElementArc(center, start, end, radius, fillet.clockwise, true, at.line1->getColor(),
+                                             at.line1->getLineThickness(), at.line1->getName(),
+                                             at.line1->getMetaData());
         currentElements.insert(arc->getId(), arc);
-        line1->replacePoint(corner, start);
-        line2->replacePoint(corner, end);
+        at.line1->replacePoint(corner, start);
+        at.line2->replacePoint(corner, end);
         ++made;
     }
 
@@ -733,14 +609,7 @@ void OpVecToVecDrawing::setFilletForSelection()
         problems << tr("%n corner(s) left: the radius does not fit on their lines.", "", tooShort);
     if (collinear)
         problems << tr("%n corner(s) left: their lines lie on one straight line.", "", collinear);
-    if (made == 0) {
-        setStatusMessage(tr("Set Fillet: nothing changed. ") + problems.join(QLatin1Char(' ')));
-        return;
-    }
-    removeUnreferencedPoints();
-    setDisplayElements(currentElements);
-    if (!problems.isEmpty())
-        setStatusMessage(tr("Set Fillet: ") + problems.join(QLatin1Char(' ')));
+    finishCornerCommand(made, problems, tr("Set Fillet: nothing changed. "), tr("Set Fillet: "), true);
 }
 
 void OpVecToVecDrawing::setSplineRadiusForSelection()
@@ -761,119 +630,13 @@ void OpVecToVecDrawing::setSplineRadiusForSelection()
     }
 
     double length = 0.0;
-    if (!promptLength(tr("Set Spline Radius"), tr("Set Spline Radius length "), *m_splineRadius, &length))
+    if (!promptLength(tr("Set Spline Radius"), tr("Set Spline Radius length "), *m_splineRadius,
+                      tr("Set Spline Radius: the length must be greater than zero; nothing changed."), &length))
         return;
-    if (!(length > 0.0)) {
-        setStatusMessage(tr("Set Spline Radius: the length must be greater than zero; nothing changed."));
-        return;
-    }
 
-    int cut = 0;
-    int tooShort = 0;
-    for (VxGraphicsElement *e : qAsConst(splines)) {
-        const geo::CornerCut result = cutSelectedCorners(static_cast<VxGraphicsElementPolygon *>(e), selected, length,
-                                                         geo::CornerCutMode::Keep);
-        tooShort += result.tooShort;
-        cut += result.cut;
-    }
-    const QString problem =
-        tooShort ? tr("%n control point(s) left: the length does not fit on their edges.", "", tooShort) : QString();
-    if (cut == 0) {
-        setStatusMessage(tr("Set Spline Radius: nothing changed. ") + problem);
-        return;
-    }
-    setDisplayElements(currentElements);
-    if (!problem.isEmpty())
-        setStatusMessage(tr("Set Spline Radius: ") + problem);
-}
-
-// ---------------------------------------------------------------------------
-// Rotate, scale and mirror
-
-void OpVecToVecDrawing::rotateSelection()
-{
-    if (!liveScene() || selectedPointItems.isEmpty()) {
-        setStatusMessage(tr("Rotate selection: select the points to turn."));
-        return;
-    }
-    bool ok = false;
-    const double angle = UserDialogs::instance()->getDouble(nullptr, tr("Enter rotation angle"),
-                                                            tr("Rotation angle:"), 0, -360, 360, 4, &ok);
-    if (!ok)
-        return;
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::rotateAbout(p, pivot, angle));
-    moveSelectedPointsTo(moved);
-    // Like a drag: the points moved in place, one snapshot records it.
-    createMemento();
-}
-
-void OpVecToVecDrawing::scaleSelection()
-{
-    if (!liveScene() || selectedPointItems.isEmpty()) {
-        setStatusMessage(tr("Scale selection: select the points to scale."));
-        return;
-    }
-    {
-        ViewScaleFactorSettingsDialog dialog(this, nullptr);
-        if (UserDialogs::instance()->exec(&dialog) == 0)
-            return;
-    }
-    const double sx = getScaleFactorXAxis();
-    const double sy = getScaleFactorYAxis();
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::scaleAbout(p, pivot, sx, sy));
-    moveSelectedPointsTo(moved);
-    // A radius stays a length; a factor below zero mirrors, which turns arcs round.
-    const bool mirrors = sx * sy < 0;
-    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (!e)
-            continue;
-        if (e->getElementType() == VxGraphicsElement::CircleType) {
-            auto *circle = static_cast<VxGraphicsElementCircle *>(e);
-            circle->setRadius(circle->getRadius() * std::abs(sx));
-        } else if (e->getElementType() == VxGraphicsElement::ArcType) {
-            auto *arc = static_cast<VxGraphicsElementArc *>(e);
-            arc->setRadius(arc->getRadius() * std::abs(sx));
-            if (mirrors)
-                arc->setClockwise(!arc->isClockwise());
-        }
-    }
-    setDisplayElements(currentElements);
-}
-
-void OpVecToVecDrawing::mirrorSelecitonHorizontal() { mirrorSeleciton(true); }
-
-void OpVecToVecDrawing::mirrorSelecitonVertical() { mirrorSeleciton(false); }
-
-void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
-{
-    if (!liveScene() || selectedPointItems.isEmpty()) {
-        setStatusMessage(tr("Mirror selection: select the points to mirror."));
-        return;
-    }
-    const QVector<QPointF> positions = selectedPointPositions();
-    const QPointF pivot = geo::boxCenter(positions);
-    QVector<QPointF> moved;
-    moved.reserve(positions.size());
-    for (const QPointF &p : positions)
-        moved.append(geo::mirrorAbout(p, pivot, horizontal));
-    moveSelectedPointsTo(moved);
-    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
-        VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (e && e->getElementType() == VxGraphicsElement::ArcType) {
-            auto *arc = static_cast<VxGraphicsElementArc *>(e);
-            arc->setClockwise(!arc->isClockwise());
-        }
-    }
-    setDisplayElements(currentElements);
+    const geo::CornerCut cuts = cutSelectedCorners(splines, selected, length, geo::CornerCutMode::Keep);
+    QStringList problems;
+    if (cuts.tooShort)
+        problems << tr("%n control point(s) left: the length does not fit on their edges.", "", cuts.tooShort);
+    finishCornerCommand(cuts.cut, problems, tr("Set Spline Radius: nothing changed. "), tr("Set Spline Radius: "), false);
 }

@@ -262,8 +262,7 @@ private slots:
         Chain chain;
         QDockWidget *exportDock = chain.controller->getDockWidgets().value(10);
         QVERIFY(exportDock);
-        if (exportDock->metaObject()->indexOfSignal("saveButtonClicked()") < 0)
-            QSKIP("the export dock has no save button yet");
+        QVERIFY(exportDock->metaObject()->indexOfSignal("saveButtonClicked()") >= 0);
         loadPicture(chain, 8);
         SaveDialogs dialogs;
         dialogs.fileNames << m_root + "/out/a.png";

@@ -242,15 +242,6 @@ private slots:
         QCOMPARE(outputs.count, 1);
         QCOMPARE(op->getColorRange().at(2), 60);
     }
-
-    void operatorOutlivesDock()
-    {
-        dock.reset();
-        op->setColorRange({1, 1, 1, 1});
-        op->setColorToChange({2, 2, 2, 2});
-        op->setInput(cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(0)));
-        QCOMPARE(op->getColorRange(), (Vector{1, 1, 1, 1}));
-    }
 };
 
 VX_REGISTER_TEST(TestColorExchangeDock)

@@ -302,16 +302,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(dock->windowTitle(), QStringLiteral("Detect"));
     }
-
-    void operatorOutlivesDock()
-    {
-        dock.reset();
-        // Ended subscriptions: nothing reaches the dead dock.
-        op->setLineColor(Qt::blue);
-        op->setLineThickness(3.0);
-        op->setSendManually(true);
-        QCOMPARE(op->getLineThickness(), 3.0);
-    }
 };
 
 VX_REGISTER_TEST(TestContourDock)

@@ -19,16 +19,27 @@
 #include "docks/DockWidgetOpRasToRasBlur.h"
 #include "docks/DockWidgetOpRasToRasCameraCalib.h"
 #include "docks/DockWidgetOpRasToRasCanny.h"
+#include "docks/DockWidgetOpRasToRasColorExchange.h"
 #include "docks/DockWidgetOpRasToRasInvertColors.h"
 #include "docks/DockWidgetOpRasToRasMask.h"
+#include "docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h"
+#include "docks/DockWidgetOpVecToOutExport.h"
+#include "docks/DockWidgetOpVecToVecDrawing.h"
 #include "drawing/AppSettings.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "editor/OpVecToVecDrawing.h"
+#include "io/OpVecToOutPullExport.h"
 #include "pipeline/OpInpToRasImage.h"
 #include "pipeline/OpRasToRasBinary.h"
 #include "pipeline/OpRasToRasBlur.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
 #include "pipeline/OpRasToRasCanny.h"
+#include "pipeline/OpRasToRasColorExchange.h"
 #include "pipeline/OpRasToRasInvertColors.h"
 #include "pipeline/OpRasToRasMask.h"
+#include "pipeline/OpRasToVecFindAndApproxContours.h"
 
 namespace {
 
@@ -74,6 +85,20 @@ template <typename Op> class CountingOp : public Op {
 public:
     using Op::Op;
     std::size_t activeListeners() const { return this->m_active->subscriberCount(); }
+};
+
+// The export operator with the scale factor its dock also shows.
+struct ExportOp {
+    ModelScaleFactor scale{QStringLiteral("MainAppVX")};
+    CountingOp<OpVecToOutPullExport> op{QStringLiteral("PullExport_1"), nullptr, &scale};
+    std::size_t activeListeners() const { return op.activeListeners(); }
+};
+
+// The drawing editor with the scale factor it measures lengths in.
+struct DrawingOp {
+    ModelScaleFactor scale{QStringLiteral("EditorTest")};
+    CountingOp<OpVecToVecDrawing> op{QStringLiteral("Drawing_1"), &scale};
+    std::size_t activeListeners() const { return op.activeListeners(); }
 };
 
 QList<bool> flags(const QSignalSpy &spy)
@@ -273,6 +298,47 @@ void TestDockBase::subscriptionsEndWithDock_data()
             QFile::remove(path);
         },
         false);
+    QTest::newRow("contours") << forDock(
+        [] { return std::make_unique<CountingOp<OpRasToVecFindAndApproxContours>>("Contours_1"); },
+        [](OpRasToVecFindAndApproxContours *op) {
+            return new DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy(op);
+        },
+        [](OpRasToVecFindAndApproxContours *op) {
+            op->setLineColor(Qt::blue);
+            op->setLineThickness(3.0);
+            op->setSendManually(true);
+        },
+        false);
+    QTest::newRow("colour exchange") << forDock(
+        [] { return std::make_unique<CountingOp<OpRasToRasColorExchange>>("Color_1"); },
+        [](OpRasToRasColorExchange *op) { return new DockWidgetOpRasToRasColorExchange(op); },
+        [](OpRasToRasColorExchange *op) {
+            op->setColorRange({1, 1, 1, 1});
+            op->setColorToChange({2, 2, 2, 2});
+            op->setInput(cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(0)));
+        });
+    QTest::newRow("export") << forDock(
+        [] { return std::make_unique<ExportOp>(); },
+        [](ExportOp *e) { return new DockWidgetOpVecToOutExport(&e->op, &e->scale); },
+        [](ExportOp *e) {
+            e->scale.setScaleFactor(3.0);
+            e->scale.setExportUnit(2);
+            e->op.setSplineAsPolylinieGranularityValue(4);
+            e->op.setInput(VxGraphicsElementSet());
+        },
+        false);
+    QTest::newRow("drawing") << forDock(
+        [] { return std::make_unique<DrawingOp>(); },
+        [](DrawingOp *d) { return new DockWidgetOpVecToVecDrawing(&d->op); },
+        [](DrawingOp *d) {
+            VxGraphicsElementPoint centre(QPointF(300, 300));
+            VxGraphicsElementCircle circle(&centre, 40, true, Qt::red, 1.0, QString(), QString());
+            d->op.setSelectedElement(&circle);
+            d->op.setSelectedElement(nullptr);
+            d->op.setDrawShapeActive(true);
+            d->op.setDrawShapeActive(false);
+            d->op.setActive(false);
+        });
 }
 
 void TestDockBase::subscriptionsEndWithDock()

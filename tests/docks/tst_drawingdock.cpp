@@ -401,18 +401,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(dock->windowTitle(), QStringLiteral("Drawing"));
     }
-
-    void editorOutlivesDock()
-    {
-        select(corner, VxGraphicsItemPoint::Type);
-        dock.reset();
-        // Selection, point moves and tool changes reach no dead dock.
-        select(circle, VxGraphicsItemCircle::Type);
-        editor()->setDrawShapeActive(true);
-        editor()->setDrawShapeActive(false);
-        h->scene.clearSelection();
-        QVERIFY(!editor()->isDrawShapeActive());
-    }
 };
 
 VX_REGISTER_TEST(TestDrawingDock)

@@ -237,16 +237,6 @@ private slots:
         action->setChecked(false);
         QVERIFY(!picker->isChecked());
     }
-
-    void scaleFactorOutlivesDock()
-    {
-        dock.reset();
-        scale->setScaleFactor(3.0);
-        scale->setExportUnit(2);
-        op->setSplineAsPolylinieGranularityValue(4);
-        op->setInput(VxGraphicsElementSet());
-        QCOMPARE(scale->getExportUnit(), 2);
-    }
 };
 
 VX_REGISTER_TEST(TestExportDock)

@@ -475,24 +475,25 @@ void TestSnapshotSharing::historyAcrossTheCapSharesAndRestores()
         states << edtable::describe(h.display());
         ids << edtable::idsOf(h.display());
     }
-    QCOMPARE(h.editor->getUndoMementoCount(), OpVecToVec::kMaxMementos);
-    QCOMPARE(h.editor->getHeldSnapshotElementCount(), input.set.size() + OpVecToVec::kMaxMementos - 1);
+    const int kept = 30;
+    QCOMPARE(h.editor->getUndoMementoCount(), kept);
+    QCOMPARE(h.editor->getHeldSnapshotElementCount(), input.set.size() + kept - 1);
 
     const int last = states.size() - 1;
-    for (int step = 1; step < OpVecToVec::kMaxMementos; ++step) {
+    for (int step = 1; step < kept; ++step) {
         h.editor->undo();
         QCOMPARE(edtable::describe(h.display()), states[last - step]);
         QCOMPARE(edtable::idsOf(h.display()), ids[last - step]);
     }
     QVERIFY(!h.editor->getUndoAction()->isEnabled());
     h.editor->undo(); // the oldest kept state is as far as it goes
-    QCOMPARE(edtable::describe(h.display()), states[last - OpVecToVec::kMaxMementos + 1]);
-    for (int step = OpVecToVec::kMaxMementos - 2; step >= 0; --step) {
+    QCOMPARE(edtable::describe(h.display()), states[last - kept + 1]);
+    for (int step = kept - 2; step >= 0; --step) {
         h.editor->redo();
         QCOMPARE(edtable::describe(h.display()), states[last - step]);
     }
     QVERIFY(!h.editor->getRedoAction()->isEnabled());
-    QCOMPARE(h.editor->getHeldSnapshotElementCount(), input.set.size() + OpVecToVec::kMaxMementos - 1);
+    QCOMPARE(h.editor->getHeldSnapshotElementCount(), input.set.size() + kept - 1);
 }
 
 VX_REGISTER_TEST(TestSnapshotSharing)

@@ -196,7 +196,7 @@ void TestMainWindow::startUpWithoutPauses()
         qApp->setStyleSheet(QString());
         QCOMPARE(QApplication::style()->metaObject()->className(), "QFusionStyle");
         QCOMPARE(m_dialogs->count("exec"), 1); // What's New at the first start of a version
-        QCOMPARE(session.window()->findChildren<QDockWidget *>().size(), ControllerPipeline::kDockCount);
+        QCOMPARE(session.window()->findChildren<QDockWidget *>().size(), 11);
         // The menu's check asks with reports.
         session.window()->findChild<QAction *>("actionCheck_for_Updates")->trigger();
         QCOMPARE(m_updateModes, QList<bool>({false, true}));
@@ -334,7 +334,7 @@ void TestMainWindow::formStructure()
 
     // View: restore, separator, eleven dock toggles, separator, the two submenus.
     const QList<QAction *> view = window->findChild<QMenu *>("menuView")->actions();
-    QCOMPARE(view.size(), 1 + 1 + ControllerPipeline::kDockCount + 1 + 2);
+    QCOMPARE(view.size(), 1 + 1 + 11 + 1 + 2);
     QCOMPARE(view[0]->objectName(), QString("actionRestore_View_Layout"));
     QVERIFY(view[1]->isSeparator() && view[13]->isSeparator());
     QCOMPARE(view[2], session.startup.getControllerPipeline()->getDockWidgets().first()->toggleViewAction());

@@ -1,0 +1,140 @@
+#include "editor/OpVecToVecDrawing.h"
+
+// The editor's own clipboard: cut, copy and paste of the selection, closed
+// over the points its shapes use.
+
+#include <QAction>
+#include <algorithm>
+
+#include "drawing/VxGraphicsElementPoint.h"
+
+namespace {
+
+VxGraphicsElementPoint *asPoint(VxGraphicsElement *e)
+{
+    return e && e->getElementType() == VxGraphicsElement::PointType ? static_cast<VxGraphicsElementPoint *>(e)
+                                                                      : nullptr;
+}
+
+} // namespace
+
+OpVecToVecDrawing::ClipboardRelease::~ClipboardRelease() { vx::deleteElementSet(*set); }
+
+void OpVecToVecDrawing::duplicateElements(const QList<VxGraphicsElement *> &sources, const VxGraphicsElementSet &lookup,
+                                          VxGraphicsElementSet &target)
+{
+    target.clear();
+    QHash<QUuid, QUuid> duplicateOf;
+    for (const VxGraphicsElement *source : sources) {
+        if (!source || duplicateOf.contains(source->getId()))
+            continue;
+        VxGraphicsElement *copy = source->duplicate();
+        target.insert(copy->getId(), copy);
+        duplicateOf.insert(source->getId(), copy->getId());
+    }
+    // Shapes move over to the duplicated points, at the same list places.
+    for (VxGraphicsElement *copy : qAsConst(target)) {
+        const QList<QUuid> references = copy->getReferencedElements().keys();
+        for (const QUuid &ref : references) {
+            const QUuid mapped = duplicateOf.value(ref);
+            if (!mapped.isNull())
+                copy->replacePoint(lookup.value(ref, nullptr), target.value(mapped, nullptr));
+        }
+    }
+    // Whatever still points outside the copy goes.
+    for (VxGraphicsElement *copy : qAsConst(target)) {
+        const QList<QUuid> references = copy->getReferencedElements().keys();
+        for (const QUuid &ref : references) {
+            if (target.contains(ref))
+                continue;
+            if (VxGraphicsElement *foreign = lookup.value(ref, nullptr))
+                copy->removeReferencedElement(foreign);
+            else
+                copy->getReferencedElements().remove(ref); // a dangling key of a restored snapshot
+        }
+    }
+}
+
+void OpVecToVecDrawing::copyElement()
+{
+    if (selectedElementIds.isEmpty()) {
+        setStatusMessage(tr("Copy: nothing is selected."));
+        return;
+    }
+    selectElement();
+    // The points of every shape belong to the copy, also where no item of
+    // theirs could be selected.
+    QList<VxGraphicsElement *> sources;
+    QSet<QUuid> taken;
+    auto take = [&](const QUuid &id) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (e && !taken.contains(id)) {
+            taken.insert(id);
+            sources.append(e);
+        }
+        return e;
+    };
+    for (const QUuid &id : qAsConst(selectedElementIds))
+        if (VxGraphicsElement *e = take(id))
+            if (e->getElementType() != VxGraphicsElement::PointType)
+                for (const QUuid &ref : e->getReferencedElementIds())
+                    take(ref);
+    if (sources.isEmpty()) {
+        setStatusMessage(tr("Copy: the selection holds no element of the drawing."));
+        return;
+    }
+    vx::deleteElementSet(clipboardElements);
+    duplicateElements(sources, currentElements, clipboardElements);
+    m_actionPasteElement->setEnabled(true);
+}
+
+void OpVecToVecDrawing::cutElement()
+{
+    if (selectedElementIds.isEmpty()) {
+        setStatusMessage(tr("Cut: nothing is selected."));
+        return;
+    }
+    copyElement();
+    deleteElement();
+}
+
+void OpVecToVecDrawing::pasteElement()
+{
+    const QPointF position = pastePosition;
+    pastePosition = QPointF(0, 0);
+    if (clipboardElements.isEmpty()) {
+        setStatusMessage(tr("Paste: the clipboard is empty."));
+        return;
+    }
+    // Switched off, the working set is not what the user sees.
+    if (!isActive()) {
+        setStatusMessage(tr("Paste: the drawing editor is switched off."));
+        return;
+    }
+    duplicateElements(clipboardElements.values(), clipboardElements, pasteElements);
+
+    // Top-left corner of the pasted points onto the right-click position;
+    // without one, 20 units up and to the left of the copied place.
+    QPointF corner(20, 20);
+    const bool hasPosition = position.x() != 0 && position.y() != 0;
+    QVector<QPointF> pastedPositions;
+    for (VxGraphicsElement *e : qAsConst(pasteElements))
+        if (const VxGraphicsElementPoint *p = asPoint(e))
+            pastedPositions.append(p->getPosition());
+    if (hasPosition && !pastedPositions.isEmpty()) {
+        corner = pastedPositions.first();
+        for (const QPointF &p : qAsConst(pastedPositions)) {
+            corner.setX(std::min(corner.x(), p.x()));
+            corner.setY(std::min(corner.y(), p.y()));
+        }
+    }
+    for (VxGraphicsElement *e : qAsConst(pasteElements)) {
+        if (VxGraphicsElementPoint *p = asPoint(e)) {
+            p->setPosition(p->getPosition() - corner + position);
+            p->setOwner(this);
+        }
+        currentElements.insert(e->getId(), e);
+    }
+    pasteElements.clear();
+    setDisplayElements(currentElements);
+}

@@ -1,0 +1,134 @@
+#include "editor/OpVecToVecDrawing.h"
+
+// Rotate, scale and mirror: the selected points move about the centre of
+// their bounding box.
+
+#include <QGraphicsScene>
+#include <cmath>
+
+#include "drawing/UserDialogs.h"
+#include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsItemPoint.h"
+#include "editor/DrawingGeometry.h"
+#include "editor/ViewScaleFactorSettingsDialog.h"
+
+namespace geo = vx::geometry;
+
+namespace {
+
+// Each position put by place(position, pivot), the pivot being the centre
+// of the positions' bounding box.
+template <typename Place> QVector<QPointF> placedAboutCentre(const QVector<QPointF> &positions, Place place)
+{
+    const QPointF pivot = geo::boxCenter(positions);
+    QVector<QPointF> moved;
+    moved.reserve(positions.size());
+    for (const QPointF &p : positions)
+        moved.append(place(p, pivot));
+    return moved;
+}
+
+} // namespace
+
+QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
+{
+    QVector<QPointF> positions;
+    positions.reserve(selectedPointItems.size());
+    for (const VxGraphicsItemPoint *item : selectedPointItems)
+        positions.append(item->pos());
+    return positions;
+}
+
+void OpVecToVecDrawing::moveSelectedPointsTo(const QVector<QPointF> &positions)
+{
+    QGraphicsScene *scene = liveScene();
+    if (!scene)
+        return;
+    // Moving items must not re-enter updateSelection.
+    const bool wasBlocked = scene->blockSignals(true);
+    for (int i = 0; i < selectedPointItems.size() && i < positions.size(); ++i) {
+        VxGraphicsItemPoint *item = selectedPointItems.at(i);
+        item->setPos(positions.at(i));
+        if (VxGraphicsElementPoint *point = item->getPoint())
+            point->setPosition(positions.at(i));
+    }
+    scene->blockSignals(wasBlocked);
+}
+
+void OpVecToVecDrawing::rotateSelection()
+{
+    if (!liveScene() || selectedPointItems.isEmpty()) {
+        setStatusMessage(tr("Rotate selection: select the points to turn."));
+        return;
+    }
+    bool ok = false;
+    const double angle = UserDialogs::instance()->getDouble(nullptr, tr("Enter rotation angle"),
+                                                            tr("Rotation angle:"), 0, -360, 360, 4, &ok);
+    if (!ok)
+        return;
+    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [angle](QPointF p, QPointF pivot) {
+        return geo::rotateAbout(p, pivot, angle);
+    }));
+    // Like a drag: the points moved in place, one snapshot records it.
+    createMemento();
+}
+
+void OpVecToVecDrawing::scaleSelection()
+{
+    if (!liveScene() || selectedPointItems.isEmpty()) {
+        setStatusMessage(tr("Scale selection: select the points to scale."));
+        return;
+    }
+    {
+        ViewScaleFactorSettingsDialog dialog(this, nullptr);
+        if (UserDialogs::instance()->exec(&dialog) == 0)
+            return;
+    }
+    const double sx = getScaleFactorXAxis();
+    const double sy = getScaleFactorYAxis();
+    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [sx, sy](QPointF p, QPointF pivot) {
+        return geo::scaleAbout(p, pivot, sx, sy);
+    }));
+    // A radius stays a length; a factor below zero mirrors, which turns arcs round.
+    const bool mirrors = sx * sy < 0;
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (!e)
+            continue;
+        if (e->getElementType() == VxGraphicsElement::CircleType) {
+            auto *circle = static_cast<VxGraphicsElementCircle *>(e);
+            circle->setRadius(circle->getRadius() * std::abs(sx));
+        } else if (e->getElementType() == VxGraphicsElement::ArcType) {
+            auto *arc = static_cast<VxGraphicsElementArc *>(e);
+            arc->setRadius(arc->getRadius() * std::abs(sx));
+            if (mirrors)
+                arc->setClockwise(!arc->isClockwise());
+        }
+    }
+    setDisplayElements(currentElements);
+}
+
+void OpVecToVecDrawing::mirrorSelecitonHorizontal() { mirrorSeleciton(true); }
+
+void OpVecToVecDrawing::mirrorSelecitonVertical() { mirrorSeleciton(false); }
+
+void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
+{
+    if (!liveScene() || selectedPointItems.isEmpty()) {
+        setStatusMessage(tr("Mirror selection: select the points to mirror."));
+        return;
+    }
+    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [horizontal](QPointF p, QPointF pivot) {
+        return geo::mirrorAbout(p, pivot, horizontal);
+    }));
+    for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (e && e->getElementType() == VxGraphicsElement::ArcType) {
+            auto *arc = static_cast<VxGraphicsElementArc *>(e);
+            arc->setClockwise(!arc->isClockwise());
+        }
+    }
+    setDisplayElements(currentElements);
+}
