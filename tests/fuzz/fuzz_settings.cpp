@@ -2,7 +2,8 @@
 // the program reads (the main program's, each module's and each window
 // layout's). Then what reads them is built as the program builds it: the
 // application object (language), the pipeline with the main window and its
-// controller (theme, docks, layout, What's New), the backend settings, the
+// controller (theme, docks, layout, What's New; only for files that name
+// one of its keys, since it is slow to build), the backend settings, the
 // module windows' stored layouts and every module's model; tearing them
 // down again stores their values. The image stitching run's own settings
 // file is read as well.
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QToolBar>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +44,10 @@ const char *const kApplications[] = {"Velorix",
                                      "Velorix-AMIS",
                                      "Velorix-AIS",
                                      "Velorix-ImageVectorizer"};
+// Keys the main window and its controller read. The window costs most of
+// an input, so it is built only for files that name one of them.
+const char *const kMainWindowKeys[] = {"MainWindow", "MainAppVX", "Settings_", "ruler", "currentThemeFile",
+                                       "lastView", "restoreView", "lastSavedAppVersion"};
 // The module windows that keep their layout through the shared reader.
 const char *const kLayoutApplications[] = {"Velorix-ImageStitching", "Velorix-CameraCalibration",
                                            "Velorix-ImagePreviewer", "Velorix-ImageVectorizer"};
@@ -86,9 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Built and torn down in the program's start-up and shut-down order.
         auto *model = new ModelPipeline;
         auto *pipeline = new ControllerPipeline(model);
-        auto *mainWindow = new ControllerMainWindow(pipeline);
-        delete mainWindow;
+        QList<QDockWidget *> docks;
+        if (std::any_of(std::begin(kMainWindowKeys), std::end(kMainWindowKeys),
+                        [&bytes](const char *key) { return bytes.contains(key); })) {
+            delete new ControllerMainWindow(pipeline);
+        } else {
+            // What the main window does with the pipeline: loads it and owns
+            // its docks, which go after the controller.
+            model->loadSettings();
+            docks = pipeline->getDockWidgets();
+        }
         delete pipeline;
+        qDeleteAll(docks);
         delete model;
 
         for (const char *layout : kLayoutApplications) {
