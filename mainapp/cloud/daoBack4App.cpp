@@ -91,6 +91,8 @@ CloudUserRecord readUserRecord(const value &reply)
 
 // The sizes a module accepts for its canvas (its spin boxes' range).
 constexpr float kLargestOutputSize = 100000.0f;
+// Marker positions and sides are kept as whole numbers: below this an int holds them.
+constexpr float kLargestCoordinate = 1e9f;
 // Units of the scale factor, as the scale factor record numbers them.
 constexpr int kUnitCount = 5;
 
@@ -128,7 +130,7 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
             ++count;
         }
         // Cut to whole numbers as stored; only values an int can hold.
-        if (count < 2 || !(std::fabs(xy[0]) < 1e9) || !(std::fabs(xy[1]) < 1e9)) {
+        if (count < 2 || !(std::fabs(xy[0]) < kLargestCoordinate) || !(std::fabs(xy[1]) < kLargestCoordinate)) {
             positionsUsable = false;
             continue;
         }
@@ -158,6 +160,9 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
     if (!usableSize(markerSize) || !usableSize(boardWidth) || !usableSize(boardHeight) ||
         !(horizontal >= 0.0f) || !(vertical >= 0.0f))
         reason = QCoreApplication::translate("daoBack4App", "its board or marker size is not a positive number");
+    else if (!(markerSize < kLargestCoordinate))
+        // The side is used in whole pixels, like the positions.
+        reason = QCoreApplication::translate("daoBack4App", "its marker size is too large");
     else if (!usableSize(outputWidth) || !usableSize(outputHeight) || outputWidth > kLargestOutputSize ||
              outputHeight > kLargestOutputSize)
         reason = QCoreApplication::translate("daoBack4App", "its output size is not between 1 and 100000");

@@ -219,6 +219,18 @@ private slots:
         QTest::newRow("position beyond int")
             << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
             << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{1e300, 5}}}});
+        // Board and markers scaled alike, so only the side is out of reach.
+        QTest::newRow("marker side beyond int")
+            << QStringList{"templateObject"}
+            << QJsonValue(QJsonObject{
+                   {"aruco-markers",
+                    QJsonObject{{"size-in-px", 1e20},
+                                {"aruco-ids", QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{0, 0}}}}}}},
+                   {"padding", QJsonObject{{"horizontal", 0}, {"vertical", 0}}},
+                   {"size", QJsonObject{{"height", 1e30}, {"width", 1e30}}},
+                   {"scale-factor-unit", 1},
+                   {"scale-factor", 0.5},
+                   {"output-image", QJsonObject{{"width", 1000}, {"height", 1000}}}});
         QTest::newRow("no markers") << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
                                     << QJsonValue(QJsonArray{});
         QTest::newRow("marker outside the board")

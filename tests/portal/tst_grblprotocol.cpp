@@ -119,6 +119,9 @@ private slots:
         QTest::newRow("offset beyond a float: machine only")
             << QByteArray("<Idle|MPos:1,2,0|FS:0,0|WCO:-1e300,0,0>") << 0 << QVariant(QPointF(1, 2)) << QVariant()
             << -1 << -1;
+        QTest::newRow("work position beyond a float: machine only")
+            << QByteArray("<Idle|MPos:3e38,2,0|FS:0,0|WCO:-3e38,0,0>") << 0 << QVariant(QPointF(3e38, 2))
+            << QVariant() << -1 << -1;
         QTest::newRow("not a report") << QByteArray("[MSG:Caution: Unlocked]") << 0 << QVariant() << QVariant() << -1
                                       << -1;
         QTest::newRow("error line") << QByteArray("error:20") << 0 << QVariant() << QVariant() << -1 << -1;

@@ -96,11 +96,16 @@ GrblReply GrblReplyParser::parse(const QByteArray &line)
             m_offsetZ = oz;
         }
         if (hasMachine) {
+            // Position and offset each fit a float, their difference need not.
+            const double dx = mx - m_offsetX;
+            const double dy = my - m_offsetY;
+            if (std::abs(dx) > double(FLT_MAX) || std::abs(dy) > double(FLT_MAX))
+                throw std::invalid_argument("work position beyond a float");
             reply.hasWorkPos = true;
             // Single precision, as the position is kept; volatile so that the
             // optimiser cannot skip the rounding.
-            volatile float wx = float(mx - m_offsetX);
-            volatile float wy = float(my - m_offsetY);
+            volatile float wx = float(dx);
+            volatile float wy = float(dy);
             reply.workPos = QPointF(wx, wy);
         }
     } catch (const std::exception &) {

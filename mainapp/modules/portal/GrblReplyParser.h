@@ -25,8 +25,8 @@ struct GrblReply {
     bool hasFeed = false;
     int feed = 0;
     // A position field did not begin with a finite number that a float
-    // holds, or the line was longer than Grbl sends: the later steps did
-    // not run.
+    // holds, the work position would not fit one, or the line was longer
+    // than Grbl sends: the later steps did not run.
     bool malformed = false;
     bool tooLong = false;      // refused whole, nothing was read from it
 };

@@ -4386,6 +4386,10 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
         <translation>seine Platten- oder Markergröße ist keine positive Zahl</translation>
     </message>
     <message>
+        <source>its marker size is too large</source>
+        <translation>seine Markergröße ist zu groß</translation>
+    </message>
+    <message>
         <source>its output size is not between 1 and 100000</source>
         <translation>seine Ausgabegröße liegt nicht zwischen 1 und 100000</translation>
     </message>

@@ -4348,6 +4348,10 @@ Would you like to send the verification link again?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>its marker size is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>its output size is not between 1 and 100000</source>
         <translation type="unfinished"></translation>
     </message>
