@@ -85,6 +85,7 @@ private slots:
     void iniFileWithOtherGroupChangesNothing();
     void hostileSettingsFile_data();
     void hostileSettingsFile();
+    void settingsFileWithSerialisedValueIsRefused();
     void settingsFileThatIsNoRegularFileIsRefused();
     void setProgressIgnoresValuesAbove100();
     void emptyOutputPathsAreIgnored();
@@ -313,6 +314,29 @@ void TestModelImageStitching::hostileSettingsFile()
     ModelImageStitching next;
     QCOMPARE(algorithmValue(next, key), expected);
     QVERIFY(g_warnings.isEmpty());
+}
+
+void TestModelImageStitching::settingsFileWithSerialisedValueIsRefused()
+{
+    // A list claiming a billion entries: Qt reserved them while reading the
+    // file and the program ended. The whole file is refused, for loading and
+    // for saving over it (writing reads the file first).
+    const QString path = m_dir->filePath("serialised.ini");
+    const QByteArray content = "[ImageStitchingSettings]\nsetWithMultiBandBlending=false\n"
+                               "setSaveLog=@Variant(\\0\\0\\0\\x9@\\x18\\0\\0)\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    ModelImageStitching model;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings file refused, its value of setSaveLog is a serialised"));
+    model.loadSettingsFile(path);
+    QCOMPARE(model.getWithMultiBandBlending(), true); // nothing taken from it
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file .* setSaveLog"));
+    model.saveSettingsFile(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
 }
 
 void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()

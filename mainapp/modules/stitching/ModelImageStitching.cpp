@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QRegularExpression>
@@ -196,6 +197,26 @@ void ModelImageStitching::writeAlgorithmSettings(QSettings &settings)
     settings.setValue(kMaxFeatureDistanceInPx, getMaxFeatureDistanceInPx());
 }
 
+namespace {
+// Qt decodes every serialised value ("@Variant(...)") of an INI file as soon
+// as it reads the file, and a damaged one can ask for gigabytes and end the
+// program. This file only ever holds plain flags and numbers, so the key of
+// the first such value is enough to refuse it; a null string when none.
+QString serialisedValueKey(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(64 * 1024);
+        const int equals = line.indexOf('=');
+        if (equals > 0 && line.mid(equals + 1).trimmed().startsWith("@Variant("))
+            return QString::fromUtf8(line.left(equals).trimmed());
+    }
+    return {};
+}
+} // namespace
+
 void ModelImageStitching::loadSettingsFile(const QString &path)
 {
     if (path.isEmpty())
@@ -205,6 +226,11 @@ void ModelImageStitching::loadSettingsFile(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         qWarning().noquote() << "Settings file refused, it is not a regular file:" << path;
+        return;
+    }
+    if (const QString key = serialisedValueKey(path); !key.isNull()) {
+        qWarning().noquote() << "Settings file refused, its value of" << key
+                             << "is a serialised Qt value, which this file never holds:" << path;
         return;
     }
     QSettings settings(path, QSettings::IniFormat);
@@ -225,6 +251,11 @@ void ModelImageStitching::saveSettingsFile(const QString &path)
     const QString refusal = vx::saveTargetRefusal(path);
     if (!refusal.isEmpty()) {
         qWarning().noquote() << "Cannot write the settings file" << path << refusal;
+        return;
+    }
+    if (const QString key = serialisedValueKey(path); !key.isNull()) {
+        qWarning().noquote() << "Cannot write the settings file" << path << "its value of" << key
+                             << "is a serialised Qt value, which this file never holds";
         return;
     }
     QSettings settings(path, QSettings::IniFormat);
