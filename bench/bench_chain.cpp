@@ -7,10 +7,11 @@
 // conversion to a pixmap) against its bare kernel, and the heap the chain holds after a
 // recompute against the picture's size. BM_ProgramChain is the same recompute
 // through the program's own wiring (pipeline model and controller with the
-// real docks, the picture loaded from a file, the Blur layer shown) against
-// the bare calls plus the one display conversion the view needs, at 5, 20
-// and 50 megapixels; BM_ProgramMemory the heap the program holds for one
-// loaded picture.
+// real docks, the picture loaded from a file, the Blur layer shown in the
+// program's view at the main window's size) until the view has painted the
+// new layer, against the bare calls plus the one display conversion the
+// view needs, at 5, 20 and 50 megapixels; BM_ProgramMemory the heap the
+// program holds for one loaded picture.
 #include <QApplication>
 #include <QDockWidget>
 #include <QGraphicsScene>
@@ -26,6 +27,7 @@
 #include "docks/ViewMyDockWidget.h"
 #include "drawing/AppSettings.h"
 #include "drawing/QtUserDialogs.h"
+#include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/VxGraphicsElementSet.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"
@@ -40,6 +42,7 @@
 #include "BenchCompare.h"
 #include "BenchPhoto.h"
 #include "BenchMain.h"
+#include "BenchShownView.h"
 
 namespace {
 
@@ -210,15 +213,19 @@ public:
 };
 
 // The main pipeline as the program builds it, with its default settings and
-// the Blur layer shown (as while the blur dock has the focus).
+// the Blur layer shown (as while the blur dock has the focus); with a view,
+// the main scene in the program's view, shown at the main window's size.
 struct ProgramChain {
     QTemporaryDir dir;
     AnsweringYes dialogs;
     UserDialogs *previousDialogs = nullptr;
     std::unique_ptr<ModelPipeline> model;
     std::unique_ptr<ControllerPipeline> controller;
+    std::unique_ptr<vxbench::ViewController> viewController;
+    std::unique_ptr<ViewGraphicsViewVX> view;
+    std::unique_ptr<vxbench::PaintCounter> paints;
 
-    ProgramChain()
+    explicit ProgramChain(bool withView = false)
     {
         QSettings settings(vx::kOrganisation, vx::kApplication);
         settings.clear();
@@ -226,12 +233,22 @@ struct ProgramChain {
         previousDialogs = UserDialogs::install(&dialogs);
         model = std::make_unique<ModelPipeline>();
         controller = std::make_unique<ControllerPipeline>(model.get());
+        if (withView) {
+            viewController =
+                std::make_unique<vxbench::ViewController>(model->getScene(), [this] { controller->updateView(); });
+            view = std::make_unique<ViewGraphicsViewVX>(viewController.get(), model->getScaleFactor(),
+                                                        QStringLiteral("MainWindow"), true, false, false, false);
+            paints = std::make_unique<vxbench::PaintCounter>(view->viewport());
+            vxbench::showLikeMainView(*view);
+        }
         model->setImageInViewIndex(4);
         model->setVectorInViewIndex(0);
         settle();
     }
     ~ProgramChain()
     {
+        paints.reset();
+        view.reset();
         // The program's order: the controller before the model; the docks
         // (the main window's by then) go before the operators they show.
         const QList<QDockWidget *> docks = controller->getDockWidgets();
@@ -241,7 +258,8 @@ struct ProgramChain {
         UserDialogs::install(previousDialogs);
     }
     static void settle() { QCoreApplication::processEvents(); }
-    // Written as a file and opened, as the user opens a picture.
+    // Written as a file and opened, as the user opens a picture; a view
+    // then shows all of it.
     bool open(const cv::Mat &photo)
     {
         const QString path = dir.filePath("photo.bmp");
@@ -249,20 +267,25 @@ struct ProgramChain {
             return false;
         const bool loaded = model->getOpInpToRasImage()->loadImage(path);
         settle();
+        if (view) {
+            view->zoomToFit();
+            paints->waitForPaint();
+        }
         return loaded;
     }
 };
 
 // A new blur deviation, from the blur through the contours, the editor, the
-// export and the redraw of the Blur layer, against the bare OpenCV calls and
-// the one conversion the shown layer needs. Each side alternates its own
-// deviation; the event loop's pass after the change (the superseded
-// detection is freed there) is timed apart as idle_ms.
+// export and the redraw of the Blur layer until the view has painted it,
+// against the bare OpenCV calls and the one conversion the shown layer
+// needs. Each side alternates its own deviation; the event loop's pass
+// after the paint (the superseded detection is freed there) is timed apart
+// as idle_ms.
 void BM_ProgramChain(benchmark::State &state)
 {
     const double megapixels = static_cast<double>(state.range(0));
     const cv::Mat photo = megapixels == 20 ? photo20mp() : makePhotoOfMegapixels(megapixels);
-    ProgramChain program;
+    ProgramChain program(true);
     if (!program.open(photo)) {
         state.SkipWithError("the picture could not be opened");
         return;
@@ -277,6 +300,8 @@ void BM_ProgramChain(benchmark::State &state)
         [&] {
             blur->setKernelDeviation(operatorSigma);
             operatorSigma = operatorSigma == 1.0 ? 1.5 : 1.0;
+            if (!program.paints->waitForPaint())
+                state.SkipWithError("the view did not paint the new layer");
         },
         [&] {
             bare.run(photo, bareSigma);

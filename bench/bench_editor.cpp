@@ -1,11 +1,15 @@
 // One edit cycle of the drawing editor on a large drawing (10,000 closed
 // polygons of 40 points): publish, undo snapshot and, as the pipeline wires
 // it, the redraw of the editor's interactive items with the selection
-// update; the same without a scene (the editor's own share); one undo; and
-// the memory that a full history of 30 snapshots takes, against the working
-// set's own size; and selecting everything. BM_ProgramEdit times a mirror,
-// an offset and an undo through the program's own wiring: the pipeline
-// model and controller with the real docks and the main scene.
+// update, until the program's view (shown) has painted; the same without a
+// scene (the editor's own share); one undo; and the memory that a full
+// history of 30 snapshots takes, against the working set's own size.
+// BM_ProgramEdit times what the user waits for in the program's own wiring
+// (pipeline model and controller with the real docks, the main scene in
+// the program's view, shown at the main window's size with the whole
+// drawing in view): a mirror, an offset, an undo, a delete, select all and
+// one step of a point's drag, each until the view has painted, against
+// bare Qt items of the same structure doing the same in the same run.
 #include <QApplication>
 #include <QDialog>
 #include <QGraphicsScene>
@@ -23,15 +27,20 @@
 #include "drawing/VxGraphicsElementSet.h"
 #include "docks/ViewMyDockWidget.h"
 #include "drawing/QtUserDialogs.h"
+#include "drawing/SceneClearing.h"
+#include "drawing/VxGraphicsItemPoint.h"
 #include "drawing/VxGraphicsItemPolygonLine.h"
+#include "drawing/ViewGraphicsViewVX.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include "BenchDrawing.h"
 #include "BenchMain.h"
+#include "BenchShownView.h"
 
 namespace {
 
@@ -47,22 +56,25 @@ size_t heapInUse()
 }
 
 // The editor as the main pipeline wires it: the display stream redraws the
-// scene (signals blocked) and then updates the selection.
+// scene (signals blocked) and then updates the selection. With a scene, the
+// program's view shows it, as on screen, and each step waits for its paint.
 struct EditorInPipeline {
     VxGraphicsElementSet input = makeDrawing();
     ModelScaleFactor scaleFactor{QStringLiteral("BenchEditor")};
     QGraphicsScene scene;
-    // The program always shows its scene: without a view Qt also records a
-    // changed rectangle per item, which the user never pays for.
-    std::unique_ptr<QGraphicsView> view;
+    vxbench::ViewController viewController{&scene, {}};
+    std::unique_ptr<ViewGraphicsViewVX> view;
+    std::unique_ptr<vxbench::PaintCounter> paints;
     std::unique_ptr<OpVecToVecDrawing> editor;
     rx::Subscription redraw;
 
     explicit EditorInPipeline(bool withScene)
     {
         if (withScene) {
-            view = std::make_unique<QGraphicsView>(&scene);
-            view->resize(1920, 1080);
+            view = std::make_unique<ViewGraphicsViewVX>(&viewController, &scaleFactor, QStringLiteral("BenchEditor"),
+                                                        true, false, false, false);
+            paints = std::make_unique<vxbench::PaintCounter>(view->viewport());
+            vxbench::showLikeMainView(*view);
         }
         // Taken while off and switched on: the large-input question is not asked.
         QSettings(vx::kOrganisation, vx::kApplication).setValue("BenchDrawing_Active", false);
@@ -70,7 +82,7 @@ struct EditorInPipeline {
         if (withScene)
             redraw = editor->getObservableDisplayElements().subscribe([this](const VxGraphicsElementSet &) {
                 scene.blockSignals(true);
-                scene.clear();
+                vx::clearScene(&scene);
                 editor->addToScene(&scene, 20);
                 scene.blockSignals(false);
                 editor->updateSelection(&scene);
@@ -79,17 +91,27 @@ struct EditorInPipeline {
             QObject::connect(&scene, &QGraphicsScene::selectionChanged, [this] { editor->updateSelection(&scene); });
         editor->setInput(input);
         editor->setActive(true);
+        if (view)
+            view->zoomToFit();
         settle();
     }
     // Back in the event loop between two user actions: the scene polishes
-    // its new items (until then, removing an item costs a walk over all).
-    void settle() { QCoreApplication::processEvents(); }
+    // its new items (until then, removing an item costs a walk over all) and
+    // a shown view paints.
+    void settle()
+    {
+        if (paints)
+            paints->waitForPaint();
+        else
+            QCoreApplication::processEvents();
+    }
     ~EditorInPipeline()
     {
         redraw.unsubscribe();
+        paints.reset();
         view.reset();
         scene.disconnect();
-        scene.clear();
+        vx::clearScene(&scene);
         editor.reset();
         vx::deleteElementSet(input);
     }
@@ -121,24 +143,6 @@ void BM_Undo(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Undo)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
-
-// Ctrl+A on the whole drawing: every item selected, then the selection
-// record rebuilt from 800k selected items.
-void BM_SelectAll(benchmark::State &state)
-{
-    EditorInPipeline pipeline(true);
-    for (auto _ : state) {
-        pipeline.editor->selectAllElements();
-        state.PauseTiming();
-        pipeline.scene.blockSignals(true);
-        pipeline.scene.clearSelection();
-        pipeline.scene.blockSignals(false);
-        pipeline.settle();
-        state.ResumeTiming();
-    }
-    state.counters["selected"] = static_cast<double>(pipeline.scene.items().size());
-}
-BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Heap bytes of a full history of 30 snapshots against the working set's own size.
 void BM_HistoryMemory(benchmark::State &state)
@@ -174,13 +178,15 @@ void BM_HistoryMemory(benchmark::State &state)
 BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The main pipeline as the program builds it, with a detected drawing of
-// the given size in the editor and the Drawing layer shown.
+// the given size in the editor, the Drawing layer shown in the program's
+// view at the main window's size, zoomed to fit as after opening a picture.
 struct ProgramWiring {
     VxGraphicsElementSet input;
     std::unique_ptr<ModelPipeline> model;
     std::unique_ptr<ControllerPipeline> controller;
-    // The main window's view of the scene (see EditorInPipeline).
-    std::unique_ptr<QGraphicsView> view;
+    std::unique_ptr<vxbench::ViewController> viewController;
+    std::unique_ptr<ViewGraphicsViewVX> view;
+    std::unique_ptr<vxbench::PaintCounter> paints;
     OpVecToVecDrawing *drawing = nullptr;
 
     explicit ProgramWiring(int polygons)
@@ -193,38 +199,44 @@ struct ProgramWiring {
         input = vxbench::scatteredPolygons(polygons, kPointsPerPolygon);
         model = std::make_unique<ModelPipeline>();
         controller = std::make_unique<ControllerPipeline>(model.get());
-        view = std::make_unique<QGraphicsView>(model->getScene());
-        view->resize(1920, 1080);
+        viewController =
+            std::make_unique<vxbench::ViewController>(model->getScene(), [this] { controller->updateView(); });
+        view = std::make_unique<ViewGraphicsViewVX>(viewController.get(), model->getScaleFactor(),
+                                                    QStringLiteral("MainWindow"), true, false, false, false);
+        paints = std::make_unique<vxbench::PaintCounter>(view->viewport());
+        vxbench::showLikeMainView(*view);
         drawing = model->getOpVecToVecDrawing();
         model->setImageInViewIndex(0);
         model->setVectorInViewIndex(2);
         drawing->setInput(input);
         drawing->setActive(true);
-        settle();
+        view->zoomToFit();
+        paints->waitForPaint();
     }
     ~ProgramWiring()
     {
+        paints.reset();
         view.reset();
         qDeleteAll(controller->getDockWidgets());
         controller.reset();
         model.reset();
         vx::deleteElementSet(input);
     }
-    void settle() { QCoreApplication::processEvents(); }
-    // One whole polygon selected, as a click on an edge and "Select Element" do.
+    QGraphicsScene *scene() const { return model->getScene(); }
+    // One whole polygon selected alone, as a click on an edge and "Select Element" do.
     void selectOnePolygon()
     {
-        for (QGraphicsItem *item : model->getScene()->items())
+        scene()->clearSelection();
+        for (QGraphicsItem *item : scene()->items())
             if (item->type() == VxGraphicsItemPolygonLine::Type) {
                 item->setSelected(true);
                 break;
             }
         drawing->selectElement();
-        settle();
     }
 };
 
-enum ProgramEditKind { Mirror, Offset, UndoEdit };
+enum ProgramEditKind { Mirror, Offset, UndoMirror, Delete, SelectAll, DragPoint };
 
 // The offset dialog answered with OK at once, as by a user who keeps its values.
 class AcceptingDialogs : public QtUserDialogs {
@@ -232,39 +244,165 @@ public:
     int exec(QDialog *) override { return QDialog::Accepted; }
 };
 
+// One side of the comparison: untimed preparation, the user's action
+// (timed until the view has painted) and untimed clean-up.
+struct Side {
+    vxbench::PaintCounter *paints = nullptr;
+    std::function<void()> prepare;
+    std::function<void()> act;
+    std::function<void()> after;
+    bool painted = true;
+
+    double run()
+    {
+        settle();
+        if (prepare)
+            prepare();
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        painted = paints->waitForPaint() && painted;
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (after)
+            after();
+        settle();
+        return seconds;
+    }
+    // Whatever the last step left to do, painting included.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+// A point item the mouse hits at its own centre in the view (not covered by another item).
+template <typename PointItem>
+PointItem *pointUnderMouse(QGraphicsView &view, int type, QPoint *at)
+{
+    const QPoint centre(view.viewport()->width() / 2, view.viewport()->height() / 2);
+    for (int radius = 0; radius < 400; radius += 4)
+        for (QGraphicsItem *item :
+             view.items(QRect(centre - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1))))
+            if (item->type() == type) {
+                const QPoint p = view.mapFromScene(item->scenePos());
+                if (view.itemAt(p) == item) {
+                    *at = p;
+                    return static_cast<PointItem *>(item);
+                }
+            }
+    return nullptr;
+}
+
 void BM_ProgramEdit(benchmark::State &state)
 {
-    ProgramWiring program(static_cast<int>(state.range(0)));
+    const int polygons = static_cast<int>(state.range(0));
     const auto kind = static_cast<ProgramEditKind>(state.range(1));
+    ProgramWiring program(polygons);
+    vxbench::BareDrawing bare(program.input);
+    vxbench::PaintCounter barePaints(bare.view.viewport());
+    vxbench::showLikeMainView(bare.view);
+    {
+        const QRectF r = bare.scene.itemsBoundingRect();
+        bare.view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
+        bare.view.fitInView(r, Qt::KeepAspectRatio);
+    }
+    barePaints.waitForPaint();
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (kind == UndoEdit) {
-            program.drawing->showAllElementsWrapper();
-            program.settle();
-        } else {
+
+    Side ours{program.paints.get()};
+    Side peer{&barePaints};
+    QPoint ourPress, barePress;
+    int step = 4;
+    switch (kind) {
+    case Mirror:
+        ours.prepare = [&] { program.selectOnePolygon(); };
+        ours.act = [&] { program.drawing->mirrorSelecitonHorizontal(); };
+        peer.act = [&] { bare.mirror(0); };
+        break;
+    case Offset:
+        ours.prepare = [&] { program.selectOnePolygon(); };
+        ours.act = [&] { program.drawing->setOffsetElement(); };
+        peer.act = [&] { bare.addOffset(0, 10.0); };
+        break;
+    case UndoMirror:
+        ours.prepare = [&] {
             program.selectOnePolygon();
+            program.drawing->mirrorSelecitonHorizontal();
+        };
+        ours.act = [&] { program.drawing->undo(); };
+        peer.prepare = [&] { bare.mirror(0); };
+        peer.act = [&] { bare.mirror(0); };
+        break;
+    case Delete:
+        ours.prepare = [&] { program.selectOnePolygon(); };
+        ours.act = [&] { program.drawing->deleteElement(); };
+        ours.after = [&] { program.drawing->undo(); };
+        peer.act = [&] { bare.remove(0); };
+        break;
+    case SelectAll:
+        ours.act = [&] { program.drawing->selectAllElements(); };
+        ours.after = [&] { program.scene()->clearSelection(); };
+        peer.act = [&] { bare.selectAll(); };
+        peer.after = [&] { bare.scene.clearSelection(); };
+        break;
+    case DragPoint: {
+        // Pressed once; each step moves the point a few pixels to and fro.
+        if (!pointUnderMouse<VxGraphicsItemPoint>(*program.view, VxGraphicsItemPoint::Type, &ourPress) ||
+            !pointUnderMouse<vxbench::BareDrawing::Point>(bare.view, QGraphicsEllipseItem::Type, &barePress)) {
+            state.SkipWithError("no point to drag");
+            UserDialogs::install(previousDialogs);
+            return;
         }
-        const int redraws = program.controller->getRedrawCount();
-        state.ResumeTiming();
-        switch (kind) {
-        case Mirror: program.drawing->mirrorSelecitonHorizontal(); break;
-        case Offset: program.drawing->setOffsetElement(); break;
-        case UndoEdit: program.drawing->undo(); break;
-        }
-        program.settle();
-        state.counters["redraws"] = program.controller->getRedrawCount() - redraws;
+        vxbench::sendMouse(*program.view, QEvent::MouseButtonPress, ourPress);
+        vxbench::sendMouse(bare.view, QEvent::MouseButtonPress, barePress);
+        ours.act = [&] { vxbench::sendMouse(*program.view, QEvent::MouseMove, ourPress + QPoint(step, 0)); };
+        peer.act = [&] { vxbench::sendMouse(bare.view, QEvent::MouseMove, barePress + QPoint(step, 0)); };
+        ours.after = peer.after = [] {};
+        break;
     }
-    state.counters["elements"] = static_cast<double>(program.drawing->getDisplayElements().size());
-    state.counters["items"] = static_cast<double>(program.model->getScene()->items().size());
+    }
+
+    double oursSeconds = 0.0;
+    double bareSeconds = 0.0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o = 0.0;
+        double b = 0.0;
+        if (oursFirst) {
+            o = ours.run();
+            b = peer.run();
+        } else {
+            b = peer.run();
+            o = ours.run();
+        }
+        oursFirst = !oursFirst;
+        step = -step;
+        oursSeconds += o;
+        bareSeconds += b;
+        state.SetIterationTime(o);
+    }
+    if (kind == DragPoint) {
+        vxbench::sendMouse(*program.view, QEvent::MouseButtonRelease, ourPress + QPoint(step, 0));
+        vxbench::sendMouse(bare.view, QEvent::MouseButtonRelease, barePress + QPoint(step, 0));
+    }
+    if (!ours.painted || !peer.painted)
+        state.SkipWithError("a view did not paint after the action");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["op_ms"] = oursSeconds / n * 1e3;
+    state.counters["bare_ms"] = bareSeconds / n * 1e3;
+    state.counters["ratio"] = oursSeconds / bareSeconds;
+    state.counters["items"] = static_cast<double>(program.scene()->items().size());
     UserDialogs::install(previousDialogs);
 }
 BENCHMARK(BM_ProgramEdit)
     ->ArgNames({"polygons", "edit"})
-    ->ArgsProduct({{300, 1000, 2000, 10000, 100000}, {Mirror, Offset, UndoEdit}})
+    ->ArgsProduct({{1000, 2000, 10000}, {Mirror, Offset, UndoMirror, Delete, SelectAll, DragPoint}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(4);
 
 } // namespace
 

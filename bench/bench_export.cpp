@@ -4,9 +4,10 @@
 // buffered write of the same number of bytes (with and without flushing to
 // the disk, which the export's safe save does), and python3-ezdxf writing
 // the same polylines (bench/ezdxf_write_lwpolylines.py, timed in Python).
-// BM_DxfAgainstPeers pairs the DXF export with its peers in one run: the
-// plain write of the same text made as safely (goal: at most 3 times its
-// time) and ezdxf (goal: ours at least 20 times faster).
+// BM_DxfAgainstPeers pairs the DXF export with its peers in one run: a
+// writer that formats the same numbers with fprintf ("%d", "%.12g") into the
+// same file, made as safely (goal: at most 3 times its time), and ezdxf
+// (goal: ours at least 20 times faster).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <memory>
 #include <random>
@@ -219,21 +222,105 @@ void BM_EzdxfWriteSameLwPolylines(benchmark::State &state)
 }
 BENCHMARK(BM_EzdxfWriteSameLwPolylines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The export against the plain write of its own text, made as safely, in
-// alternating order (ratio: goal at most 3); then ezdxf once on the same
+// The groups of a DXF text as a plain writer holds them: numbers as numbers
+// (formatted again when written), other values as text.
+struct DxfGroups {
+    enum Kind : char { Text, Integer, Real };
+    struct Group {
+        int code;
+        Kind kind;
+        int integer;
+        double real;
+        const char *text;
+    };
+    QByteArray storage; // the text values, each ended by a null
+    std::vector<Group> groups;
+    bool finalNewline = true; // whether the text ends with a line break
+
+    // Numbers only where "%d" or "%.12g" gives back the same text.
+    explicit DxfGroups(const QByteArray &dxf) : storage(dxf), finalNewline(dxf.endsWith('\n'))
+    {
+        storage.replace('\n', '\0');
+        const char *p = storage.constData();
+        const char *const end = p + storage.size();
+        char check[64];
+        while (p < end) {
+            const char *codeText = p;
+            p += std::strlen(p) + 1;
+            if (p >= end)
+                break;
+            const char *value = p;
+            p += std::strlen(p) + 1;
+            Group g{std::atoi(codeText), Text, 0, 0.0, value};
+            const bool real = (g.code >= 10 && g.code <= 59) || (g.code >= 1010 && g.code <= 1059);
+            const bool integer = (g.code >= 60 && g.code <= 99) || (g.code >= 170 && g.code <= 179) ||
+                                 (g.code >= 270 && g.code <= 289) || (g.code >= 370 && g.code <= 389);
+            if (real) {
+                g.real = std::strtod(value, nullptr);
+                std::snprintf(check, sizeof check, "%.12g", g.real);
+                if (std::strcmp(check, value) == 0)
+                    g.kind = Real;
+            } else if (integer) {
+                g.integer = std::atoi(value);
+                std::snprintf(check, sizeof check, "%d", g.integer);
+                if (std::strcmp(check, value) == 0)
+                    g.kind = Integer;
+            }
+            groups.push_back(g);
+        }
+    }
+
+    // The whole file through stdio's fprintf, flushed to the disk and
+    // renamed over the target, as the export's safe save does.
+    void write(const QByteArray &path) const
+    {
+        const QByteArray written = path + ".part";
+        std::FILE *out = std::fopen(written.constData(), "wb");
+        if (!out)
+            return;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const Group &g = groups[i];
+            const char *end = i + 1 < groups.size() || finalNewline ? "\n" : "";
+            switch (g.kind) {
+            case Integer: std::fprintf(out, "%d\n%d%s", g.code, g.integer, end); break;
+            case Real: std::fprintf(out, "%d\n%.12g%s", g.code, g.real, end); break;
+            case Text: std::fprintf(out, "%d\n%s%s", g.code, g.text, end); break;
+            }
+        }
+        std::fflush(out);
+        fdatasync(fileno(out));
+        std::fclose(out);
+        std::rename(written.constData(), path.constData());
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The export against the fprintf writer of the same groups, made as safely,
+// in alternating order (ratio: goal at most 3); then ezdxf once on the same
 // polylines (ezdxf_over_ours: goal at least 20).
 void BM_DxfAgainstPeers(benchmark::State &state)
 {
     Fixture &f = fixture();
     const QString path = f.dir.filePath("paired.dxf");
     const QByteArray bytes = exportedBytes(f);
-    const QByteArray plainPath = QFile::encodeName(f.dir.filePath("paired_plain.dxf"));
+    const DxfGroups groups(bytes);
+    const QString peerPath = f.dir.filePath("paired_fprintf.dxf");
+    const QByteArray peerName = QFile::encodeName(peerPath);
     vxbench::compare(
-        state, [&] { f.op->exportDxf(path); }, [&] { writePlain(bytes, plainPath, true); });
-    if (QFileInfo(path).size() != bytes.size()) {
-        state.SkipWithError("the export and the plain write differ in size");
+        state, [&] { f.op->exportDxf(path); }, [&] { groups.write(peerName); });
+    if (fileBytes(path) != bytes || fileBytes(peerPath) != bytes) {
+        state.SkipWithError("the export and the fprintf writer differ");
         return;
     }
+    std::size_t numbers = 0;
+    for (const DxfGroups::Group &g : groups.groups)
+        numbers += g.kind != DxfGroups::Text;
+    state.counters["numbers"] = double(numbers);
     qint64 ezdxfBytes = 0;
     const double ezdxf = ezdxfSeconds(f.dxfPath, &ezdxfBytes);
     state.counters["MB"] = double(bytes.size()) / 1e6;

@@ -5,8 +5,9 @@
 // Then whole processes, reading the picture included: the itv program
 // against the potrace program on the same black-and-white bitmaps (a
 // 4-pixel one, where start-up is all, and the drawing), both reading the
-// same PBM file; itv also on the PNG the vectorizer hands it (goal: at
-// most 1.3 times potrace).
+// same PBM file; itv also on the PNG the vectorizer hands it, against the
+// potrace program fed the same PNG decoded by libpng into a bitmap through a
+// pipe (goal: at most 1.3 times potrace).
 #include <QByteArray>
 #include <QFile>
 #include <QStandardPaths>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "BenchCompare.h"
 #include "ColorLayers.h"
@@ -202,8 +204,44 @@ void runProcess(const std::vector<std::string> &args)
     posix_spawn_file_actions_destroy(&actions);
 }
 
+// decoder | potrace: the decoder's output piped into potrace's input.
+void runPipeline(const std::vector<std::string> &decoderArgs, const std::vector<std::string> &potraceArgs)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    const auto spawn = [](const std::vector<std::string> &args, int stdinFd, int stdoutFd, int closeFd) {
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (stdinFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        posix_spawn_file_actions_addclose(&actions, closeFd);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    };
+    const pid_t decoder = spawn(decoderArgs, -1, pipeEnds[1], pipeEnds[0]);
+    const pid_t potrace = spawn(potraceArgs, pipeEnds[0], -1, pipeEnds[1]);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    int status = 0;
+    if (decoder)
+        waitpid(decoder, &status, 0);
+    if (potrace)
+        waitpid(potrace, &status, 0);
+}
+
 // The vectorizer's defaults in black and white against potrace with the
-// same speckle area (-t 15) and corner threshold (-a 0.44), SVG out.
+// same speckle area (-t 15) and corner threshold (-a 0.44), SVG out. With a
+// PNG for itv, potrace reads the same PNG through the decoder.
 void processes(benchmark::State &state, const char *bitmap, const char *itvInput)
 {
     const ProcessFiles &f = files();
@@ -215,13 +253,20 @@ void processes(benchmark::State &state, const char *bitmap, const char *itvInput
                                        "--filter_speckle", "4", "--color_precision", "6", "--gradient_step", "16",
                                        "--mode", "spline", "--corner_threshold", "60", "--segment_length", "3.5",
                                        "--splice_threshold", "45", "--output", f.path("itv.svg")};
-    const std::vector<std::string> potrace{f.potrace, "-s", "-t", "15", "-a", "0.44", f.path(bitmap), "-o", f.path("potrace.svg")};
+    const bool png = QByteArray(itvInput).endsWith(".png");
+    const std::vector<std::string> potrace{f.potrace, "-s", "-t", "15", "-a", "0.44", png ? "-" : f.path(bitmap),
+                                           "-o", f.path("potrace.svg")};
+    if (png) {
+        const std::vector<std::string> decoder{VX_PNG_TO_PBM_PROGRAM, f.path(itvInput)};
+        vxbench::compare(state, [&itv] { runProcess(itv); }, [&] { runPipeline(decoder, potrace); });
+        return;
+    }
     vxbench::compare(state, [&itv] { runProcess(itv); }, [&potrace] { runProcess(potrace); });
 }
 
 void BM_Process_Tiny_ItvVsPotrace(benchmark::State &state) { processes(state, "tiny.pbm", "tiny.pbm"); }
 void BM_Process_Drawing_ItvVsPotrace(benchmark::State &state) { processes(state, "drawing.pbm", "drawing.pbm"); }
-void BM_Process_Drawing_ItvPngVsPotrace(benchmark::State &state) { processes(state, "drawing.pbm", "drawing.png"); }
+void BM_Process_Drawing_ItvPngVsPotrace(benchmark::State &state) { processes(state, nullptr, "drawing.png"); }
 
 } // namespace
 

@@ -1,7 +1,10 @@
-// G-code streaming throughput against our Grbl emulator answering at once,
-// through the program's own controller (file run on the pool, poll task
-// running beside it), with its peer in the same run: the same lines written
-// and answered over a bare serial port object, one at a time.
+// G-code streaming throughput against our Grbl emulator (its planner takes
+// each line at once), through the program's own controller (file run on the
+// pool, poll task running beside it; the run ends when the machine rests),
+// with its peer in the same run: the same lines written and answered over a
+// bare serial port object, one at a time.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QFile>
@@ -13,7 +16,7 @@
 #include "modules/portal/GrblSerial.h"
 
 namespace {
-constexpr int kLines = 2000;
+constexpr int kLines = 10000;
 
 QByteArray gcodeLines()
 {
@@ -39,6 +42,11 @@ void BM_StreamThroughController(benchmark::State &state)
     controller.setSelectedSerialPortIndex(0);
     controller.setBootWaitMs(1000);
     controller.setStartSerialPortConnection(true);
+    // The device is asked whether it is Grbl off the GUI thread.
+    QElapsedTimer clock;
+    clock.start();
+    while (!controller.getIsSerialPortOpen() && controller.getIsConnecting() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!controller.getIsDeviceIdentified()) {
         state.SkipWithError("emulator not identified");
         return;

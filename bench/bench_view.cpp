@@ -2,8 +2,9 @@
 // building the interactive items of 5,000 closed polygons of 40 points each;
 // clearing a scene whose items Qt has not processed yet, with Qt's own
 // clear (quadratic, so on smaller drawings) against vx::clearScene; one
-// whole redraw (clear and build); and painting one 1920x1080 viewport of
-// the whole drawing offscreen.
+// whole redraw (clear and build); and painting the whole drawing in the
+// program's view, shown at the main window's size, against the same drawing
+// as bare Qt items in a plain view with the program's settings.
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
@@ -18,7 +19,10 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSet.h"
 
+#include "BenchCompare.h"
 #include "BenchDrawing.h"
+#include "BenchMain.h"
+#include "BenchShownView.h"
 
 namespace {
 
@@ -100,37 +104,33 @@ void BM_Redraw(benchmark::State &state)
 }
 BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_PaintViewport1920x1080(benchmark::State &state)
+// One repaint of the shown view with the whole drawing in view, ours and
+// the bare peer in alternating order. The first paint, which also builds
+// the scene's index, is not counted.
+void BM_PaintMainView(benchmark::State &state)
 {
     VxGraphicsElementSet set = makeDrawing();
     Controller controller;
     addInteractiveItems(set, controller.scene);
     ModelScaleFactor scaleFactor("BenchView");
     ViewGraphicsViewVX view(&controller, &scaleFactor, "BenchView", true, false, false, false);
-    view.resize(1920, 1080);
-    view.show();
+    vxbench::showLikeMainView(view);
     view.zoomToFit();
-    QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    // The viewport paints itself as on screen (QGraphicsView::render takes
-    // Qt's older path, which builds a style option per item). The first
-    // paint, which also builds the scene's index, is not counted.
-    view.viewport()->render(&target);
-    for (auto _ : state)
-        view.viewport()->render(&target);
+    view.viewport()->repaint();
+    vxbench::BareDrawing bare(set);
+    vxbench::showLikeMainView(bare.view);
+    const QRectF r = bare.scene.itemsBoundingRect();
+    bare.view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
+    bare.view.fitInView(r, Qt::KeepAspectRatio);
+    bare.view.viewport()->repaint();
+    vxbench::compare(
+        state, [&] { view.viewport()->repaint(); }, [&] { bare.view.viewport()->repaint(); });
     state.counters["items"] = static_cast<double>(controller.scene.items().size());
     vx::clearScene(&controller.scene);
     vx::deleteElementSet(set);
 }
-BENCHMARK(BM_PaintViewport1920x1080)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PaintMainView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vxbench::runWithApplication(argc, argv); }

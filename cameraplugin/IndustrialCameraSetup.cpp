@@ -63,7 +63,8 @@ void configureIndustrialCameras(galaxy::Sdk &sdk, const QString &cameraName, dou
         qDebug().noquote() << QStringLiteral("Number of cameras found : ") + QString::number(devices.size());
         for (const galaxy::DeviceInfo &info : devices) {
             const QString vendor = QString::fromStdString(info.vendorName);
-            if (!cameraName.contains(vendor, Qt::CaseSensitive))
+            // An empty name occurs in every text, so it would match any camera.
+            if (vendor.isEmpty() || !cameraName.contains(vendor, Qt::CaseSensitive))
                 continue;
             qDebug().noquote() << QStringLiteral("Found Industrial Camera VendorName : ") + vendor;
             const std::unique_ptr<galaxy::Device> device = sdk.openBySerialNumber(info.serialNumber, 3);

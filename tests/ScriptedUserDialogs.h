@@ -19,7 +19,8 @@ public:
         QString kind;  // "getOpenFileName", "warning", "exec", ...
         QString title; // caption, box title or the dialog's object name
         QString text;  // filter, box text or prompt label
-        QVariantList values = {}; // prompts: start value (number: then minimum, maximum, decimals)
+        QVariantList values = {}; // prompts: start value (number: then minimum, maximum, decimals);
+                                  // file choosers: the start folder or name
     };
 
     ScriptedUserDialogs() : m_previous(UserDialogs::install(this)) {}
@@ -40,10 +41,10 @@ public:
     QList<Call> calls;
     QStringList unexpected;
 
-    QString getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+    QString getOpenFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter,
                             QString *chosenFilter) override
     {
-        return nextName("getOpenFileName", caption, filter, chosenFilter);
+        return nextName("getOpenFileName", caption, dir, filter, chosenFilter);
     }
     QStringList getOpenFileNames(QWidget *, const QString &caption, const QString &, const QString &filter,
                                  QString *chosenFilter) override
@@ -56,14 +57,14 @@ public:
         }
         return fileNameLists.takeFirst();
     }
-    QString getSaveFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter,
                             QString *chosenFilter) override
     {
-        return nextName("getSaveFileName", caption, filter, chosenFilter);
+        return nextName("getSaveFileName", caption, dir, filter, chosenFilter);
     }
-    QString getExistingDirectory(QWidget *, const QString &caption, const QString &) override
+    QString getExistingDirectory(QWidget *, const QString &caption, const QString &dir) override
     {
-        return nextName("getExistingDirectory", caption, QString(), nullptr);
+        return nextName("getExistingDirectory", caption, dir, QString(), nullptr);
     }
 
     QMessageBox::StandardButton information(QWidget *, const QString &title, const QString &text,
@@ -132,9 +133,10 @@ private:
         if (chosenFilter && !selectedFilter.isEmpty())
             *chosenFilter = selectedFilter;
     }
-    QString nextName(const QString &kind, const QString &caption, const QString &filter, QString *chosenFilter)
+    QString nextName(const QString &kind, const QString &caption, const QString &dir, const QString &filter,
+                     QString *chosenFilter)
     {
-        calls.append({kind, caption, filter});
+        calls.append({kind, caption, filter, {dir}});
         writeFilter(chosenFilter);
         if (fileNames.isEmpty()) {
             unexpected.append(kind + ": " + caption);

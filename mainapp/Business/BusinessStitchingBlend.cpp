@@ -39,7 +39,9 @@ cv::Mat calculateWeightMatrix(int width, int height)
 void splitBands(const cv::Mat &image, cv::Mat &lowPass, cv::Mat &highPass)
 {
     cv::GaussianBlur(image, lowPass, cv::Size(0, 0), 2.0, 2.0, cv::BORDER_REFLECT_101);
-    cv::subtract(image, lowPass, highPass); // 8-bit: negative differences become 0
+    // Signed: detail darker than its surroundings is as much detail as
+    // lighter detail; 8-bit arithmetic would drop it.
+    cv::subtract(image, lowPass, highPass, cv::noArray(), CV_16S);
 }
 
 namespace {
@@ -184,13 +186,13 @@ int blendTwoBandsRow(const StitchingBlendData &data, cv::Mat &lowPassOutput, cv:
     std::vector<size_t> active;
     active.reserve(count);
     auto *low = lowPassOutput.ptr<cv::Vec3b>(y);
-    auto *high = highPassOutput.ptr<cv::Vec3b>(y);
+    auto *high = highPassOutput.ptr<cv::Vec3s>(y);
     for (int x0 = 0; x0 < lowPassOutput.cols; x0 += kSpan) {
         const int n = std::min(kSpan, lowPassOutput.cols - x0);
         lookUpAll(data, y, x0, n, found.get(), active);
         if (active.empty()) {
             std::fill(low + x0, low + x0 + n, cv::Vec3b(0, 0, 0));
-            std::fill(high + x0, high + x0 + n, cv::Vec3b(0, 0, 0));
+            std::fill(high + x0, high + x0 + n, cv::Vec3s(0, 0, 0));
             continue;
         }
         for (int i = 0; i < n; ++i) {
@@ -203,7 +205,7 @@ int blendTwoBandsRow(const StitchingBlendData &data, cv::Mat &lowPassOutput, cv:
             }
             if (!(found[winner].weight[i] > 0.0)) {
                 low[x0 + i] = cv::Vec3b(0, 0, 0);
-                high[x0 + i] = cv::Vec3b(0, 0, 0);
+                high[x0 + i] = cv::Vec3s(0, 0, 0);
                 continue;
             }
             cv::Vec3b mixed(0, 0, 0);
@@ -216,7 +218,7 @@ int blendTwoBandsRow(const StitchingBlendData &data, cv::Mat &lowPassOutput, cv:
                     mixed[c] = cv::saturate_cast<uchar>(mixed[c] + cv::saturate_cast<uchar>(p[c] * wk));
             }
             low[x0 + i] = mixed;
-            high[x0 + i] = data.highPassImages[winner].ptr<cv::Vec3b>(found[winner].y[i])[found[winner].x[i]];
+            high[x0 + i] = data.highPassImages[winner].ptr<cv::Vec3s>(found[winner].y[i])[found[winner].x[i]];
         }
     }
     return y;

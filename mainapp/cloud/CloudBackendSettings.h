@@ -21,7 +21,8 @@ public:
     static constexpr const char *kClientKeyEnv = "VX_BACKEND_CLIENT_KEY";
     static constexpr const char *kTimeoutEnv = "VX_BACKEND_TIMEOUT_SECONDS";
 
-    static constexpr int kDefaultTimeoutSeconds = 30;
+    // Short: the modules wait on the GUI thread for the answer.
+    static constexpr int kDefaultTimeoutSeconds = 10;
     static constexpr int kMaxTimeoutSeconds = 300;
 
     // Reads the settings, then the environment overrides.

@@ -165,6 +165,9 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
         reason = QCoreApplication::translate("daoBack4App", "its scale factor or unit is not usable");
     else if (!positionsUsable)
         reason = QCoreApplication::translate("daoBack4App", "a marker position is not a pair of numbers");
+    else if (positions.isEmpty())
+        // Nothing to find in a video: every run would stitch nothing.
+        reason = QCoreApplication::translate("daoBack4App", "it holds no marker");
     else
         for (const cv::Point_<float> &p : qAsConst(positions))
             if (p.x < 0.0f || p.y < 0.0f || p.x + markerSize > boardWidth || p.y + markerSize > boardHeight) {
@@ -230,6 +233,11 @@ daoBack4App::~daoBack4App() = default;
 QString daoBack4App::getSessionToken() const
 {
     return m_sessionToken;
+}
+
+bool daoBack4App::hasBackend() const
+{
+    return m_client != nullptr;
 }
 
 std::string daoBack4App::toWideString(const QByteArray &bytes)
@@ -432,7 +440,8 @@ bool daoBack4App::checkSessionToken(QString &sessionToken, int &statusCode, int 
 }
 
 QVector<ModelArucoMarkerTemplate> daoBack4App::getArucoMarkerTemplates(const QString &sessionToken, int &statusCode,
-                                                                      int &errorCode, QString &message)
+                                                                      int &errorCode, QString &message,
+                                                                      QStringList *leftOut)
 {
     // Parse returns a class in no fixed order and at most 100 objects unless
     // asked: the module remembers its choice, so the list must be stable.
@@ -472,5 +481,7 @@ QVector<ModelArucoMarkerTemplate> daoBack4App::getArucoMarkerTemplates(const QSt
     }
     if (!skipped.isEmpty())
         message = skipped.join(QLatin1Char('\n'));
+    if (leftOut)
+        *leftOut = skipped;
     return templates;
 }

@@ -22,6 +22,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <chrono>
 #include <memory>
@@ -58,6 +59,8 @@ public:
 
     // The token of the last successful sign-in, empty when none.
     QString getSessionToken() const;
+    // A usable backend address is configured (else every call fails at once).
+    bool hasBackend() const;
 
     // Every operation reports through the caller's outputs: the HTTP status
     // code, the backend's error code and a message. An output that an
@@ -88,12 +91,14 @@ public:
     // Downloads every marker-board template, sorted by name, with the given
     // session token. A template with an unusable number (a size that is not
     // finite and positive, an output size above 100,000, an unknown unit, a
-    // marker outside the board) is left out and named in message; a template
+    // marker outside the board) or without any marker is left out and named
+    // in message, one line each (also in leftOut when given); a template
     // of the wrong shape (a key missing, a value of another kind) ends the
     // download there, keeping the templates read before it. Without
     // templates the backend's error (or "Error not known!") is reported.
     QVector<ModelArucoMarkerTemplate> getArucoMarkerTemplates(const QString &sessionToken, int &statusCode,
-                                                              int &errorCode, QString &message);
+                                                              int &errorCode, QString &message,
+                                                              QStringList *leftOut = nullptr);
 
     // The most templates one download asks for.
     static constexpr int kTemplateLimit = 1000;

@@ -9,11 +9,19 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/AppSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewScaleFactorDialog.h"
+
+namespace {
+// The range of the factor's spin box; a stored factor outside it is
+// cleaned to the nearer end.
+constexpr double kMinScaleFactor = 0.000001;
+constexpr double kMaxScaleFactor = 99999999.0;
+} // namespace
 
 // The view's icons live in a static library: register them before use.
 // (Outside any namespace, as Q_INIT_RESOURCE requires.)
@@ -56,8 +64,8 @@ ModelScaleFactor::ModelScaleFactor(const QString &name)
     m_labelUnit = new QLabel(ModelScaleFactor::tr("Unit:"));
     m_doubleSpinBoxScaleFactor = new QDoubleSpinBox();
     m_doubleSpinBoxScaleFactor->setDecimals(6);
-    m_doubleSpinBoxScaleFactor->setMinimum(0.000001);
-    m_doubleSpinBoxScaleFactor->setMaximum(99999999);
+    m_doubleSpinBoxScaleFactor->setMinimum(kMinScaleFactor);
+    m_doubleSpinBoxScaleFactor->setMaximum(kMaxScaleFactor);
     m_doubleSpinBoxScaleFactor->setSingleStep(0.01);
     m_comboBoxUnit = new QComboBox();
     {
@@ -131,6 +139,14 @@ void ModelScaleFactor::loadSettings()
     double factor = settings.value(m_name + "_setScaleFactor", kDefaultScaleFactor).toDouble(&ok);
     if (!ok)
         factor = std::nan("");
+    // Only the spin box's range was ever chosen there: a factor far outside
+    // it would put numbers into the exports that no reader takes.
+    if (std::isfinite(factor) && factor > 0.0 && (factor < kMinScaleFactor || factor > kMaxScaleFactor)) {
+        const double cleaned = std::clamp(factor, kMinScaleFactor, kMaxScaleFactor);
+        qWarning().nospace() << "ModelScaleFactor: stored scale factor " << factor << " is outside "
+                             << kMinScaleFactor << ".." << kMaxScaleFactor << "; using " << cleaned;
+        factor = cleaned;
+    }
     m_scaleFactor->onNext(validScaleFactor(factor, "stored"));
 
     int unit = settings.value(m_name + "_setExportUnit", kDefaultExportUnit).toInt(&ok);

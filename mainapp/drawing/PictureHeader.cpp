@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "drawing/AppSettings.h"
+#include "drawing/StoredValue.h"
 
 namespace vx {
 
@@ -324,9 +325,8 @@ std::optional<cv::Size> pictureSizeFromHeader(const char *data, std::size_t size
 int pictureLimitMegapixels()
 {
     QSettings settings(kOrganisation, kApplication);
-    bool ok = false;
-    const int value = settings.value(QStringLiteral("maxPictureMegapixels"), 250).toInt(&ok);
-    return ok && value >= 1 ? value : 250;
+    return storedLimit(settings, QStringLiteral("maxPictureMegapixels"), kDefaultPictureLimitMegapixels,
+                       kPictureLimitCeilingMegapixels);
 }
 
 QString pictureSizeRefusal(const cv::Size &size, int limitMegapixels)

@@ -22,7 +22,11 @@ inline std::optional<cv::Size> pictureSizeFromHeader(const QByteArray &bytes)
 }
 
 // Largest picture the program opens, in megapixels: the setting
-// "maxPictureMegapixels" (default 250, at least 1).
+// "maxPictureMegapixels" (default 250, at least 1), cleaned to the ceiling
+// when it is above it. The main chain holds about 14 bytes per pixel: a
+// picture at the ceiling peaks near 7 GB.
+constexpr int kDefaultPictureLimitMegapixels = 250;
+constexpr int kPictureLimitCeilingMegapixels = 500;
 int pictureLimitMegapixels();
 
 // Empty when a picture of this size may be opened, else the message that

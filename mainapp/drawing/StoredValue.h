@@ -70,4 +70,30 @@ inline bool storedBool(const QSettings &settings, const QString &key, bool defau
     return defaultValue;
 }
 
+// A resource limit (megapixels, megabytes) kept as a setting the user may
+// edit by hand: a whole number from 1 up to a ceiling the program is known
+// to survive. A value above the ceiling is cleaned to the ceiling with one
+// warning and written back, so later reads are quiet; anything else that is
+// not such a number gives the default with one warning.
+inline int storedLimit(QSettings &settings, const QString &key, int defaultValue, int ceiling)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return defaultValue;
+    bool ok = false;
+    const double number = value.toDouble(&ok); // also "1e12" and numbers beyond int
+    if (ok && number > ceiling) {
+        qWarning().noquote() << QString("Stored setting %1=%2 is above its ceiling of %3; using %3")
+                                    .arg(key, value.toString())
+                                    .arg(ceiling);
+        settings.setValue(key, ceiling);
+        return ceiling;
+    }
+    if (ok && number >= 1 && number == std::floor(number))
+        return static_cast<int>(number);
+    detail::warnStoredValue(key, value, QString("a whole number within 1..%1").arg(ceiling),
+                            QString::number(defaultValue));
+    return defaultValue;
+}
+
 } // namespace vx

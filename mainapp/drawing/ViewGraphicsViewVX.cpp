@@ -100,6 +100,11 @@ ViewGraphicsViewVX::ViewGraphicsViewVX(ControllerGraphicsViewVX *controller, Mod
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Qt sets every item's transform and opacity and each item sets the pen
+    // and brush it draws with, so the painter need not be saved and restored
+    // around every item (an allocation per item, much of repainting a large
+    // drawing). Items that draw otherwise must leave the painter as they found it.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     // Moves must arrive without a button for the rulers and drawing tools.
     setMouseTracking(true);

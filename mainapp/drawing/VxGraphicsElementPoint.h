@@ -5,6 +5,8 @@
 // the user has finished dragging it; contour points have no owner.
 
 #include <QPointF>
+#include <atomic>
+#include <cstdint>
 
 #include "drawing/VxGraphicsElement.h"
 
@@ -24,7 +26,12 @@ public:
     {
         m_position = position;
         touch();
+        s_positionChanges.fetch_add(1, std::memory_order_relaxed);
     }
+    // Grows with every position change of any point, so that an item drawn
+    // between points can tell at its paint whether any point moved since it
+    // last read them (without reading them).
+    static std::uint64_t positionChanges() { return s_positionChanges.load(std::memory_order_relaxed); }
     VxGraphicsElementOwner *getOwner() const { return m_owner; }
     void setOwner(VxGraphicsElementOwner *owner) { m_owner = owner; }
     // Asks the owner for an undo snapshot; nothing without an owner.
@@ -44,6 +51,8 @@ public:
     int getElementType() const override;
 
 private:
+    static std::atomic<std::uint64_t> s_positionChanges;
+
     QPointF m_position;
     VxGraphicsElementOwner *m_owner;
 };

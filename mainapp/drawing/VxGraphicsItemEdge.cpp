@@ -3,28 +3,31 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
-#include <QPolygonF>
+#include <array>
+#include <cmath>
 
 #include "drawing/VxGraphicsElementPoint.h"
 
 namespace {
 
-// Outline of a segment stroked with a square or flat cap: a rectangle along
+// Corners of a segment stroked with a square or flat cap: a rectangle along
 // the segment, half the pen wide on each side, reaching half the pen beyond
-// each end for the square cap. Empty when another cap, no width or no length.
-QPolygonF strokedSegment(const QLineF &line, const QPen &pen)
+// each end for the square cap. False when another cap, no width or no length.
+bool strokedSegment(const QLineF &line, const QPen &pen, std::array<QPointF, 4> *corners)
 {
     const Qt::PenCapStyle cap = pen.capStyle();
     const qreal half = pen.widthF() / 2;
-    const qreal length = line.length();
+    // Drawing coordinates are far from overflowing: no need for hypot's care.
+    const qreal length = std::sqrt(line.dx() * line.dx() + line.dy() * line.dy());
     if (pen.style() == Qt::NoPen || half <= 0 || length <= 0 || (cap != Qt::SquareCap && cap != Qt::FlatCap))
-        return QPolygonF();
+        return false;
     const QPointF along = (line.p2() - line.p1()) * (half / length);
     const QPointF across(-along.y(), along.x());
     const QPointF reach = cap == Qt::SquareCap ? along : QPointF();
     const QPointF start = line.p1() - reach;
     const QPointF end = line.p2() + reach;
-    return QPolygonF({start - across, end - across, end + across, start + across});
+    *corners = {start - across, end - across, end + across, start + across};
+    return true;
 }
 
 } // namespace
@@ -33,8 +36,9 @@ VxGraphicsItemEdge::VxGraphicsItemEdge(VxGraphicsElement *shape, VxGraphicsEleme
                                        VxGraphicsElementPoint *second)
     : m_shape(shape), m_firstPoint(first), m_secondPoint(second)
 {
+    m_lineReadAt = VxGraphicsElementPoint::positionChanges();
     refreshLine();
-    setPen(VxGraphicsItemEdge::getItemPen(false));
+    VxGraphicsItemEdge::setItemPen(VxGraphicsItemEdge::getItemPen(false));
 }
 
 QUuid VxGraphicsItemEdge::getElementId() const { return m_shape ? m_shape->getId() : QUuid(); }
@@ -53,36 +57,64 @@ QPointF VxGraphicsItemEdge::getCenterPosition() const
 
 void VxGraphicsItemEdge::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
-    if (!refreshLine())
+    if (!m_firstPoint || !m_secondPoint)
         return;
+    // Reading the two points of every edge at every paint was a fair part
+    // of repainting a large drawing; they are read again only after a move.
+    const std::uint64_t changes = VxGraphicsElementPoint::positionChanges();
+    if (m_lineReadAt != changes) {
+        refreshLine();
+        m_lineReadAt = changes;
+    }
     painter->setPen(shownPen());
     painter->drawLine(line());
     if (option->state & QStyle::State_Selected)
         paintSelectionFrame(painter, option, boundingRect());
 }
 
-QPen VxGraphicsItemEdge::shownPen() const { return isSelected() ? getItemPen(true) : pen(); }
-
-void VxGraphicsItemEdge::applySelectionPen(bool)
+void VxGraphicsItemEdge::applySelectionPen(bool selected)
 {
     // Normally already the normal pen (no change, no re-index); only an edge
     // left highlighted by hovering while selected gets it back.
-    setPen(getItemPen(false));
+    setItemPen(getItemPen(false));
+    m_selectedPen = selected ? getItemPen(true) : QPen();
+}
+
+void VxGraphicsItemEdge::setItemPen(const QPen &pen)
+{
+    // Qt takes the item out of its index by the old bounds first.
+    setPen(pen);
+    m_pen = pen;
 }
 
 QRectF VxGraphicsItemEdge::boundingRect() const
 {
-    const QPolygonF outline = strokedSegment(line(), pen());
-    return outline.isEmpty() ? QGraphicsLineItem::boundingRect() : outline.boundingRect();
+    // Asked several times per item at every paint: no path, no allocation.
+    std::array<QPointF, 4> corners;
+    if (!strokedSegment(line(), m_pen, &corners))
+        return QGraphicsLineItem::boundingRect();
+    qreal left = corners[0].x();
+    qreal right = left;
+    qreal top = corners[0].y();
+    qreal bottom = top;
+    for (const QPointF &c : corners) {
+        left = qMin(left, c.x());
+        right = qMax(right, c.x());
+        top = qMin(top, c.y());
+        bottom = qMax(bottom, c.y());
+    }
+    return QRectF(left, top, right - left, bottom - top);
 }
 
 QPainterPath VxGraphicsItemEdge::shape() const
 {
-    const QPolygonF outline = strokedSegment(line(), pen());
-    if (outline.isEmpty())
+    std::array<QPointF, 4> corners;
+    if (!strokedSegment(line(), m_pen, &corners))
         return QGraphicsLineItem::shape();
     QPainterPath path;
-    path.addPolygon(outline);
+    path.moveTo(corners[0]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        path.lineTo(corners[i]);
     path.closeSubpath();
     return path;
 }

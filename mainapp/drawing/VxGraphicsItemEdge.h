@@ -1,13 +1,15 @@
 #pragma once
 // Base of the selectable line-like items (line 107, polygon edge 108, spline
 // edge 110): a line between two point elements of a shape, refreshed from
-// the points' current positions at every paint so that it follows a drag.
+// the points' current positions at a paint after any point moved, so that
+// it follows a drag.
 // It remembers where the last mouse release on it happened (scene
 // coordinates), which the drawing editor uses to insert a vertex. Any of
 // the three kinds can be cast to this class for the edge accessors.
 
 #include <QCoreApplication>
 #include <QGraphicsLineItem>
+#include <cstdint>
 
 #include "drawing/VxGraphicsItemSelectable.h"
 
@@ -32,15 +34,16 @@ public:
         m_shape = shape;
         m_firstPoint = first;
         m_secondPoint = second;
+        m_lineReadAt = kLineUnread;
     }
     // Scene position of the last mouse release on the item, (0, 0) before.
     QPointF getLastReleasePosition() const { return m_lastReleasePosition; }
 
-    // Drawn in getItemPen(true) while selected; the item's own pen stays the
-    // normal one (or the hover pen), so selecting many edges never changes
-    // their geometry in the scene's index.
+    // Drawn in getItemPen(true) (made when the selection changes) while
+    // selected; the item's own pen stays the normal one (or the hover pen),
+    // so selecting many edges never changes their geometry in the scene's index.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    QPen shownPen() const;
+    const QPen &shownPen() const { return isSelected() ? m_selectedPen : m_pen; }
     // The stroked segment computed directly for square and flat caps: the
     // base class strokes a path at every call.
     QRectF boundingRect() const override;
@@ -50,6 +53,8 @@ protected:
     // The shape's colour (highlighted when asked) at its line thickness.
     QPen getItemPen(bool highlighted) const override;
     void applySelectionPen(bool selected) override;
+    // Also kept here: read at every paint without copying Qt's.
+    void setItemPen(const QPen &pen) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     // Sets the line from the points' current positions; false when a point is missing.
     bool refreshLine();
@@ -58,4 +63,12 @@ protected:
     VxGraphicsElementPoint *m_firstPoint;
     VxGraphicsElementPoint *m_secondPoint;
     QPointF m_lastReleasePosition;
+
+private:
+    static constexpr std::uint64_t kLineUnread = ~std::uint64_t(0);
+    // VxGraphicsElementPoint::positionChanges() when the line was last read
+    // from the points: no point moved while it is unchanged.
+    std::uint64_t m_lineReadAt = kLineUnread;
+    QPen m_pen;
+    QPen m_selectedPen;
 };

@@ -8,6 +8,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsItemPointSprite.h"
 #include "shell/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
@@ -24,10 +25,22 @@ VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
     setFlags(flags);
     const qreal d = options->getDrawingPointCircleSize();
     setRect(-d / 2, -d / 2, d, d);
-    // Shared by all point items: a copy is a reference, not two allocations.
-    static thread_local const QBrush fill(QColor(200, 200, 210, 120));
     setPen(normalPen());
-    setBrush(fill);
+    setBrush(fillBrush());
+}
+
+// Shared by all point items: a copy is a reference, not two allocations.
+const QBrush &VxGraphicsItemPoint::fillBrush()
+{
+    static thread_local const QBrush fill(QColor(200, 200, 210, 120));
+    return fill;
+}
+
+void VxGraphicsItemPoint::setHighlighted(bool highlighted)
+{
+    // Qt takes the item out of its index by the old bounds first.
+    setPen(highlighted ? highlightPen() : normalPen());
+    m_highlighted = highlighted;
 }
 
 const QPen &VxGraphicsItemPoint::normalPen()
@@ -42,13 +55,17 @@ const QPen &VxGraphicsItemPoint::highlightPen()
     return pen;
 }
 
-QPen VxGraphicsItemPoint::shownPen() const { return isSelected() ? highlightPen() : pen(); }
-
 void VxGraphicsItemPoint::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
-    painter->setPen(shownPen());
-    painter->setBrush(brush());
-    painter->drawEllipse(rect());
+    const QPen &shown = shownPen();
+    const QBrush &fill = fillBrush();
+    // A marker of a few pixels (the whole drawing in view) is copied from a
+    // picture made once; larger ones are few and drawn as they are.
+    if (!VxGraphicsItemPointSprite::draw(painter, rect(), shown, fill)) {
+        painter->setPen(shown);
+        painter->setBrush(fill);
+        painter->drawEllipse(rect());
+    }
     if (option->state & QStyle::State_Selected)
         paintSelectionFrame(painter, option, boundingRect());
 }
@@ -57,7 +74,7 @@ VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
 
 QRectF VxGraphicsItemPoint::boundingRect() const
 {
-    const QPen outline = pen();
+    const QPen &outline = m_highlighted ? highlightPen() : normalPen();
     const qreal half = outline.style() == Qt::NoPen ? 0.0 : outline.widthF() / 2;
     return rect().adjusted(-half, -half, half, half);
 }
@@ -77,7 +94,7 @@ rx::Observable<QPointF> VxGraphicsItemPoint::getObservablePosition() const { ret
 void VxGraphicsItemPoint::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
     setCursor(Qt::PointingHandCursor);
-    setPen(highlightPen());
+    setHighlighted(true);
     const int references = m_point ? m_point->getReferencedElements().size() : 0;
     setToolTip(tr("Type: Point") + QLatin1Char('\n') + tr("Referenced Elements: ") + QString::number(references));
     QGraphicsEllipseItem::hoverEnterEvent(event);
@@ -86,7 +103,7 @@ void VxGraphicsItemPoint::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 void VxGraphicsItemPoint::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (!isSelected())
-        setPen(normalPen());
+        setHighlighted(false);
     QGraphicsEllipseItem::hoverLeaveEvent(event);
 }
 
@@ -95,7 +112,7 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
     if (change == ItemSelectedHasChanged) {
         // Normally already the normal pen (no change, no re-index); only a
         // point left highlighted by hovering while selected gets it back.
-        setPen(normalPen());
+        setHighlighted(false);
         m_moved = false;
     } else if (change == ItemPositionChange && scene()) {
         const QPointF position = value.toPointF();

@@ -31,7 +31,7 @@ public:
     // normal one (or the hover pen), so selecting many points never changes
     // their geometry in the scene's index.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    QPen shownPen() const;
+    const QPen &shownPen() const { return isSelected() || m_highlighted ? highlightPen() : normalPen(); }
     QUuid getElementId() const override;
     VxGraphicsElementPoint *getPoint() const { return m_point; }
     // Shows another copy of the same point (a redraw that keeps the item).
@@ -49,8 +49,13 @@ private:
     // The same for every point item: shared, not stored in each.
     static const QPen &normalPen();
     static const QPen &highlightPen();
+    static const QBrush &fillBrush();
+    // The item's pen, highlighted or not; paints read the shared pens
+    // instead of copying the item's at every paint.
+    void setHighlighted(bool highlighted);
 
     bool m_moved = false;
+    bool m_highlighted = false;
     VxGraphicsElementPoint *m_point;
     std::unique_ptr<rx::BehaviorSubject<QPointF>> m_position;
 };

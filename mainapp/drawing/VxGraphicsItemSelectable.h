@@ -26,22 +26,25 @@ protected:
     virtual QPen getItemPen(bool highlighted) const = 0;
     virtual QString getHoverToolTip() const = 0;
 
+    // Every pen the item takes goes through here.
+    virtual void setItemPen(const QPen &pen) { this->setPen(pen); }
+
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override
     {
         this->setCursor(Qt::PointingHandCursor);
-        this->setPen(getItemPen(true));
+        setItemPen(getItemPen(true));
         this->setToolTip(getHoverToolTip());
         QtItem::hoverEnterEvent(event);
     }
 
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override
     {
-        this->setPen(getItemPen(this->isSelected()));
+        setItemPen(getItemPen(this->isSelected()));
         QtItem::hoverLeaveEvent(event);
     }
 
     // Called when the item's selection changed: sets the pen that fits.
-    virtual void applySelectionPen(bool selected) { this->setPen(getItemPen(selected)); }
+    virtual void applySelectionPen(bool selected) { setItemPen(getItemPen(selected)); }
 
     QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value) override
     {

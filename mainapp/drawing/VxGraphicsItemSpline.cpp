@@ -20,6 +20,9 @@ void VxGraphicsItemSpline::paint(QPainter *painter, const QStyleOptionGraphicsIt
 {
     rebuildPath();
     painter->setPen(pen());
+    // The view does not save the painter around each item: the fill an
+    // item before left behind must not fill the curve.
+    painter->setBrush(Qt::NoBrush);
     painter->drawPath(path());
 }
 

@@ -8,7 +8,7 @@ VxGraphicsItemSplineLine::VxGraphicsItemSplineLine(VxGraphicsElementSpline *spli
       m_spline(spline),
       m_normalPen(QBrush(QColor(105, 105, 105, 255)), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin)
 {
-    setPen(m_normalPen);
+    setItemPen(m_normalPen);
 }
 
 void VxGraphicsItemSplineLine::rebind(VxGraphicsElementSpline *spline, VxGraphicsElementPoint *first,

@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/AciColorTable.h"
 #include "io/DxfWriter.h"
+#include "io/ExportGeometry.h"
 #include "spline/BSpline2D.h"
 
 namespace {
@@ -51,18 +51,9 @@ std::optional<std::vector<QPointF>> vertexPositions(VxGraphicsElementPolygon &po
     return positions;
 }
 
-bool allFinite(const std::vector<double> &values)
+bool allFit(const std::vector<double> &values)
 {
-    return std::all_of(values.cbegin(), values.cend(), [](double v) { return std::isfinite(v); });
-}
-
-// Lines, circles and arcs are written in single precision: a double beyond
-// its range would turn into infinity (or worse) on the way.
-template <std::size_t N> bool allFitFloat(const double (&values)[N])
-{
-    return std::all_of(std::begin(values), std::end(values), [](double v) {
-        return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max());
-    });
+    return std::all_of(values.cbegin(), values.cend(), [](double v) { return ExportGeometry::fits(v); });
 }
 
 // Flag 0: the clamped form carries its closing itself; with the closed bit
@@ -145,17 +136,29 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
             *reason = writer.errorString();
         return false;
     };
-    const auto notFinite = [&fail]() {
-        return fail(tr("a coordinate is not a finite number or too large for the file"));
-    };
+
+    switch (element.getElementType()) {
+    case VxGraphicsElement::PolygonType:
+    case VxGraphicsElement::SplineType:
+    case VxGraphicsElement::LineType:
+    case VxGraphicsElement::CircleType:
+    case VxGraphicsElement::ArcType: {
+        // Missing points, too few of them, a radius not above zero, or a
+        // coordinate beyond the range every export keeps to.
+        const QString problem = ExportGeometry::problem(element, {s, -s, 0.0, false});
+        if (!problem.isEmpty())
+            return fail(problem);
+        break;
+    }
+    default:
+        return Result::NoEntity;
+    }
 
     switch (element.getElementType()) {
     case VxGraphicsElement::PolygonType: {
         auto &polygon = static_cast<VxGraphicsElementPolygon &>(element);
         const auto positions = vertexPositions(polygon);
-        if (!positions)
-            return fail(tr("a point of the polygon is missing"));
-        if (positions->empty())
+        if (!positions || positions->empty())
             return Result::NoEntity;
         std::vector<double> xs, ys;
         xs.reserve(positions->size());
@@ -164,8 +167,6 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
             xs.push_back(p.x() * s);
             ys.push_back(-(p.y() * s));
         }
-        if (!allFinite(xs) || !allFinite(ys))
-            return notFinite();
         if (!open())
             return Result::OpenFailed;
         writer.writeLwPolyline(xs, ys, 0, colourFor(element, true), !polygon.isOpen());
@@ -175,23 +176,16 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         auto &spline = static_cast<VxGraphicsElementSpline &>(element);
         const auto positions = vertexPositions(spline);
         if (!positions)
-            return fail(tr("a control point of the spline is missing"));
+            return Result::NoEntity;
         const bool isOpen = spline.isOpen();
         const int count = int(positions->size());
-        if (isOpen && count < 2)
-            return fail(tr("an open spline needs at least two points"));
-        if (!isOpen && count < 3)
-            return fail(tr("a closed spline needs at least three points"));
 
         // Control points in the export unit, y up; a closed spline repeats
         // its first three over a uniform knot vector.
         std::vector<vx::BSpline2D::Point> controlPoints;
         controlPoints.reserve(std::size_t(count) + 3);
-        for (const QPointF &p : *positions) {
+        for (const QPointF &p : *positions)
             controlPoints.push_back({p.x() * s, -(p.y() * s)});
-            if (!std::isfinite(controlPoints.back().x) || !std::isfinite(controlPoints.back().y))
-                return notFinite();
-        }
         if (!isOpen)
             for (int k = 0; k < 3; ++k)
                 controlPoints.push_back(controlPoints[std::size_t(k)]);
@@ -202,6 +196,8 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         if (!curve)
             return fail(QString::fromStdString(error));
 
+        // The curve stays within its control points; what is computed from
+        // them is checked all the same.
         const int colour = colourFor(element, true);
         if (m_options.splineAsPolyline) {
             std::vector<double> xs, ys;
@@ -209,8 +205,8 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
                 xs.push_back(p.x);
                 ys.push_back(p.y);
             }
-            if (!allFinite(xs) || !allFinite(ys))
-                return notFinite();
+            if (!allFit(xs) || !allFit(ys))
+                return fail(ExportGeometry::beyondRangeReason());
             if (!open())
                 return Result::OpenFailed;
             writer.writeLwPolyline(xs, ys, 0, colour, !isOpen);
@@ -227,8 +223,8 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         // pieces: the same shape, but without the periodic form that
         // readers wrap around in different ways.
         const ClampedForm clamped = clampedForm(*curve);
-        if (!allFinite(clamped.controlPoints))
-            return notFinite();
+        if (!allFit(clamped.controlPoints))
+            return fail(ExportGeometry::beyondRangeReason());
         if (!open())
             return Result::OpenFailed;
         writer.writeSpline(kClosedSplineFlags, int(curve->degree()), int(clamped.knots.size()), clamped.knots,
@@ -240,13 +236,10 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         const auto p1 = pointPosition(line, line.getFirstPointId());
         const auto p2 = pointPosition(line, line.getSecondPointId());
         if (!p1 || !p2)
-            return fail(tr("an end point of the line is missing"));
-        const double values[] = {p1->x() * s, -(p1->y() * s), p2->x() * s, -(p2->y() * s)};
-        if (!allFitFloat(values))
-            return notFinite();
+            return Result::NoEntity;
         if (!open())
             return Result::OpenFailed;
-        writer.writeLine(float(values[0]), float(values[1]), float(values[2]), float(values[3]), 0,
+        writer.writeLine(float(p1->x() * s), float(-(p1->y() * s)), float(p2->x() * s), float(-(p2->y() * s)), 0,
                          colourFor(element, false));
         return Result::Written;
     }
@@ -254,13 +247,11 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         auto &circle = static_cast<VxGraphicsElementCircle &>(element);
         const auto centre = pointPosition(circle, circle.getCenterPointId());
         if (!centre)
-            return fail(tr("the centre of the circle is missing"));
-        const double values[] = {circle.getRadius() * s, centre->x() * s, -(centre->y() * s)};
-        if (!allFitFloat(values))
-            return notFinite();
+            return Result::NoEntity;
         if (!open())
             return Result::OpenFailed;
-        writer.writeCircle(float(values[0]), float(values[1]), float(values[2]), 0, colourFor(element, false));
+        writer.writeCircle(float(circle.getRadius() * s), float(centre->x() * s), float(-(centre->y() * s)), 0,
+                           colourFor(element, false));
         return Result::Written;
     }
     case VxGraphicsElement::ArcType: {
@@ -269,7 +260,7 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         const auto start = pointPosition(arc, arc.getStartPointId());
         const auto end = pointPosition(arc, arc.getEndPointId());
         if (!centre || !start || !end)
-            return fail(tr("a point of the arc is missing"));
+            return Result::NoEntity;
         // Angles as seen on the screen; with y flipped, DXF's counter-clockwise
         // run from start to end shows the same part of the circle.
         // (+ 0.0 turns the -0 that QLineF gives for a direction along +x into 0.)
@@ -277,13 +268,10 @@ DxfElementWriter::Result DxfElementWriter::write(DxfWriter &writer, VxGraphicsEl
         double endAngle = QLineF(*centre, *end).angle() + 0.0;
         if (arc.isClockwise())
             std::swap(startAngle, endAngle);
-        const double values[] = {centre->x() * s, -(centre->y() * s), arc.getRadius() * s, startAngle, endAngle};
-        if (!allFitFloat(values))
-            return notFinite();
         if (!open())
             return Result::OpenFailed;
-        writer.writeArc(float(values[0]), float(values[1]), float(values[2]), float(values[3]), float(values[4]), 0,
-                        colourFor(element, false));
+        writer.writeArc(float(centre->x() * s), float(-(centre->y() * s)), float(arc.getRadius() * s),
+                        float(startAngle), float(endAngle), 0, colourFor(element, false));
         return Result::Written;
     }
     default:

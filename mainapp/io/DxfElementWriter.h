@@ -6,12 +6,12 @@
 // closed spline is written as the clamped spline of its Bézier pieces, the
 // one form that every reader draws as the program does. The whole entity is
 // computed before anything is written, so an element that cannot be written
-// (a missing point, a coordinate that is not finite) leaves no trace in the
-// file. Knows elements and the
-// writer, not the operator's properties or the file names it chooses.
+// (ExportGeometry: a missing point, too few points, a radius not above zero,
+// a coordinate beyond the exports' range) leaves no trace in the file. Knows
+// elements and the writer, not the operator's properties or the file names
+// it chooses.
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 
@@ -19,7 +19,6 @@ class DxfWriter;
 class VxGraphicsElement;
 
 class DxfElementWriter {
-    Q_DECLARE_TR_FUNCTIONS(DxfElementWriter)
 public:
     struct Options {
         double scale = 1.0; // export unit per scene unit

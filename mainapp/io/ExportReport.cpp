@@ -25,6 +25,13 @@ void ExportReport::addSkippedElement(const VxGraphicsElement &element, const QSt
     m_skipped << line;
 }
 
+void ExportReport::addSkippedShapes(int count, const QString &reason)
+{
+    const QString line = tr("%n shape(s) of the drawing", nullptr, count) + ": " + reason;
+    qWarning().noquote() << "Export: left out" << line;
+    m_skipped << line;
+}
+
 QString ExportReport::describe(const VxGraphicsElement &element)
 {
     QString kind;

@@ -19,6 +19,8 @@ public:
     void addFailedFile(const QString &path, const QString &reason);
     // Logs a warning line naming the element and the reason.
     void addSkippedElement(const VxGraphicsElement &element, const QString &reason);
+    // Drawn shapes left out that belong to no known element (an SVG scene).
+    void addSkippedShapes(int count, const QString &reason);
 
     bool isSuccess() const { return m_failures.isEmpty() && m_skipped.isEmpty(); }
     QStringList getWrittenFiles() const { return m_written; }

@@ -11,6 +11,7 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "io/ElementOrder.h"
+#include "io/ExportGeometry.h"
 #include "io/ExportReport.h"
 #include "drawing/SaveTarget.h"
 
@@ -52,7 +53,7 @@ std::vector<Entry> writablePolygons(const VxGraphicsElementSet &set, ExportRepor
             auto positions = polygonPositions(e);
             if (!positions) {
                 if (report)
-                    report->addSkippedElement(*e, GCodeWriter::tr("a point of the polygon is missing"));
+                    report->addSkippedElement(*e, ExportGeometry::problem(*e, {}));
             } else if (positions->empty()) {
                 if (report)
                     qInfo().noquote() << "G-code export: polygon without points left out" << e->getId().toString();
@@ -144,11 +145,11 @@ bool GCodeWriter::write(const QString &path, const VxGraphicsElementSet &set, do
 
     const double h = zeroOffsetY;
     for (const Entry &entry : entries) {
-        const bool finite = std::all_of(entry.positions.cbegin(), entry.positions.cend(), [&](const QPointF &p) {
-            return std::isfinite(scale * p.x()) && std::isfinite(h - scale * p.y());
-        });
-        if (!finite) {
-            report.addSkippedElement(*entry.polygon, tr("a coordinate is not a finite number"));
+        // A single point, or a coordinate beyond the range every export
+        // keeps to (a move of hundreds of digits is more than LinuxCNC reads).
+        const QString problem = ExportGeometry::problem(*entry.polygon, {scale, -scale, h, false});
+        if (!problem.isEmpty()) {
+            report.addSkippedElement(*entry.polygon, problem);
             continue;
         }
         out += "; Create polygon element\n";

@@ -5,8 +5,8 @@
 // Y = H - s*y. Numbers are in fixed notation with at most four decimals
 // (G-code has no exponent form). The file replaces the target only when
 // complete. Knows elements, not the operator's properties; other element
-// kinds, and polygons with a coordinate that is not a finite number, are
-// reported as left out.
+// kinds, and polygons that ExportGeometry refuses (a single point, a
+// coordinate beyond the exports' range), are reported as left out.
 
 #include <QCoreApplication>
 #include <QList>

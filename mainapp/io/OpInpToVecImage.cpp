@@ -1,6 +1,7 @@
 #include "io/OpInpToVecImage.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -31,6 +32,28 @@ namespace {
 const char kSettingKey[] = "_subjectPathAndName";
 const char kMaxNestingDepthKey[] = "_maxNestingDepth";
 const char kMaxFileSizeMBKey[] = "_maxFileSizeMB";
+
+// A stored limit: a missing key gives the default, anything that is not a
+// whole number the default, one below 1 gives 1 and one above the ceiling
+// the ceiling, each of these with one warning. Raising a limit past what
+// the program survives would bring back what the limit guards against.
+int storedLimit(const QSettings &settings, const char *key, int defaultValue, int ceiling)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return defaultValue;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    int limit = defaultValue;
+    if (ok)
+        limit = int(std::clamp<qlonglong>(number, 1, ceiling));
+    if (!ok || limit != number)
+        qWarning().noquote() << QString("Stored setting %1=%2 is not a whole number within 1..%3; using %4")
+                                    .arg(key, value.toString())
+                                    .arg(ceiling)
+                                    .arg(limit);
+    return limit;
+}
 const char kTempFileName[] = "TempSVG.svg";
 // Shown shapes left out are listed up to this many; the rest are counted.
 const int kRefusedListed = 20;
@@ -81,8 +104,8 @@ void OpInpToVecImage::loadSettings()
     QSettings settings(vx::kOrganisation, vx::kApplication);
     m_subjectPathAndName =
         std::make_unique<rx::BehaviorSubject<QString>>(settings.value(kSettingKey, true).toString());
-    m_maxNestingDepth = std::max(1, settings.value(kMaxNestingDepthKey, 1000).toInt());
-    m_maxFileSizeMB = std::max(1, settings.value(kMaxFileSizeMBKey, 64).toInt());
+    m_maxNestingDepth = storedLimit(settings, kMaxNestingDepthKey, kDefaultMaxNestingDepth, kMaxNestingDepthCeiling);
+    m_maxFileSizeMB = storedLimit(settings, kMaxFileSizeMBKey, kDefaultMaxFileSizeMB, kMaxFileSizeMBCeiling);
 }
 
 void OpInpToVecImage::saveSettings()

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,10 +57,21 @@ public:
     QString getSubjectPathAndName() const;
 
     // Files nested deeper, or larger, are refused before they are parsed.
+    // Each limit lies within 1 and a ceiling the import is known to survive,
+    // also when stored in the settings or set here. The parser and the walk
+    // recurse once per level: 2048 levels take about half a megabyte of
+    // stack, and Qt's SVG renderer (normalisation) reads no deeper anyway.
+    // A file of small shapes takes some 40 times its size in memory read
+    // directly and about twice that through Qt's renderer: 128 MB stays
+    // below 5 and 10 GB.
+    static constexpr int kDefaultMaxNestingDepth = 1000;
+    static constexpr int kMaxNestingDepthCeiling = 2048;
+    static constexpr int kDefaultMaxFileSizeMB = 64;
+    static constexpr int kMaxFileSizeMBCeiling = 128;
     int getMaxNestingDepth() const { return m_maxNestingDepth; }
-    void setMaxNestingDepth(int levels) { m_maxNestingDepth = levels; }
+    void setMaxNestingDepth(int levels) { m_maxNestingDepth = std::clamp(levels, 1, kMaxNestingDepthCeiling); }
     int getMaxFileSizeMB() const { return m_maxFileSizeMB; }
-    void setMaxFileSizeMB(int megabytes) { m_maxFileSizeMB = megabytes; }
+    void setMaxFileSizeMB(int megabytes) { m_maxFileSizeMB = std::clamp(megabytes, 1, kMaxFileSizeMBCeiling); }
 
 private:
     void report(const QString &what);
@@ -70,8 +82,8 @@ private:
 
     VxGraphicsElementOwner *m_ownerDrawing;
     std::unique_ptr<rx::BehaviorSubject<QString>> m_subjectPathAndName;
-    int m_maxNestingDepth = 1000;
-    int m_maxFileSizeMB = 64;
+    int m_maxNestingDepth = kDefaultMaxNestingDepth;
+    int m_maxFileSizeMB = kDefaultMaxFileSizeMB;
     std::unique_ptr<QTemporaryDir> m_tempDir;
     // Why the last normalisation gave no file, when it was the input's fault.
     QString m_normaliseError;

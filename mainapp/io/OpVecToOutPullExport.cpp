@@ -1,5 +1,6 @@
 #include "io/OpVecToOutPullExport.h"
 
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QSettings>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "io/ApplicationIdentity.h"
 #include "io/DxfWriter.h"
 #include "io/ElementOrder.h"
+#include "io/ExportGeometry.h"
 #include "io/ExportDrawingSource.h"
 #include "io/GCodeWriter.h"
 #include "io/SvgWriter.h"
@@ -31,6 +33,16 @@ double millimetresPerSceneUnit(const ModelScaleFactor *scaleFactor)
     if (!scaleFactor || scaleFactor->getExportUnit() == 0)
         return 0.0;
     return scaleFactor->getScaleFactor() * 10.0;
+}
+
+// Why the SVG export cannot draw element: the file holds scene units, and
+// with a real size also declares millimetres; both stay within range.
+QString svgProblem(VxGraphicsElement &element, double millimetresPerUnit)
+{
+    QString problem = ExportGeometry::problem(element, {1.0, 1.0, 0.0, true});
+    if (problem.isEmpty() && millimetresPerUnit > 0.0)
+        problem = ExportGeometry::problem(element, {millimetresPerUnit, millimetresPerUnit, 0.0, true});
+    return problem;
 }
 } // namespace
 
@@ -127,13 +139,28 @@ void OpVecToOutPullExport::addToScene(QGraphicsScene *scene, int z)
     // uses the export's own options (the two may differ on purpose).
     const bool asPolyline = m_drawing && m_drawing->isSplineAsPolylinieRepresentActive();
     const int granularity = m_drawing ? m_drawing->getSplineAsPolylinieGranularityValue() : kDefaultGranularity;
+    const double millimetres = millimetresPerSceneUnit(m_scaleFactor);
     for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet)) {
         if (e->getElementType() == VxGraphicsElement::SplineType) {
             auto *spline = static_cast<VxGraphicsElementSpline *>(e);
             spline->setSplineAsPolylineActive(asPolyline);
             spline->setSplineAsPolylineGranularity(granularity);
         }
-        e->addStaticItemsToScene(scene, z);
+        if (svgProblem(*e, millimetres).isEmpty()) {
+            e->addStaticItemsToScene(scene, z);
+            continue;
+        }
+        // Shown as it is, but marked: the SVG export leaves it out. Its
+        // items are made apart so that they can be told from the others.
+        QGraphicsScene apart;
+        e->addStaticItemsToScene(&apart, z);
+        for (QGraphicsItem *item : apart.items()) {
+            if (item->parentItem())
+                continue;
+            apart.removeItem(item);
+            item->setData(SvgWriter::kLeftOutKey, true);
+            scene->addItem(item);
+        }
     }
 }
 
@@ -266,7 +293,15 @@ bool OpVecToOutPullExport::exportSvg(const QString &path, QGraphicsScene *scene)
     const QString description = ApplicationIdentity::getApplicationNameAndYear() + " - " +
                                 ApplicationIdentity::getVersion() + " - " + "SVG-Export";
     // A length unit declares the drawing's real size; pixels keep scene units.
-    return SvgWriter::write(path, scene, description, m_lastReport, millimetresPerSceneUnit(m_scaleFactor));
+    const double millimetres = millimetresPerSceneUnit(m_scaleFactor);
+    // The scene shows the export layer (addToScene marked the items of these).
+    if (scene)
+        for (VxGraphicsElement *e : vx::elementsInIdOrder(m_elementSet)) {
+            const QString problem = svgProblem(*e, millimetres);
+            if (!problem.isEmpty())
+                m_lastReport.addSkippedElement(*e, problem);
+        }
+    return SvgWriter::write(path, scene, description, m_lastReport, millimetres);
 }
 
 // --- Colour table ----------------------------------------------------------

@@ -15,7 +15,9 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "io/ExportGeometry.h"
 #include "io/ExportReport.h"
 #include "drawing/SaveTarget.h"
 
@@ -77,12 +79,16 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         return false;
     }
     // The file is framed by the items the scene holds now (its own rectangle
-    // keeps the largest bounds it ever had). Shapes with coordinates that are
-    // not finite numbers, or so large that the view box could not be
-    // computed, cannot be drawn: they are hidden while the scene is rendered,
-    // and the frame comes from the rest.
-    constexpr double kLargest = 1e12;
-    const auto usable = [](double v) { return std::isfinite(v) && std::abs(v) < kLargest; };
+    // keeps the largest bounds it ever had). Items the caller marked as left
+    // out, and shapes that reach beyond the range every export keeps to (in
+    // scene units, and in millimetres when the real size is declared) or
+    // whose coordinates are not finite numbers, are hidden while the scene is
+    // rendered; the frame comes from the rest. That keeps the canvas size
+    // within int and every number in the file finite.
+    bool physical = std::isfinite(millimetresPerUnit) && millimetresPerUnit > 0.0;
+    const auto usable = [physical, millimetresPerUnit](double v) {
+        return ExportGeometry::fits(v) && (!physical || ExportGeometry::fits(v * millimetresPerUnit));
+    };
     const auto usableRect = [&usable](const QRectF &r) {
         return usable(r.left()) && usable(r.top()) && usable(r.right()) && usable(r.bottom());
     };
@@ -105,14 +111,19 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         return true;
     };
     QList<QGraphicsItem *> hidden;
+    int beyondRange = 0;
     QRectF drawn;
     for (QGraphicsItem *item : scene->items()) {
+        if (!item->isVisible())
+            continue;
+        const bool leftOut = item->data(kLeftOutKey).toBool();
         const QRectF box = item->sceneBoundingRect();
-        const bool finite = usableRect(box) && usableGeometry(item);
-        if (!finite && item->isVisible()) {
+        if (leftOut || !usableRect(box) || !usableGeometry(item)) {
             hidden << item;
             item->setVisible(false);
-        } else if (finite && item->isVisible()) {
+            if (!leftOut)
+                ++beyondRange;
+        } else {
             drawn |= box;
         }
     }
@@ -124,11 +135,26 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
                 item->setVisible(true);
         }
     } restore{hidden};
-    if (!hidden.isEmpty())
-        qWarning().noquote() << "SVG export:" << hidden.size()
-                             << "shapes with coordinates that are not finite numbers or too large were left out";
-    const QRectF rect = wholeNumberRect(hidden.isEmpty() ? scene->itemsBoundingRect() : drawn);
-    const bool physical = std::isfinite(millimetresPerUnit) && millimetresPerUnit > 0.0;
+    if (beyondRange > 0)
+        report.addSkippedShapes(beyondRange, ExportGeometry::beyondRangeReason());
+    QRectF rect = wholeNumberRect(drawn);
+    // Nothing drawable, or a drawing without width or height: a canvas of
+    // one unit, since an empty view box has no scale to render with.
+    if (rect.width() < 1.0)
+        rect.setWidth(1.0);
+    if (rect.height() < 1.0)
+        rect.setHeight(1.0);
+    static_assert(2 * ExportGeometry::kCoordinateLimit + 2 < double(std::numeric_limits<int>::max()),
+                  "the widest canvas must fit an int");
+    // A real size beyond the range (a thousand kilometres, from a scale
+    // factor no measurement gives) is not declared: the canvas keeps scene
+    // units, which the shapes' check keeps within range.
+    if (physical && !(ExportGeometry::fits(rect.width() * millimetresPerUnit) &&
+                      ExportGeometry::fits(rect.height() * millimetresPerUnit))) {
+        qWarning().noquote() << "SVG export: a real size of" << rect.width() * millimetresPerUnit << "x"
+                             << rect.height() * millimetresPerUnit << "mm is beyond range; the file keeps scene units";
+        physical = false;
+    }
 
     vx::TargetSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -172,5 +198,5 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         return false;
     }
     report.addWrittenFile(path);
-    return true;
+    return report.isSuccess();
 }

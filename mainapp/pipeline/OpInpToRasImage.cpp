@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <opencv2/imgcodecs.hpp>
@@ -10,7 +9,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
-#include "drawing/PictureHeader.h"
+#include "drawing/PictureReader.h"
 
 OpInpToRasImage::OpInpToRasImage(const QString &name)
     : OpInpToRas(name),
@@ -66,43 +65,14 @@ int OpInpToRasImage::bitsPerChannel(int depth)
 
 cv::Mat OpInpToRasImage::readImage(const QString &path, int *fileDepth, QString *reason) const
 {
-    const auto fail = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return cv::Mat();
-    };
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return fail(QCoreApplication::translate("OpInpToRasImage", "The file does not exist."));
-    // Only regular files: a device or pipe could be read without end.
-    if (!info.isFile())
-        return fail(QCoreApplication::translate("OpInpToRasImage", "It is not a regular file."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QCoreApplication::translate("OpInpToRasImage", "The file cannot be read: %1").arg(file.errorString()));
-    // Read through QFile so non-ASCII paths work; decode from memory.
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty())
-        return fail(QCoreApplication::translate("OpInpToRasImage", "The file is empty."));
-    // Refuse what the header declares too large before decoding it.
-    const int limit = vx::pictureLimitMegapixels();
-    if (const std::optional<cv::Size> declared = vx::pictureSizeFromHeader(bytes)) {
-        const QString refusal = vx::pictureSizeRefusal(*declared, limit);
-        if (!refusal.isEmpty())
-            return fail(refusal);
-    }
-
-    cv::Mat image;
+    // The program's one reader: regular files only, the picture limit from
+    // the header. A damaged picture is shown as the decoder leaves it.
+    vx::PictureReadOptions options;
+    options.refuseDamaged = false;
+    cv::Mat image = vx::readPicture(path, cv::IMREAD_UNCHANGED, reason, options);
+    if (image.empty())
+        return image;
     try {
-        const cv::Mat buffer(1, bytes.size(), CV_8UC1, const_cast<char *>(bytes.constData()));
-        image = cv::imdecode(buffer, cv::IMREAD_UNCHANGED);
-        if (image.empty())
-            return fail(QCoreApplication::translate("OpInpToRasImage", "It is not a picture the program can read, or it is damaged."));
-        // A format whose header was not read above is checked once decoded.
-        const QString refusal = vx::pictureSizeRefusal(image.size(), limit);
-        if (!refusal.isEmpty())
-            return fail(refusal);
         if (fileDepth)
             *fileDepth = image.depth();
         // The chain's filters and the contour stage work on 8 bits per
@@ -113,10 +83,16 @@ cv::Mat OpInpToRasImage::readImage(const QString &path, int *fileDepth, QString 
             cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
     } catch (const cv::Exception &e) {
         qWarning().noquote() << "Exception caught: cv::Exception: " << e.what();
-        return fail(QCoreApplication::translate("OpInpToRasImage", "It is not a picture the program can read, or it is damaged."));
+        if (reason)
+            *reason = QCoreApplication::translate("vx::PictureReader",
+                                                  "It is not a picture the program can read, or it is damaged.");
+        return cv::Mat();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Exception caught:" << e.what();
-        return fail(QCoreApplication::translate("OpInpToRasImage", "The picture could not be decoded: %1").arg(QString::fromLocal8Bit(e.what())));
+        if (reason)
+            *reason = QCoreApplication::translate("vx::PictureReader", "The picture could not be decoded: %1")
+                          .arg(QString::fromLocal8Bit(e.what()));
+        return cv::Mat();
     }
     return image;
 }

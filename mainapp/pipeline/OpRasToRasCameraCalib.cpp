@@ -1,11 +1,11 @@
 #include "pipeline/OpRasToRasCameraCalib.h"
 
 #include <QDebug>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QXmlStreamReader>
+#include <cmath>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -22,18 +22,71 @@ constexpr const char *kLastDirectoryKey = "LastCalibationFileDirectory"; // sic:
 const char *const kRequiredElements[] = {"image_width", "image_height", "square_size", "camera_matrix",
                                          "distortion_coefficients"};
 
+// The module writes three levels (root, matrix, data). Far deeper files are
+// refused before any parser recurses through them.
+constexpr int kMaxElementDepth = 64;
+
+// Real lenses stay far inside this; it keeps the distortion polynomial clear
+// of overflow.
+constexpr double kMaxDistortion = 1e6;
+
+// How far beyond the picture's edges, in picture sizes, the principal point
+// may lie.
+constexpr double kPrincipalPointReach = 2.0;
+
 bool isNumber(const cv::FileNode &node) { return node.isInt() || node.isReal(); }
 
-// A matrix node as a matrix, or an empty one for anything else.
-cv::Mat readMatrix(const cv::FileNode &node)
+// The rows and columns a matrix node declares, read before OpenCV allocates
+// them. Only the two-dimensional form the module writes.
+bool declaredShape(const cv::FileNode &node, int &rows, int &cols)
 {
-    cv::Mat m;
-    if (node.isMap())
-        node >> m;
-    return m;
+    if (!node.isMap() || !node["sizes"].empty())
+        return false;
+    const cv::FileNode r = node["rows"];
+    const cv::FileNode c = node["cols"];
+    if (!r.isInt() || !c.isInt())
+        return false;
+    rows = static_cast<int>(r);
+    cols = static_cast<int>(c);
+    return true;
 }
 
-bool isDistortionCount(size_t n) { return n == 4 || n == 5 || n == 8 || n == 12 || n == 14; }
+bool isDistortionCount(int n) { return n == 4 || n == 5 || n == 8 || n == 12 || n == 14; }
+
+bool isDistortionShape(int rows, int cols)
+{
+    return (rows == 1 && isDistortionCount(cols)) || (cols == 1 && isDistortionCount(rows));
+}
+
+// Values that give a picture: a camera matrix of the form
+// [fx s cx; 0 fy cy; 0 0 1] with positive focal lengths and the principal
+// point near the picture, and finite distortion of a sane size. Other
+// values leave no usable picture, often one of a single colour.
+bool hasUsableValues(const OpRasToRasCameraCalib::Calibration &calibration)
+{
+    if (!std::isfinite(calibration.squareSize)) {
+        qWarning().noquote() << "Calibration refused: the square size is not a finite number";
+        return false;
+    }
+    const cv::Mat &k = calibration.cameraMatrix;
+    const double w = calibration.imageSize.width;
+    const double h = calibration.imageSize.height;
+    const auto within = [](double v, double size) {
+        return v >= -kPrincipalPointReach * size && v <= (1.0 + kPrincipalPointReach) * size;
+    };
+    if (!cv::checkRange(k) || !(k.at<double>(0, 0) > 0.0) || !(k.at<double>(1, 1) > 0.0) ||
+        k.at<double>(1, 0) != 0.0 || k.at<double>(2, 0) != 0.0 || k.at<double>(2, 1) != 0.0 ||
+        k.at<double>(2, 2) != 1.0 || !within(k.at<double>(0, 2), w) || !within(k.at<double>(1, 2), h)) {
+        qWarning().noquote() << "Calibration refused: unusable camera matrix";
+        return false;
+    }
+    if (!cv::checkRange(calibration.distortionCoefficients, true, nullptr, -kMaxDistortion, kMaxDistortion)) {
+        qWarning().noquote() << "Calibration refused: distortion coefficients not finite or beyond"
+                             << kMaxDistortion;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 OpRasToRasCameraCalib::OpRasToRasCameraCalib(const QString &name)
@@ -99,19 +152,39 @@ void OpRasToRasCameraCalib::setCalibrationFilePath(const QString &path)
 int OpRasToRasCameraCalib::calibrationFileLimitMB()
 {
     QSettings settings(vx::kOrganisation, vx::kApplication);
-    bool ok = false;
-    const int value = settings.value(QStringLiteral("maxCalibrationFileMB"), 16).toInt(&ok);
-    return ok && value >= 1 ? value : 16;
+    return vx::storedLimit(settings, QStringLiteral("maxCalibrationFileMB"), kDefaultCalibrationFileMB,
+                           kCalibrationFileCeilingMB);
 }
 
 bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)
 {
-    QDomDocument document;
-    if (!document.setContent(xml))
+    // A stream reader keeps no tree and no recursion, so the depth is known
+    // before anything deeper is parsed.
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    QStringList rootChildren;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxElementDepth) {
+                qWarning().noquote() << "Calibration file refused: elements nested deeper than" << kMaxElementDepth;
+                return false;
+            }
+            if (depth == 2)
+                rootChildren << reader.qualifiedName().toString();
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
         return false;
-    const QDomElement root = document.documentElement();
     for (const char *name : kRequiredElements) {
-        if (root.firstChildElement(name).isNull())
+        if (!rootChildren.contains(QLatin1String(name)))
             return false;
     }
     return true;
@@ -132,8 +205,6 @@ bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &
         calibration.imageSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
         calibration.squareSize = static_cast<double>(square);
 
-        const cv::Mat k = readMatrix(fs["camera_matrix"]);
-        const cv::Mat d = readMatrix(fs["distortion_coefficients"]);
         if (calibration.imageSize.width <= 0 || calibration.imageSize.height <= 0)
             return false;
         // The undistortion maps take 8 bytes per pixel of this size.
@@ -143,13 +214,27 @@ bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &
                                  << calibration.imageSize.height << "is above the limit of" << limit << "megapixels";
             return false;
         }
+        // OpenCV allocates what a matrix header declares before it reads the
+        // data, so the shapes are checked first.
+        const cv::FileNode cameraNode = fs["camera_matrix"];
+        const cv::FileNode distortionNode = fs["distortion_coefficients"];
+        int rows = 0;
+        int cols = 0;
+        if (!declaredShape(cameraNode, rows, cols) || rows != 3 || cols != 3)
+            return false;
+        if (!declaredShape(distortionNode, rows, cols) || !isDistortionShape(rows, cols))
+            return false;
+        cv::Mat k;
+        cv::Mat d;
+        cameraNode >> k;
+        distortionNode >> d;
         if (k.rows != 3 || k.cols != 3 || k.channels() != 1)
             return false;
-        if (d.channels() != 1 || (d.rows != 1 && d.cols != 1) || !isDistortionCount(d.total()))
+        if (d.channels() != 1 || !isDistortionShape(d.rows, d.cols))
             return false;
         k.convertTo(calibration.cameraMatrix, CV_64F);
         d.reshape(1, 1).convertTo(calibration.distortionCoefficients, CV_64F);
-        return true;
+        return hasUsableValues(calibration);
     } catch (const cv::Exception &e) {
         qWarning().noquote() << "Unreadable calibration file: cv::Exception: " << e.what();
         return false;

@@ -44,12 +44,22 @@ public:
     // True when the document element of the XML has the five elements as
     // direct children.
     // Largest calibration file read, in megabytes: the setting
-    // "maxCalibrationFileMB" (default 16).
+    // "maxCalibrationFileMB" (default 16), cleaned to the ceiling when it is
+    // above it. The XML check's document takes up to about 60 bytes per byte
+    // of file: a file at the ceiling peaks near 4 GB.
+    static constexpr int kDefaultCalibrationFileMB = 16;
+    static constexpr int kCalibrationFileCeilingMB = 64;
     static int calibrationFileLimitMB();
+    // False also for XML that is not well formed or nests its elements
+    // deeper than any calibration file does.
     static bool hasCalibrationElements(const QByteArray &xml);
     // Reads and checks the five values; false when any of them is missing
     // or unusable (not numbers, a camera matrix other than 3 x 3, a
-    // distortion vector of a length OpenCV does not take, a size <= 0).
+    // distortion vector of a length OpenCV does not take, a size <= 0) or
+    // gives no picture: entries that are not finite, a camera matrix not of
+    // the form [fx s cx; 0 fy cy; 0 0 1] with fx, fy > 0 and the principal
+    // point near the picture, distortion coefficients beyond a sane bound.
+    // Matrix shapes are checked on their headers, before their data is read.
     static bool readCalibration(const QByteArray &xml, Calibration &calibration);
 
 private:

@@ -105,6 +105,46 @@ private slots:
             QVERIFY(std::abs(forward[i] - backward[i]) <= 1e-6 * std::max(1.0, std::abs(forward[i])));
     }
 
+    void misplacedMarker_data()
+    {
+        QTest::addColumn<int>("shifted");     // marker detected off its place, -1 none
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("every marker agrees") << -1 << QPointF();
+        QTest::newRow("edge marker 10 px off") << 0 << QPointF(10, 0);
+        QTest::newRow("edge marker 9 px off diagonally") << 5 << QPointF(-6.4, 6.4);
+    }
+
+    // Six markers over a 640 x 480 frame under a mild perspective, detected
+    // with some noise; one of them may be found several pixels off. The
+    // frame's transform moves its corners by under a pixel; when every
+    // marker agrees, the plain fit over all pairs is kept as it is.
+    void misplacedMarker()
+    {
+        QFETCH(int, shifted);
+        QFETCH(QPointF, offset);
+        const Homography truth{1.02, 0.03, 210, -0.02, 0.99, 140, 4e-5, -3e-5, 1};
+        std::vector<cv::Point2f> f = markerCorners({{10, 10}, {280, 20}, {550, 15}, {15, 390}, {290, 380}, {545, 395}});
+        std::vector<cv::Point2f> t = mapped(truth, f);
+        for (std::size_t i = 0; i < f.size(); ++i)
+            f[i] += cv::Point2f(0.3f * float((i * 7) % 3) - 0.3f, 0.25f * float((i * 5) % 3) - 0.25f);
+        if (shifted >= 0)
+            for (std::size_t k = 0; k < 4; ++k)
+                f[std::size_t(shifted) * 4 + k] += cv::Point2f(float(offset.x()), float(offset.y()));
+
+        const Homography plain = estimateBoardTransform(f, t);
+        const Homography robust = estimateRobustBoardTransform(f, t, 4);
+        const std::vector<cv::Point2f> frame{{0, 0}, {640, 0}, {640, 480}, {0, 480}, {320, 240}};
+        if (shifted < 0) {
+            QCOMPARE(robust, plain);
+            return;
+        }
+        // The fixture's marker does drag the plain fit.
+        QVERIFY2(largestDistance(mapped(plain, frame), mapped(truth, frame)) > 2.0,
+                 qPrintable(QString::number(largestDistance(mapped(plain, frame), mapped(truth, frame)))));
+        const double moved = largestDistance(mapped(robust, frame), mapped(truth, frame));
+        QVERIFY2(moved < 1.0, qPrintable(QString::number(moved)));
+    }
+
     void degenerateCornerSets()
     {
         QVERIFY(estimateBoardTransform({}, {}).empty());

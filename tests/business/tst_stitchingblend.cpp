@@ -37,10 +37,10 @@ cv::Mat blendSingle(const StitchingBlendData &data, cv::Size size)
 cv::Mat blendTwo(const StitchingBlendData &data, cv::Size size, cv::Mat *lowOut = nullptr)
 {
     // Not cleared: the rows must write every pixel themselves.
-    cv::Mat low(size, CV_8UC3, cv::Scalar::all(77)), high(size, CV_8UC3, cv::Scalar::all(77)), out;
+    cv::Mat low(size, CV_8UC3, cv::Scalar::all(77)), high(size, CV_16SC3, cv::Scalar::all(77)), out;
     for (int y = 0; y < low.rows; ++y)
         blendTwoBandsRow(data, low, high, y);
-    cv::add(low, high, out);
+    cv::add(low, high, out, cv::noArray(), CV_8U);
     if (lowOut)
         *lowOut = low;
     return out;
@@ -68,7 +68,7 @@ void plainBlends(const StitchingBlendData &data, cv::Size size, cv::Mat &single,
 {
     single = cv::Mat::zeros(size, CV_8UC3);
     low = cv::Mat::zeros(size, CV_8UC3);
-    high = cv::Mat::zeros(size, CV_8UC3);
+    high = cv::Mat::zeros(size, CV_16SC3);
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
             std::vector<PlainLookup> found;
@@ -95,7 +95,7 @@ void plainBlends(const StitchingBlendData &data, cv::Size size, cv::Mat &single,
                     mixed[c] = cv::saturate_cast<uchar>(mixed[c] + cv::saturate_cast<uchar>(p[c] * wk));
             }
             low.at<cv::Vec3b>(y, x) = mixed;
-            high.at<cv::Vec3b>(y, x) = data.highPassImages[winner].at<cv::Vec3b>(m.y, m.x);
+            high.at<cv::Vec3s>(y, x) = data.highPassImages[winner].at<cv::Vec3s>(m.y, m.x);
         }
 }
 } // namespace
@@ -108,6 +108,8 @@ private slots:
     void weightMatrixIsOuterProduct();
     void singleBandCopiesOnlyAboveThreshold();
     void twoBandsLeaveOnlyTheBorderBlack();
+    void twoBandsGiveThePictureBack_data();
+    void twoBandsGiveThePictureBack();
     void equalWeightsTakeTheEarlierPicture();
     void positionJustLeftOfZeroCountsAsColumnZero();
     void farAwayAndNonFiniteMappingsAreOutside();
@@ -175,12 +177,46 @@ void TestStitchingBlend::twoBandsLeaveOnlyTheBorderBlack()
     const cv::Mat out = blendTwo(data, picture.size());
     QCOMPARE(out.at<cv::Vec3b>(0, 50), cv::Vec3b(0, 0, 0));
     QCOMPARE(out.at<cv::Vec3b>(100, 50), cv::Vec3b(0, 0, 0));
-    // One picture alone: low + high with saturation = max(picture, low).
-    for (const cv::Point p : {cv::Point(1, 1), cv::Point(50, 50), cv::Point(99, 3)}) {
-        const cv::Vec3b a = picture.at<cv::Vec3b>(p), l = data.lowPassImages[0].at<cv::Vec3b>(p);
-        const cv::Vec3b expected(std::max(a[0], l[0]), std::max(a[1], l[1]), std::max(a[2], l[2]));
-        QCOMPARE(out.at<cv::Vec3b>(p), expected);
+    // One picture alone: its low band plus its signed high band is the picture.
+    for (const cv::Point p : {cv::Point(1, 1), cv::Point(50, 50), cv::Point(99, 3)})
+        QCOMPARE(out.at<cv::Vec3b>(p), picture.at<cv::Vec3b>(p));
+}
+
+void TestStitchingBlend::twoBandsGiveThePictureBack_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("alone") << 1;
+    QTest::newRow("with itself") << 2;
+}
+
+void TestStitchingBlend::twoBandsGiveThePictureBack()
+{
+    // A detailed picture blended with itself through the identity: the
+    // result is the picture, neither lighter nor softer. Only the border,
+    // where every weight is 0, stays black.
+    QFETCH(int, copies);
+    cv::Mat picture(61, 83, CV_8UC3);
+    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::circle(picture, cv::Point(40, 30), 12, cv::Scalar(255, 255, 255), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(5, 40, 20, 15), cv::Scalar(0, 0, 0), cv::FILLED);
+    const StitchingBlendData one = singlePicture(picture);
+    StitchingBlendData data;
+    for (int k = 0; k < copies; ++k) {
+        data.images.push_back(picture);
+        data.lowPassImages.push_back(one.lowPassImages[0]);
+        data.highPassImages.push_back(one.highPassImages[0]);
+        data.weightMatrices.push_back(one.weightMatrices[0]);
+        if (k > 0)
+            data.homographies.push_back(kIdentity);
     }
+    const cv::Mat out = blendTwo(data, picture.size());
+    const cv::Rect inside(1, 1, picture.cols - 2, picture.rows - 2);
+    cv::Mat difference;
+    cv::absdiff(out(inside), picture(inside), difference);
+    // Each low band is weighed and rounded on its own: at most 1 off.
+    const double largest = cv::norm(difference, cv::NORM_INF);
+    QVERIFY2(largest <= copies - 1, qPrintable(QString::number(largest)));
+    QVERIFY(std::abs(cv::mean(out(inside))[1] - cv::mean(picture(inside))[1]) < 0.5);
 }
 
 void TestStitchingBlend::equalWeightsTakeTheEarlierPicture()
@@ -192,7 +228,10 @@ void TestStitchingBlend::equalWeightsTakeTheEarlierPicture()
     data.homographies = {kIdentity};
     data.weightMatrices = {calculateWeightMatrix(21, 21), calculateWeightMatrix(21, 21)};
     data.lowPassImages = {red, blue};
-    data.highPassImages = {red, blue};
+    cv::Mat redDetail, blueDetail;
+    red.convertTo(redDetail, CV_16S);
+    blue.convertTo(blueDetail, CV_16S);
+    data.highPassImages = {redDetail, blueDetail};
     QCOMPARE(blendSingle(data, red.size()).at<cv::Vec3b>(10, 10), cv::Vec3b(0, 0, 255));
     cv::Mat low;
     blendTwo(data, red.size(), &low);
@@ -273,7 +312,7 @@ void TestStitchingBlend::rowsMatchPlainLookup()
     plainBlends(data, canvas, single, low, high);
 
     cv::Mat rowsSingle = cv::Mat::zeros(canvas, CV_8UC3);
-    cv::Mat rowsLow(canvas, CV_8UC3, cv::Scalar::all(77)), rowsHigh(canvas, CV_8UC3, cv::Scalar::all(77));
+    cv::Mat rowsLow(canvas, CV_8UC3, cv::Scalar::all(77)), rowsHigh(canvas, CV_16SC3, cv::Scalar::all(77));
     for (int y = 0; y < canvas.height; ++y) {
         QCOMPARE(blendSingleBandRow(data, rowsSingle, y), y);
         QCOMPARE(blendTwoBandsRow(data, rowsLow, rowsHigh, y), y);

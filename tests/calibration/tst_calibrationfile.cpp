@@ -1,10 +1,14 @@
 // The calibration file: every entry of a default run in its order, read with
 // OpenCV and with an XML DOM, the counts of a set where some pictures show
-// no pattern, the flag comment and the board grids, and the undistortion
-// operator's key check on the file.
+// no pattern, the flag comment and the board grids, the undistortion
+// operator's key check on the file, and damaged copies of it that the
+// operator refuses.
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <limits>
+#include <mutex>
 
 #include "Business/CameraCalibration.h"
 #include "CalibrationFixtures.h"
@@ -15,6 +19,65 @@
 
 using namespace calibfixture;
 
+namespace {
+
+// Remembers the largest matrix OpenCV is asked to allocate while it is
+// installed; the memory itself comes from the allocator it replaces.
+class LargestAllocation : public cv::MatAllocator {
+public:
+    LargestAllocation() { cv::Mat::setDefaultAllocator(this); }
+    ~LargestAllocation() override { cv::Mat::setDefaultAllocator(m_standard); }
+    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data, size_t *step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override
+    {
+        double bytes = CV_ELEM_SIZE(type);
+        for (int i = 0; i < dims; ++i)
+            bytes *= sizes[i];
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex); // remap allocates on worker threads
+            m_largestBytes = std::max(m_largestBytes, bytes);
+        }
+        return m_standard->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData *data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        return m_standard->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData *data) const override { m_standard->deallocate(data); }
+    double largestBytes() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_largestBytes;
+    }
+
+private:
+    cv::MatAllocator *m_standard = cv::Mat::getDefaultAllocator();
+    mutable std::mutex m_mutex;
+    mutable double m_largestBytes = 0.0;
+};
+
+// `file` with its element `name` replaced by `element`.
+QByteArray withElement(QByteArray file, const QByteArray &name, const QByteArray &element)
+{
+    const int begin = file.indexOf("<" + name);
+    const QByteArray close = "</" + name + ">";
+    const int end = file.indexOf(close, begin) + close.size();
+    return file.replace(begin, end - begin, element);
+}
+
+// A matrix element as OpenCV writes it.
+QByteArray matrixElement(const char *name, const cv::Mat &m)
+{
+    cv::FileStorage fs(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY);
+    fs << name << m;
+    const QByteArray xml = QByteArray::fromStdString(fs.releaseAndGetString());
+    const int begin = xml.indexOf(QByteArray("<") + name);
+    const QByteArray close = QByteArray("</") + name + ">";
+    return xml.mid(begin, xml.indexOf(close) + close.size() - begin);
+}
+
+} // namespace
+
 class TestCalibrationFile : public QObject {
     Q_OBJECT
 private slots:
@@ -22,6 +85,8 @@ private slots:
     void defaultSettingsFile();
     void operatorKeyCheck_data();
     void operatorKeyCheck();
+    void damagedFiles_data();
+    void damagedFiles();
     void flagsComment_data();
     void flagsComment();
     void boardPoints_data();
@@ -156,6 +221,90 @@ void TestCalibrationFile::operatorKeyCheck()
         QCOMPARE(calibration.squareSize, 25.0);
         QCOMPARE(int(calibration.distortionCoefficients.total()), 8);
     }
+}
+
+void TestCalibrationFile::damagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("accepted");
+
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    cv::Mat k;
+    cv::Mat d;
+    {
+        cv::FileStorage fs(m_file.toStdString(), cv::FileStorage::READ);
+        fs["camera_matrix"] >> k;
+        fs["distortion_coefficients"] >> d;
+    }
+    const auto camera = [&](int row, int col, double value) {
+        cv::Mat changed = k.clone();
+        changed.at<double>(row, col) = value;
+        return withElement(written, "camera_matrix", matrixElement("camera_matrix", changed));
+    };
+    const auto distortion = [&](int i, double value) {
+        cv::Mat changed = d.clone();
+        changed.at<double>(i) = value;
+        return withElement(written, "distortion_coefficients", matrixElement("distortion_coefficients", changed));
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    QTest::newRow("as the module writes it") << written << true;
+    QTest::newRow("focal length NaN") << camera(0, 0, nan) << false;
+    QTest::newRow("principal point Inf") << camera(0, 2, inf) << false;
+    QTest::newRow("camera matrix of zeros")
+        << withElement(written, "camera_matrix", matrixElement("camera_matrix", cv::Mat::zeros(3, 3, CV_64F)))
+        << false;
+    QTest::newRow("negative focal length") << camera(1, 1, -k.at<double>(1, 1)) << false;
+    QTest::newRow("principal point far outside") << camera(0, 2, 10 * 640.0) << false;
+    QTest::newRow("last row 0 0 0") << camera(2, 2, 0.0) << false;
+    QTest::newRow("distortion NaN") << distortion(0, nan) << false;
+    QTest::newRow("distortion 1e300") << distortion(4, 1e300) << false;
+    QTest::newRow("square size NaN")
+        << withElement(written, "square_size", "<square_size>.Nan</square_size>") << false;
+
+    // Each level is a frame of a recursive parser: deep enough to overflow
+    // the stack of one that builds a tree.
+    const int levels = 50000;
+    QByteArray deep = written;
+    deep.insert(deep.indexOf("</opencv_storage>"), QByteArray("<a>").repeated(levels) +
+                                                       QByteArray("</a>").repeated(levels));
+    QTest::newRow("elements nested 50,000 deep") << deep << false;
+
+    // Headers that would make OpenCV allocate tens of gigabytes.
+    QByteArray wide = written;
+    const int cameraAt = wide.indexOf("<camera_matrix");
+    wide.replace(wide.indexOf("<cols>3</cols>", cameraAt), 14, "<cols>2147483647</cols>");
+    QTest::newRow("camera matrix declared 3 x 2147483647") << wide << false;
+    QByteArray tall = written;
+    const int dAt = tall.indexOf("<distortion_coefficients");
+    tall.replace(tall.indexOf("<rows>8</rows>", dAt), 14, "<rows>2147483647</rows>");
+    QTest::newRow("distortion declared 2147483647 x 1") << tall << false;
+}
+
+// Every damaged copy gives the "invalid parameters" flag, which the dock
+// shows as its warning, and an empty picture; nothing large is allocated.
+void TestCalibrationFile::damagedFiles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, accepted);
+    const QString path = m_dir.filePath("damaged.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml);
+    }
+    OpRasToRasCameraCalib op("CameraCalibration_1");
+    op.setActive(true);
+    const cv::Mat picture(480, 640, CV_8UC3, cv::Scalar(40, 120, 200));
+    op.setInput(picture);
+    LargestAllocation allocation;
+    op.setCalibrationFilePath(path);
+    QVERIFY2(allocation.largestBytes() < 16e6, qPrintable(QString::number(allocation.largestBytes())));
+    QCOMPARE(op.isParametersValid(), accepted);
+    QCOMPARE(op.getOutputImage().size(), accepted ? picture.size() : cv::Size());
 }
 
 void TestCalibrationFile::flagsComment_data()

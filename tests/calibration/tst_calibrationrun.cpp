@@ -3,12 +3,15 @@
 // main chain's undistortion operator, the texts and picture results of the
 // run's outcomes, its pauses, and what happens when events arrive mid-run.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <opencv2/calib3d.hpp>
 
 #include "CalibrationFixtures.h"
+#include "DamagedPictures.h"
 #include "TestMain.h"
 #include "modules/calibration/BusinessCameraCalibration.h"
+#include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/calibration/ModelCameraCalibration.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
 
@@ -55,6 +58,8 @@ private slots:
     void mixedSetInPathOrder();
     void imageSizeComesFromTheFoundPictures();
     void unwritableFileIsAFailure();
+    void unreadablePicturesCountAsFailed_data();
+    void unreadablePicturesCountAsFailed();
     void fileIsXmlWhateverTheSuffix();
     void libraryExceptionIsReported();
     void pauseSequence();
@@ -318,6 +323,48 @@ void TestCalibrationRun::imageSizeComesFromTheFoundPictures()
     QCOMPARE(pictures.firstKey(), odd[0]);
     QCOMPARE(pictures.value(odd[0])->reprojectionError, -2.0);
     QCOMPARE(pictures.value(broken)->reprojectionError, -2.0);
+}
+
+void TestCalibrationRun::unreadablePicturesCountAsFailed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // the start of it
+    // Damage below the board: the pattern would still be found in the
+    // picture the decoder makes up.
+    const QString damage = "The picture is damaged: ";
+    QTest::newRow("end cut off") << "end cut off" << damage + "Premature end of JPEG file";
+    QTest::newRow("overwritten near the end") << "400 bytes overwritten near the end" << damage;
+    QTest::newRow("cut in half") << "cut in half" << damage + "Premature end of JPEG file";
+    QTest::newRow("huge header") << "header of 30000 x 30000 pixels" << "The picture is 30000 x 30000 pixels";
+    QTest::newRow("named pipe") << "named pipe" << "It is not a regular file.";
+}
+
+void TestCalibrationRun::unreadablePicturesCountAsFailed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    RecordingPump pump;
+    Run run;
+    QStringList messages;
+    const rx::Subscription s =
+        run.business.getObservableMessage().subscribe([&messages](const QString &m) { messages << m; });
+    const QString bad = m_dir.filePath(QString("zz-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(damaged::write(bad, cv::imread(views("chess")[11].toStdString()), kind));
+    const QString text = run(views("chess").mid(0, 6) + QStringList{bad}, m_dir.filePath("damaged.xml"));
+    s.unsubscribe();
+    QVERIFY2(text.startsWith("Calibration succeeded."), qPrintable(text));
+    QCOMPARE(run.model.getCalibrationPictures().value(bad)->reprojectionError, -2.0);
+    QVERIFY(messages.contains("Picture failed: " + QFileInfo(bad).fileName()));
+    QVERIFY(!messages.contains("Picture succeeded: " + QFileInfo(bad).fileName()));
+
+    // Chosen in the window: nothing is shown, and the reason comes back.
+    ControllerCameraCalibration controller;
+    controller.setImage(cv::Mat(4, 4, CV_8UC3));
+    const QString why = controller.selectCalibrationPicture(bad);
+    QVERIFY2(why.startsWith(reason), qPrintable(why));
+    cv::Mat shown(1, 1, CV_8UC3);
+    controller.getObservableImage().subscribe([&shown](const cv::Mat &m) { shown = m; }).unsubscribe();
+    QVERIFY(shown.empty());
 }
 
 void TestCalibrationRun::unwritableFileIsAFailure()

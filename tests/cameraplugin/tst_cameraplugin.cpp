@@ -177,6 +177,7 @@ void TestCameraPlugin::vendorMatching_data()
     QTest::newRow("other letter case") << QStringLiteral("daheng imaging mer2-503") << QStringList{};
     QTest::newRow("another vendor's name") << QStringLiteral("Acme Vision USB") << QStringList{QStringLiteral("AC01")};
     QTest::newRow("no vendor in the name") << QStringLiteral("Integrated Webcam") << QStringList{};
+    QTest::newRow("empty name") << QString() << QStringList{};
 }
 
 void TestCameraPlugin::vendorMatching()
@@ -184,7 +185,8 @@ void TestCameraPlugin::vendorMatching()
     QFETCH(QString, cameraName);
     QFETCH(QStringList, configured);
 
-    SimulatedGalaxySdk sdk({camera("FA01"), camera("AC01", "Acme Vision"), camera("FA02")});
+    // A device without a vendor name is never chosen, whatever the name.
+    SimulatedGalaxySdk sdk({camera("FA01"), camera("AC01", "Acme Vision"), camera("NV01", ""), camera("FA02")});
     MessageCapture capture;
     ferolin::configureIndustrialCameras(sdk, cameraName, 3000.0, 2, 1280, 720);
 
@@ -196,7 +198,7 @@ void TestCameraPlugin::vendorMatching()
         const bool expected = configured.contains(QString::fromStdString(c.serialNumber));
         QCOMPARE(c.width == 1280 && c.offsetX == 584 && c.balanceWhiteAuto == "Once", expected);
     }
-    QVERIFY(capturedMessages.contains(QStringLiteral("Number of cameras found : 3")));
+    QVERIFY(capturedMessages.contains(QStringLiteral("Number of cameras found : 4")));
     QCOMPARE(capturedMessages.filter(QStringLiteral("Found Industrial Camera VendorName : ")).size(),
              configured.size());
     QCOMPARE(journalOf(sdk).last(), QStringLiteral("uninit"));

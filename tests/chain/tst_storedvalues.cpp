@@ -9,6 +9,7 @@
 
 #include "ChainFixture.h"
 #include "TestMain.h"
+#include "drawing/PictureHeader.h"
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/OpInpToRasImage.h"
 #include "pipeline/OpRasToRasBinary.h"
@@ -251,6 +252,57 @@ private slots:
 
         QSettings settings(vx::kOrganisation, vx::kApplication);
         QCOMPARE(asKindOf(settings.value(key), expected), expected);
+    }
+
+    // The picture and calibration file limits: a value above what the
+    // program survives is cleaned to the ceiling, once, and written back.
+    void limitsHaveACeiling_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("warned");
+        const QString pictures = "maxPictureMegapixels";
+        const int pictureCeiling = vx::kPictureLimitCeilingMegapixels;
+        QTest::newRow("pictures at the int limit") << pictures << "2147483647" << pictureCeiling << true;
+        QTest::newRow("pictures beyond int") << pictures << "99999999999" << pictureCeiling << true;
+        QTest::newRow("pictures in exponent notation") << pictures << "1e12" << pictureCeiling << true;
+        QTest::newRow("pictures at the ceiling kept") << pictures << QString::number(pictureCeiling) << pictureCeiling
+                                                       << false;
+        QTest::newRow("pictures lowered kept") << pictures << "40" << 40 << false;
+        QTest::newRow("pictures 0") << pictures << "0" << 250 << true;
+        QTest::newRow("pictures text") << pictures << "many" << 250 << true;
+        const QString files = "maxCalibrationFileMB";
+        const int fileCeiling = OpRasToRasCameraCalib::kCalibrationFileCeilingMB;
+        QTest::newRow("calibration file at the int limit") << files << "2147483647" << fileCeiling << true;
+        QTest::newRow("calibration file at the ceiling kept") << files << QString::number(fileCeiling) << fileCeiling
+                                                               << false;
+        QTest::newRow("calibration file negative") << files << "-1" << 16 << true;
+    }
+
+    void limitsHaveACeiling()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        QFETCH(bool, warned);
+        QSettings(vx::kOrganisation, vx::kApplication).setValue(key, stored);
+        const auto limit = [&key] {
+            return key == "maxPictureMegapixels" ? vx::pictureLimitMegapixels()
+                                                 : OpRasToRasCameraCalib::calibrationFileLimitMB();
+        };
+        QCOMPARE(limit(), expected);
+        QCOMPARE(g_warnings.size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY2(g_warnings.first().startsWith(QString("Stored setting %1=%2 ").arg(key, stored)),
+                     qPrintable(g_warnings.first()));
+        // A value above the ceiling is the ceiling from now on, quietly.
+        if (warned && stored.toDouble() > expected) {
+            QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value(key).toInt(), expected);
+            g_warnings.clear();
+            QCOMPARE(limit(), expected);
+            QVERIFY(g_warnings.isEmpty());
+        }
     }
 
     // The colour exchange computes its bounds without overflowing, whatever

@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kTimeoutSeconds = 2;
+// The shortest backend time-out the setting accepts: every unanswered
+// request costs this much test time.
+constexpr int kTimeoutSeconds = 1;
 const QString kSentinel = QStringLiteral("sentinel");
 const QString kErrorNotKnown = QStringLiteral("Error not known!");
 const QByteArray kAppId = "test-app-id";
@@ -259,11 +261,12 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("environment");
         QTest::addColumn<int>("expected");
-        QTest::newRow("nothing set") << "" << QByteArray() << CloudBackendSettings::kDefaultTimeoutSeconds;
+        // The modules wait on the GUI thread: 10 s by default.
+        QTest::newRow("nothing set") << "" << QByteArray() << 10;
         QTest::newRow("stored") << "12" << QByteArray() << 12;
         QTest::newRow("environment over stored") << "12" << QByteArray("3") << 3;
-        QTest::newRow("stored zero") << "0" << QByteArray() << CloudBackendSettings::kDefaultTimeoutSeconds;
-        QTest::newRow("stored too long") << "100000" << QByteArray() << CloudBackendSettings::kDefaultTimeoutSeconds;
+        QTest::newRow("stored zero") << "0" << QByteArray() << 10;
+        QTest::newRow("stored too long") << "100000" << QByteArray() << 10;
         QTest::newRow("environment not a number") << "12" << QByteArray("soon") << 12;
     }
     void timeoutSetting()
@@ -539,12 +542,10 @@ private slots:
             << "r:kept" << StubReply::json(400, R"({"code":209,"error":"Invalid session token"})") << false << 400
             << 209 << "Invalid session token" << ""
             << "";
+        // An unanswered sign-out is a row of errorReplies, with the other operations.
         QTest::newRow("server error page") << "r:kept" << StubReply{500, "text/html", "<h1>500</h1>", false} << false
                                            << 500 << 888 << kErrorNotKnown << "r:kept"
                                            << "r:kept";
-        QTest::newRow("no reply") << "r:kept" << StubReply::hangs() << false << 777 << 888 << kErrorNotKnown
-                                  << "r:kept"
-                                  << "r:kept";
     }
     void logout()
     {
@@ -582,7 +583,6 @@ private slots:
         QTest::newRow("invalid session") << "r:t" << StubReply::json(400, R"({"code":209,"error":"Invalid session token"})")
                                          << false << 1 << "";
         QTest::newRow("server error") << "r:t" << StubReply{500, "text/plain", "oops", false} << false << 1 << "r:t";
-        QTest::newRow("no reply") << "r:t" << StubReply::hangs() << false << 1 << "r:t";
     }
     void logoutSilently()
     {

@@ -219,6 +219,8 @@ private slots:
         QTest::newRow("position beyond int")
             << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
             << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{1e300, 5}}}});
+        QTest::newRow("no markers") << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
+                                    << QJsonValue(QJsonArray{});
         QTest::newRow("marker outside the board")
             << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
             << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{880, 20}}}});

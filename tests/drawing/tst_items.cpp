@@ -172,6 +172,7 @@ private slots:
     void selectedItemsLookAsQtDrawsThem_data();
     void selectedItemsLookAsQtDrawsThem();
     void itemsFollowTheirPoints();
+    void reboundEdgeFollowsItsNewPoints();
     void arcDoubleClick();
     void edgeClickStoresReleasePosition();
     void splineCurveItem();
@@ -780,6 +781,27 @@ void TestItems::itemsFollowTheirPoints()
     arc->setRadius(5);
     render(scene);
     QVERIFY(fuzzyEqual(arcItem->path().elementAt(0), QPointF(15, 5)));
+}
+
+// A redraw that keeps an edge item hands it the copies of its points; an
+// edge reads its points at a paint only after a point moved, so the
+// re-pointed edge must read them anew even though nothing moved since.
+void TestItems::reboundEdgeFollowsItsNewPoints()
+{
+    Drawing d;
+    auto *polygon = d.add(new VxGraphicsElementPolygon({d.point(0, 0), d.point(40, 0)}, true, kRed, 1, true,
+                                                       QString(), QString()));
+    QGraphicsScene scene;
+    polygon->addInteractiveItemsToScene(&scene, 0);
+    auto *edge = itemsOfType<VxGraphicsItemPolygonLine>(scene).first();
+    render(scene);
+    QCOMPARE(edge->line(), QLineF(0, 0, 40, 0));
+    auto *first = d.point(5, 30);
+    auto *second = d.point(60, 35);
+    edge->rebind(polygon, first, second);
+    render(scene);
+    QCOMPARE(edge->line(), QLineF(5, 30, 60, 35));
+    QCOMPARE(edge->getCenterPosition(), QPointF(32.5, 32.5));
 }
 
 void TestItems::arcDoubleClick()

@@ -160,6 +160,14 @@ void TestScaleFactor::invalidStoredValuesFallBack_data()
     QTest::newRow("factor text") << QVariant("abc") << QVariant(1) << 1.0 << 1 << 1;
     QTest::newRow("factor nan") << QVariant("nan") << QVariant(1) << 1.0 << 1 << 1;
     QTest::newRow("factor inf") << QVariant("inf") << QVariant(1) << 1.0 << 1 << 1;
+    // Outside the spin box's range (exports would hold numbers no reader
+    // takes): cleaned to the nearer end of it.
+    QTest::newRow("factor 1e300") << QVariant(1e300) << QVariant(1) << 99999999.0 << 1 << 1;
+    QTest::newRow("factor 1e-300") << QVariant("1e-300") << QVariant(1) << 0.000001 << 1 << 1;
+    QTest::newRow("factor just above the spin box") << QVariant(1e8) << QVariant(1) << 99999999.0 << 1 << 1;
+    QTest::newRow("factor just below the spin box") << QVariant(9e-7) << QVariant(1) << 0.000001 << 1 << 1;
+    QTest::newRow("factor the spin box's maximum") << QVariant(99999999.0) << QVariant(1) << 99999999.0 << 1 << 0;
+    QTest::newRow("factor the spin box's minimum") << QVariant(0.000001) << QVariant(1) << 0.000001 << 1 << 0;
     QTest::newRow("unit above table") << QVariant(0.3) << QVariant(9) << 0.3 << 0 << 1;
     QTest::newRow("unit negative") << QVariant(0.3) << QVariant(-1) << 0.3 << 0 << 1;
     QTest::newRow("unit text") << QVariant(0.3) << QVariant("mm") << 0.3 << 0 << 1;
@@ -187,6 +195,7 @@ void TestScaleFactor::invalidStoredValuesFallBack()
     QVERIFY(std::isfinite(model.getScaleFactorInExportUnit()));
     QVERIFY(!model.getExportUnitName().isEmpty());
     QCOMPARE(comboBoxOf(model)->currentIndex(), unit);
+    QCOMPARE(spinBoxOf(model)->value(), factor);
 }
 
 void TestScaleFactor::invalidReceivedValuesFallBack_data()
@@ -267,16 +276,23 @@ void TestScaleFactor::storedFactorOutsideSpinBoxRange()
 {
     QSettings(vx::kOrganisation, vx::kApplication).setValue("Big_setScaleFactor", 1e9);
     QSettings(vx::kOrganisation, vx::kApplication).setValue("Small_setScaleFactor", 1e-9);
-    ModelScaleFactor big("Big");
-    ModelScaleFactor small("Small");
-    // The model keeps the stored value; the spin box shows it clamped.
-    QCOMPARE(big.getScaleFactor(), 1e9);
-    QCOMPARE(spinBoxOf(big)->value(), 99999999.0);
-    QCOMPARE(small.getScaleFactor(), 1e-9);
-    QCOMPARE(spinBoxOf(small)->value(), 0.000001);
-    // Finishing an edit publishes what the spin box holds.
-    emit spinBoxOf(big)->editingFinished();
-    QCOMPARE(big.getScaleFactor(), 99999999.0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored scale factor 1e\\+09 .*; using 1e\\+08$"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored scale factor 1e-09 .*; using 1e-06$"));
+    {
+        ModelScaleFactor big("Big");
+        ModelScaleFactor small("Small");
+        // The model takes what the spin box can show.
+        QCOMPARE(big.getScaleFactor(), 99999999.0);
+        QCOMPARE(spinBoxOf(big)->value(), 99999999.0);
+        QCOMPARE(small.getScaleFactor(), 0.000001);
+        QCOMPARE(spinBoxOf(small)->value(), 0.000001);
+        // Finishing an edit publishes what the spin box holds.
+        emit spinBoxOf(big)->editingFinished();
+        QCOMPARE(big.getScaleFactor(), 99999999.0);
+    }
+    // Written back cleaned.
+    QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value("Big_setScaleFactor").toDouble(), 99999999.0);
+    QCOMPARE(QSettings(vx::kOrganisation, vx::kApplication).value("Small_setScaleFactor").toDouble(), 0.000001);
 }
 
 void TestScaleFactor::actionPublishesFlag()

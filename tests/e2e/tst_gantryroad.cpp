@@ -58,7 +58,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         vxtest::clearModuleStores();
         QVERIFY(m_emulator.start());
-        // A machine that was switched off: it wants homing first.
+        // A machine that was switched off: with homing on, it wants homing first.
+        m_emulator.setHomingEnabled(true);
         m_emulator.setState("Alarm");
         m_rig = std::make_unique<vxtest::MarkerModuleRig>();
         m_rig->templates = {vxtest::boardTemplate("Board", "idBoard")};
@@ -149,8 +150,9 @@ private slots:
         QVERIFY(roadtest::clickButton(child<QPushButton>(m_window, "pushButton_move_top")));
         QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("12.5"), 3000);
         QCOMPARE(text(m_window, "label_machine_pos_y"), QString("12"));
+        // Each jog leaves the machine absolute again.
         QCOMPARE(received().mid(before),
-                 (QStringList{"G91", "F1500", "G1 X12.5", "G91", "F1500", "G1 Y12.5"}));
+                 (QStringList{"G91", "F1500", "G1 X12.5", "G90", "G91", "F1500", "G1 Y12.5", "G90"}));
     }
 
     void setOrigin()
@@ -199,7 +201,8 @@ private slots:
         // Every line of the file once, in order, comment left out.
         QCOMPARE(received().mid(before),
                  (QStringList{"G90", "G1X10Y0F600", "G1X10Y10", "G1X0Y10", "G1X0Y0", "M2"}));
-        QVERIFY(!m_portal->isSenderRunning());
+        // The run ends once the machine has been seen at rest.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_portal->isSenderRunning(), 2000);
     }
 
     void disconnectAndClose()

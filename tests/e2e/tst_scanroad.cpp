@@ -71,6 +71,7 @@ private slots:
 
         QVERIFY(m_emulator.start());
         // The machine is still booting: no alarm yet, so the scan waits to home it.
+        m_emulator.setHomingEnabled(true);
         m_emulator.setState("Idle");
         m_emulator.setMotionMs(30);
         m_rig = std::make_unique<vxtest::MarkerModuleRig>();

@@ -1,6 +1,7 @@
 // Fuzz target of picture opening: the bytes, written as a file, are opened
 // as the user opens a picture, through the whole main chain to contours and
-// the editor. The pixel limit is lowered so each input stays quick.
+// the editor; the modules' damage check runs over them as well. The pixel
+// limit is lowered so each input stays quick.
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "drawing/AppSettings.h"
 #include "drawing/PictureHeader.h"
+#include "drawing/PictureReader.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     vx::pictureSizeFromHeader(reinterpret_cast<const char *>(data), size);
+    vx::pictureDamage(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)));
     // Two names in turn, so every input is a new path to the operator.
     static bool flip = false;
     flip = !flip;

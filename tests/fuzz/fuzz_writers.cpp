@@ -22,9 +22,8 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSet.h"
 #include "drawing/VxGraphicsElementSpline.h"
-#include "io/ExportReport.h"
+#include "io/ExportGeometry.h"
 #include "io/OpVecToOutPullExport.h"
-#include "io/SvgWriter.h"
 
 namespace {
 
@@ -62,7 +61,10 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Group codes and values in pairs of lines; every coordinate a finite number.
+bool inRange(double value) { return std::isfinite(value) && std::fabs(value) <= ExportGeometry::kCoordinateLimit; }
+
+// Group codes and values in pairs of lines; every coordinate and radius a
+// finite number within the exports' range.
 void checkDxf(const QByteArray &text)
 {
     const QList<QByteArray> lines = text.split('\n');
@@ -73,31 +75,47 @@ void checkDxf(const QByteArray &text)
             fail("DXF group code", lines[i]);
         if (code >= 10 && code <= 59) {
             const double value = lines[i + 1].trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(value))
+            if (!ok || !inRange(value))
                 fail("DXF number", lines[i + 1]);
         }
     }
 }
 
-// Every word a letter and a plain number, never inf or nan.
+// Every word a letter and a plain number within the exports' range, never
+// inf or nan, on lines LinuxCNC reads (at most 255 characters).
 void checkGCode(const QByteArray &text)
 {
     static const QRegularExpression word("^[A-Z]-?[0-9]+(\\.[0-9]+)?$");
     for (const QByteArray &raw : text.split('\n')) {
+        if (raw.size() > 255)
+            fail("G-code line too long", raw);
         const QByteArray line = raw.left(raw.indexOf(';')).trimmed();
         for (const QByteArray &w : line.split(' '))
-            if (!w.isEmpty() && !word.match(QString::fromLatin1(w)).hasMatch())
+            if (!w.isEmpty() && (!word.match(QString::fromLatin1(w)).hasMatch() || !inRange(w.mid(1).toDouble())))
                 fail("G-code word", raw);
     }
 }
 
+// Well-formed, no number that is not finite, and a size that readers take.
 void checkSvg(const QByteArray &text)
 {
     if (text.isEmpty())
         return;
     QXmlStreamReader xml(text);
-    while (!xml.atEnd())
-        xml.readNext();
+    bool sized = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("svg") && !sized) {
+            for (const char *name : {"width", "height"}) {
+                QString value = xml.attributes().value(QLatin1String(name)).toString();
+                value.chop(2); // "mm"
+                bool ok = false;
+                const double size = value.toDouble(&ok);
+                if (!ok || !std::isfinite(size) || size <= 0.0)
+                    fail("SVG size", text.left(400));
+            }
+            sized = true;
+        }
+    }
     if (xml.hasError())
         fail("SVG is not well-formed XML", xml.errorString().toUtf8());
     for (const char *bad : {"nan", "inf\"", "inf "}) {
@@ -175,11 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (g_export->exportGCode(gcode) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
         checkGCode(readAll(gcode));
     {
+        // As the program saves: the export layer drawn, then rendered.
         QGraphicsScene scene;
-        for (VxGraphicsElement *e : set)
-            e->addStaticItemsToScene(&scene, 0);
-        ExportReport report;
-        if (SvgWriter::write(svg, &scene, "fuzz", report))
+        g_export->addToScene(&scene, 0);
+        if (g_export->exportSvg(svg, &scene) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
             checkSvg(readAll(svg));
     }
     g_export->setInput(VxGraphicsElementSet());

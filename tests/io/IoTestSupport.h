@@ -1,8 +1,9 @@
 #pragma once
 // Shared by the export tests: a drawing with fixed identifiers (so writers
 // that walk elements by identifier give the same bytes every run), golden
-// file comparison, and the independent DXF readers (python3-ezdxf, run as a
-// child process through read_dxf.py beside this file, and GDAL's ogrinfo).
+// file comparison, and the independent readers: for DXF python3-ezdxf (run as
+// a child process through read_dxf.py beside this file) and GDAL's ogrinfo,
+// for G-code LinuxCNC's rs274, for SVG librsvg's rsvg-convert.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -266,6 +267,22 @@ inline QVector<QPointF> feedMovesOfRs274(const QString &path, QString *failure)
         moves << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
     }
     return moves;
+}
+
+// Whether librsvg (rsvg-convert, Debian package librsvg2-bin) renders an SVG
+// file, into a small picture whatever size the file declares (it refuses
+// to draw more than 32767 pixels a side); failure tells why not.
+inline bool rendersWithRsvg(const QString &path, QString *failure)
+{
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-w", "64", "-h", "64", "-f", "png", "-o", path + ".png", path});
+    if (!rsvg.waitForFinished(kReaderTimeoutMs) || rsvg.exitStatus() != QProcess::NormalExit || rsvg.exitCode() != 0) {
+        *failure = "rsvg-convert could not render " + path + ": " + rsvg.errorString() + " " +
+                   QString::fromUtf8(rsvg.readAllStandardError());
+        return false;
+    }
+    QFile::remove(path + ".png");
+    return true;
 }
 
 } // namespace iotest

@@ -183,12 +183,12 @@ void TestGCodeWriter::numbersScaleAndOffset()
     ExportFixture f(factor, 0);
     f.op->setZeroOffsetY(offset);
     Drawing d;
-    d.polygon({point}, true);
+    d.polygon({point, point}, true);
     f.op->setInput(d.set);
     QTemporaryDir dir;
     const QString path = dir.filePath("n.gcode");
     QVERIFY(f.op->exportGCode(path));
-    QCOMPARE(movesOf(path), QStringList({move, move}));
+    QCOMPARE(movesOf(path), QStringList({move, move, move}));
     QCOMPARE(linesOf(path).mid(linesOf(path).size() - 2), kClosing); // also when the offset is 0
 }
 
@@ -199,7 +199,7 @@ void TestGCodeWriter::numbersIgnoreTheDefaultLocale()
     const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
     ExportFixture f;
     Drawing d;
-    d.polygon({{1234.5, 0.25}}, true);
+    d.polygon({{1234.5, 0.25}, {1234.5, 0.25}}, true);
     f.op->setInput(d.set);
     QTemporaryDir dir;
     const QString path = dir.filePath("l.gcode");

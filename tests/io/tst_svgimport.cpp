@@ -1,6 +1,8 @@
 // SVG import: what each kind of SVG input becomes, transforms and paint,
 // the normalisation through Qt's renderer, and every way a load can fail.
 #include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -475,6 +477,126 @@ private slots:
         QVERIFY(importer.takeLoadedElements().isEmpty());
         QList<VxGraphicsElement *> owned = first.values();
         qDeleteAll(owned);
+    }
+
+    // Hostile values in the settings file: each limit is taken within 1 and
+    // its ceiling, with one warning, and written back as taken.
+    void storedLimits_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("warned");
+        const int depth = OpInpToVecImage::kMaxNestingDepthCeiling;
+        const int size = OpInpToVecImage::kMaxFileSizeMBCeiling;
+        for (const char *key : {"_maxNestingDepth", "_maxFileSizeMB"}) {
+            const bool isDepth = QByteArray(key) == "_maxNestingDepth";
+            const int ceiling = isDepth ? depth : size;
+            const int byDefault = isDepth ? 1000 : 64;
+            QTest::addRow("%s 100000000", key) << key << QVariant(100000000) << ceiling << true;
+            QTest::addRow("%s 2^40", key) << key << QVariant(qlonglong(1) << 40) << ceiling << true;
+            QTest::addRow("%s at the ceiling", key) << key << QVariant(ceiling) << ceiling << false;
+            QTest::addRow("%s 0", key) << key << QVariant(0) << 1 << true;
+            QTest::addRow("%s -5", key) << key << QVariant(-5) << 1 << true;
+            QTest::addRow("%s text", key) << key << QVariant("deep") << byDefault << true;
+            QTest::addRow("%s 1e300", key) << key << QVariant("1e300") << byDefault << true;
+        }
+    }
+    void storedLimits()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(int, taken);
+        QFETCH(bool, warned);
+        QSettings settings("BRELTAQ", "Velorix");
+        settings.setValue(key, stored);
+        settings.sync();
+        if (warned)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Stored setting " + key + "=.*; using " +
+                                                                  QString::number(taken) + "$"));
+        RecordingOwner owner;
+        {
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            QCOMPARE(key == "_maxNestingDepth" ? importer.getMaxNestingDepth() : importer.getMaxFileSizeMB(), taken);
+        }
+        settings.sync();
+        QCOMPARE(settings.value(key).toInt(), taken);
+        settings.remove(key);
+    }
+
+    // At its ceiling the depth limit still loads what it lets through, with
+    // and without Qt's renderer; a settings file cannot raise it further, so
+    // a file nested 50,000 levels deep is refused instead of overflowing the
+    // stack.
+    void nestingAtTheCeiling_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("normalise");
+        QTest::addColumn<bool>("loads");
+        const int ceiling = OpInpToVecImage::kMaxNestingDepthCeiling;
+        for (bool normalise : {false, true}) {
+            const char *way = normalise ? ", normalised" : "";
+            QTest::addRow("at the ceiling%s", way) << ceiling << normalise << true;
+            QTest::addRow("one above%s", way) << ceiling + 1 << normalise << false;
+            QTest::addRow("50,000 levels%s", way) << 50000 << normalise << false;
+        }
+    }
+    void nestingAtTheCeiling()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, normalise);
+        QFETCH(bool, loads);
+        QSettings settings("BRELTAQ", "Velorix");
+        settings.setValue("_maxNestingDepth", 100000000);
+        settings.sync();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Stored setting _maxNestingDepth="));
+        // The svg element and the path are two of the levels.
+        QByteArray body = QByteArray("<g>").repeated(levels - 2) + "<path d='M0 0 L1 1'/>" +
+                          QByteArray("</g>").repeated(levels - 2);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        {
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            QCOMPARE(importer.loadSvg(writeFile(svg(body)), normalise), loads);
+        }
+        settings.remove("_maxNestingDepth");
+        if (loads) {
+            QCOMPARE(dialogs.calls.size(), 0);
+            QCOMPARE(describeStore(), QString("P2 L0 G1 S0 poly(0,0 1,1)"));
+        } else {
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls.first().text,
+                     QString("Error:\nelements are nested deeper than %1 levels")
+                         .arg(OpInpToVecImage::kMaxNestingDepthCeiling));
+        }
+    }
+
+    // The size limit at its ceiling: a file of that size is read, one byte
+    // more is refused before anything is read.
+    void fileSizeAtTheCeiling()
+    {
+        QSettings settings("BRELTAQ", "Velorix");
+        settings.setValue("_maxFileSizeMB", 100000000);
+        settings.sync();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Stored setting _maxFileSizeMB="));
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        settings.remove("_maxFileSizeMB");
+        const qint64 ceiling = qint64(OpInpToVecImage::kMaxFileSizeMBCeiling) * 1024 * 1024;
+        // The drawing, then zero bytes (a sparse file) up to the size: the
+        // parser stops at the first of them.
+        const QString path = writeFile(svg("<path d='M0 0 L1 1'/>"));
+        QFile file(path);
+        QVERIFY(file.resize(ceiling));
+        QVERIFY(importer.loadSvg(path, false));
+        QCOMPARE(describeStore(), QString("P2 L0 G1 S0 poly(0,0 1,1)"));
+        QVERIFY(file.resize(ceiling + 1));
+        QVERIFY(!importer.loadSvg(path, false));
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls.first().text, QString("Error:\nfile too large: %1.0 MB, the limit is %1 MB")
+                                                 .arg(OpInpToVecImage::kMaxFileSizeMBCeiling));
+        file.remove();
     }
 
     void settingDefaultsToTrueText()

@@ -105,6 +105,7 @@ private slots:
     void failingPathsReported();
     void shapesAtInfinityLeftOut_data();
     void shapesAtInfinityLeftOut();
+    void drawingWithoutExtentGetsOneUnit();
 };
 
 void TestSvgWriter::everyKindMatchesGoldenAndRenders()
@@ -371,40 +372,75 @@ void TestSvgWriter::failingPathsReported()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-// A shape at infinity (or as far as 1e300) cannot be drawn: it is left out,
-// and the file holds the rest with a view box around it, never a NaN.
+// A shape at infinity (or beyond the range every export keeps to) cannot be
+// drawn: it is left out and counted in the report, and the file holds the
+// rest with a view box around it, never a NaN. With nothing left to draw the
+// canvas is one unit.
 void TestSvgWriter::shapesAtInfinityLeftOut_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("ellipse at infinity") << 0;
-    QTest::newRow("line to a NaN point") << 1;
-    QTest::newRow("polygon far away") << 2;
+    QTest::addColumn<bool>("alone");
+    for (bool alone : {false, true}) {
+        const char *with = alone ? ", alone" : "";
+        QTest::addRow("ellipse at infinity%s", with) << 0 << alone;
+        QTest::addRow("line to a NaN point%s", with) << 1 << alone;
+        QTest::addRow("polygon far away%s", with) << 2 << alone;
+        QTest::addRow("rectangle past 2^31%s", with) << 3 << alone;
+    }
 }
 
 void TestSvgWriter::shapesAtInfinityLeftOut()
 {
     QFETCH(int, kind);
+    QFETCH(bool, alone);
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QGraphicsScene scene;
-    scene.addRect(QRectF(10, 20, 30, 40), Qt::NoPen, Qt::black);
+    if (!alone)
+        scene.addRect(QRectF(10, 20, 30, 40), Qt::NoPen, Qt::black);
     QGraphicsItem *bad = nullptr;
     if (kind == 0)
         bad = scene.addEllipse(QRectF(inf, -inf, inf, 5));
     else if (kind == 1)
         bad = scene.addLine(QLineF(QPointF(0, 0), QPointF(nan, 3)));
-    else
+    else if (kind == 2)
         bad = scene.addPolygon(QPolygonF({QPointF(1e300, 0), QPointF(0, 1e300), QPointF(5, 5)}));
+    else
+        bad = scene.addRect(QRectF(0, 0, 2.2e9, 10), Qt::NoPen, Qt::black);
     QTemporaryDir dir;
     const QString path = dir.filePath("far.svg");
     ExportReport report;
-    QVERIFY(SvgWriter::write(path, &scene, "test", report));
+    QVERIFY(!SvgWriter::write(path, &scene, "test", report));
+    QCOMPARE(report.getWrittenFiles(), QStringList{path});
+    QCOMPARE(report.getSkippedElements().size(), 1);
     QVERIFY(bad->isVisible()); // shown again after the export
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY2(!text.contains("nan") && !text.contains("inf"), text.constData());
-    QCOMPARE(QSvgRenderer(path).viewBoxF(), QRectF(10, 20, 30, 40));
+    QCOMPARE(QSvgRenderer(path).viewBoxF(), alone ? QRectF(0, 0, 1, 1) : QRectF(10, 20, 30, 40));
+    const SvgTexts texts = readTexts(path);
+    QVERIFY(!texts.width.isEmpty() && !texts.height.isEmpty());
+    QString failure;
+    QVERIFY2(iotest::rendersWithRsvg(path, &failure), qPrintable(failure));
+}
+
+// A drawing with no extent (an arc through points that are not numbers is
+// drawn as an empty path) still gets a canvas of one unit: a view box of
+// zero width renders nothing and leaves no scale to render with.
+void TestSvgWriter::drawingWithoutExtentGetsOneUnit()
+{
+    QGraphicsScene scene;
+    scene.addPath(QPainterPath());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.svg");
+    ExportReport report;
+    QVERIFY(SvgWriter::write(path, &scene, "test", report));
+    const QByteArray text = iotest::readAll(path);
+    QVERIFY2(!text.contains("nan") && !text.contains("inf"), text.constData());
+    QCOMPARE(QSvgRenderer(path).viewBoxF(), QRectF(0, 0, 1, 1));
+    QString failure;
+    QVERIFY2(iotest::rendersWithRsvg(path, &failure), qPrintable(failure));
 }
 
 VX_REGISTER_TEST(TestSvgWriter)

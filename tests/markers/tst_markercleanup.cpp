@@ -1,8 +1,10 @@
 // Clean-up and saving of the stitched board: background mask and colour,
 // marker squares (after the picture's own size), corner strips, healing,
-// the written file's name and the template check, and G-code generation.
+// the written file's name (and the dialog's start folder) and the template
+// check, and G-code generation.
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
@@ -37,6 +39,7 @@ private slots:
     void healOnBlackBackground();
     void writtenName_data();
     void writtenName();
+    void firstSaveFolder();
     void writeOptions_data();
     void writeOptions();
     void templateChangedSinceTheRun();
@@ -160,25 +163,52 @@ void TestMarkerCleanup::healOnBlackBackground()
 void TestMarkerCleanup::writtenName_data()
 {
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("filter"); // the filter the dialog reports, if any
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("written");
-    QTest::newRow("capital suffix") << "x.dir/out.PNG" << "x.dir/out.png";
-    QTest::newRow("dot in the folder") << "x.dir/board.v2.jpg" << "x.dir/board.v2.jpg";
-    QTest::newRow("no suffix: PNG") << "x.dir/plain" << "x.dir/plain.png";
+    QTest::newRow("capital suffix") << "x.dir/out.PNG" << "*.jpg" << "x.dir/out.PNG" << "x.dir/out.png";
+    QTest::newRow("dot in the folder") << "x.dir/board.v2.jpg" << "" << "x.dir/board.v2.jpg" << "x.dir/board.v2.jpg";
+    QTest::newRow("no suffix, no filter: PNG") << "x.dir/plain" << "" << "x.dir/plain" << "x.dir/plain.png";
+    QTest::newRow("no suffix, jpg filter") << "x.dir/plain" << "*.jpg" << "x.dir/plain.jpg" << "x.dir/plain.jpg";
+    QTest::newRow("no image suffix, bmp filter") << "x.dir/board.v2" << "*.bmp" << "x.dir/board.v2.bmp"
+                                                 << "x.dir/board.v2.bmp";
 }
 
 void TestMarkerCleanup::writtenName()
 {
     QFETCH(QString, chosen);
+    QFETCH(QString, filter);
+    QFETCH(QString, stored);
     QFETCH(QString, written);
     MarkerModuleRig rig;
     ControllerArucoMarkerIS *c = rig.create();
     QVERIFY(QDir(rig.work.path()).mkpath("x.dir"));
     c->setStitchedImage(cv::Mat(20, 20, CV_8UC3, cv::Scalar(1, 2, 3)));
     rig.dialogs.fileNames << rig.work.filePath(chosen);
+    rig.dialogs.selectedFilter = filter;
     QVERIFY(c->saveStitchedImage());
-    QCOMPARE(c->getStitchedImageSaveNameNPath(), rig.work.filePath(chosen));
+    QCOMPARE(c->getStitchedImageSaveNameNPath(), rig.work.filePath(stored));
     QVERIFY(QFile::exists(rig.work.filePath(written)));
     QCOMPARE(cv::imread(rig.work.filePath(written).toStdString()).size(), cv::Size(20, 20));
+}
+
+// Nothing saved before: the dialog proposes the video's name in the user's
+// pictures (or home) folder, not at the root of the file system.
+void TestMarkerCleanup::firstSaveFolder()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    c->setImageStitchingInputOption(0);
+    c->setSelectedVideoNameNPath(rig.work.filePath("board.mp4")); // not there: the run reads nothing
+    c->startImageStitching();
+    c->setStitchedImage(cv::Mat(20, 20, CV_8UC3, cv::Scalar::all(9)));
+    QVERIFY(!c->saveStitchedImage()); // cancelled
+    QCOMPARE(rig.dialogs.calls.last().kind, QString("getSaveFileName"));
+    const QFileInfo start(rig.dialogs.calls.last().values.value(0).toString());
+    QCOMPARE(start.fileName(), QString("board"));
+    const QString folder = start.absolutePath();
+    QVERIFY2(folder == QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) || folder == QDir::homePath(),
+             qPrintable(folder));
 }
 
 void TestMarkerCleanup::writeOptions_data()

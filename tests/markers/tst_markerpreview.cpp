@@ -30,6 +30,9 @@ bool writeClip(const QString &path, int frames)
     return true;
 }
 
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text) { g_messages << text; }
+
 // The module's "camera" plays path.
 void useClipAsCamera(ControllerArucoMarkerIS *c, const QString &path, int *opened = nullptr)
 {
@@ -55,6 +58,7 @@ private slots:
     void closeDuringLiveViewReleasesTheModule();
     void closeDuringRunReleasesTheModule();
     void noSecondRunBeforeTheFirstReturned();
+    void pictureAddedOnce();
 };
 
 void TestMarkerPreview::liveViewOnTwiceOpensOneWindow()
@@ -248,6 +252,21 @@ void TestMarkerPreview::noSecondRunBeforeTheFirstReturned()
     subscription.unsubscribe();
     QVERIFY(!secondStarted);
     QCOMPARE(frames, 3);
+}
+
+// A preview window puts its picture into its scene once (Qt warns about an
+// item added twice).
+void TestMarkerPreview::pictureAddedOnce()
+{
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    auto *previewer = new ControllerImagePreviewer(nullptr);
+    previewer->setImage(cv::Mat(12, 16, CV_8UC3, cv::Scalar::all(70)));
+    qInstallMessageHandler(previous);
+    const int items = previewer->getGraphicsScene()->items().size();
+    previewer->closeView();
+    QCOMPARE(items, 1);
+    QVERIFY2(g_messages.filter("already been added").isEmpty(), qPrintable(g_messages.join('\n')));
 }
 
 VX_REGISTER_TEST(TestMarkerPreview)

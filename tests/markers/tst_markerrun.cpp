@@ -1,6 +1,7 @@
 // The marker stitching run on lossless marker videos made here: which frames
 // are processed, the stitched board against the rendered one, stop, the
 // camera seam and the camera plug-in's binding.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,9 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/aruco.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "MarkerModuleRig.h"
 #include "TestMain.h"
 #include "drawing/EventPump.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
@@ -29,10 +32,10 @@ struct Board {
     ModelArucoMarkerTemplate record;
 };
 
-Board makeBoard()
+Board makeBoard(const cv::Scalar &paper = cv::Scalar::all(255))
 {
     Board board;
-    board.image = cv::Mat(kBoardSize, CV_8UC3, cv::Scalar::all(255));
+    board.image = cv::Mat(kBoardSize, CV_8UC3, paper);
     const cv::Ptr<cv::aruco::Dictionary> dictionary = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
     QHash<int, cv::Point_<float>> positions;
     int id = 0;
@@ -62,6 +65,18 @@ bool writeVideo(const QString &path, const Board &board, const std::vector<cv::P
 }
 
 std::vector<cv::Point> fiveOffsets() { return {{0, 0}, {100, 40}, {300, 200}, {500, 120}, {700, 300}}; }
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QMap<int, std::vector<cv::Point2f>> detectById(const cv::Mat &image)
 {
@@ -250,9 +265,156 @@ private slots:
         t.unsubscribe();
         s.unsubscribe();
         QCOMPARE(publications, 1); // the current value only: no frame was stitched
-        QVERIFY(messages.last().startsWith("Image stitching completed in: "));
+        QVERIFY2(messages.last().startsWith("Image stitching stopped after: "), qPrintable(messages.last()));
         QVERIFY(!m_model->getWeightsColorMapImage().empty());
         QCOMPARE(m_model->getProgressCount(), 0);
+    }
+
+    // Inputs that give no frame, or none with the template's markers, end
+    // the run with a failure that says why; a video that ends before its
+    // announced frame count says so.
+    void damagedInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message"); // a pattern
+        QTest::addColumn<bool>("stitched");
+        const QString noFrame = "^Image stitching failed: no frame could be read from the input\\.$";
+        const QString noMarker = "^Image stitching failed: no marker of the selected template was found\\.$";
+        QTest::newRow("truncated to its header") << "header.avi" << noFrame << false;
+        QTest::newRow("empty file") << "empty.mp4" << noFrame << false;
+        QTest::newRow("random bytes") << "noise.mp4" << noFrame << false;
+        QTest::newRow("missing file") << "missing.mp4" << noFrame << false;
+        QTest::newRow("no markers in the video") << "blank.avi" << noMarker << false;
+        QTest::newRow("template without markers") << "board.avi" << noMarker << false;
+        QTest::newRow("video ends early")
+            << "cut.avi" << "^Image stitching completed in: \\S+ s - the video ended after \\d of its 10 frames$"
+            << true;
+    }
+
+    void damagedInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        QFETCH(bool, stitched);
+        const QString path = m_dir.filePath(input);
+        if (input == "header.avi") {
+            QVERIFY(writeBytes(path, readBytes(m_video).left(2048)));
+        } else if (input == "empty.mp4") {
+            QVERIFY(writeBytes(path, {}));
+        } else if (input == "noise.mp4") {
+            cv::Mat noise(1, 65536, CV_8UC1);
+            cv::randu(noise, 0, 256);
+            QVERIFY(writeBytes(path, QByteArray(reinterpret_cast<const char *>(noise.data), int(noise.total()))));
+        } else if (input == "blank.avi") {
+            Board blank{cv::Mat(kBoardSize, CV_8UC3, cv::Scalar::all(255)), m_board.record};
+            QVERIFY(writeVideo(path, blank, fiveOffsets()));
+        } else if (input == "board.avi") {
+            m_model->setTemplateList({ModelArucoMarkerTemplate("plain", float(kBoardSize.width),
+                                                               float(kBoardSize.height), kSide, {}, QString(), 0, 1.0,
+                                                               float(kBoardSize.width), float(kBoardSize.height))});
+        } else if (input == "cut.avi") {
+            // Ten frames announced in the header; the data stops after about half.
+            std::vector<cv::Point> offsets;
+            for (int k = 0; k < 10; ++k)
+                offsets.emplace_back(70 * k, 40 * (k % 5));
+            const QString whole = m_dir.filePath("whole.avi");
+            QVERIFY(writeVideo(whole, m_board, offsets));
+            const QByteArray bytes = readBytes(whole);
+            QVERIFY(writeBytes(path, bytes.left(bytes.size() / 2)));
+        }
+        m_model->setSelectedVideoNameNPath(path);
+        QList<int> progress;
+        const rx::Subscription s =
+            m_model->getObservableProgressCount().subscribe([&](const int &p) { progress << p; });
+        m_worker->runImageStitching();
+        s.unsubscribe();
+
+        QString last;
+        m_model->getObservableProgressMessage().subscribe([&](const QString &text) { last = text; }).unsubscribe();
+        QVERIFY2(QRegularExpression(message).match(last).hasMatch(), qPrintable(last));
+        QCOMPARE(progress.contains(100), stitched);
+        QCOMPARE(progress.last(), 0);
+        QCOMPARE(m_worker->getStitchedImage().empty(), !stitched);
+    }
+
+    // A camera that changes its frame size mid-run: the larger frame is
+    // weighed by a mask of its own size (its centre weighs 255).
+    void largerFrameThroughTheCamera()
+    {
+        QTemporaryDir frames;
+        const cv::Size large(960, 720);
+        const cv::Point largeAt(300, 150);
+        for (int k = 0; k < 4; ++k) {
+            const cv::Mat picture = k < 3 ? m_board.image(cv::Rect({0, 0}, kFrameSize)) : m_board.image(cv::Rect(largeAt, large));
+            QVERIFY(cv::imwrite(frames.filePath(QString("frame%1.png").arg(k, 2, 10, QChar('0'))).toStdString(), picture));
+        }
+        const std::string pattern = frames.filePath("frame%02d.png").toStdString();
+        m_worker->setCameraOpener([pattern](cv::VideoCapture &capture, int) { capture.open(pattern, cv::CAP_IMAGES); });
+        m_model->setImageStitchingInputOption(1);
+        // The weights as each frame left them (the run turns them into a picture at its end).
+        QList<cv::Mat> weights;
+        ModelArucoMarkerIS *model = m_model.get();
+        const rx::Subscription s = m_worker->getObservableStitchedImage().subscribe([&weights, model](const cv::Mat &) {
+            if (!model->getRealTimeWeightedImage().empty())
+                weights << model->getRealTimeWeightedImage().clone();
+        });
+        m_worker->runImageStitching();
+        s.unsubscribe();
+
+        QCOMPARE(weights.size(), 2);
+        const cv::Point centre = largeAt + cv::Point(large.width / 2, large.height / 2);
+        double nearCentre = 0;
+        cv::minMaxLoc(weights.last()(cv::Rect(centre - cv::Point(2, 2), cv::Size(5, 5))), nullptr, &nearCentre);
+        QCOMPARE(nearCentre, 255.0);
+        const cv::Rect window(centre - cv::Point(200, 200), cv::Size(400, 400));
+        QCOMPARE(cv::countNonZero(weights.last()(window)), window.area());
+        compareMarkersWithBoard(m_worker->getStitchedImage(), weights.last() > 0, m_board.image);
+    }
+
+    // "Set unscanned areas to white" paints only where no frame was placed:
+    // the board's grey paper under the rim of every window, where the
+    // weights are lowest, stays as stitched.
+    void unscannedAreasOnlyTurnWhite()
+    {
+        const Board grey = makeBoard(cv::Scalar(170, 180, 190));
+        const QString path = m_dir.filePath("grey.avi");
+        QVERIFY(writeVideo(path, grey, fiveOffsets()));
+        vxtest::MarkerModuleRig rig;
+        rig.templates = {grey.record};
+        ControllerArucoMarkerIS *c = rig.create();
+        c->setImageStitchingInputOption(0);
+        c->setSelectedVideoNameNPath(path);
+        c->setStitchedImageWidth(kBoardSize.width);
+        c->setStitchedImageHeight(kBoardSize.height);
+        c->setVideoFrameSkipBy(0);
+        c->setVideoCaptureSizePx(260);
+        c->setIsCameraViewEnabled(false);
+        // The weights as the last frame left them.
+        cv::Mat weights;
+        ModelArucoMarkerIS *model = c->getModel();
+        const rx::Subscription s = c->getBusiness()->getObservableStitchedImage().subscribe([&weights, model](const cv::Mat &) {
+            if (!model->getRealTimeWeightedImage().empty())
+                weights = model->getRealTimeWeightedImage().clone();
+        });
+        c->startImageStitching();
+        s.unsubscribe();
+        QVERIFY(!weights.empty());
+
+        c->setChangeSavedImageBGColor(true);
+        c->setIsRemoveArucoMarkers(false);
+        c->setIsRemoveTemplateDetails(false);
+        c->setIsHealAndRemoveTemplateDetails(false);
+        c->setStitchedImageSaveNameNPath(rig.work.filePath("board.png"));
+        QVERIFY(c->writeStitchedImage());
+        const cv::Mat saved = cv::imread(rig.work.filePath("board.png").toStdString());
+        const cv::Mat placed = weights > 0;
+        cv::Mat kept = cv::Mat::zeros(saved.size(), CV_8UC3), expected = kept.clone();
+        saved.copyTo(kept, placed);
+        c->getStitchedImage().copyTo(expected, placed);
+        QCOMPARE(cv::norm(kept, expected, cv::NORM_INF), 0.0);
+        cv::Mat white;
+        cv::inRange(saved, cv::Scalar::all(255), cv::Scalar::all(255), white);
+        QCOMPARE(cv::countNonZero(~placed & ~white), 0);
     }
 
     void cameraSeam()

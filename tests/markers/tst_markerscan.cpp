@@ -1,14 +1,18 @@
 // The automated area scan end to end: our Grbl emulator behind a pty, the
 // camera plug-in of this build with a simulated industrial camera, and a
 // marker board video as the camera's pictures; the timers tick every 50 ms.
+// Also the helper program that the build ships, read by LinuxCNC's rs274.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 #include <opencv2/aruco.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -48,6 +52,25 @@ ModelArucoMarkerTemplate makeBoard(cv::Mat &image)
                                     float(kBoard.height), "grid");
 }
 
+// The helper program as the build installs it beside the executable.
+QByteArray readShippedHelper()
+{
+    QFile file(QStringLiteral(VX_BIN_DIR "/") + kHelperName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a G-code file as the gantry controller sends them.
+QStringList sentLines(const QByteArray &program)
+{
+    QStringList lines;
+    for (const QByteArray &line : program.split('\n')) {
+        const QByteArray code = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed();
+        if (!code.isEmpty())
+            lines << QString::fromLatin1(code).remove(' ').toUpper();
+    }
+    return lines;
+}
+
 bool writeBoardVideo(const QString &path, const cv::Mat &board, int frames)
 {
     cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
@@ -76,11 +99,19 @@ private slots:
     void helperProgramMissing();
     void failedGenerationStopsTheScan();
     void cameraMissingStopsTheScan();
+    void shippedHelperProgram();
+    void twoPassesWithShippedHelper();
+    void unlockWithoutHoming_data();
+    void unlockWithoutHoming();
+    void stopDuringSweepKeepsPosition();
 
 private:
     // Builds the module on the emulator; the scan starts with startImageStitching.
     ControllerArucoMarkerIS *createModule(int passes);
     QStringList received() const;
+    // The gantry was put to sleep and reset when the scan stopped (the bytes
+    // written just before the port closed may reach the emulator a little later).
+    bool sleptAndReset() const;
 
     QTemporaryDir m_install;
     QString m_video;
@@ -96,7 +127,7 @@ void TestMarkerScan::initTestCase()
     cv::Mat board;
     m_template = makeBoard(board);
     m_video = m_install.filePath("board.avi");
-    QVERIFY(writeBoardVideo(m_video, board, 240));
+    QVERIFY(writeBoardVideo(m_video, board, 480));
 }
 
 void TestMarkerScan::cleanupTestCase()
@@ -111,6 +142,8 @@ void TestMarkerScan::init()
     m_emulator = std::make_unique<GrblEmulator>();
     QVERIFY(m_emulator->start());
     m_emulator->setMotionMs(60);
+    // A machine with homing switched on, just powered: it waits in alarm.
+    m_emulator->setHomingEnabled(true);
     m_emulator->setState("Alarm");
 }
 
@@ -144,6 +177,12 @@ ControllerArucoMarkerIS *TestMarkerScan::createModule(int passes)
     portal->setSelectedSerialPortIndex(0);
     portal->setBootWaitMs(300);
     return c;
+}
+
+bool TestMarkerScan::sleptAndReset() const
+{
+    return m_emulator->waitFor([this] { return m_emulator->byteLog().contains(QByteArray("$SLP\n\x18\n", 7)); },
+                               2000);
 }
 
 QStringList TestMarkerScan::received() const
@@ -190,7 +229,7 @@ void TestMarkerScan::oneGeneratedPass()
     // Nothing was generated beside the program.
     QVERIFY(!QFile::exists(m_install.filePath("helpers/ASP/Temp_Gcode.gcode")));
     // Stopped: the machine put to sleep and reset, the run ended.
-    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(sleptAndReset());
     QVERIFY(m_emulator->countOf(0x18) >= 1);
     QVERIFY(!c->getIsImageStitchingProcessRunning());
     QVERIFY(!c->getStitchedImage().empty());
@@ -208,7 +247,7 @@ void TestMarkerScan::noGeneratedPass()
     QVERIFY(lines.contains("M2"));
     QVERIFY(!lines.contains("M02"));
     QVERIFY(!QFile::exists(m_rig->work.filePath("Temp_Gcode.gcode")));
-    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(sleptAndReset());
     QCOMPARE(c->getVideoCaptureSizePx(), 200);
 }
 
@@ -220,7 +259,7 @@ void TestMarkerScan::machineWithoutAlarm()
     c->startImageStitching();
     QVERIFY(!received().contains("$H"));
     QVERIFY(!received().contains("G0X10Y10"));
-    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(sleptAndReset());
     QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
 
@@ -281,7 +320,7 @@ void TestMarkerScan::failedGenerationStopsTheScan()
     QCOMPARE(m_rig->dialogs.calls.at(1).title, QString("GCode Generator"));
     QCOMPARE(m_rig->dialogs.calls.at(1).text, QString("Failed to generate GCode file!"));
     QVERIFY(!QFile::exists(m_rig->work.filePath("Temp_Gcode.gcode")));
-    QVERIFY(m_emulator->byteLog().contains("$SLP\n"));
+    QVERIFY(sleptAndReset());
     QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
 
@@ -301,6 +340,208 @@ void TestMarkerScan::cameraMissingStopsTheScan()
     QTest::qWait(20 * 50); // twenty timer intervals
     const QStringList lines = received();
     QVERIFY2(!lines.contains("$H") && !lines.contains("G0X10Y10"), qPrintable(lines.join('|')));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// The build ships the helper program beside the executable; LinuxCNC's
+// interpreter reads it in millimetres, and it sweeps an A2 board (594 x 420
+// mm) in 4 rows along X at moderate feeds without leaving it.
+void TestMarkerScan::shippedHelperProgram()
+{
+    const QString path = QStringLiteral(VX_BIN_DIR "/") + kHelperName;
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QProcess rs274;
+    rs274.start("rs274", {"-g", path});
+    rs274.closeWriteChannel();
+    QVERIFY(rs274.waitForFinished(30000));
+    const QString output = QString::fromUtf8(rs274.readAllStandardOutput() + rs274.readAllStandardError());
+    QVERIFY2(rs274.exitStatus() == QProcess::NormalExit && rs274.exitCode() == 0, qPrintable(output.right(2000)));
+    QVERIFY(output.contains("USE_LENGTH_UNITS(CANON_UNITS_MM)"));
+    QVERIFY(output.contains("PROGRAM_END()"));
+    QVERIFY2(!output.contains("STRAIGHT_TRAVERSE") && !output.contains("ARC_FEED"), qPrintable(output));
+
+    static const QRegularExpression feedPattern("SET_FEED_RATE\\(([-0-9.]+)\\)");
+    for (auto it = feedPattern.globalMatch(output); it.hasNext();) {
+        const double feed = it.next().captured(1).toDouble();
+        QVERIFY2(feed == 0.0 || (feed >= 500.0 && feed <= 3000.0), qPrintable(QString::number(feed)));
+    }
+    static const QRegularExpression movePattern("STRAIGHT_FEED\\(([-0-9.]+), ([-0-9.]+),");
+    QList<QPointF> moves;
+    for (auto it = movePattern.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        moves << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    QVERIFY(moves.size() >= 8);
+    for (const QPointF &p : moves)
+        QVERIFY2(p.x() >= 0 && p.x() <= 594 && p.y() >= 0 && p.y() <= 420,
+                 qPrintable(QString("%1 %2").arg(p.x()).arg(p.y())));
+    // Rows: moves across the whole width at one height, one in each quarter.
+    QList<double> rows;
+    for (int i = 1; i < moves.size(); ++i)
+        if (moves[i].y() == moves[i - 1].y() && qAbs(moves[i].x() - moves[i - 1].x()) >= 594)
+            rows << moves[i].y();
+    QCOMPARE(rows.size(), 4);
+    for (int quarter = 0; quarter < 4; ++quarter)
+        QVERIFY2(rows[quarter] > 105.0 * quarter && rows[quarter] < 105.0 * (quarter + 1),
+                 qPrintable(QString::number(rows[quarter])));
+}
+
+// Alarm, homing, Idle, the shipped helper program, two generated passes,
+// the stop: every program reaches the machine whole and in order, and the
+// files of the last pass can be read back.
+void TestMarkerScan::twoPassesWithShippedHelper()
+{
+    const QByteArray helper = readShippedHelper();
+    QVERIFY(!helper.isEmpty());
+    QTemporaryDir install;
+    QVERIFY(vxtest::writeScanInstallation(install, kHelperName, helper, "SCAN2"));
+    // The simulated camera of the shared installation, which outlives this one.
+    qputenv("FEROLIN_SIMULATED_CAMERAS", m_install.filePath("cameras.json").toLocal8Bit());
+    m_emulator->setMotionMs(20);
+    m_rig = std::make_unique<MarkerModuleRig>();
+    m_rig->templates = {m_template};
+    ControllerArucoMarkerIS *c = m_rig->create(install.path());
+    c->setAutomatedScanTimerInterval(50);
+    c->applyTemplateDefaultSettings();
+    c->setImageStitchingInputOption(3);
+    c->setIsIndustrialCamera(true);
+    c->setSelectedCameraName("Daheng Imaging MER2-503-36U3C");
+    c->setIsCameraViewEnabled(false);
+    c->setAutomatedPortalIterationCount(2);
+    const QString video = m_video;
+    c->getBusiness()->setCameraOpener([video](cv::VideoCapture &capture, int) { capture.open(video.toStdString()); });
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    portal->setSerialPortNameList({m_emulator->portName()});
+    portal->setSelectedSerialPortIndex(0);
+    portal->setBootWaitMs(300);
+    QStringList programs; // each generated program, as it was written
+    const QString generated = m_rig->work.filePath("Temp_Gcode.gcode");
+    auto watch = portal->getObservableSelectedGCodeFileNameNPath().subscribe([&](const QString &path) {
+        QFile file(path);
+        if (path == generated && file.open(QIODevice::ReadOnly))
+            programs << QString::fromLatin1(file.readAll());
+    });
+    c->startImageStitching();
+    watch.unsubscribe();
+    QCOMPARE(c->getAutomatedScanPass(), 3);
+    QCOMPARE(programs.size(), 2);
+
+    // $H, then the helper and both passes, each whole and in order.
+    const QStringList lines = received();
+    const int home = lines.indexOf("$H");
+    QVERIFY2(home >= 0, qPrintable(lines.join('|')));
+    QStringList expected = sentLines(helper);
+    for (const QString &program : programs)
+        expected << sentLines(program.toLatin1());
+    QCOMPARE(lines.mid(home + 1, expected.size()), expected);
+    QVERIFY(sentLines(programs.last().toLatin1()).size() > 2);
+
+    // The last pass's files.
+    const QString work = m_rig->work.path();
+    QFile dxf(work + "/Temp_Gcode.dxf");
+    QVERIFY(dxf.open(QIODevice::ReadOnly));
+    const QByteArray drawing = dxf.readAll();
+    QVERIFY(drawing.contains("ENTITIES") && drawing.trimmed().endsWith("EOF"));
+    const cv::Mat stitched = c->getStitchedImage();
+    for (const char *name : {"/PreviousIterationStitchedImage.jpg", "/PreviousIterationRealTimeWeightsImage.jpg",
+                             "/PreviousIterationMaskResult.jpg", "/RemoveTemplateDetailsMaskResult.jpg"}) {
+        const cv::Mat image = cv::imread((work + name).toStdString(), cv::IMREAD_UNCHANGED);
+        QVERIFY2(!image.empty(), name);
+        QCOMPARE(image.cols, stitched.cols);
+        QCOMPARE(image.rows, stitched.rows);
+    }
+    // Stopped at rest: put to sleep and reset without losing the position.
+    QVERIFY(sleptAndReset());
+    QVERIFY(!m_emulator->alarmsRaised().contains(3));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    QVERIFY(!portal->getIsSerialPortOpen());
+}
+
+// Homing fails: the scan says what it waits for. Unlocked without homing,
+// it asks before sweeping from a position nothing referenced; declined, it
+// sweeps once the machine has been homed.
+void TestMarkerScan::unlockWithoutHoming_data()
+{
+    QTest::addColumn<bool>("sweepAnyway");
+    QTest::newRow("sweep from here") << true;
+    QTest::newRow("home first") << false;
+}
+
+void TestMarkerScan::unlockWithoutHoming()
+{
+    QFETCH(bool, sweepAnyway);
+    m_emulator->setHomingFails(8);
+    ControllerArucoMarkerIS *c = createModule(0);
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    // The homing alarm's message, then the question.
+    m_rig->dialogs.buttons << QMessageBox::Ok << (sweepAnyway ? QMessageBox::Yes : QMessageBox::No);
+    QStringList messages;
+    auto shown = c->getModel()->getObservableProgressMessage().subscribe(
+        [&messages](const QString &message) { messages << message; });
+    const QString waiting("Automated scan waits for the gantry: please home or unlock the machine to go on.");
+    int step = 0;
+    int sweepLinesBeforeHoming = -1;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (step == 0 && messages.contains(waiting) && m_emulator->state() == "Alarm") {
+            step = 1;
+            portal->unlock();
+        } else if (step == 1 && m_rig->dialogs.count("question") == 1 && !sweepAnyway) {
+            step = 2;
+            QTimer::singleShot(200, [&] {
+                sweepLinesBeforeHoming = received().count("G0X10Y10");
+                portal->home();
+            });
+        }
+    });
+    driver.start(20);
+    c->startImageStitching();
+    driver.stop();
+    shown.unsubscribe();
+
+    QVERIFY2(m_rig->dialogs.count("question") == 1, qPrintable(received().join('|') + " / " + messages.join('|')));
+    const auto question = std::find_if(m_rig->dialogs.calls.begin(), m_rig->dialogs.calls.end(),
+                                       [](const auto &call) { return call.kind == "question"; });
+    QCOMPARE(question->title, QString("Automated Scan"));
+    QCOMPARE(question->text, QString("The gantry was unlocked without homing, so its position is not referenced.\n"
+                                     "Sweep the board from this position anyway?"));
+    const QStringList lines = received();
+    const int unlock = lines.indexOf("$X");
+    QVERIFY2(unlock > lines.indexOf("$H"), qPrintable(lines.join('|')));
+    QVERIFY(lines.contains("M2")); // the helper program ran to its end
+    if (sweepAnyway) {
+        QCOMPARE(lines.count("$H"), 1);
+        QVERIFY(lines.indexOf("G0X10Y10") > unlock);
+    } else {
+        QCOMPARE(sweepLinesBeforeHoming, 0);
+        QVERIFY(messages.contains("Automated scan waits for the gantry: please home the machine to go on."));
+        QCOMPARE(lines.count("$H"), 2);
+        QVERIFY(lines.indexOf("G0X10Y10") > lines.lastIndexOf("$H"));
+    }
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// Stop Generation while the gantry sweeps: it is held and comes to rest
+// before it is put to sleep and reset, so Grbl keeps its position.
+void TestMarkerScan::stopDuringSweepKeepsPosition()
+{
+    m_emulator->setMotionMs(400);
+    ControllerArucoMarkerIS *c = createModule(1);
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (received().contains("G0X10Y10") && m_emulator->state() == "Run") {
+            driver.stop();
+            c->stopAutomatedAreaScan();
+        }
+    });
+    driver.start(20);
+    c->startImageStitching();
+    driver.stop();
+    QVERIFY(sleptAndReset());
+    const QByteArray log = m_emulator->byteLog();
+    QVERIFY(log.lastIndexOf('!') >= 0 && log.lastIndexOf('!') < log.indexOf("$SLP"));
+    QVERIFY(!m_emulator->alarmsRaised().contains(3));
+    QVERIFY(!m_emulator->output().contains("Pgm End")); // the sweep did not run to its end
     QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
 

@@ -1,6 +1,6 @@
 #include "GrblEmulator.h"
 
-#include <QRegularExpression>
+#include <QPair>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -14,12 +14,15 @@
 
 namespace {
 const QByteArray kWelcome = "\r\nGrbl 1.1h ['$' for help]";
+const QByteArray kUnlockHint = "[MSG:'$H'|'$X' to unlock]";
 const auto kEpoch = std::chrono::steady_clock::now();
+constexpr int kHoldDecelerationMs = 40;
+constexpr int kMinHomingMs = 150;
 
 // Letter-number words of one G-code line (spaces and tabs already removed).
 struct Words {
     std::map<char, double> values;
-    QList<int> g;
+    QList<int> g; // G numbers times ten (G10 is 100, G91 910)
     QList<int> m;
     bool badNumber = false;
 };
@@ -50,6 +53,12 @@ Words parseWords(const QByteArray &line)
             words.values[letter] = value;
     }
     return words;
+}
+
+QByteArray axisValues(const double v[3])
+{
+    const auto n = [](double x) { return QByteArray::number(x, 'f', 3); };
+    return n(v[0]) + "," + n(v[1]) + "," + n(v[2]);
 }
 } // namespace
 
@@ -116,22 +125,24 @@ void GrblEmulator::run()
         }
         if (!m_slaveOpen) {
             m_slaveOpen = true;
+            m_wcoCounter = 0;
+            m_ovrCounter = 0;
             // The board restarts when the port opens and greets after booting.
             if (m_welcomeOnOpen)
                 reply(m_grbl ? kWelcome : QByteArray("start"), now + 60);
         }
         if (m_state == "Hold:1" && now >= m_holdRestMs)
             m_state = "Hold:0";
-        if ((m_moving || m_homing) && (m_state == "Run" || m_state == "Home") && now >= m_motionEndMs)
-            finishMotion(now);
+        advanceMotion(now);
+        processLines(now);
         while (!m_out.isEmpty() && m_out.first().dueMs <= now)
             writeNow(m_out.takeFirst().bytes);
-        m_changed.notify_all();
     }
 }
 
 void GrblEmulator::writeNow(const QByteArray &bytes)
 {
+    m_output.append(bytes);
     int done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
@@ -163,16 +174,60 @@ void GrblEmulator::reply(const QByteArray &text, long long now)
     }
 }
 
-QByteArray GrblEmulator::statusReport() const
+void GrblEmulator::answer(int number, const QByteArray &text, long long now)
 {
+    ++m_answered;
+    if (m_dropAnswers.erase(number) && text.endsWith("ok")) {
+        // Lost on the wire: whatever came before the "ok" still arrives.
+        const QByteArray rest = text.left(text.size() - 2).trimmed();
+        if (!rest.isEmpty())
+            reply(rest, now);
+        return;
+    }
+    reply(text, now);
+}
+
+void GrblEmulator::currentPosition(long long now, double out[3]) const
+{
+    std::copy(m_mpos, m_mpos + 3, out);
+    if (m_planner.isEmpty() || m_motionMs <= 0 || !(m_state == "Run" || m_state.startsWith("Hold")))
+        return;
+    const long long elapsed = m_blockDoneMs + (m_blockRunning ? now - m_blockStartMs : 0);
+    const double f = std::clamp(double(elapsed) / m_motionMs, 0.0, 1.0);
+    for (int a = 0; a < 3; ++a)
+        out[a] = m_blockStart[a] + (m_planner.first().target[a] - m_blockStart[a]) * f;
+}
+
+QByteArray GrblEmulator::statusReport()
+{
+    const long long now = nowMs();
+    double pos[3];
+    currentPosition(now, pos);
     int feed = 0;
-    if (m_state == "Run" || m_state == "Jog")
+    if (m_state == "Run" || m_state == "Jog" || m_state == "Home")
         feed = m_feed > 0 ? m_feed : 1000;
     else if (m_state == "Hold:1")
         feed = std::max(1, m_feed / 2);
-    const auto n = [](double v) { return QByteArray::number(v, 'f', 3); };
-    return "<" + m_state + "|MPos:" + n(m_mpos[0]) + "," + n(m_mpos[1]) + "," + n(m_mpos[2]) +
-           "|FS:" + QByteArray::number(feed) + ",0|WCO:" + n(m_wco[0]) + "," + n(m_wco[1]) + "," + n(m_wco[2]) + ">";
+    const bool busy = m_state != "Idle" && m_state != "Alarm" && m_state != "Sleep";
+    QByteArray report = "<" + m_state + "|MPos:" + axisValues(pos) + "|FS:" + QByteArray::number(feed) + ",0";
+    if (!m_pins.isEmpty())
+        report += "|Pn:" + m_pins;
+    // As Grbl does: the offset now and then, the overrides on other reports.
+    if (m_wcoCounter > 0) {
+        --m_wcoCounter;
+    } else {
+        m_wcoCounter = (busy ? 30 : 10) - 1;
+        if (m_ovrCounter == 0)
+            m_ovrCounter = 1;
+        report += "|WCO:" + axisValues(m_wco);
+    }
+    if (m_ovrCounter > 0) {
+        --m_ovrCounter;
+    } else {
+        m_ovrCounter = (busy ? 20 : 10) - 1;
+        report += "|Ov:100,100,100";
+    }
+    return report + ">";
 }
 
 void GrblEmulator::onByte(char c, long long now)
@@ -181,41 +236,49 @@ void GrblEmulator::onByte(char c, long long now)
     switch (c) {
     case '?':
         ++m_realtime[c];
-        reply(statusReport(), now);
+        if (m_locked)
+            return;
+        if (!m_nextReport.isEmpty()) {
+            reply(m_nextReport, now);
+            m_nextReport.clear();
+        } else {
+            reply(statusReport(), now);
+        }
         return;
     case '!':
         ++m_realtime[c];
+        if (m_locked)
+            return;
         if (m_state == "Run") {
+            m_blockDoneMs += m_blockRunning ? now - m_blockStartMs : 0;
+            m_blockRunning = false;
             m_state = "Hold:1";
-            m_holdRestMs = now + 40;
-            m_holdLeftMs = std::max(0LL, m_motionEndMs - now);
+            m_holdRestMs = now + kHoldDecelerationMs;
+        } else if (m_state == "Idle") {
+            // Grbl holds standing still too.
+            m_state = "Hold:0";
         }
         return;
     case '~':
         ++m_realtime[c];
-        if (m_state == "Hold:0" || m_state == "Hold:1") {
+        if (m_locked || !m_state.startsWith("Hold"))
+            return;
+        if (m_planner.isEmpty()) {
+            m_state = "Idle";
+        } else {
             m_state = "Run";
-            m_motionEndMs = now + m_holdLeftMs;
+            m_blockStartMs = now;
+            m_blockRunning = true;
         }
         return;
-    case 0x18: {
+    case 0x18:
         ++m_realtime[c];
-        const bool inMotion = m_state == "Run" || m_state == "Home";
-        const bool asleep = m_state == "Sleep";
-        m_moving = false;
-        m_homing = false;
-        m_lineBuffer.clear();
-        m_out.clear();
-        m_state = (inMotion || asleep) ? "Alarm" : (m_state == "Alarm" ? "Alarm" : "Idle");
-        if (inMotion)
-            reply("ALARM:3", now);
-        reply(m_grbl ? kWelcome : QByteArray("start"), now);
-        if (m_state == "Alarm")
-            reply("[MSG:'$H'|'$X' to unlock]", now);
+        resetController(now);
         return;
-    }
     case '\n':
-        onLine(m_lineBuffer, now);
+        ++m_lineCount;
+        m_lines.append(m_lineBuffer);
+        m_inbox.append({m_lineCount, m_lineBuffer});
         m_lineBuffer.clear();
         return;
     case '\r':
@@ -225,111 +288,261 @@ void GrblEmulator::onByte(char c, long long now)
     }
 }
 
-void GrblEmulator::onLine(const QByteArray &line, long long now)
+void GrblEmulator::resetController(long long now)
 {
-    m_lines.append(line);
-    ++m_lineCount;
-    const auto failure = m_failLines.find(m_lineCount);
-    if (failure != m_failLines.end()) {
-        ++m_answered;
-        reply("error:" + QByteArray::number(failure->second), now);
+    const bool homing = m_state == "Home";
+    const bool inMotion = homing || m_state == "Run" || m_state == "Hold:1" || m_state == "Jog";
+    double pos[3];
+    currentPosition(now, pos);
+    std::copy(pos, pos + 3, m_mpos);
+    std::copy(pos, pos + 3, m_plannedEnd);
+    m_planner.clear();
+    m_blockRunning = false;
+    m_blockDoneMs = 0;
+    m_inbox.clear();
+    m_lineBuffer.clear();
+    m_out.clear();
+    m_dwellUntilMs = -1;
+    m_homeEndMs = -1;
+    m_absolute = true;
+    m_wcoCounter = 0;
+    m_ovrCounter = 0;
+    const int alarm = homing ? 6 : inMotion ? 3 : 0;
+    const bool alarmState =
+        alarm != 0 || m_locked || m_state == "Alarm" || m_state == "Sleep" || m_homingEnabled;
+    m_locked = false;
+    m_state = alarmState ? "Alarm" : "Idle";
+    if (!m_grbl) {
+        reply("start", now);
         return;
     }
-    bool deferOk = false;
-    const QByteArray answer = executeLine(line, now, deferOk);
-    if (!deferOk) {
-        ++m_answered;
-        reply(answer, now);
+    if (alarm) {
+        m_alarms << alarm;
+        reply("ALARM:" + QByteArray::number(alarm), now);
+    }
+    reply(kWelcome, now);
+    if (alarmState)
+        reply(kUnlockHint, now);
+}
+
+void GrblEmulator::enterAlarm(int alarm, long long now)
+{
+    double pos[3];
+    currentPosition(now, pos);
+    std::copy(pos, pos + 3, m_mpos);
+    std::copy(pos, pos + 3, m_plannedEnd);
+    m_planner.clear();
+    m_blockRunning = false;
+    m_inbox.clear();
+    m_dwellUntilMs = -1;
+    m_homeEndMs = -1;
+    m_state = "Alarm";
+    m_alarms << alarm;
+    reply("ALARM:" + QByteArray::number(alarm), now);
+    // Limit alarms halt everything until a reset.
+    if (alarm == 1 || alarm == 2) {
+        m_locked = true;
+        if (alarm == 1)
+            m_pins = "X";
+        reply("[MSG:Reset to continue]", now);
     }
 }
 
-QByteArray GrblEmulator::executeLine(const QByteArray &original, long long now, bool &deferOk)
+void GrblEmulator::startBlock(long long now)
 {
+    std::copy(m_mpos, m_mpos + 3, m_blockStart);
+    m_blockStartMs = now;
+    m_blockDoneMs = 0;
+    m_blockRunning = true;
+    m_state = "Run";
+}
+
+void GrblEmulator::advanceMotion(long long now)
+{
+    if (m_state == "Home" && m_homeEndMs >= 0 && now >= m_homeEndMs) {
+        m_homeEndMs = -1;
+        if (m_homingFails != 0) {
+            // A failed homing resets Grbl, which then waits in alarm.
+            const int alarm = m_homingFails;
+            m_homingFails = 0;
+            m_state = "Alarm";
+            m_inbox.clear();
+            m_alarms << alarm;
+            reply("ALARM:" + QByteArray::number(alarm), now);
+            reply(kWelcome, now);
+            reply(kUnlockHint, now);
+        } else {
+            std::fill(m_mpos, m_mpos + 3, 0.0);
+            std::fill(m_plannedEnd, m_plannedEnd + 3, 0.0);
+            m_pins.clear();
+            m_state = "Idle";
+            answer(m_homingLine, "ok", now);
+        }
+    }
+    while (m_state == "Run" && m_blockRunning && !m_planner.isEmpty() &&
+           m_blockDoneMs + now - m_blockStartMs >= m_motionMs) {
+        std::copy(m_planner.first().target, m_planner.first().target + 3, m_mpos);
+        m_planner.removeFirst();
+        if (m_planner.isEmpty()) {
+            m_blockRunning = false;
+            m_state = "Idle";
+        } else {
+            startBlock(now);
+        }
+    }
+    if (m_dwellUntilMs >= 0 && now >= m_dwellUntilMs) {
+        m_dwellUntilMs = -1;
+        answer(m_dwellLine, "ok", now);
+    }
+}
+
+void GrblEmulator::processLines(long long now)
+{
+    while (!m_inbox.isEmpty() && executeLine(m_inbox.first().second, m_inbox.first().first, now))
+        m_inbox.removeFirst();
+}
+
+bool GrblEmulator::idleForSystemCommand() const { return m_state == "Idle" || m_state == "Alarm"; }
+
+bool GrblEmulator::executeLine(const QByteArray &original, int number, long long now)
+{
+    // A locked controller reads nothing; the reset throws the lines away.
+    if (m_locked)
+        return true;
+    // One line at a time: homing and a dwell keep the next one waiting.
+    if (m_state == "Home" || m_dwellUntilMs >= 0)
+        return false;
+    const auto failure = m_failLines.find(number);
+    if (failure != m_failLines.end()) {
+        answer(number, "error:" + QByteArray::number(failure->second), now);
+        return true;
+    }
     QByteArray line = original.toUpper();
     line.replace(' ', QByteArray());
     line.replace('\t', QByteArray());
-    if (line.isEmpty())
-        return "ok";
-    if (!m_grbl)
-        return "echo:Unknown command: \"" + line + "\"\r\nok";
-    if (line == "$I")
-        return "[VER:1.1h.20190825:]\r\n[OPT:V,15,128]\r\nok";
-    if (line == "$X") {
-        if (m_state == "Alarm") {
-            m_state = "Idle";
-            return "[MSG:Caution: Unlocked]\r\nok";
+    if (!m_grbl) {
+        answer(number, "echo:Unknown command: \"" + line + "\"\r\nok", now);
+        return true;
+    }
+    if (line.isEmpty()) {
+        answer(number, "ok", now);
+        return true;
+    }
+    if (line.startsWith('$')) {
+        if (line == "$X") {
+            if (m_state == "Alarm") {
+                m_state = "Idle";
+                m_pins.clear();
+                answer(number, "[MSG:Caution: Unlocked]\r\nok", now);
+            } else {
+                answer(number, "ok", now);
+            }
+            return true;
         }
-        return "ok";
+        if (!idleForSystemCommand()) {
+            answer(number, "error:8", now);
+            return true;
+        }
+        if (line == "$H") {
+            if (!m_homingEnabled) {
+                answer(number, "error:5", now);
+                return true;
+            }
+            m_state = "Home";
+            m_homeEndMs = now + std::max(m_motionMs, kMinHomingMs);
+            m_homingLine = number;
+        } else if (line == "$SLP") {
+            m_state = "Sleep";
+            answer(number, "ok\r\n[MSG:Sleeping]", now);
+        } else if (line == "$I") {
+            answer(number, "[VER:1.1h.20190825:]\r\n[OPT:V,15,128]\r\nok", now);
+        } else {
+            answer(number, "ok", now);
+        }
+        return true;
     }
-    if (line == "$H") {
-        m_state = "Home";
-        m_homing = true;
-        m_target[0] = m_target[1] = m_target[2] = 0;
-        m_motionEndMs = now + std::max(m_motionMs, 50);
-        deferOk = true;
-        return QByteArray();
+    if (m_state == "Alarm" || m_state == "Sleep") {
+        answer(number, "error:9", now);
+        return true;
     }
-    if (line == "$SLP") {
-        m_state = "Sleep";
-        return "ok";
-    }
-    if (line.startsWith('$'))
-        return "ok";
-    if (m_state == "Alarm" || m_state == "Sleep")
-        return "error:9";
-    if (m_moving || m_homing)
-        return "error:8"; // the sender waits for each answer: a busy board is a test fault
 
     const Words words = parseWords(line);
-    if (words.badNumber)
-        return "error:2";
+    if (words.badNumber) {
+        answer(number, "error:2", now);
+        return true;
+    }
+    const char axes[] = {'X', 'Y', 'Z'};
+    bool motion = false;
+    bool hasAxis = false;
+    bool setOffset = false;
+    bool dwell = false;
+    for (char axis : axes)
+        hasAxis = hasAxis || words.values.count(axis);
+    for (int g : words.g) {
+        if (g == 0 || g == 10)
+            motion = true;
+        else if (g == 100 && words.values.count('L') && int(words.values.at('L')) == 20)
+            setOffset = true;
+        else if (g == 40)
+            dwell = true;
+    }
+    bool programEnd = false;
+    for (int m : words.m)
+        programEnd = programEnd || m == 2 || m == 30;
+    // Modal motion: a bare "X10" after a G1 line moves too.
+    motion = (motion || (words.g.isEmpty() && hasAxis)) && hasAxis && !setOffset;
+    // Offsets, dwells and the program end take effect once the motion has ended.
+    if ((setOffset || dwell || programEnd) && (!m_planner.isEmpty() || m_state != "Idle"))
+        return false;
+    if (motion && m_planner.size() >= kPlannerBlocks)
+        return false;
+
     if (words.values.count('F'))
         m_feed = int(words.values.at('F'));
-    bool motion = false;
     for (int g : words.g) {
         if (g == 900)
             m_absolute = true;
         else if (g == 910)
             m_absolute = false;
-        else if (g == 0 || g == 10)
-            motion = true;
-        else if (g == 100 && words.values.count('L') && int(words.values.at('L')) == 20) {
-            const char axes[] = {'X', 'Y', 'Z'};
-            for (int a = 0; a < 3; ++a)
-                if (words.values.count(axes[a]))
-                    m_wco[a] = m_mpos[a] - words.values.at(axes[a]);
+    }
+    if (setOffset) {
+        for (int a = 0; a < 3; ++a)
+            if (words.values.count(axes[a]))
+                m_wco[a] = m_mpos[a] - words.values.at(axes[a]);
+        m_wcoCounter = 0; // the next report carries the new offset
+    }
+    if (dwell) {
+        const long dwellMs = std::lround(words.values.count('P') ? words.values.at('P') * 1000.0 : 0.0);
+        if (dwellMs > 0) {
+            m_dwellUntilMs = now + dwellMs;
+            m_dwellLine = number;
+            return true;
         }
     }
-    for (int m : words.m)
-        if (m == 2 || m == 30)
-            return "[MSG:Pgm End]\r\nok";
-    if (!motion)
-        return "ok";
-    const char axes[] = {'X', 'Y', 'Z'};
-    for (int a = 0; a < 3; ++a) {
-        m_target[a] = m_mpos[a];
-        if (words.values.count(axes[a]))
-            m_target[a] = m_absolute ? words.values.at(axes[a]) + m_wco[a] : m_mpos[a] + words.values.at(axes[a]);
+    if (programEnd) {
+        m_absolute = true;
+        answer(number, "[MSG:Pgm End]\r\nok", now);
+        return true;
     }
-    if (m_motionMs <= 0) {
-        std::copy(m_target, m_target + 3, m_mpos);
-        return "ok";
+    if (motion) {
+        Block block;
+        for (int a = 0; a < 3; ++a) {
+            block.target[a] = m_plannedEnd[a];
+            if (words.values.count(axes[a]))
+                block.target[a] = m_absolute ? words.values.at(axes[a]) + m_wco[a]
+                                             : m_plannedEnd[a] + words.values.at(axes[a]);
+        }
+        std::copy(block.target, block.target + 3, m_plannedEnd);
+        if (m_motionMs <= 0 && m_planner.isEmpty() && m_state == "Idle") {
+            std::copy(block.target, block.target + 3, m_mpos);
+        } else {
+            m_planner.append(block);
+            if (m_state == "Idle")
+                startBlock(now);
+        }
     }
-    m_state = "Run";
-    m_moving = true;
-    m_motionEndMs = now + m_motionMs;
-    deferOk = true;
-    return QByteArray();
-}
-
-void GrblEmulator::finishMotion(long long now)
-{
-    std::copy(m_target, m_target + 3, m_mpos);
-    m_moving = false;
-    m_homing = false;
-    m_state = "Idle";
-    ++m_answered;
-    reply("ok", now);
+    answer(number, "ok", now);
+    return true;
 }
 
 void GrblEmulator::setSilent(bool silent)
@@ -364,17 +577,35 @@ void GrblEmulator::setMotionMs(int ms)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_motionMs = ms;
 }
+void GrblEmulator::setHomingEnabled(bool enabled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_homingEnabled = enabled;
+}
+void GrblEmulator::setHomingFails(int alarm)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_homingFails = alarm;
+}
 void GrblEmulator::failLine(int lineNumber, int errorCode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failLines[lineNumber] = errorCode;
 }
+void GrblEmulator::dropAnswer(int lineNumber)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropAnswers.insert(lineNumber);
+}
+void GrblEmulator::replaceNextReport(const QByteArray &line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextReport = line;
+}
 void GrblEmulator::raiseAlarm(int alarm)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_state = "Alarm";
-    m_moving = false;
-    reply("ALARM:" + QByteArray::number(alarm), nowMs());
+    enterAlarm(alarm, nowMs());
 }
 void GrblEmulator::setState(const QByteArray &state)
 {
@@ -394,6 +625,16 @@ QByteArray GrblEmulator::byteLog() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_log;
 }
+QByteArray GrblEmulator::output() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_output;
+}
+QList<int> GrblEmulator::alarmsRaised() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_alarms;
+}
 QList<QByteArray> GrblEmulator::lines() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -410,25 +651,48 @@ QByteArray GrblEmulator::state() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_state;
 }
+bool GrblEmulator::isLocked() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_locked;
+}
+bool GrblEmulator::isRelative() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_absolute;
+}
+int GrblEmulator::plannedBlocks() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_planner.size();
+}
 double GrblEmulator::machineX() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_mpos[0];
+    double pos[3];
+    currentPosition(nowMs(), pos);
+    return pos[0];
 }
 double GrblEmulator::machineY() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_mpos[1];
+    double pos[3];
+    currentPosition(nowMs(), pos);
+    return pos[1];
 }
 double GrblEmulator::workX() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_mpos[0] - m_wco[0];
+    double pos[3];
+    currentPosition(nowMs(), pos);
+    return pos[0] - m_wco[0];
 }
 double GrblEmulator::workY() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_mpos[1] - m_wco[1];
+    double pos[3];
+    currentPosition(nowMs(), pos);
+    return pos[1] - m_wco[1];
 }
 int GrblEmulator::linesAnswered() const
 {

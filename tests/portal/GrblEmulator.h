@@ -1,27 +1,40 @@
 #pragma once
-// A Grbl 1.1 controller board of our own behind a pseudo-terminal, for the
-// gantry tests. The slave side's name is the port to open. It acts on the
-// real-time bytes ?, !, ~ and 0x18 at once, answers each line with ok or
-// error:N, moves its position on G0/G1 (G90/G91), sets work offsets on
-// G10 L20, homes ($H), unlocks ($X), sleeps ($SLP), identifies itself ($I
-// and a welcome line shortly after the port is opened or reset) and reports
-// the end of a program (M2/M30). Numbers with an exponent are refused
-// (error:2), as Grbl does. Faults can be scripted: silence, an alarm,
-// error:N on a given line, replies split across writes, slow answers, a
-// port that disappears. Every byte received is logged.
+// A Grbl 1.1h controller board of our own behind a pseudo-terminal, for the
+// gantry tests. The slave side's name is the port to open. It speaks as the
+// real firmware does where the program depends on it:
+// - the real-time bytes ?, !, ~ and 0x18 act at once; "!" holds in Idle
+//   too (Hold:0); a reset returns to Idle, or Alarm when homing is enabled
+//   or it was in alarm, and raises ALARM:3 when it came in motion;
+// - lines are read in order; motion lines are planned (up to 15 blocks)
+//   and answered "ok" at once, a full planner holds the next line back;
+//   G10, G4 and M2/M30 wait for the motion to end, M2/M30 then report
+//   "[MSG:Pgm End]"; the position moves block by block in real time;
+// - "$" commands other than $X refuse to run outside Idle and Alarm
+//   (error:8), $H with homing disabled answers error:5;
+// - a limit alarm (1 or 2) locks it until a reset: it reads no line and
+//   answers nothing, not even "?";
+// - status reports carry WCO: and Ov: now and then, as Grbl does, and Pn:
+//   while a limit switch is pressed;
+// - the welcome line comes after a reset (and, as a board does, when the
+//   port is opened, unless switched off).
+// Faults can be scripted: silence, error:N, a lost or a corrupted answer,
+// replies split across writes, slow answers, a failing homing, a port
+// that disappears. Every byte received and sent is logged.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 class GrblEmulator {
 public:
+    static constexpr int kPlannerBlocks = 15;
+
     GrblEmulator();
     ~GrblEmulator();
 
@@ -37,17 +50,26 @@ public:
     void setSplitReplies(bool split);            // each reply in two writes, 15 ms apart
     void setWelcomeOnOpen(bool welcome);         // greet when the port is opened (default on)
     void setIdentifiesAsGrbl(bool grbl);         // false: answers like another device
-    void setMotionMs(int ms);                    // how long each move runs (default 0)
+    void setMotionMs(int ms);                    // how long each planned block runs (default 0)
+    void setHomingEnabled(bool enabled);         // $22: $H allowed, a reset ends in Alarm
+    void setHomingFails(int alarm);              // the next homing ends in ALARM:alarm (0: succeeds)
     void failLine(int lineNumber, int errorCode); // answer line N (from 1) with error:code
-    void raiseAlarm(int alarm);                  // "ALARM:n", state Alarm
-    void setState(const QByteArray &state);      // e.g. "Idle", "Alarm", "Home"
+    void dropAnswer(int lineNumber);             // line N's "ok" is lost on the wire
+    void replaceNextReport(const QByteArray &line); // the next status report is this line instead
+    void raiseAlarm(int alarm);                  // "ALARM:n"; 1 and 2 lock it until a reset
+    void setState(const QByteArray &state);      // e.g. "Idle", "Alarm", "Hold:1"
     void sendRaw(const QByteArray &bytes);       // written as is
 
-    // What arrived.
+    // What arrived and what was said.
     QByteArray byteLog() const;
+    QByteArray output() const;                   // every byte written to the port
+    QList<int> alarmsRaised() const;             // every alarm, also one the port closed on
     QList<QByteArray> lines() const;             // lines received, without the newline
     int countOf(char realtime) const;            // real-time bytes received
     QByteArray state() const;
+    bool isLocked() const;
+    bool isRelative() const;                     // G91 in force
+    int plannedBlocks() const;
     double machineX() const;
     double machineY() const;
     double workX() const;
@@ -61,29 +83,43 @@ private:
         long long dueMs;
         QByteArray bytes;
     };
+    struct Block {
+        double target[3];
+    };
     void run();
     void onByte(char c, long long now);
-    void onLine(const QByteArray &line, long long now);
-    QByteArray executeLine(const QByteArray &line, long long now, bool &deferOk);
+    void processLines(long long now);
+    // False when the line must wait (planner full, motion to finish first).
+    bool executeLine(const QByteArray &line, int number, long long now);
+    void answer(int number, const QByteArray &text, long long now);
     void reply(const QByteArray &text, long long now);
     void writeNow(const QByteArray &bytes);
-    QByteArray statusReport() const;
-    void finishMotion(long long now);
+    QByteArray statusReport();
+    void advanceMotion(long long now);
+    void startBlock(long long now);
+    void currentPosition(long long now, double out[3]) const;
+    void resetController(long long now);
+    void enterAlarm(int alarm, long long now);
+    bool idleForSystemCommand() const;
     long long nowMs() const;
 
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     int m_master = -1;
     QString m_portName;
 
     QByteArray m_log;
+    QByteArray m_output;
     QList<QByteArray> m_lines;
     std::map<char, int> m_realtime;
     QByteArray m_lineBuffer;
+    QList<QPair<int, QByteArray>> m_inbox; // lines read but not yet executed, with their numbers
     QList<Pending> m_out;
+    QList<int> m_alarms;
     std::map<int, int> m_failLines;
+    std::set<int> m_dropAnswers;
+    QByteArray m_nextReport;
     int m_lineCount = 0;
     int m_answered = 0;
 
@@ -93,18 +129,29 @@ private:
     bool m_welcomeOnOpen = true;
     bool m_grbl = true;
     int m_motionMs = 0;
+    bool m_homingEnabled = false;
+    int m_homingFails = 0;
     bool m_slaveOpen = false;
 
     QByteArray m_state = "Idle";
+    bool m_locked = false;
+    QByteArray m_pins;
     bool m_absolute = true;
     int m_feed = 0;
     double m_mpos[3] = {0, 0, 0};
     double m_wco[3] = {0, 0, 0};
-    // A move under way: target, end time, and the ok it owes.
-    bool m_moving = false;
-    double m_target[3] = {0, 0, 0};
-    long long m_motionEndMs = 0;
-    long long m_holdLeftMs = 0;
-    long long m_holdRestMs = 0;
-    bool m_homing = false;
+    double m_plannedEnd[3] = {0, 0, 0}; // where the planned blocks end
+    // The planner; its first block runs (or is held) while the state is Run or Hold.
+    QList<Block> m_planner;
+    double m_blockStart[3] = {0, 0, 0};
+    long long m_blockStartMs = 0;
+    long long m_blockDoneMs = 0;  // time the running block has already run before a hold
+    bool m_blockRunning = false;
+    long long m_holdRestMs = 0;   // Hold:1 turns Hold:0 then
+    long long m_dwellUntilMs = -1;
+    int m_dwellLine = 0;
+    long long m_homeEndMs = -1;
+    int m_homingLine = 0;
+    int m_wcoCounter = 0;
+    int m_ovrCounter = 0;
 };

@@ -28,14 +28,19 @@ struct PortalRig {
         controller->setSelectedSerialPortIndex(0);
         controller->setBootWaitMs(1000);
     }
-    // Connects and waits for the first status report.
+    // Connects and waits for the first status report (Idle).
     void connect()
     {
         create();
-        controller->setStartSerialPortConnection(true);
-        QVERIFY(controller->getIsSerialPortOpen());
-        QVERIFY(controller->getIsDeviceIdentified());
+        open();
         QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 1, 3000);
+    }
+    // Asks for the connection and waits until the device answered as Grbl.
+    void open()
+    {
+        controller->setStartSerialPortConnection(true);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->getIsSerialPortOpen(), 5000);
+        QVERIFY(controller->getIsDeviceIdentified());
     }
     ~PortalRig()
     {

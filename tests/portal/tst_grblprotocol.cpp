@@ -112,6 +112,13 @@ private slots:
                                            << 900;
         QTest::newRow("malformed position: nothing") << QByteArray("<Idle|MPos:abc,1,2|FS:0,0>") << 0 << QVariant()
                                                      << QVariant() << -1 << -1;
+        QTest::newRow("not a finite position: nothing") << QByteArray("<Idle|MPos:nan,inf,0|FS:0,0>") << 0
+                                                        << QVariant() << QVariant() << -1 << -1;
+        QTest::newRow("position beyond a float: nothing") << QByteArray("<Idle|MPos:1e39,2,0|FS:0,0>") << 0
+                                                          << QVariant() << QVariant() << -1 << -1;
+        QTest::newRow("offset beyond a float: machine only")
+            << QByteArray("<Idle|MPos:1,2,0|FS:0,0|WCO:-1e300,0,0>") << 0 << QVariant(QPointF(1, 2)) << QVariant()
+            << -1 << -1;
         QTest::newRow("not a report") << QByteArray("[MSG:Caution: Unlocked]") << 0 << QVariant() << QVariant() << -1
                                       << -1;
         QTest::newRow("error line") << QByteArray("error:20") << 0 << QVariant() << QVariant() << -1 << -1;
@@ -174,8 +181,9 @@ private slots:
     }
 
     // The end of a stop: Hold:0 at rest clears IsStopping after 100 ms
-    // (whose subscriber writes the soft reset); idle or alarm with nothing
-    // to stop cancels it without a reset; other states keep it.
+    // (whose subscriber writes the soft reset); an alarm, which Grbl does
+    // not hold, cancels it without a reset; other states keep it (Grbl
+    // holds in Idle too, so an Idle report only predates the hold).
     void stopHandshake_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -187,7 +195,8 @@ private slots:
         QTest::newRow("hold:1 still slowing") << QByteArray("<Hold:1|MPos:0,0,0|FS:300,0>") << true << 0 << false;
         QTest::newRow("hold:0 with feed") << QByteArray("<Hold:0|MPos:0,0,0|FS:10,0>") << true << 0 << false;
         QTest::newRow("run") << QByteArray("<Run|MPos:0,0,0|FS:1000,0>") << true << 0 << false;
-        QTest::newRow("idle: nothing to stop") << QByteArray("<Idle|MPos:0,0,0|FS:0,0>") << false << 0 << false;
+        QTest::newRow("idle report written before the hold") << QByteArray("<Idle|MPos:0,0,0|FS:0,0>") << true << 0
+                                                             << false;
         QTest::newRow("alarm: nothing to stop") << QByteArray("<Alarm|MPos:0,0,0|FS:0,0>") << false << 0 << false;
     }
     void stopHandshake()
@@ -211,6 +220,45 @@ private slots:
         QCOMPARE(resetCount, resets);
         QCOMPARE(clock.elapsed() >= 100, waited);
         subscription.unsubscribe();
+    }
+
+    // Lines longer than Grbl sends are refused whole, logged, and never
+    // searched: a report of 30,000 digits once overflowed the stack.
+    void overlongRepliesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("read");
+        const QByteArray report = "<Idle|MPos:1,2,0|FS:0,0>";
+        QTest::newRow("30,000 digits") << QByteArray("<Idle|MPos:") + QByteArray(30000, '7') + ",0,0|FS:0,0>" << false;
+        QTest::newRow("one byte over") << report + QByteArray(257 - report.size(), ' ') << false;
+        QTest::newRow("at the limit") << report + QByteArray(256 - report.size(), ' ') << true;
+    }
+    void overlongRepliesRefused()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, read);
+        ModelAreaScanPortal model;
+        GrblLink link(&model);
+        QSignalSpy machine(&model, &ModelAreaScanPortal::on_setMachinePosXY);
+        QSignalSpy status(&model, &ModelAreaScanPortal::on_setStatusIndex);
+        QStringList warnings;
+        static QStringList *sink = nullptr;
+        sink = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &,
+                                                                    const QString &text) {
+            if (type == QtWarningMsg && sink)
+                *sink << text;
+        });
+        const bool parsed = link.parseFeedBackLine(line);
+        qInstallMessageHandler(previous);
+        sink = nullptr;
+        QCOMPARE(parsed, read);
+        QCOMPARE(machine.count(), read ? 1 : 0);
+        QCOMPARE(status.count(), read ? 1 : 0);
+        QCOMPARE(warnings.size(), read ? 0 : 1);
+        if (!read)
+            QVERIFY2(warnings.first().contains("refused a reply of " + QString::number(line.size()) + " bytes"),
+                     qPrintable(warnings.first()));
     }
 
     void hold0WithoutStopChangesNothing()

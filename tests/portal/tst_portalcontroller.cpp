@@ -1,7 +1,8 @@
 // The controller against the emulator: connecting and identifying the
 // peer, the poll task and its give-up, G-code runs (order, stop, a second
-// run, a vanished port), the bytes of every operation and the bounded
-// waits of the GUI thread.
+// run, a lost answer, an alarm, a vanished port), disconnecting a moving
+// machine, the bytes of every operation and the bounded waits of the GUI
+// thread.
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -65,8 +66,7 @@ private slots:
         rig.emulator.setWelcomeOnOpen(false);
         rig.create();
         rig.controller->setBootWaitMs(200);
-        rig.controller->setStartSerialPortConnection(true);
-        QVERIFY(rig.controller->getIsDeviceIdentified());
+        rig.open();
         QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
     }
 
@@ -80,6 +80,7 @@ private slots:
         rig.controller->setBootWaitMs(200);
         rig.controller->setExchangeTimeoutMs(300);
         rig.controller->setStartSerialPortConnection(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsConnecting(), 3000);
         QVERIFY(!rig.controller->getIsDeviceIdentified());
         QVERIFY(!rig.controller->getIsSerialPortOpen());
         rig.controller->home();
@@ -137,7 +138,7 @@ private slots:
         rig.controller->setSelectedSerialPortIndex(1);
         rig.controller->setStartSerialPortConnection(true);
         rig.controller->setStartSerialPortConnection(true); // repeated request: starts over, no second port
-        QVERIFY(rig.controller->getIsSerialPortOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen(), 5000);
         QTRY_COMPARE(rig.controller->getStatusIndex(), 1);
         const auto messages = rig.controller->getObservableFeedBackMessage();
         const auto before = messages.publicationCount();
@@ -280,7 +281,8 @@ private slots:
         QCOMPARE(rig.emulator.lines().size(), 0);
     }
 
-    // Stop mid-file: "!", then at Hold:0 with feed 0 the soft reset about 100 ms later; the run ends.
+    // Stop mid-file: "!", then at Hold:0 with feed 0 the soft reset about
+    // 100 ms later; the run ends, and the machine stops where it was held.
     void stopMidFile()
     {
         QTemporaryDir dir;
@@ -301,24 +303,173 @@ private slots:
         QVERIFY(rig.controller->waitForSender(2000));
         QVERIFY(!rig.controller->getIsFileRunning());
         QVERIFY(!rig.controller->getIsStopping());
-        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1").size(), 1);
+        // The lines went into Grbl's planner; the hold stopped the first move.
+        QVERIFY2(rig.emulator.machineX() < 10.0, qPrintable(QString::number(rig.emulator.machineX())));
+        QVERIFY(!rig.emulator.alarmsRaised().contains(3));
         const QByteArray log = rig.emulator.byteLog();
         QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
     }
 
-    // Grbl ignores a feed hold while idle: the stop must not end later runs.
-    void stopWhileIdleDoesNotStick()
+    // Grbl holds a machine that stands still too (Hold:0): the stop ends in
+    // the soft reset even when a report written before the "!" still says
+    // Idle, so that the next run starts the file instead of resuming.
+    void stopWhileIdleEndsInReset()
     {
         QTemporaryDir dir;
         PortalRig rig;
         rig.connect();
+        rig.emulator.setAnswerDelayMs(60); // reports still on their way when "!" arrives
         rig.controller->stop();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 3000));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 2000);
-        QCOMPARE(rig.emulator.countOf('\x18'), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 2000);
+        QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(5000));
         QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2", "G1X3"}));
+        QCOMPARE(rig.emulator.machineX(), 3.0);
+    }
+
+    // A run whose answer is lost, with the machine at rest, ends with a
+    // message naming the line; a dwell longer than the watchdog does not.
+    void answerWatchdog_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("lostAnswer"); // 0: none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("endX");
+        QTest::newRow("lost ok") << QByteArray("G1X1\nG1X2\n; note\nG1X3\nG1X4\n") << 2
+                                 << "The gantry stopped answering at line 2 of the G-code file.\nThe run was ended."
+                                 << 2.0;
+        QTest::newRow("lost ok after a comment") << QByteArray("G1X1\n; note\nG1X3\nG1X4\n") << 2
+                                                 << "The gantry stopped answering at line 3 of the G-code file.\n"
+                                                    "The run was ended."
+                                                 << 3.0;
+        QTest::newRow("dwell longer than the watchdog") << QByteArray("G1X1\nG4P0.8\nG1X2\n") << 0 << QString()
+                                                        << 2.0;
+    }
+    void answerWatchdog()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(int, lostAnswer);
+        QFETCH(QString, message);
+        QFETCH(double, endX);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setAnswerWatchdogMs(400);
+        if (lostAnswer > 0)
+            rig.emulator.dropAnswer(lostAnswer);
+        QStringList shown;
+        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) {
+            if (!text.isEmpty())
+                shown << text;
+        });
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "run.gcode", program));
+        rig.controller->runOrResume();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isSenderRunning(), 5000);
+        QTRY_COMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(rig.emulator.machineX(), endX);
+        QVERIFY(!rig.controller->getIsFileRunning());
+        // Nothing is left under way: the next run is taken.
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "next.gcode", "G1X9\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QCOMPARE(rig.emulator.machineX(), 9.0);
+        subscription.unsubscribe();
+    }
+
+    // A limit alarm locks Grbl until a reset: the run ends with the alarm's
+    // text and line, and Home or Unlock bring the machine back.
+    void limitAlarmEndsTheRun_data()
+    {
+        QTest::addColumn<int>("alarm");
+        QTest::addColumn<QString>("recovery");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hard limit, home") << 1 << "home"
+                                          << "Alarm Message : Hard limit triggered. Machine position is likely "
+                                             "lost due to sudden and immediate halt. Re-homing is highly recommended.";
+        QTest::newRow("soft limit, unlock") << 2 << "unlock"
+                                            << "Alarm Message : G-code motion target exceeds machine travel. Machine "
+                                               "position safely retained. Alarm may be unlocked.";
+    }
+    void limitAlarmEndsTheRun()
+    {
+        QFETCH(int, alarm);
+        QFETCH(QString, recovery);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setHomingEnabled(true);
+        rig.emulator.setMotionMs(100);
+        rig.connect();
+        QByteArray program;
+        for (int i = 1; i <= 30; ++i)
+            program += "G1X" + QByteArray::number(i) + "\n";
+        QStringList shown;
+        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &message) {
+            if (!message.isEmpty())
+                shown << message;
+        });
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", program));
+        rig.controller->runOrResume();
+        // Planner full: line 16 waits for its answer when the switch is hit.
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() >= 16; }, 3000));
+        rig.emulator.raiseAlarm(alarm);
+        QVERIFY(rig.controller->waitForSender(3000));
+        QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), text + "\nThe G-code run was ended at line 16.");
+        QVERIFY(rig.emulator.isLocked());
+        if (recovery == "home")
+            rig.controller->home();
+        else
+            rig.controller->unlock();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 3000));
+        QVERIFY(!rig.emulator.isLocked());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 2000);
+        QCOMPARE(rig.controller->getIsMachineReferenced(), recovery == "home");
+        subscription.unsubscribe();
+    }
+
+    // Disconnecting a moving machine holds it first and resets it only at
+    // rest, so Grbl keeps its position (no ALARM:3); a run reports its end
+    // only once its planned moves are done.
+    void disconnectHoldsAMovingMachine_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("during the run") << true;
+        QTest::newRow("right after the run") << false;
+    }
+    void disconnectHoldsAMovingMachine()
+    {
+        QFETCH(bool, whileRunning);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(300);
+        rig.connect();
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\n"));
+        rig.controller->runOrResume();
+        if (whileRunning) {
+            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.0; }, 3000));
+        } else {
+            QVERIFY(rig.controller->waitForSender(5000));
+            QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
+            QCOMPARE(rig.emulator.machineX(), 40.0);
+        }
+        rig.controller->setStartSerialPortConnection(false);
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
+        QVERIFY(!rig.controller->isSenderRunning());
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 1; }, 1000));
+        QVERIFY(!rig.emulator.alarmsRaised().contains(3));
+        const QByteArray log = rig.emulator.byteLog();
+        QVERIFY(log.indexOf("$SLP") < log.indexOf('\x18'));
+        if (whileRunning) {
+            QVERIFY(log.indexOf('!') < log.indexOf("$SLP"));
+            QVERIFY(rig.emulator.machineX() < 40.0);
+        }
     }
 
     void secondRunIsRefusedWhileOneRuns()
@@ -385,11 +536,11 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("absolute move") << "absolute" << QByteArray("G90\nF1500\n G1 X12.5 Y-3\n");
-        QTest::newRow("jog left") << "jog1" << QByteArray("G91\nF1500\nG1 X-2.25\n");
-        QTest::newRow("jog up") << "jog2" << QByteArray("G91\nF1500\nG1 Y2.25\n");
-        QTest::newRow("jog right") << "jog3" << QByteArray("G91\nF1500\nG1 X2.25\n");
-        QTest::newRow("jog down") << "jog4" << QByteArray("G91\nF1500\nG1 Y-2.25\n");
-        QTest::newRow("jog other direction") << "jog5" << QByteArray("G91\nF1500\n");
+        QTest::newRow("jog left") << "jog1" << QByteArray("G91\nF1500\nG1 X-2.25\nG90\n");
+        QTest::newRow("jog up") << "jog2" << QByteArray("G91\nF1500\nG1 Y2.25\nG90\n");
+        QTest::newRow("jog right") << "jog3" << QByteArray("G91\nF1500\nG1 X2.25\nG90\n");
+        QTest::newRow("jog down") << "jog4" << QByteArray("G91\nF1500\nG1 Y-2.25\nG90\n");
+        QTest::newRow("jog other direction") << "jog5" << QByteArray("G91\nF1500\nG90\n");
         QTest::newRow("zero here") << "zero" << QByteArray("G10 L20 P1 X0 Y0 Z0\n");
         QTest::newRow("set origin, yes") << "originYes" << QByteArray("G10 P0 L20 X4 Y-1.5 Z0\n");
         QTest::newRow("set origin, no") << "originNo" << QByteArray();
@@ -444,6 +595,7 @@ private slots:
     {
         ScriptedUserDialogs dialogs;
         PortalRig rig;
+        rig.emulator.setHomingEnabled(true);
         rig.connect();
         rig.controller->setAbsolutePositionX(12.7f);
         rig.controller->setAbsolutePositionY(-3.0f);
@@ -454,6 +606,13 @@ private slots:
         rig.controller->setRelativeDistance(1.5f);
         rig.controller->moveToRelativeCordinates(3);
         QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX() - 1.5) < 1e-6; }, 2000));
+        // The jog leaves the machine absolute: a file's coordinates stay the file's.
+        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isRelative(); }, 1000));
+        QTemporaryDir dir;
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "to10.gcode", "G1X10\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(3000));
+        QVERIFY2(qAbs(rig.emulator.workX() - 10.0) < 1e-6, qPrintable(QString::number(rig.emulator.workX())));
         rig.emulator.setState("Alarm");
         rig.controller->unlock();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 2000));
@@ -538,7 +697,9 @@ private slots:
         clock.start();
         rig.controller.reset();
         QVERIFY(clock.elapsed() < 2000);
-        QVERIFY(linesStartingWith(rig.emulator.lines(), "G1").size() < 3);
+        // Held and reset at rest, short of the file's end.
+        QVERIFY(rig.emulator.machineX() < 6.0);
+        QVERIFY(!rig.emulator.alarmsRaised().contains(3));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 #include "PortalTestSupport.h"
@@ -254,7 +255,7 @@ private slots:
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         child<QAction>(window, "actionConnect")->trigger();
-        QCOMPARE(child<QLabel>(window, "label_serial_port_connection")->text(), QString("Yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(window, "label_serial_port_connection")->text(), QString("Yes"), 5000);
         QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Idle"));
         QVERIFY(!child<QComboBox>(window, "comboBox_serial_port_names")->isEnabled());
         QVERIFY(child<QAction>(window, "actionUnlock")->isEnabled());
@@ -265,6 +266,57 @@ private slots:
         child<QAction>(window, "actionDisconnect")->trigger();
         QCOMPARE(child<QLabel>(window, "label_serial_port_connection")->text(), QString("No"));
         QCOMPARE(child<QLabel>(window, "label_machine_pos_x")->text(), QString("0"));
+    }
+
+    // A port where nothing answers: the boot wait and the version question
+    // take their time off the window's thread, which keeps working and shows
+    // the attempt; Disconnect ends it at once.
+    void connectingKeepsTheWindowResponsive_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("attempt runs out") << false;
+        QTest::newRow("disconnect ends it") << true;
+    }
+    void connectingKeepsTheWindowResponsive()
+    {
+        QFETCH(bool, cancel);
+        ScriptedUserDialogs dialogs;
+        vxtest::PortalRig rig;
+        rig.emulator.setSilent(true);
+        rig.create();
+        rig.controller->setBootWaitMs(400);
+        rig.controller->setExchangeTimeoutMs(400);
+        rig.controller->showViewASP();
+        ViewAreaScanPortal *window = rig.controller->getView();
+        auto *connected = child<QLabel>(window, "label_serial_port_connection");
+        QElapsedTimer clock;
+        clock.start();
+        child<QAction>(window, "actionConnect")->trigger();
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(connected->text(), QString("Connecting..."));
+        QCOMPARE(window->getProgressBar()->format(), QString("      Status: Connecting..."));
+        QVERIFY(!child<QAction>(window, "actionConnect")->isEnabled());
+        QVERIFY(!child<QComboBox>(window, "comboBox_serial_port_names")->isEnabled());
+        QVERIFY(child<QAction>(window, "actionDisconnect")->isEnabled());
+        bool ticked = false;
+        QTimer::singleShot(50, window, [&ticked] { ticked = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ticked, 300);
+        QCOMPARE(connected->text(), QString("Connecting..."));
+        if (cancel) {
+            clock.restart();
+            child<QAction>(window, "actionDisconnect")->trigger();
+            QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(!rig.controller->getIsConnecting());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(connected->text(), QString("No"), 3000);
+        QCOMPARE(window->getProgressBar()->format(), QString("      Status: Unknown"));
+        QVERIFY(child<QAction>(window, "actionConnect")->isEnabled());
+        QVERIFY(!rig.controller->getSerial());
+        if (!cancel)
+            QTRY_COMPARE(dialogs.calls.size(), 1); // "did not answer as Grbl"
+        QTest::qWait(cancel ? 1000 : 100);
+        QCOMPARE(dialogs.calls.size(), cancel ? 0 : 1);
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
     }
 };
 

@@ -1,12 +1,19 @@
 // The stitching model: settings store and INI files, run file names, the run
 // log, and the run itself on synthetic crops with known homographies.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "DamagedPictures.h"
 #include "StitchingFixtures.h"
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
@@ -76,6 +83,9 @@ private slots:
     void iniFileRoundTrip();
     void iniFileWithOtherGroupChangesNothing_data();
     void iniFileWithOtherGroupChangesNothing();
+    void hostileSettingsFile_data();
+    void hostileSettingsFile();
+    void settingsFileThatIsNoRegularFileIsRefused();
     void setProgressIgnoresValuesAbove100();
     void emptyOutputPathsAreIgnored();
     void baseName_data();
@@ -90,6 +100,8 @@ private slots:
     void failedRunsNameTheCause_data();
     void failedRunsNameTheCause();
     void secondRunInsideARunIsRefused();
+    void runNeverWritesOverItsPictures_data();
+    void runNeverWritesOverItsPictures();
 
 private:
     QString runOn(ModelImageStitching &model, const QStringList &paths, const QString &output);
@@ -213,6 +225,134 @@ void TestModelImageStitching::iniFileWithOtherGroupChangesNothing()
     model.loadSettingsFile(path);
     model.loadSettingsFile(QString());
     QVERIFY(algorithmOf(model) == (Algorithm{false, false, false, true, false, false, 6.0}));
+}
+
+namespace {
+// Warnings about stored settings, collected while one lives (a failed
+// comparison leaves the test function early).
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith("Stored setting "))
+        g_warnings << message;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+struct WarningCollector {
+    WarningCollector()
+    {
+        g_warnings.clear();
+        g_previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+    ~WarningCollector() { qInstallMessageHandler(g_previousHandler); }
+};
+
+QVariant algorithmValue(ModelImageStitching &model, const QString &key)
+{
+    const Algorithm a = algorithmOf(model);
+    const QMap<QString, QVariant> values{
+        {"setSaveMatchingResults", a.matches}, {"setSaveHPResult", a.hp},    {"setSaveLPResult", a.lp},
+        {"setWithMultiBandBlending", a.twoBands}, {"setSaveLog", a.log},     {"setSaveSettings", a.settings},
+        {"setMaxFeatureDistanceInPx", a.distance}};
+    return values.value(key);
+}
+} // namespace
+
+void TestModelImageStitching::hostileSettingsFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored"); // the text in the file
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("warned");
+    const QString distance = "setMaxFeatureDistanceInPx";
+    // Used as the RANSAC inlier distance: nothing is an inlier, or everything.
+    QTest::newRow("distance negative") << distance << "-5" << QVariant(6.0) << true;
+    QTest::newRow("distance 0") << distance << "0" << QVariant(6.0) << true;
+    QTest::newRow("distance 1e308") << distance << "1e308" << QVariant(6.0) << true;
+    QTest::newRow("distance infinite") << distance << "inf" << QVariant(6.0) << true;
+    QTest::newRow("distance not a number") << distance << "nan" << QVariant(6.0) << true;
+    QTest::newRow("distance text") << distance << "wide" << QVariant(6.0) << true;
+    QTest::newRow("distance lowest kept") << distance << "0.1" << QVariant(0.1) << false;
+    QTest::newRow("distance highest kept") << distance << "20" << QVariant(20.0) << false;
+    // Any text read as true before.
+    QTest::newRow("blending maybe") << "setWithMultiBandBlending" << "maybe" << QVariant(true) << true;
+    QTest::newRow("blending false kept") << "setWithMultiBandBlending" << "false" << QVariant(false) << false;
+    QTest::newRow("blending 0 kept") << "setWithMultiBandBlending" << "0" << QVariant(false) << false;
+    QTest::newRow("log yes") << "setSaveLog" << "yes" << QVariant(false) << true;
+    QTest::newRow("log 1 kept") << "setSaveLog" << "1" << QVariant(true) << false;
+    QTest::newRow("high pass 2") << "setSaveHPResult" << "2" << QVariant(false) << true;
+    QTest::newRow("matches TRUE kept") << "setSaveMatchingResults" << "TRUE" << QVariant(true) << false;
+}
+
+void TestModelImageStitching::hostileSettingsFile()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, warned);
+    const QString path = m_dir->filePath("hostile.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("[ImageStitchingSettings]\n%1=%2\n").arg(key, stored).toUtf8());
+    file.close();
+
+    {
+        const WarningCollector collector;
+        {
+            ModelImageStitching model;
+            model.loadSettingsFile(path);
+            QCOMPARE(algorithmValue(model, key), expected);
+        } // stores what it holds
+        QCOMPARE(g_warnings.size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY2(g_warnings.first().contains(key), qPrintable(g_warnings.first()));
+    }
+    // The next start reads the cleaned value from the store, quietly.
+    const WarningCollector collector;
+    ModelImageStitching next;
+    QCOMPARE(algorithmValue(next, key), expected);
+    QVERIFY(g_warnings.isEmpty());
+}
+
+void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
+{
+    // Reading a pipe waits for a writer: should a load or save wait, this
+    // writer frees it after a while with settings that would show.
+    const QString pipe = m_dir->filePath("pipe.ini");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::milliseconds(1500), [&] { return done; }))
+            return;
+        // Opening without blocking succeeds only while a reader waits.
+        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            const char text[] = "[ImageStitchingSettings]\nsetSaveLog=true\n";
+            (void)!::write(fd, text, sizeof text - 1);
+            ::close(fd);
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ModelImageStitching model;
+    model.loadSettingsFile(pipe);
+    model.saveSettingsFile(pipe);
+    const qint64 elapsed = clock.elapsed();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    writer.join();
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY(!model.getSaveLog());
+    QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile()); // still the pipe
 }
 
 void TestModelImageStitching::setProgressIgnoresValuesAbove100()
@@ -435,6 +575,19 @@ void TestModelImageStitching::failedRunsNameTheCause_data()
     QTest::newRow("result cannot be written") << "good" << "no/such/folder/o.jpg" << "Cannot write the result image:";
     // Opening a pipe to write would wait for a reader for ever.
     QTest::newRow("result name is a pipe") << "good" << "pipe.jpg" << "Cannot write the result image:";
+    // Pictures the reader refuses: a damaged JPEG decodes with a warning
+    // only, and would be stitched in grey or shifted colours.
+    const QString damage = "The picture is damaged: ";
+    const QMap<QString, QString> reasons{
+        {"cut in half", damage + "Premature end of JPEG file"},
+        {"400 bytes overwritten in the middle", damage},
+        {"end cut off", damage + "Premature end of JPEG file"},
+        {"400 bytes overwritten near the end", damage},
+        {"header of 30000 x 30000 pixels", "pictures above 250 megapixels are not opened."},
+        {"named pipe", "It is not a regular file."},
+        {"empty file", "The file is empty."}};
+    for (const QString &kind : damaged::kinds())
+        QTest::newRow(qPrintable("picture: " + kind)) << kind << "o.jpg" << reasons.value(kind, "?");
 }
 
 void TestModelImageStitching::failedRunsNameTheCause()
@@ -455,6 +608,8 @@ void TestModelImageStitching::failedRunsNameTheCause()
         f.write("this is no JPEG picture");
     } else if (second == "flat") {
         stitchfix::write(m_dir->path(), "second.jpg", cv::Mat(kPictureSize, CV_8UC3, cv::Scalar::all(128)));
+    } else if (damaged::kinds().contains(second)) {
+        QVERIFY(damaged::write(secondPath, good, second));
     } else if (second == "small") {
         stitchfix::write(m_dir->path(), "second.jpg", good(cv::Rect(0, 0, 400, 300)).clone());
     } else {
@@ -469,6 +624,7 @@ void TestModelImageStitching::failedRunsNameTheCause()
     const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
     QVERIFY2(result.contains(expectedText), qPrintable(result));
     QVERIFY(result != "Successful");
+    QVERIFY(!QFileInfo(m_dir->filePath(output)).isFile());
     if (second != "good" && second != "tiny limit")
         QVERIFY2(result.endsWith(QFileInfo(secondPath).absoluteFilePath()), qPrintable(result));
     QCOMPARE(model.getProgress(), 0);
@@ -492,6 +648,67 @@ void TestModelImageStitching::secondRunInsideARunIsRefused()
     QCOMPARE(model.stitchImages(paths), QString("Successful"));
     QCOMPARE(inner, QString("An image stitching run is already under way."));
     QVERIFY(!model.isRunning());
+}
+
+void TestModelImageStitching::runNeverWritesOverItsPictures_data()
+{
+    // The pictures first.jpg and second.jpg, a third picture named as the
+    // row says (none when empty), and the output chosen; every optional
+    // file of the run is on.
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("overwritten");
+    QTest::newRow("result named after a picture") << "" << "second.stitched.jpg" << "second.jpg";
+    QTest::newRow("result through a symbolic link") << "" << "symbolic.jpg" << "first.jpg";
+    QTest::newRow("result as a hard link") << "" << "hard.final.jpg" << "second.jpg";
+    QTest::newRow("log named like a picture") << "o_Log.txt" << "o.jpg" << "o_Log.txt";
+    QTest::newRow("settings named like a picture") << "o_Settings.ini" << "o.jpg" << "o_Settings.ini";
+    QTest::newRow("band picture") << "o_2030_01_02_03_04_05_img_hp.jpg" << "o.jpg"
+                                  << "o_2030_01_02_03_04_05_img_hp.jpg";
+    QTest::newRow("match picture") << "o_2030_01_02_03_04_05_img_matches_first_and_second.jpg" << "o.jpg"
+                                   << "o_2030_01_02_03_04_05_img_matches_first_and_second.jpg";
+}
+
+void TestModelImageStitching::runNeverWritesOverItsPictures()
+{
+    QFETCH(QString, third);
+    QFETCH(QString, output);
+    QFETCH(QString, overwritten);
+    const QString folder = m_dir->path();
+    QStringList paths{
+        stitchfix::write(folder, "first.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+        stitchfix::write(folder, "second.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    if (!third.isEmpty()) { // a JPEG whatever its name says
+        QFile f(m_dir->filePath(third));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged::encoded(stitchfix::view(m_scene, stitchfix::shift(-200, -150), kPictureSize), ".jpg"));
+        paths << f.fileName();
+    }
+    QVERIFY(QFile::link(paths[0], m_dir->filePath("symbolic.jpg")));
+    QCOMPARE(::link(QFile::encodeName(paths[1]).constData(), QFile::encodeName(m_dir->filePath("hard.jpg")).constData()),
+             0);
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before.insert(name, f.readAll());
+    }
+
+    ModelImageStitching model;
+    setAlgorithm(model, Algorithm{true, true, true, true, true, true, 6.0});
+    const QString result = runOn(model, paths, m_dir->filePath(output));
+    QCOMPARE(result, "Failed to stitch images.\nThe run would write over its input picture:\n" +
+                         QFileInfo(m_dir->filePath(overwritten)).absoluteFilePath());
+    // Refused before anything was written.
+    QMap<QString, QByteArray> after;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        after.insert(name, f.readAll());
+    }
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY(after == before);
+    QCOMPARE(model.getProgress(), 0);
 }
 
 VX_REGISTER_TEST(TestModelImageStitching)

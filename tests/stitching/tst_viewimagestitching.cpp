@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "DamagedPictures.h"
 #include "ScriptedUserDialogs.h"
 #include "StitchingFixtures.h"
 #include "TestMain.h"
@@ -466,6 +467,15 @@ void TestViewImageStitching::clickedItemShowsPictureAndPath()
     QCOMPARE(items.size(), 1);
     const QPixmap pixmap = qgraphicsitem_cast<QGraphicsPixmapItem *>(items.first())->pixmap();
     QCOMPARE(pixmap.size(), QSize(60, 40));
+
+    // A damaged picture is not shown, and the status bar says why.
+    const QString broken = m_dir.filePath("broken.jpg");
+    QVERIFY(damaged::write(broken, stitchfix::view(m_scene, stitchfix::shift(0, 0), {320, 240}), "cut in half"));
+    m.controller->addImages({broken});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    const QString message = m.window->statusBar()->currentMessage();
+    QVERIFY2(message.startsWith(broken + ": The picture is damaged: "), qPrintable(message));
+    QVERIFY(shownImage(m).empty());
     m.close();
 }
 

@@ -70,19 +70,21 @@ private:
         return vxtest::writePicture(file, image) ? file : QString();
     }
 
-    // A module with a chosen picture and one run behind it.
-    ControllerImageVectorizer *openAfterRun(vxtest::RecordingDialogs &dialogs, const QString &answer = "ok")
+    // A module with a chosen picture and one run behind it; false when the
+    // run was refused or had not ended in time, so that no later check
+    // passes on a module without a run.
+    bool openAfterRun(vxtest::RecordingDialogs &dialogs, const QString &answer = "ok")
     {
         vxtest::FakeTracer tracer(appDir());
         tracer.setAnswer(answer);
         m_controller = new ControllerImageVectorizer(nullptr, appDir());
         dialogs.fileNames << picture();
-        m_controller->browseImage();
-        if (m_controller->startVectorization())
-            QTest::qWaitFor([this] { return !m_controller->isRunning(); }, 30000);
+        if (!m_controller->browseImage() || !m_controller->startVectorization() ||
+            !QTest::qWaitFor([this] { return !m_controller->isRunning(); }, 30000))
+            return false;
         dialogs.calls.clear();
         dialogs.proposals.clear();
-        return m_controller;
+        return true;
     }
 
 private slots:
@@ -201,10 +203,12 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, fromQt);
         vxtest::RecordingDialogs dialogs;
-        if (answer.isEmpty())
+        if (answer.isEmpty()) {
             m_controller = new ControllerImageVectorizer(nullptr, appDir());
-        else
-            openAfterRun(dialogs, answer);
+        } else {
+            QVERIFY(openAfterRun(dialogs, answer));
+            QCOMPARE(m_controller->getModel()->getStatusText(), kFailed);
+        }
         QVERIFY(!(fromQt ? m_controller->saveSvgFromQt() : m_controller->saveSvg()));
         QCOMPARE(dialogs.kinds(), QStringList{"warning"});
         QCOMPARE(dialogs.calls[0].title, QString("No Image"));
@@ -214,7 +218,7 @@ private slots:
     void saveReplacesAnExistingFile()
     {
         vxtest::RecordingDialogs dialogs;
-        openAfterRun(dialogs);
+        QVERIFY(openAfterRun(dialogs));
         ModelImageVectorizer *model = m_controller->getModel();
         model->setLastSVGSavePath(path("drawings"));
         QDir().mkpath(path("out"));
@@ -258,7 +262,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(bool, fromQt);
         vxtest::RecordingDialogs dialogs;
-        openAfterRun(dialogs);
+        QVERIFY(openAfterRun(dialogs));
         ModelImageVectorizer *model = m_controller->getModel();
         const QString result = model->getOutputSvgPath();
         QFile resultFile(result);
@@ -287,7 +291,7 @@ private slots:
     void cancelledSaveChangesNothing()
     {
         vxtest::RecordingDialogs dialogs;
-        openAfterRun(dialogs);
+        QVERIFY(openAfterRun(dialogs));
         m_controller->getModel()->setLastSVGSavePath("/kept");
         QVERIFY(!m_controller->saveSvg());
         QVERIFY(!m_controller->saveSvgFromQt());
@@ -299,7 +303,7 @@ private slots:
     void sceneExportTitleAndDescription()
     {
         vxtest::RecordingDialogs dialogs;
-        openAfterRun(dialogs);
+        QVERIFY(openAfterRun(dialogs));
         QDir().mkpath(path("out"));
         const QString target = path("out/plan.final.svg");
         dialogs.fileNames << target;

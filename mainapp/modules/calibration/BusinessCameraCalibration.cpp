@@ -15,6 +15,8 @@
 
 #include "drawing/EventPump.h"
 #include "drawing/ModuleRunGuard.h"
+#include "drawing/PictureHeader.h"
+#include "drawing/PictureReader.h"
 
 namespace {
 // One picture's pattern search, done on a pool thread.
@@ -23,6 +25,7 @@ struct Detection {
     std::vector<cv::Point2f> points;
     bool found = false;
     std::string error;
+    QString unread; // why the picture was not read
 };
 } // namespace
 
@@ -73,10 +76,14 @@ QString BusinessCameraCalibration::runCalibration()
     // The pictures stay decoded for the undistorted display while they fit
     // the budget; later ones are read again there.
     const QStringList paths = pictures.keys();
-    const auto search = [boardSize, patternKind, fisheye](const QString &path) {
+    // A picture that is damaged, above the picture limit or no regular file
+    // counts as failed.
+    vx::PictureReadOptions reading;
+    reading.limitMegapixels = vx::pictureLimitMegapixels();
+    const auto search = [boardSize, patternKind, fisheye, reading](const QString &path) {
         Detection d;
         try {
-            d.image = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+            d.image = vx::readPicture(path, cv::IMREAD_COLOR, &d.unread, reading);
             if (!d.image.empty())
                 d.found = calibration::findPattern(d.image, boardSize, patternKind, fisheye, d.points);
         } catch (const cv::Exception &e) {
@@ -108,7 +115,7 @@ QString BusinessCameraCalibration::runCalibration()
         std::vector<cv::Point2f> points = std::move(detection.points);
         const bool found = detection.found;
         if (image.empty())
-            qInfo().noquote() << "Calibration picture cannot be read:" << path;
+            qInfo().noquote() << "Calibration picture cannot be read:" << path << detection.unread;
 
         const size_t bytes = image.total() * image.elemSize();
         if (!image.empty() && m_model->getShowUndistorsed() && decodedBytes + bytes <= kDecodedBudgetBytes) {
@@ -227,13 +234,15 @@ void BusinessCameraCalibration::showUndistortedPictures(const CalibrationPicture
 {
     if (result.cameraMatrix.empty() || result.distCoeffs.empty())
         return;
+    vx::PictureReadOptions reading;
+    reading.limitMegapixels = vx::pictureLimitMegapixels();
     cv::Mat map1;
     cv::Mat map2;
     calibration::undistortionMaps(result.cameraMatrix, result.distCoeffs, imageSize, m_model->getUseFisheyeModel(),
                                   map1, map2);
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
         const cv::Mat kept = decoded.value(it.key());
-        const cv::Mat image = kept.empty() ? cv::imread(it.key().toStdString(), cv::IMREAD_COLOR) : kept;
+        const cv::Mat image = kept.empty() ? vx::readPicture(it.key(), cv::IMREAD_COLOR, nullptr, reading) : kept;
         if (image.empty())
             continue;
         cv::Mat undistorted;

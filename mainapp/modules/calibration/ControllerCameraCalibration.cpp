@@ -12,6 +12,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/PictureReader.h"
 #include "drawing/UserDialogs.h"
 #include "modules/calibration/BusinessCameraCalibration.h"
 #include "modules/calibration/ViewCameraCalibration.h"
@@ -73,15 +74,13 @@ rx::Observable<cv::Mat> ControllerCameraCalibration::getObservableImage() const 
 
 void ControllerCameraCalibration::showImage(const cv::Mat &image) { vx::showInPixmapItem(m_pixmapItem, getGraphicsScene(), image); }
 
-void ControllerCameraCalibration::selectCalibrationPicture(const QString &path)
+QString ControllerCameraCalibration::selectCalibrationPicture(const QString &path)
 {
-    cv::Mat image;
-    try {
-        image = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
-    } catch (const cv::Exception &e) {
-        qWarning().noquote() << "Cannot read" << path << e.what();
-    }
-    setImage(image);
+    // The run's reader: a picture the run would count as failed for being
+    // unreadable is not shown either.
+    QString why;
+    setImage(vx::readPicture(path, cv::IMREAD_COLOR, &why));
+    return why;
 }
 
 void ControllerCameraCalibration::addCalibrationPictures(const QStringList &paths)

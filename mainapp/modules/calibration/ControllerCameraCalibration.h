@@ -44,7 +44,8 @@ public:
     void setImage(const cv::Mat &image);
     rx::Observable<cv::Mat> getObservableImage() const;
     void showImage(const cv::Mat &image);
-    void selectCalibrationPicture(const QString &path);
+    // Shows the picture; when it cannot be, shows none and returns why.
+    QString selectCalibrationPicture(const QString &path);
 
     // The list is left alone while a run is going.
     void chooseCalibrationPictures();

@@ -45,6 +45,7 @@ protected:
 };
 constexpr int kMessageMs = 3000;
 constexpr int kInstructionMessageMs = 10000;
+constexpr int kRefusalMessageMs = 10000; // why a chosen picture is not shown
 } // namespace
 
 ViewCameraCalibration::ViewCameraCalibration(ControllerCameraCalibration *controller, QWidget *parent)
@@ -198,8 +199,11 @@ void ViewCameraCalibration::on_picsTableWidget_currentCellChanged(int currentRow
         m_controller->setImage(cv::Mat());
         return;
     }
-    if (const QTableWidgetItem *pathItem = ui->picsTableWidget->item(currentRow, 1))
-        m_controller->selectCalibrationPicture(pathItem->text());
+    if (const QTableWidgetItem *pathItem = ui->picsTableWidget->item(currentRow, 1)) {
+        const QString why = m_controller->selectCalibrationPicture(pathItem->text());
+        if (!why.isEmpty())
+            statusBar()->showMessage(pathItem->text() + ": " + why, kRefusalMessageMs);
+    }
 }
 
 void ViewCameraCalibration::on_actionOnline_Instruction_triggered()

@@ -10,8 +10,10 @@
 #include <QtConcurrent>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <opencv2/aruco.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "Business/BoardTransform.h"
 #include "Business/Homography.h"
@@ -49,6 +51,7 @@ BusinessArucoMarkerIS::~BusinessArucoMarkerIS() = default;
 
 int BusinessArucoMarkerIS::getSelectedTemplateIndex() const { return selectedTemplateIndex; }
 cv::Mat BusinessArucoMarkerIS::getStitchedImage() const { return StitchedImage.getValue(); }
+cv::Mat BusinessArucoMarkerIS::getCoveredArea() const { return coveredArea; }
 void BusinessArucoMarkerIS::setStitchedImage(const cv::Mat &image) { StitchedImage.onNext(image); }
 rx::Observable<cv::Mat> BusinessArucoMarkerIS::getObservableStitchedImage() const
 {
@@ -63,7 +66,9 @@ void BusinessArucoMarkerIS::setCameraOpener(CameraOpener opener)
 std::vector<double> BusinessArucoMarkerIS::estimateTransform(std::vector<cv::Point2f> framePoints,
                                                              std::vector<cv::Point2f> templatePoints)
 {
-    return estimateBoardTransform(std::move(framePoints), std::move(templatePoints));
+    // The run pairs four corners per marker.
+    const std::size_t perMarker = framePoints.size() % 4 == 0 ? 4 : 1;
+    return estimateRobustBoardTransform(framePoints, templatePoints, perMarker);
 }
 
 std::vector<double> BusinessArucoMarkerIS::invertHomography(const std::vector<double> &h)
@@ -73,14 +78,31 @@ std::vector<double> BusinessArucoMarkerIS::invertHomography(const std::vector<do
 
 cv::Mat BusinessArucoMarkerIS::createWeightMask(int width, int height) { return createMarkerWeightMask(width, height); }
 
-void BusinessArucoMarkerIS::warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
+bool BusinessArucoMarkerIS::warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
                                            const std::vector<double> &frameToCanvas, int a)
 {
+    // The row tasks index the mask by frame pixel and copy whole canvas pixels.
+    if (mask.size() != frame.size() || mask.type() != CV_8UC1) {
+        qWarning("Marker stitching: a frame without a weight mask of its size was skipped");
+        return false;
+    }
+    if (frame.type() != canvas.type()) {
+        cv::Mat converted;
+        if (frame.type() == CV_8UC1)
+            cv::cvtColor(frame, converted, cv::COLOR_GRAY2BGR);
+        else if (frame.type() == CV_8UC4)
+            cv::cvtColor(frame, converted, cv::COLOR_BGRA2BGR);
+        if (converted.type() != canvas.type()) {
+            qWarning("Marker stitching: a frame of a pixel type the canvas cannot take was skipped");
+            return false;
+        }
+        frame = converted;
+    }
     const MarkerWarpBox box = markerWarpBox(frame.cols, frame.rows, frameToCanvas, a, canvas.size());
     if (!box.valid) {
         if (!isFiniteHomography(frameToCanvas))
             qInfo("Marker stitching: a frame with a degenerate board transform was skipped");
-        return;
+        return false;
     }
     const std::vector<double> canvasToFrame = ::invertHomography(frameToCanvas);
     ModelArucoMarkerIS *m = model;
@@ -96,6 +118,7 @@ void BusinessArucoMarkerIS::warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, c
     // The tasks point at this run's data: none may outlive the call.
     for (QFuture<void> &row : rows)
         row.waitForFinished();
+    return true;
 }
 
 bool BusinessArucoMarkerIS::createWeightsColorMaps(cv::Mat weights)
@@ -159,6 +182,8 @@ void BusinessArucoMarkerIS::runImageStitching()
 {
     if (model->getIsIndustrialCamera() && !applyIndustrialCameraSettings())
         return;
+    cv::Mat weights;
+    int merged = 0;
     try {
         model->saveSettingsOnRegistry();
         const auto start = std::chrono::system_clock::now();
@@ -173,9 +198,10 @@ void BusinessArucoMarkerIS::runImageStitching()
         const int width = model->getStitchedImageWidth();
         const int height = model->getStitchedImageHeight();
         cv::Mat canvas = cv::Mat::zeros(height, width, CV_8UC3);
-        cv::Mat weights = cv::Mat::zeros(height, width, CV_8UC1);
+        weights = cv::Mat::zeros(height, width, CV_8UC1);
 
         const int input = model->getImageStitchingInputOption();
+        double announcedFrames = 0.0;
         if (input != 0) {
             m_cameraOpener(capture, model->getSelectedCameraIndex());
             if (!capture.isOpened()) {
@@ -188,6 +214,8 @@ void BusinessArucoMarkerIS::runImageStitching()
             capture.set(cv::CAP_PROP_FRAME_HEIGHT, resolution.height());
         } else {
             capture = cv::VideoCapture(model->getSelectedVideoNameNPath().toUtf8().toStdString(), cv::CAP_ANY);
+            if (capture.isOpened())
+                announcedFrames = capture.get(cv::CAP_PROP_FRAME_COUNT);
         }
 
         const ModelArucoMarkerTemplate board = model->getUpdatedArucoMakerTemplate();
@@ -197,15 +225,30 @@ void BusinessArucoMarkerIS::runImageStitching()
         model->setProgressMessage(tr("Images are processed..."));
 
         cv::Mat frame;
-        cv::Mat mask;
+        // One weight mask per frame size: a capture may change its size mid-run.
+        std::map<std::pair<int, int>, cv::Mat> masks;
         int skipCounter = 0;
+        // What the input gave, for the end report.
+        long long delivered = 0;
+        int readFrames = 0;
+        int processedFrames = 0;
+        int framesWithBoardMarkers = 0;
+        int estimatedFrames = 0;
+        bool stopped = false;
         while (capture.grab()) {
-            capture.read(frame);
+            ++delivered;
+            if (capture.read(frame))
+                ++delivered;
             vx::pumpEvents(1);
-            if (model->getStopStitching())
+            if (model->getStopStitching()) {
+                stopped = true;
                 break;
-            if (!frame.empty() && model->getIsCameraViewEnabled())
-                model->setPreviewImage(frame);
+            }
+            if (!frame.empty()) {
+                ++readFrames;
+                if (model->getIsCameraViewEnabled())
+                    model->setPreviewImage(frame);
+            }
             const int skip = model->getVideoFrameSkipBy();
             if (input == 0 && skip > 0) {
                 if (++skipCounter != skip)
@@ -214,6 +257,8 @@ void BusinessArucoMarkerIS::runImageStitching()
             }
             if (frame.empty())
                 continue;
+            ++processedFrames;
+            cv::Mat &mask = masks[{frame.cols, frame.rows}];
             if (mask.empty())
                 mask = createWeightMask(frame.cols, frame.rows);
 
@@ -223,8 +268,6 @@ void BusinessArucoMarkerIS::runImageStitching()
                 cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
             const cv::Ptr<cv::aruco::DetectorParameters> parameters = cv::aruco::DetectorParameters::create();
             cv::aruco::detectMarkers(frame, dictionary, corners, ids, parameters, rejected);
-            if (ids.size() < 4)
-                continue;
 
             std::vector<cv::Point2f> framePoints, templatePoints;
             for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -236,27 +279,67 @@ void BusinessArucoMarkerIS::runImageStitching()
                     framePoints.push_back(corners[i][static_cast<std::size_t>(k)]);
                 }
             }
-            // A frame whose markers the board does not hold has nothing to pair.
-            if (framePoints.empty())
+            if (!framePoints.empty())
+                ++framesWithBoardMarkers;
+            // Too few markers, or none the board holds: nothing to pair.
+            if (ids.size() < 4 || framePoints.empty())
                 continue;
+            ++estimatedFrames;
             const std::vector<double> transform = estimateTransform(framePoints, templatePoints);
-            warpIntoCanvas(frame, mask, canvas, weights, transform, model->getVideoCaptureSizePx());
+            if (warpIntoCanvas(frame, mask, canvas, weights, transform, model->getVideoCaptureSizePx()))
+                ++merged;
             model->setRealTimeWeightedImage(weights);
-            if (model->getStopStitching())
+            if (model->getStopStitching()) {
+                stopped = true;
                 break;
+            }
             setStitchedImage(canvas);
         }
 
         capture.release();
+        // Before the colour maps turn the weights into a picture.
+        if (merged > 0)
+            coveredArea = weights > 0;
         if (!createWeightsColorMaps(weights))
             qInfo("Color Map images not generated");
-        std::cout << "\nAruco marker image stitching completed!" << std::endl;
         const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now() - start).count();
-        model->setProgressMessage(tr("Image stitching completed in:") + QLatin1Char(' ') +
-                                  QString::number(seconds, 'g', 6) + QStringLiteral(" s"));
-        model->setProgressCount(100);
+        const QString elapsed = QLatin1Char(' ') + QString::number(seconds, 'g', 6) + QStringLiteral(" s");
+        if (stopped) {
+            model->setProgressMessage(tr("Image stitching stopped after:") + elapsed);
+            model->setProgressCount(100);
+        } else if (merged == 0) {
+            QString why;
+            if (readFrames == 0)
+                why = tr("Image stitching failed: no frame could be read from the input.");
+            else if (processedFrames == 0)
+                why = tr("Image stitching failed: the frame skip left no frame to process.");
+            else if (framesWithBoardMarkers == 0)
+                why = tr("Image stitching failed: no marker of the selected template was found.");
+            else if (estimatedFrames == 0)
+                why = tr("Image stitching failed: no frame showed at least four markers of the selected template.");
+            else
+                why = tr("Image stitching failed: no frame could be placed on the stitched image.");
+            qInfo().noquote() << "Marker stitching:" << why;
+            model->setProgressMessage(why);
+        } else {
+            std::cout << "\nAruco marker image stitching completed!" << std::endl;
+            QString message = tr("Image stitching completed in:") + elapsed;
+            // Container counts can be estimates: only a clear shortfall is a damaged video.
+            const double tolerance = std::max(2.0, announcedFrames / 50.0);
+            if (input == 0 && announcedFrames > 0 && double(delivered) + tolerance < announcedFrames) {
+                const QString note = tr("the video ended after %1 of its %2 frames")
+                                         .arg(delivered)
+                                         .arg(static_cast<long long>(announcedFrames));
+                qWarning().noquote() << "Marker stitching:" << note;
+                message += QStringLiteral(" - ") + note;
+            }
+            model->setProgressMessage(message);
+            model->setProgressCount(100);
+        }
     } catch (const std::exception &error) {
         qWarning() << "Marker stitching ended by an error:" << error.what();
+        if (merged > 0 && !weights.empty())
+            coveredArea = weights > 0;
     }
     model->setProgressCount(0);
 }

@@ -4,7 +4,8 @@
 // markers, estimates the frame-to-board transform from their corners and
 // copies the frame's central window into the canvas wherever the frame
 // weighs more than what the canvas holds. Settings come from the module's
-// model and everything is reported there; the run holds the GUI thread and
+// model and everything is reported there (a run that merged no frame ends
+// with a message that says why); the run holds the GUI thread and
 // lets the event loop run once per frame. Industrial cameras are set up
 // through the plug-in Ferolin, loaded by its absolute path beside the
 // program and never unloaded.
@@ -44,6 +45,10 @@ public:
     int getSelectedTemplateIndex() const;
 
     cv::Mat getStitchedImage() const;
+    // 8 bits, 255 where the last run that merged a frame placed a frame
+    // pixel (its weight above 0), 0 elsewhere; empty before such a run. It
+    // belongs to that run's canvas: a run that merges nothing keeps it.
+    cv::Mat getCoveredArea() const;
     void setStitchedImage(const cv::Mat &image);
     rx::Observable<cv::Mat> getObservableStitchedImage() const;
 
@@ -51,15 +56,19 @@ public:
     // Opens camera index the way the run does (the live view shares it).
     void openCamera(cv::VideoCapture &capture, int index) const { m_cameraOpener(capture, index); }
 
-    // Frame to canvas, from corner pairs (frame list, template list).
+    // Frame to canvas, from corner pairs (frame list, template list), four
+    // per marker as the run pairs them; a marker whose corners lie far off
+    // the fit of the others is left out (see estimateRobustBoardTransform).
     static std::vector<double> estimateTransform(std::vector<cv::Point2f> framePoints,
                                                  std::vector<cv::Point2f> templatePoints);
     static std::vector<double> invertHomography(const std::vector<double> &h);
     static cv::Mat createWeightMask(int width, int height);
     // Copies the frame's window of half-size a into canvas where its weight
     // is higher, one pool task per canvas row; returns when all have ended.
-    // A transform that maps the window to no finite box skips the frame.
-    void warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
+    // A transform that maps the window to no finite box skips the frame, and
+    // so does a mask not of the frame's size; one- and four-channel frames
+    // are taken as colour. True when the frame's window reached the canvas.
+    bool warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
                         const std::vector<double> &frameToCanvas, int a);
     // Publishes both colour-map pictures of the final weight map; false when
     // they could not be made.
@@ -72,5 +81,6 @@ private:
     int selectedTemplateIndex = 0;
     ModelArucoMarkerIS *model;
     rx::BehaviorSubject<cv::Mat> StitchedImage;
+    cv::Mat coveredArea;
     CameraOpener m_cameraOpener;
 };

@@ -2,6 +2,7 @@
 
 #include <QCamera>
 #include <QCameraImageCapture>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -15,6 +16,7 @@
 #include <QGraphicsScene>
 #include <QMimeData>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -50,13 +52,39 @@ constexpr const char *kTemplateIdKey = "selectedTemplateObjectId";
 // Generous bounds for sizes from the backend (the size spin boxes' range).
 constexpr int kMaxStitchedSide = 100000;
 
-QVector<ModelArucoMarkerTemplate> downloadTemplates()
+// Why a download brought no template, from what the cloud client reported.
+QString templateProblem(const daoBack4App *cloud, const QString &token, int status, int code, const QString &message,
+                        const QStringList &leftOut)
+{
+    if (!cloud->hasBackend())
+        return ControllerArucoMarkerIS::tr("No cloud backend is configured.");
+    if (status == 0)
+        return ControllerArucoMarkerIS::tr("The cloud backend did not answer.");
+    // Parse: 119 operation forbidden, 209 invalid session token.
+    if (status == 401 || status == 403 || code == 119 || code == 209 || (status >= 400 && token.isEmpty()))
+        return token.isEmpty() ? ControllerArucoMarkerIS::tr("You are not signed in, or the cloud backend denied the "
+                                                             "templates to this session. Please sign in.")
+                               : ControllerArucoMarkerIS::tr("The cloud backend denied the templates to this "
+                                                             "session. Please sign in again.");
+    if (!leftOut.isEmpty())
+        return ControllerArucoMarkerIS::tr("None of the templates can be used:") + '\n' + leftOut.join('\n');
+    if (status == 200)
+        return ControllerArucoMarkerIS::tr("The cloud backend holds no templates.");
+    return ControllerArucoMarkerIS::tr("The cloud backend answered with an error (HTTP %1): %2").arg(status).arg(message);
+}
+
+ControllerArucoMarkerIS::TemplateDownload downloadTemplates()
 {
     daoBack4App *cloud = daoBack4App::instance();
+    const QString token = cloud->getSessionToken();
     int status = 0;
     int code = 0;
     QString message;
-    return cloud->getArucoMarkerTemplates(cloud->getSessionToken(), status, code, message);
+    ControllerArucoMarkerIS::TemplateDownload download;
+    download.templates = cloud->getArucoMarkerTemplates(token, status, code, message, &download.leftOut);
+    if (download.templates.isEmpty())
+        download.problem = templateProblem(cloud, token, status, code, message, download.leftOut);
+    return download;
 }
 
 QList<QSize> probeResolutions(const QCameraInfo &info, bool &available)
@@ -160,9 +188,6 @@ ControllerArucoMarkerIS::ControllerArucoMarkerIS(QObject *parent, const QString 
         settings.beginGroup(kSettingsGroup);
         selectedTemplateObjectId = settings.value(kTemplateIdKey).toString();
     }
-    setTemplateList(loadArucoMarkerTemplates());
-    selectRememberedTemplate();
-    checkSelectedTemplate();
 
     view = new ViewArucoMarkerIS(this, nullptr);
     view->show();
@@ -199,6 +224,14 @@ ControllerArucoMarkerIS::ControllerArucoMarkerIS(QObject *parent, const QString 
         if (liveCameraPreviewer)
             liveCameraPreviewer->setImage(frame);
     }));
+
+    // Last, with the window up: the download may wait for the backend's
+    // time-out, and the window shows that it waits.
+    const TemplateDownload download = fetchTemplates();
+    setTemplateList(download.templates);
+    selectRememberedTemplate();
+    checkSelectedTemplate();
+    reportLeftOutTemplates(download.leftOut);
 }
 
 ControllerArucoMarkerIS::~ControllerArucoMarkerIS()
@@ -454,13 +487,40 @@ void ControllerArucoMarkerIS::updateSelectedCameraResolutions()
 
 QVector<ModelArucoMarkerTemplate> ControllerArucoMarkerIS::loadArucoMarkerTemplates()
 {
-    QVector<ModelArucoMarkerTemplate> templates = templateLoader() ? templateLoader()() : downloadTemplates();
+    return fetchTemplates().templates;
+}
+
+ControllerArucoMarkerIS::TemplateDownload ControllerArucoMarkerIS::fetchTemplates()
+{
+    // The download blocks this thread up to the backend's time-out.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (view) {
+        view->showStatusMessage(tr("Loading templates..."));
+        // Paint the waiting state now; no user input may run in here.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    TemplateDownload download = templateLoader() ? templateLoader()() : downloadTemplates();
+    QApplication::restoreOverrideCursor();
     // The backend's order is arbitrary: the list is shown by name.
-    std::stable_sort(templates.begin(), templates.end(),
+    std::stable_sort(download.templates.begin(), download.templates.end(),
                      [](const ModelArucoMarkerTemplate &a, const ModelArucoMarkerTemplate &b) {
                          return a.getName().compare(b.getName(), Qt::CaseInsensitive) < 0;
                      });
-    return templates;
+    if (download.templates.isEmpty() && download.problem.isEmpty())
+        download.problem = tr("No template was found.");
+    if (view)
+        view->showStatusMessage(download.templates.isEmpty() ? tr("Templates not loaded: ") + download.problem
+                                                             : tr("Templates loaded."),
+                                10000);
+    return download;
+}
+
+void ControllerArucoMarkerIS::reportLeftOutTemplates(const QStringList &leftOut)
+{
+    if (leftOut.isEmpty())
+        return;
+    inform(tr("Templates Left Out"),
+           tr("These templates cannot be used and are not offered:") + '\n' + leftOut.join('\n'));
 }
 
 void ControllerArucoMarkerIS::selectRememberedTemplate()
@@ -489,16 +549,22 @@ void ControllerArucoMarkerIS::rememberSelectedTemplate()
 
 void ControllerArucoMarkerIS::reloadArucoMarkerTemplates()
 {
-    setTemplateList(loadArucoMarkerTemplates());
-    if (model->getTemplateList().isEmpty())
+    const TemplateDownload download = fetchTemplates();
+    if (download.templates.isEmpty()) {
+        // The list loaded before stays usable, with its choice.
+        QString text = tr("The templates could not be loaded.") + "\n\n" + download.problem;
+        if (!model->getTemplateList().isEmpty())
+            text += "\n\n" + tr("The templates loaded before stay in the list.");
+        warn(tr("Templates Not Loaded"), text);
         return;
+    }
+    setTemplateList(download.templates);
     // The chosen board stays chosen when it is still offered.
-    const int before = model->getSelectedTemplateIndex();
     model->setSelectedTemplateIndex(0);
     selectRememberedTemplate();
-    Q_UNUSED(before);
     rememberSelectedTemplate();
     applyTemplateDefaultSettings();
+    reportLeftOutTemplates(download.leftOut);
 }
 
 void ControllerArucoMarkerIS::checkSelectedTemplate()
@@ -613,6 +679,17 @@ ControllerAreaScanPortal *ControllerArucoMarkerIS::getControllerAreaScanPortal()
 }
 
 // ---- clean-up and saving -------------------------------------------------
+
+cv::Mat ControllerArucoMarkerIS::placedFramesMap(const cv::Mat &stitched) const
+{
+    // The colour map is normalised to 8 bits: a pixel covered once where the
+    // centre was covered many times may read 0 there. Only the run's own
+    // weights say exactly where no frame was placed.
+    const cv::Mat covered = business->getCoveredArea();
+    if (!covered.empty() && covered.size() == stitched.size())
+        return covered;
+    return model->getWeightsBNWColorMapImage();
+}
 
 cv::Mat ControllerArucoMarkerIS::createBackgroundMask(const cv::Mat &image, const cv::Mat &map, bool white)
 {
@@ -740,11 +817,26 @@ bool ControllerArucoMarkerIS::saveStitchedImage()
         warn(tr("No Stitched Image"), tr("Please create a stitched image before saving!"));
         return false;
     }
-    const QString start = QFileInfo(model->getStitchedImageSaveNameNPath()).absolutePath() + outputImageBaseName;
-    const QString path = UserDialogs::instance()->getSaveFileName(dialogParent(), tr("Save Stitched Image"), start,
-                                                                  tr("*.jpg;;*.jpeg;;*.png;;*.bmp"));
+    // Nothing saved yet: not the folder of an empty path (the root).
+    const QString saved = model->getStitchedImageSaveNameNPath();
+    QString folder = saved.isEmpty() ? QString() : QFileInfo(saved).absolutePath();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QString chosenFilter;
+    QString path = UserDialogs::instance()->getSaveFileName(dialogParent(), tr("Save Stitched Image"),
+                                                            folder + outputImageBaseName,
+                                                            tr("*.jpg;;*.jpeg;;*.png;;*.bmp"), &chosenFilter);
     if (path.isEmpty())
         return false;
+    // A name typed without an image suffix takes the chosen filter's.
+    static const QStringList formats{"jpg", "jpeg", "png", "bmp"};
+    static const QRegularExpression filterSuffix(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = filterSuffix.match(chosenFilter);
+    if (!formats.contains(QFileInfo(path).suffix().toLower()) && match.hasMatch() &&
+        formats.contains(match.captured(1).toLower()))
+        path += '.' + match.captured(1).toLower();
     model->setStitchedImageSaveNameNPath(path);
     return writeStitchedImage();
 }
@@ -769,7 +861,7 @@ bool ControllerArucoMarkerIS::writeStitchedImage()
         return false;
     cv::Mat image = stitched;
     const bool white = model->getChangeSavedImageBGColor();
-    const cv::Mat map = model->getWeightsBNWColorMapImage();
+    const cv::Mat map = placedFramesMap(stitched);
     cv::Mat mask;
     try {
         mask = createBackgroundMask(stitched, map, white);
@@ -806,7 +898,7 @@ bool ControllerArucoMarkerIS::generateGCode()
     if (path.isEmpty())
         return false;
     try {
-        const cv::Mat map = model->getWeightsBNWColorMapImage();
+        const cv::Mat map = placedFramesMap(stitched);
         cv::Mat image = stitched;
         changeBackgroundColor(image, map, kWhite);
         cv::Mat mask = createBackgroundMask(stitched, map, true);
@@ -940,6 +1032,9 @@ void ControllerArucoMarkerIS::startAutomatedAreaScan()
         portal->setStartSerialPortConnection(false);
     portal->setStartSerialPortConnection(true);
     automatedScanPass = 1;
+    scanAlarmTicks = 0;
+    scanWaiting = false;
+    scanUnreferencedDeclined = false;
     connectScanTimers();
     timerASPHome->start(automatedScanTimerInterval);
     business->runImageStitching();
@@ -1009,9 +1104,46 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
             return;
         }
         portal->setSelectedGCodeFileNameNPath(helperGCodeFilePath);
-        if (portal->getStatusIndex() != 1)
+        const int status = portal->getStatusIndex();
+        if (status == 2) {
+            // Homing failed (or a limit alarm came): nothing moves until the
+            // user acts. Two ticks, so that a report from before the homing
+            // began is not taken for its end.
+            scanUnreferencedDeclined = false;
+            if (++scanAlarmTicks == 2) {
+                scanWaiting = true;
+                model->setProgressMessage(
+                    tr("Automated scan waits for the gantry: please home or unlock the machine to go on."));
+            }
             return;
+        }
+        scanAlarmTicks = 0;
+        if (status != 1)
+            return;
+        if (!portal->getIsMachineReferenced()) {
+            // Unlocked without homing: the sweep would start from an unknown place.
+            if (scanUnreferencedDeclined)
+                return;
+            timerASPDefaultGCode->stop();
+            const auto answer = UserDialogs::instance()->question(
+                dialogParent(), tr("Automated Scan"),
+                tr("The gantry was unlocked without homing, so its position is not referenced.\nSweep the board "
+                   "from this position anyway?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (!scanTimersConnected)
+                return; // stopped while the question was open
+            if (answer != QMessageBox::Yes) {
+                scanUnreferencedDeclined = true;
+                scanWaiting = true;
+                model->setProgressMessage(
+                    tr("Automated scan waits for the gantry: please home the machine to go on."));
+                timerASPDefaultGCode->start(automatedScanTimerInterval);
+                return;
+            }
+        }
         timerASPDefaultGCode->stop();
+        if (scanWaiting)
+            model->setProgressMessage(tr("Automated scan: the gantry sweeps the board."));
         portal->runOrResume();
         timerASPGeneratedGCode->start(automatedScanTimerInterval);
     } catch (...) {
@@ -1027,7 +1159,8 @@ void ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode()
             stopAutomatedAreaScan();
             return;
         }
-        if (!portal->getIsProcessEnded())
+        // The program's end is reported before its run has seen the machine at rest.
+        if (!portal->getIsProcessEnded() || portal->getIsFileRunning())
             return;
         portal->setIsProcessEnded(false);
         if (model->getAutomatedPortalIterationCount() < automatedScanPass) {

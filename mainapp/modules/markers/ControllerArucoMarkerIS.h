@@ -3,12 +3,13 @@
 // (BusinessArucoMarkerIS), its scale factor ("ArucoMarkerImageStitchingModule"),
 // the gantry controller and the scan timers, and creates and shows its window,
 // which deletes this controller when it closes. Holds the module's flow:
-// templates (sorted by name, the choice remembered by object id), cameras
+// templates (sorted by name, the choice remembered by object id; a failed
+// reload keeps the list and says why), cameras
 // and their resolutions, the start of a run with its preconditions, the
 // clean-up and saving of the stitched picture, the live camera view and the
 // automated area scan with the gantry. Everything runs on the GUI thread;
 // a run lets events through, so slots are entered again while it runs.
-// Reaches the user only through UserDialogs.
+// Reaches the user only through UserDialogs and the window's status bar.
 
 #include <QCameraInfo>
 #include <QGraphicsPixmapItem>
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QVector>
@@ -38,8 +40,17 @@ class ViewArucoMarkerIS;
 class ControllerArucoMarkerIS : public QObject, public ControllerGraphicsViewVX, public PortalWindowOwner {
     Q_OBJECT
 public:
+    // What one template download brought: the templates, or why there are
+    // none; and the templates it left out as unusable, one line each.
+    struct TemplateDownload {
+        TemplateDownload() = default;
+        TemplateDownload(QVector<ModelArucoMarkerTemplate> list) : templates(std::move(list)) {}
+        QVector<ModelArucoMarkerTemplate> templates;
+        QString problem;
+        QStringList leftOut;
+    };
     // Where templates come from (the cloud client by default).
-    using TemplateLoader = std::function<QVector<ModelArucoMarkerTemplate>()>;
+    using TemplateLoader = std::function<TemplateDownload()>;
     // The cameras the platform lists.
     using CameraLister = std::function<QList<QCameraInfo>()>;
     // A camera's still resolutions as the camera reports them; available
@@ -101,6 +112,9 @@ public:
     ModelArucoMarkerIS *getModel() const { return model; }
     BusinessArucoMarkerIS *getBusiness() const { return business; }
 
+    // Where frames were placed in the stitched picture (non-zero): the run's
+    // own coverage for the canvas it made, else the weights' colour map.
+    cv::Mat placedFramesMap(const cv::Mat &stitched) const;
     // Clean-up of the stitched picture; each works on a copy and replaces
     // image only when it succeeded.
     static cv::Mat createBackgroundMask(const cv::Mat &image, const cv::Mat &map, bool white);
@@ -264,6 +278,9 @@ private:
     template <typename Fn> auto nested(Fn fn) -> decltype(fn());
     void connectScanTimers();
     void disconnectScanTimers();
+    // Downloads the templates, sorted by name, showing that it waits.
+    TemplateDownload fetchTemplates();
+    void reportLeftOutTemplates(const QStringList &leftOut);
     // The chosen template's object id, kept across sessions.
     void rememberSelectedTemplate();
     void selectRememberedTemplate();
@@ -293,6 +310,12 @@ private:
     QTimer *timerASPGeneratedGCode = nullptr;
     int automatedScanPass = 1;
     bool scanTimersConnected = false;
+    // Helper stage: ticks in a row that found the machine in alarm, and
+    // whether the user is told that the scan waits for the machine.
+    int scanAlarmTicks = 0;
+    bool scanWaiting = false;
+    // The user declined to sweep from a position no homing referenced.
+    bool scanUnreferencedDeclined = false;
     rx::BehaviorSubject<bool> IsImageStitchingProcessRunning{false};
     rx::BehaviorSubject<bool> OnOffAutomatedPortalWindow{false};
     rx::BehaviorSubject<bool> OnOffCameraViewWindow{false};

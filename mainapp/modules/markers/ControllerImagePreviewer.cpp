@@ -22,7 +22,9 @@ ControllerImagePreviewer::ControllerImagePreviewer(QObject *parent)
     modelScaleFactor = new ModelScaleFactor("ImagePreviewerModule");
     view = new ViewImagePreviewer(this, nullptr);
     view->show();
-    scene->addItem(&imageItem);
+    // The new view's first redraw may already have put the item back.
+    if (imageItem.scene() != scene.get())
+        scene->addItem(&imageItem);
 }
 
 ControllerImagePreviewer::~ControllerImagePreviewer()

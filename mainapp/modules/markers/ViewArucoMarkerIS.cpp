@@ -187,10 +187,14 @@ void ViewArucoMarkerIS::subscribe()
     subscriptions << c->getObservableTemplateList().subscribe([this](const QVector<ModelArucoMarkerTemplate> &list) {
         if (list.isEmpty())
             return;
-        vx::quietly(ui->comboBox_template_list, [&list](QComboBox *box) {
+        // Refilled, the box shows its first entry: show the chosen one again.
+        const int chosen = controller->getSelectedTemplateIndex();
+        vx::quietly(ui->comboBox_template_list, [&list, chosen](QComboBox *box) {
             box->clear();
             for (const ModelArucoMarkerTemplate &t : list)
                 box->addItem(t.getName());
+            if (chosen >= 0 && chosen < box->count())
+                box->setCurrentIndex(chosen);
         });
     });
     subscriptions << c->getObservableSelectedTemplateIndex().subscribe(selectEntry(ui->comboBox_template_list));
@@ -289,6 +293,11 @@ void ViewArucoMarkerIS::subscribe()
         showTruncated(ui->spinBox_reset_zero_position_x));
     subscriptions << portal->getObservableResetZeroPositionY().subscribe(
         showTruncated(ui->spinBox_reset_zero_position_y));
+}
+
+void ViewArucoMarkerIS::showStatusMessage(const QString &text, int timeoutMs)
+{
+    statusBar()->showMessage(text, timeoutMs);
 }
 
 void ViewArucoMarkerIS::showInformation(const QString &title, const QString &text)

@@ -35,6 +35,8 @@ public:
     void updateStatusDisplay(int status);
     void restoreSavedViewLayout();
     void saveViewLayout();
+    // A passing text in the status bar (0 ms: until the next one).
+    void showStatusMessage(const QString &text, int timeoutMs = 0);
 
     // The module's online instruction page.
     static QUrl getOnlineInstructionUrl();

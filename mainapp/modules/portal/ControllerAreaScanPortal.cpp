@@ -58,6 +58,7 @@ ControllerAreaScanPortal::ControllerAreaScanPortal(PortalWindowOwner *owner, QOb
 
 ControllerAreaScanPortal::~ControllerAreaScanPortal()
 {
+    cancelConnecting();
     m_runCancelled = true;
     m_model->setIsStopping(true);
     stopConnection();
@@ -148,6 +149,12 @@ rx::Observable<float> ControllerAreaScanPortal::getObservableResetZeroPositionY(
 {
     return m_model->getObservableResetZeroPositionY();
 }
+rx::Observable<bool> ControllerAreaScanPortal::getObservableIsConnecting() const
+{
+    return m_model->getObservableIsConnecting();
+}
+bool ControllerAreaScanPortal::getIsConnecting() const { return m_model->getIsConnecting(); }
+bool ControllerAreaScanPortal::getIsMachineReferenced() const { return m_link->isReferenced(); }
 
 void ControllerAreaScanPortal::setExchangeTimeoutMs(int ms)
 {
@@ -262,21 +269,25 @@ bool ControllerAreaScanPortal::startConnection()
         return false;
     }
     // A repeated connect request starts over instead of opening the port twice.
+    cancelConnecting();
     if (m_model->getSerial()) {
         stopThread();
         stopSerialConnection();
     }
     m_link->clearPortLost();
+    m_link->clearNeedsReset();
+    m_link->clearReferenced();
     // A stop left pending by an earlier connection must not end the next run.
     m_model->cancelStopQuietly();
     m_missedReplies = 0;
     connectModelSignals();
-    startSerialConnection();
-    return startThread();
+    // The poll starts once the device has answered as Grbl (finishSerialConnection).
+    return startSerialConnection();
 }
 
 void ControllerAreaScanPortal::stopConnection()
 {
+    cancelConnecting();
     stopThread();
     if (m_senderTask.isRunning()) {
         // Without a port the run cannot go on; it must not use the port while it closes.
@@ -304,6 +315,7 @@ bool ControllerAreaScanPortal::startSerialConnection()
     if (index < 0 || index >= names.size())
         return false;
     m_identified = false;
+    const int attempt = ++m_connectAttempt;
     try {
         const uint32_t timeout = uint32_t(m_pollIntervalMs);
         auto port = std::make_shared<serial::Serial>(names.at(index).toStdString(), m_model->getBaudRate(),
@@ -313,16 +325,20 @@ bool ControllerAreaScanPortal::startSerialConnection()
         m_model->setSerial(port);
         port->flushInput();
         // Nothing that moves goes to a device that has not answered as Grbl.
-        if (!m_link->identify(m_bootWaitMs, getExchangeTimeoutMs())) {
-            qCWarning(lcPortal) << "The device on" << names.at(index) << "did not answer as Grbl";
-            stopSerialConnection();
-            setFeedBackMessage(tr("The device on the selected serial port did not answer as Grbl.\nPlease check if "
-                                  "the correct serial port is selected."));
-            return false;
-        }
-        m_identified = true;
-        m_model->setIsSerialPortOpen(port->isOpen());
-        return port->isOpen();
+        // The boot wait and the version question take seconds: they run on the
+        // pool, and the answer comes back to this thread.
+        m_model->setIsConnecting(true);
+        m_identifyCancel = false;
+        const QString name = names.at(index);
+        const int bootWaitMs = m_bootWaitMs;
+        const int timeoutMs = getExchangeTimeoutMs();
+        m_identifyTask = QtConcurrent::run([this, attempt, name, bootWaitMs, timeoutMs] {
+            const bool grbl = m_link->identify(bootWaitMs, timeoutMs, &m_identifyCancel);
+            QMetaObject::invokeMethod(
+                this, [this, attempt, grbl, name] { finishSerialConnection(attempt, grbl, name); },
+                Qt::QueuedConnection);
+        });
+        return true;
     } catch (const serial::IOException &e) {
         qCWarning(lcPortal) << "Cannot open" << names.at(index) << ":" << e.what();
         setFeedBackMessage(tr("Cannot open serial port"));
@@ -330,6 +346,37 @@ bool ControllerAreaScanPortal::startSerialConnection()
         qCWarning(lcPortal) << "Cannot open" << names.at(index) << ":" << e.what();
     }
     return false;
+}
+
+void ControllerAreaScanPortal::finishSerialConnection(int attempt, bool grbl, const QString &portName)
+{
+    // A disconnect or a new attempt came first: this answer is stale.
+    if (attempt != m_connectAttempt)
+        return;
+    m_model->setIsConnecting(false);
+    const SerialPortPtr port = m_model->getSerial();
+    if (!port)
+        return;
+    if (!grbl) {
+        qCWarning(lcPortal) << "The device on" << portName << "did not answer as Grbl";
+        stopSerialConnection();
+        setFeedBackMessage(tr("The device on the selected serial port did not answer as Grbl.\nPlease check if "
+                              "the correct serial port is selected."));
+        return;
+    }
+    m_identified = true;
+    m_model->setIsSerialPortOpen(port->isOpen());
+    startThread();
+}
+
+void ControllerAreaScanPortal::cancelConnecting()
+{
+    ++m_connectAttempt;
+    if (m_identifyTask.isRunning()) {
+        m_identifyCancel = true;
+        m_identifyTask.waitForFinished();
+    }
+    m_model->setIsConnecting(false);
 }
 
 bool ControllerAreaScanPortal::stopSerialConnection()
@@ -451,20 +498,46 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
+    GrblLink::Options options;
+    options.cancel = &m_runCancelled;
+    options.endOnAlarm = true;
     int count = 0;
+    int fileLine = 0;
+    bool sent = false;
     while (!file.atEnd()) {
         QByteArray raw = file.readLine();
+        ++fileLine;
         if (raw.endsWith('\n'))
             raw.chop(1);
         const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
         if (!line)
             continue;
         if (m_model->getIsStopping() || m_runCancelled.load() || m_link->isPortLost())
-            break;
+            return;
         ++count;
         qCInfo(lcPortal).noquote() << QStringLiteral("file Line (%1):").arg(count) + QString::fromLatin1(*line);
-        m_link->sendCommand(*line, true, 0, &m_runCancelled);
+        options.runLine = fileLine;
+        // A dwell keeps Grbl resting without an answer for as long as it lasts.
+        options.stallMs = m_answerWatchdogMs + grbl::dwellMs(*line);
+        const GrblLink::Ending ending = m_link->exchange(*line, true, options).ending;
+        sent = true;
+        if (ending == GrblLink::Ending::Stalled) {
+            // An answer was lost on the line: without this the run would wait for good.
+            qCWarning(lcPortal) << "The gantry stopped answering at line" << fileLine << "of" << path;
+            emit m_model->on_setFeedBackMessage(
+                tr("The gantry stopped answering at line %1 of the G-code file.\nThe run was ended.").arg(fileLine));
+            return;
+        }
+        if (ending == GrblLink::Ending::Alarm) {
+            // A locked Grbl reads no further line; its message names this line.
+            qCWarning(lcPortal) << "An alarm ended the G-code run at line" << fileLine;
+            return;
+        }
     }
+    // Grbl answers a line once it is planned: the run is over when the
+    // machine has worked off its planner and rests.
+    if (sent && m_link->waitUntilIdle(options) == GrblLink::Ending::Alarm)
+        qCWarning(lcPortal) << "An alarm ended the G-code run after its last line";
 }
 
 void ControllerAreaScanPortal::runInSeperateThread()
@@ -527,11 +600,26 @@ void ControllerAreaScanPortal::handleExchangeTimeout(const QByteArray &command)
     setFeedBackMessage(tr("The gantry did not answer within %1 seconds.").arg(getExchangeTimeoutMs() / 1000.0));
 }
 
+void ControllerAreaScanPortal::resetWhenLocked()
+{
+    if (!m_link->needsReset())
+        return;
+    qCInfo(lcPortal) << "Resetting Grbl, locked by a limit alarm";
+    softReset();
+    // The poll reads the welcome line that ends the lock; lines written
+    // before it are thrown away by the reset.
+    QDeadlineTimer deadline(getExchangeTimeoutMs());
+    while (m_link->needsReset() && !deadline.hasExpired() && m_model->getSerial())
+        QThread::msleep(5);
+    m_link->clearNeedsReset();
+}
+
 void ControllerAreaScanPortal::home()
 {
     m_model->setStatusIndex(kHomeIndex);
     if (!canMove("home"))
         return;
+    resetWhenLocked();
     flush();
     m_link->write("$H\n");
     qCInfo(lcPortal) << "Homming";
@@ -564,8 +652,10 @@ void ControllerAreaScanPortal::stop()
 
 void ControllerAreaScanPortal::unlock()
 {
-    if (canMove("unlock"))
-        m_link->write("$X\n");
+    if (!canMove("unlock"))
+        return;
+    resetWhenLocked();
+    m_link->write("$X\n");
 }
 
 void ControllerAreaScanPortal::flush()
@@ -581,6 +671,10 @@ void ControllerAreaScanPortal::flushAndSetToAlarm()
     // Only a device known to be Grbl is put to sleep and reset.
     if (!m_model->getSerial() || !m_identified.load())
         return;
+    // A reset in motion loses the position (ALARM:3): a moving machine is
+    // held first, and reset once it rests.
+    if (!m_link->holdUntilAtRest(getExchangeTimeoutMs()))
+        qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
     m_link->flushInput();
     m_link->write("$SLP\n");
     m_link->write(QByteArray("\x18\n", 2));
@@ -620,6 +714,8 @@ void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
     default:
         break;
     }
+    // A G-code file run next must not start relative to wherever the jog ended.
+    m_link->write("G90\n");
 }
 
 void ControllerAreaScanPortal::resetZeroToCurrentPosition()

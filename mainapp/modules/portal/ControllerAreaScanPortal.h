@@ -3,7 +3,8 @@
 // link, lists the serial ports, connects and disconnects, runs the status
 // poll and G-code file runs as Qt Concurrent tasks on the global pool,
 // sends the machine commands and opens and closes the gantry window. Motion
-// is sent only after the device on the port answered as Grbl. Windows read
+// is sent only after the device on the port answered as Grbl; that check
+// runs on the pool while the window stays responsive. Windows read
 // the model only through its getters and observables and change it through
 // its slots. Reaches the user only through UserDialogs.
 
@@ -55,6 +56,9 @@ public:
     rx::Observable<float> getObservableRelativeDistance() const;
     rx::Observable<float> getObservableResetZeroPositionX() const;
     rx::Observable<float> getObservableResetZeroPositionY() const;
+    // True from the opening of the port until the device answered as Grbl (or failed to).
+    rx::Observable<bool> getObservableIsConnecting() const;
+    bool getIsConnecting() const;
 
     // How a port's description is listed: the gantry's board under the gantry's name.
     static QString portDescription(QString description)
@@ -67,6 +71,11 @@ public:
     void setBootWaitMs(int ms) { m_bootWaitMs = ms; }
     void setExchangeTimeoutMs(int ms);
     int getExchangeTimeoutMs() const;
+    // A G-code run ends when the machine rests this long without answering its line.
+    void setAnswerWatchdogMs(int ms) { m_answerWatchdogMs = ms; }
+    // True once the machine came to Idle from homing; an alarm, a connection
+    // or an unlock without homing leaves its position unreferenced.
+    bool getIsMachineReferenced() const;
     // Whether a G-code run is under way on the pool.
     bool isSenderRunning() const;
     // Waits (at most timeoutMs) for a G-code run to end; true when none runs.
@@ -160,6 +169,12 @@ private:
     bool canMove(const char *what) const;
     void handleExchangeTimeout(const QByteArray &command);
     void handlePortLost();
+    // The end of an identification started by startSerialConnection (GUI thread).
+    void finishSerialConnection(int attempt, bool grbl, const QString &portName);
+    // Ends an identification under way and waits for its task.
+    void cancelConnecting();
+    // A Grbl locked by a limit alarm is reset first, so that the next line is read.
+    void resetWhenLocked();
 
     ModelAreaScanPortal *m_model;
     ViewAreaScanPortal *m_window = nullptr;
@@ -171,6 +186,11 @@ private:
     int m_missedReplies = 0;
     QFuture<void> m_senderTask;
     std::atomic<bool> m_identified{false};
+    QFuture<void> m_identifyTask;
+    std::atomic<bool> m_identifyCancel{false};
+    int m_connectAttempt = 0;
+    int m_answerWatchdogMs = 3000;
+
     // Set by stop, cleared when a run starts: ends the run even when the
     // stop itself is completed or cancelled by a status report meanwhile.
     std::atomic<bool> m_runCancelled{false};

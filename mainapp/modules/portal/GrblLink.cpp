@@ -1,5 +1,6 @@
 #include "modules/portal/GrblLink.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
@@ -11,9 +12,40 @@
 
 namespace {
 constexpr size_t kMaxLine = 65536;
-constexpr int kHoldIndex = 5;
 constexpr int kIdleIndex = 1;
 constexpr int kAlarmIndex = 2;
+constexpr int kHomeIndex = 4;
+constexpr int kHoldIndex = 5;
+// A device that stays silent this long while being asked for its state has none to give.
+constexpr int kSilenceMs = 300;
+
+int alarmNumber(const QByteArray &line)
+{
+    const int at = line.indexOf("ALARM:");
+    if (at < 0)
+        return 0;
+    int end = at + 6;
+    while (end < line.size() && line.at(end) >= '0' && line.at(end) <= '9')
+        ++end;
+    return line.mid(at + 6, end - at - 6).toInt();
+}
+
+// A report of a machine that does not move: nothing to hold before it sleeps.
+bool atRest(const GrblReply &reply)
+{
+    switch (reply.status) {
+    case kHoldIndex:
+        return !reply.hasFeed || reply.feed == 0;
+    case 3:  // Run
+    case 4:  // Home
+    case 6:  // Hold:1, still slowing down
+    case 7:  // Queue
+    case 10: // Jog
+        return false;
+    default:
+        return true;
+    }
+}
 } // namespace
 
 thread_local bool GrblLink::s_timedOut = false;
@@ -68,11 +100,20 @@ QByteArray GrblLink::readLine()
 
 bool GrblLink::sendCommand(QByteArray command, bool appendNewline, int timeoutMs, const std::atomic<bool> *cancel)
 {
+    Options options;
+    options.timeoutMs = timeoutMs;
+    options.cancel = cancel;
+    return exchange(std::move(command), appendNewline, options).parsedOther;
+}
+
+GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, const Options &options)
+{
     s_timedOut = false;
+    Result result;
     {
         const SerialPortPtr port = m_model->getSerial();
         if (!port || !port->isOpen())
-            return false;
+            return result;
     }
     if (appendNewline)
         command.append('\n');
@@ -80,49 +121,163 @@ bool GrblLink::sendCommand(QByteArray command, bool appendNewline, int timeoutMs
     QElapsedTimer clock;
     clock.start();
     std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
-    if (timeoutMs > 0) {
-        if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs))) {
+    if (options.timeoutMs > 0) {
+        if (!lock.try_lock_for(std::chrono::milliseconds(options.timeoutMs))) {
             s_timedOut = true;
+            result.ending = Ending::TimedOut;
             qWarning().noquote() << "Gantry: no answer to" << command.trimmed() << "(the port stayed busy)";
-            return false;
+            return result;
         }
     } else {
         lock.lock();
     }
 
-    bool parsedOther = false;
     try {
         if (!write(command))
-            return false;
+            return result;
+        const qint64 writtenAt = clock.elapsed();
+        qint64 idleSince = -1;
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
-            if (!port || !port->isOpen() || m_model->getIsStopping() || (cancel && cancel->load()))
+            if (!port || !port->isOpen()) {
+                result.ending = Ending::PortGone;
                 break;
-            if (timeoutMs > 0 && clock.elapsed() >= timeoutMs) {
+            }
+            if (m_model->getIsStopping() || (options.cancel && options.cancel->load())) {
+                result.ending = Ending::Stopped;
+                break;
+            }
+            const qint64 now = clock.elapsed();
+            if (options.timeoutMs > 0 && now >= options.timeoutMs) {
                 s_timedOut = true;
-                qWarning().noquote() << "Gantry: no answer to" << command.trimmed() << "within" << timeoutMs << "ms";
+                result.ending = Ending::TimedOut;
+                qWarning().noquote() << "Gantry: no answer to" << command.trimmed() << "within" << options.timeoutMs
+                                     << "ms";
+                break;
+            }
+            if (options.stallMs > 0 && idleSince >= 0 && now - writtenAt >= options.stallMs &&
+                now - idleSince >= options.stallMs) {
+                result.ending = Ending::Stalled;
+                qWarning().noquote() << "Gantry: the machine rests and" << command.trimmed() << "was not answered within"
+                                     << options.stallMs << "ms";
                 break;
             }
             const std::string text = port->readline(kMaxLine, "\n");
             if (text.empty())
                 continue;
             const QByteArray line(text.data(), int(text.size()));
-            if (grbl::isOk(line))
-                break;
-            if (grbl::isError(line))
-                break;
-            if (grbl::isEnd(line)) {
-                parseFeedBackLine(line);
+            if (line.size() > GrblReplyParser::kMaxReplyLength) {
+                parseLine(line, options.runLine, nullptr); // refused and logged
+                result.ending = Ending::Malformed;
                 break;
             }
-            if (!parseFeedBackLine(line))
+            if (grbl::isOk(line)) {
+                result.ending = Ending::Answered;
                 break;
-            parsedOther = true;
+            }
+            if (grbl::isError(line)) {
+                result.ending = Ending::Error;
+                break;
+            }
+            if (grbl::isEnd(line)) {
+                parseLine(line, options.runLine, nullptr);
+                result.ending = Ending::ProgramEnd;
+                break;
+            }
+            GrblReply reply;
+            if (!parseLine(line, options.runLine, &reply)) {
+                result.ending = Ending::Malformed;
+                break;
+            }
+            result.parsedOther = true;
+            if (options.endOnAlarm && (reply.alarm || reply.status == kAlarmIndex)) {
+                result.ending = Ending::Alarm;
+                break;
+            }
+            if (reply.statusReport && reply.status >= 0)
+                idleSince = reply.status == kIdleIndex ? (idleSince < 0 ? clock.elapsed() : idleSince) : -1;
         }
     } catch (const std::exception &e) {
         noteError("exchange", e);
+        result.ending = Ending::PortGone;
     }
-    return parsedOther;
+    return result;
+}
+
+GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
+{
+    std::lock_guard<std::timed_mutex> lock(m_readLock);
+    int idleReports = 0;
+    try {
+        for (;;) {
+            const SerialPortPtr port = m_model->getSerial();
+            if (!port || !port->isOpen())
+                return Ending::PortGone;
+            if (m_model->getIsStopping() || (options.cancel && options.cancel->load()))
+                return Ending::Stopped;
+            const std::string text = port->readline(kMaxLine, "\n");
+            if (text.empty())
+                continue;
+            const QByteArray line(text.data(), int(text.size()));
+            // Answers left over (the "ok" after a program's end) belong to nobody.
+            if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
+                continue;
+            GrblReply reply;
+            if (!parseLine(line, options.runLine, &reply))
+                continue;
+            if (options.endOnAlarm && (reply.alarm || reply.status == kAlarmIndex))
+                return Ending::Alarm;
+            if (reply.statusReport && reply.status >= 0) {
+                // Two reports, so that a block planned but not yet started is not taken for rest.
+                idleReports = reply.status == kIdleIndex ? idleReports + 1 : 0;
+                if (idleReports >= 2)
+                    return Ending::Answered;
+            }
+        }
+    } catch (const std::exception &e) {
+        noteError("run end", e);
+    }
+    return Ending::PortGone;
+}
+
+bool GrblLink::holdUntilAtRest(int timeoutMs)
+{
+    std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastHeard = 0;
+    bool held = false;
+    try {
+        while (clock.elapsed() < timeoutMs) {
+            if (!write(QByteArray(1, grbl::kStatusQuery)))
+                return false;
+            for (;;) {
+                const QByteArray line = readLine();
+                if (line.isEmpty() || clock.elapsed() >= timeoutMs)
+                    break;
+                lastHeard = clock.elapsed();
+                if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
+                    continue;
+                GrblReply reply;
+                if (!parseLine(line, 0, &reply) || !reply.statusReport || reply.status < 0)
+                    continue;
+                if (atRest(reply))
+                    return true;
+                // Homing cannot be held: it is waited for.
+                if (!held && reply.status != kHomeIndex) {
+                    write(QByteArray(1, grbl::kFeedHold));
+                    held = true;
+                }
+            }
+            if (clock.elapsed() - lastHeard > kSilenceMs)
+                return false;
+        }
+    } catch (const std::exception &e) {
+        noteError("hold", e);
+    }
+    return false;
 }
 
 bool GrblLink::readSerialLine()
@@ -138,15 +293,39 @@ bool GrblLink::readSerialLine()
     }
 }
 
-bool GrblLink::parseFeedBackLine(const QByteArray &line)
+bool GrblLink::parseFeedBackLine(const QByteArray &line, int runLine) { return parseLine(line, runLine, nullptr); }
+
+bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
 {
     const GrblReply reply = m_parser.parse(line);
+    if (out)
+        *out = reply;
+    if (reply.tooLong) {
+        qWarning().noquote() << "Gantry: refused a reply of" << line.size() << "bytes, longer than Grbl sends:"
+                             << line.left(40);
+        return false;
+    }
+    if (grbl::isWelcome(line))
+        m_needsReset = false;
+    else if (line.contains("Reset to continue"))
+        m_needsReset = true;
     if (reply.processEnded)
         emit m_model->on_setIsProcessEnded(true);
     if (reply.error)
         return true;
     if (reply.alarm) {
-        m_model->setAlarmFeedBackMessage(line);
+        // Limit alarms: Grbl stops reading until it is reset.
+        const int alarm = alarmNumber(line);
+        if (alarm == 1 || alarm == 2)
+            m_needsReset = true;
+        clearReferenced();
+        if (runLine > 0)
+            emit m_model->on_setFeedBackMessage(
+                ModelAreaScanPortal::alarmText(line) + "\n" +
+                QCoreApplication::translate("ControllerAreaScanPortal", "The G-code run was ended at line %1.")
+                    .arg(runLine));
+        else
+            m_model->setAlarmFeedBackMessage(line);
         emit m_model->on_setStatusIndex(kAlarmIndex);
     }
     if (!reply.statusReport)
@@ -159,6 +338,14 @@ bool GrblLink::parseFeedBackLine(const QByteArray &line)
         emit m_model->on_setWorkPosXY(reply.workPos);
     if (reply.status >= 0 && reply.status != m_model->getStatusIndex())
         emit m_model->on_setStatusIndex(reply.status);
+    if (reply.status == kHomeIndex) {
+        m_homingSeen = true;
+    } else if (reply.status == kIdleIndex && m_homingSeen) {
+        m_homingSeen = false;
+        m_referenced = true;
+    } else if (reply.status == kAlarmIndex) {
+        clearReferenced();
+    }
     if (reply.hasFeed)
         emit m_model->on_setFeedRate(reply.feed);
 
@@ -166,23 +353,24 @@ bool GrblLink::parseFeedBackLine(const QByteArray &line)
         const int feed = reply.hasFeed ? reply.feed : 0;
         if (reply.status == kHoldIndex && feed == 0) {
             // The hold has come to rest: the soft reset now loses no position.
+            // Grbl holds in any state, Idle too, so only this ends a stop.
             QThread::msleep(100);
             m_model->setIsStopping(false);
-        } else if ((reply.status == kIdleIndex || reply.status == kAlarmIndex) && feed == 0) {
-            // Grbl ignores a feed hold while nothing moves: there is nothing
-            // left to stop, and a stop left pending would end every later run.
+        } else if (reply.status == kAlarmIndex) {
+            // Grbl ignores a feed hold in alarm: nothing moves that a stop could halt.
             m_model->cancelStopQuietly();
-            qInfo() << "Gantry: stop requested while nothing moved; nothing to stop";
+            qInfo() << "Gantry: stop requested in alarm; nothing to stop";
         }
     }
     return true;
 }
 
-bool GrblLink::identify(int bootWaitMs, int timeoutMs)
+bool GrblLink::identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel)
 {
     std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
         return false;
+    const auto abandoned = [&] { return !m_model->getSerial() || (cancel && cancel->load()); };
     try {
         QElapsedTimer clock;
         clock.start();
@@ -190,7 +378,7 @@ bool GrblLink::identify(int bootWaitMs, int timeoutMs)
         while (clock.elapsed() < bootWaitMs) {
             if (grbl::isGrblIdentification(readLine()))
                 return true;
-            if (!m_model->getSerial())
+            if (abandoned())
                 return false;
         }
         if (!write("$I\n"))
@@ -199,7 +387,7 @@ bool GrblLink::identify(int bootWaitMs, int timeoutMs)
         while (clock.elapsed() < timeoutMs) {
             if (grbl::isGrblIdentification(readLine()))
                 return true;
-            if (!m_model->getSerial())
+            if (abandoned())
                 return false;
         }
     } catch (const std::exception &e) {

@@ -18,6 +18,33 @@ class ModelAreaScanPortal;
 
 class GrblLink {
 public:
+    // How an exchange (or the wait at the end of a run) ended.
+    enum class Ending {
+        Answered,   // "ok", or the machine came to rest (waitUntilIdle)
+        Error,      // "error:N"
+        ProgramEnd, // a line holding "End"
+        Malformed,  // a report that could not be read, or a line longer than Grbl sends
+        Stopped,    // stop requested or cancelled
+        PortGone,   // no port, a closed one, or a serial error
+        TimedOut,   // the exchange's time limit
+        Stalled,    // the machine rested without answering (see stallMs)
+        Alarm       // an alarm (a locked Grbl answers nothing more)
+    };
+    struct Options {
+        int timeoutMs = 0;                        // whole exchange, lock wait included; 0: none
+        const std::atomic<bool> *cancel = nullptr;
+        // A G-code run's watchdog: the exchange ends Stalled once the machine
+        // has reported Idle, and no answer has come, for this long (0: off).
+        int stallMs = 0;
+        bool endOnAlarm = false;
+        // The G-code file line under way, named in an alarm's message (0: none).
+        int runLine = 0;
+    };
+    struct Result {
+        Ending ending = Ending::PortGone;
+        bool parsedOther = false; // a line other than the answer was parsed
+    };
+
     explicit GrblLink(ModelAreaScanPortal *model);
 
     // Bytes that await no answer; false without a port object or on an error.
@@ -25,14 +52,22 @@ public:
     bool flushInput();
 
     // Writes one command and reads until a line holds "ok", "error" or "End",
-    // the port is gone or closed, a stop is requested (model's IsStopping or
-    // *cancel), or timeoutMs (0: no limit) have passed; the time-out also
-    // bounds the wait for the read lock. True when a line other than the
-    // answer was parsed.
+    // or one of the other endings of Options happens.
+    Result exchange(QByteArray command, bool appendNewline, const Options &options);
+    // The exchange as the rest of the program knows it: true when a line
+    // other than the answer was parsed.
     bool sendCommand(QByteArray command, bool appendNewline, int timeoutMs = 0,
                      const std::atomic<bool> *cancel = nullptr);
     // Whether the calling thread's last exchange ended on its time limit.
     static bool lastExchangeTimedOut() { return s_timedOut; }
+
+    // After a run's last answer: reads until the machine reports Idle twice
+    // in a row (nothing left in its planner), an alarm, a stop or the port's end.
+    Ending waitUntilIdle(const Options &options);
+    // Before the machine is put to sleep: writes "!" unless it already
+    // rests, then polls until it reports Hold:0 at rest, Idle or Alarm.
+    // False when it did not within timeoutMs (or never answered).
+    bool holdUntilAtRest(int timeoutMs);
 
     // Reads and parses one line; the caller holds the read lock.
     bool readSerialLine();
@@ -41,24 +76,43 @@ public:
 
     // Parses one reply line and emits the model's signals; ends a stop on a
     // report of "Hold:0" with feed 0 (after 100 ms, through IsStopping).
-    // False when the line was malformed.
-    bool parseFeedBackLine(const QByteArray &line);
+    // False when the line was malformed (or too long, which is logged).
+    bool parseFeedBackLine(const QByteArray &line, int runLine = 0);
 
     // True once the device answered as Grbl: its welcome line within
-    // bootWaitMs, else the reply to "$I" within timeoutMs.
-    bool identify(int bootWaitMs, int timeoutMs);
+    // bootWaitMs, else the reply to "$I" within timeoutMs. Ends early when
+    // *cancel is set or the port is gone.
+    bool identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
 
     // An I/O error showed that the port went away (cleared on each connection).
     bool isPortLost() const { return m_portLost.load(); }
     void clearPortLost() { m_portLost = false; }
 
+    // A limit alarm left Grbl waiting for a reset: it reads no line and
+    // answers nothing until then. Cleared by its welcome line after a reset.
+    bool needsReset() const { return m_needsReset.load(); }
+    void clearNeedsReset() { m_needsReset = false; }
+
+    // The machine came to Idle from a homing cycle it reported, and no
+    // alarm has come since: its position is referenced.
+    bool isReferenced() const { return m_referenced.load(); }
+    void clearReferenced()
+    {
+        m_referenced = false;
+        m_homingSeen = false;
+    }
+
 private:
     QByteArray readLine();
     void noteError(const char *where, const std::exception &e);
+    bool parseLine(const QByteArray &line, int runLine, GrblReply *reply);
 
     ModelAreaScanPortal *m_model;
     GrblReplyParser m_parser;
     std::timed_mutex m_readLock;
     static thread_local bool s_timedOut;
     std::atomic<bool> m_portLost{false};
+    std::atomic<bool> m_needsReset{false};
+    std::atomic<bool> m_referenced{false};
+    bool m_homingSeen = false; // touched by the parsing thread only
 };

@@ -1,6 +1,8 @@
 #include "modules/portal/GrblProtocol.h"
 
 #include <QString>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace grbl {
@@ -39,7 +41,33 @@ bool isEnd(const QByteArray &line) { return line.contains("End"); }
 
 bool isGrblIdentification(const QByteArray &line)
 {
-    return line.trimmed().startsWith("Grbl ") || line.contains("[VER:");
+    return isWelcome(line) || line.contains("[VER:");
+}
+
+bool isWelcome(const QByteArray &line) { return line.trimmed().startsWith("Grbl "); }
+
+int dwellMs(const QByteArray &line)
+{
+    // Letter-number words; the line is prepared (upper case, no spaces).
+    bool dwell = false;
+    double seconds = 0.0;
+    for (int i = 0; i < line.size();) {
+        const char letter = line.at(i++);
+        const int start = i;
+        while (i < line.size() && (std::isdigit(uchar(line.at(i))) || line.at(i) == '.' || line.at(i) == '-'))
+            ++i;
+        bool ok = false;
+        const double value = line.mid(start, i - start).toDouble(&ok);
+        if (!ok)
+            continue;
+        if (letter == 'G' && value == 4.0)
+            dwell = true;
+        else if (letter == 'P')
+            seconds = value;
+    }
+    if (!dwell || !std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    return int(std::min(seconds, 86400.0) * 1000.0);
 }
 
 } // namespace grbl

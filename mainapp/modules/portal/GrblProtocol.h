@@ -30,5 +30,11 @@ bool isError(const QByteArray &line);
 bool isEnd(const QByteArray &line);
 // The welcome line after a reset ("Grbl 1.1h ['$' for help]") or the $I version line.
 bool isGrblIdentification(const QByteArray &line);
+// The welcome line alone: Grbl has just been reset.
+bool isWelcome(const QByteArray &line);
+
+// How long a prepared line keeps Grbl busy without motion and without an
+// answer: the dwell of "G4 P<seconds>", in milliseconds; 0 for other lines.
+int dwellMs(const QByteArray &line);
 
 } // namespace grbl

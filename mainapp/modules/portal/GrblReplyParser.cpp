@@ -1,6 +1,7 @@
 #include "modules/portal/GrblReplyParser.h"
 
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -8,11 +9,13 @@
 
 namespace {
 // Leading white space skipped, the longest numeric prefix taken; throws
-// when the text does not begin with a number. Independent of the C locale,
-// which the application sets from the environment (a German one reads "12,9").
-double readNumber(const std::string &text)
+// when the text does not begin with a number, or when the number is not
+// finite or does not fit the float a position is kept in. Independent of
+// the C locale, which the application sets from the environment (a German
+// one reads "12,9").
+double readNumber(const QByteArray &text)
 {
-    const char *begin = text.data();
+    const char *begin = text.constData();
     const char *end = begin + text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(*begin)))
         ++begin;
@@ -20,24 +23,46 @@ double readNumber(const std::string &text)
         ++begin;
     double value = 0.0;
     const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc())
-        throw std::invalid_argument("not a number: " + text);
+    if (result.ec != std::errc() || !std::isfinite(value) || std::abs(value) > double(FLT_MAX))
+        throw std::invalid_argument("not a position: " + text.left(32).toStdString());
     return value;
+}
+
+// The three comma-separated values after `key` ("MPos:x,y,z"); the third
+// ends at ',', '^', '>' or '|'. False when the key is missing or is not
+// followed by two commas.
+bool findTriple(const QByteArray &line, const char *key, QByteArray values[3])
+{
+    const int at = line.indexOf(key);
+    if (at < 0)
+        return false;
+    const int start = at + int(qstrlen(key));
+    const int first = line.indexOf(',', start);
+    if (first < 0)
+        return false;
+    const int second = line.indexOf(',', first + 1);
+    if (second < 0)
+        return false;
+    int third = second + 1;
+    while (third < line.size() && !QByteArray(",^>|").contains(line.at(third)))
+        ++third;
+    values[0] = line.mid(start, first - start);
+    values[1] = line.mid(first + 1, second - first - 1);
+    values[2] = line.mid(second + 1, third - second - 1);
+    return true;
 }
 } // namespace
 
-GrblReplyParser::GrblReplyParser(QStringList stateNames)
-    : m_stateNames(std::move(stateNames)),
-      m_machinePos("MPos:([^,]*),([^,]*),([^,^>^|]*)", std::regex::ECMAScript),
-      m_workOffset("WCO:([^,]*),([^,]*),([^,^>^|]*)", std::regex::ECMAScript),
-      m_state("<([^,^>^|]*)", Qt::CaseSensitive, QRegExp::RegExp),
-      m_feed("FS:([^,]*),([^,^|^>]*)", Qt::CaseSensitive, QRegExp::RegExp)
-{
-}
+GrblReplyParser::GrblReplyParser(QStringList stateNames) : m_stateNames(std::move(stateNames)) {}
 
 GrblReply GrblReplyParser::parse(const QByteArray &line)
 {
     GrblReply reply;
+    if (line.size() > kMaxReplyLength) {
+        reply.malformed = true;
+        reply.tooLong = true;
+        return reply;
+    }
     if (line.contains("Pgm End"))
         reply.processEnded = true;
     if (line.contains("error:")) {
@@ -50,23 +75,22 @@ GrblReply GrblReplyParser::parse(const QByteArray &line)
         return reply;
     reply.statusReport = true;
 
-    const std::string text = line.toStdString();
     try {
-        std::smatch machine;
+        QByteArray machine[3];
         double mx = 0.0;
         double my = 0.0;
-        const bool hasMachine = std::regex_search(text, machine, m_machinePos);
+        const bool hasMachine = findTriple(line, "MPos:", machine);
         if (hasMachine) {
-            mx = readNumber(machine[1].str());
-            my = readNumber(machine[2].str());
+            mx = readNumber(machine[0]);
+            my = readNumber(machine[1]);
             reply.hasMachinePos = true;
             reply.machinePos = QPointF(std::trunc(mx), std::trunc(my));
         }
-        std::smatch offset;
-        if (std::regex_search(text, offset, m_workOffset)) {
-            const double ox = readNumber(offset[1].str());
-            const double oy = readNumber(offset[2].str());
-            const double oz = readNumber(offset[3].str());
+        QByteArray offset[3];
+        if (findTriple(line, "WCO:", offset)) {
+            const double ox = readNumber(offset[0]);
+            const double oy = readNumber(offset[1]);
+            const double oz = readNumber(offset[2]);
             m_offsetX = ox;
             m_offsetY = oy;
             m_offsetZ = oz;
@@ -80,19 +104,25 @@ GrblReply GrblReplyParser::parse(const QByteArray &line)
             reply.workPos = QPointF(wx, wy);
         }
     } catch (const std::exception &) {
-        // std::invalid_argument or std::out_of_range from the number reads.
         reply.malformed = true;
         return reply;
     }
 
-    const QString qline = QString::fromLatin1(line);
-    if (m_state.indexIn(qline, 0) >= 0) {
-        const int index = m_stateNames.indexOf(m_state.cap(1));
-        reply.status = index < 0 ? 0 : index;
-    }
-    if (m_feed.indexIn(qline, 0) >= 0) {
-        reply.hasFeed = true;
-        reply.feed = m_feed.cap(1).toInt();
+    // The state: from '<' to the first ',', '^', '>' or '|'.
+    int end = 1;
+    while (end < line.size() && !QByteArray(",^>|").contains(line.at(end)))
+        ++end;
+    const int index = m_stateNames.indexOf(QString::fromLatin1(line.mid(1, end - 1)));
+    reply.status = index < 0 ? 0 : index;
+
+    // The feed: "FS:" up to the next comma, which must be there.
+    const int feed = line.indexOf("FS:");
+    if (feed >= 0) {
+        const int comma = line.indexOf(',', feed + 3);
+        if (comma >= 0) {
+            reply.hasFeed = true;
+            reply.feed = QString::fromLatin1(line.mid(feed + 3, comma - feed - 3)).toInt();
+        }
     }
     return reply;
 }

@@ -3,14 +3,14 @@
 // alarms, and from status reports ("<State|MPos:x,y,z|FS:f,s|WCO:x,y,z>")
 // the machine position (whole units), the work position (machine position
 // less the last work coordinate offset, which it keeps between reports),
-// the state index and the feed. Holds its compiled patterns, so one object
-// must be used by one thread at a time. Knows nothing of ports or models.
+// the state index and the feed. Fields are found by plain scanning, never
+// by a backtracking pattern: a line is bounded, but no longer than the
+// reader's buffer. Keeps the offset, so one object must be used by one
+// thread at a time. Knows nothing of ports or models.
 
 #include <QByteArray>
 #include <QPointF>
-#include <QRegExp>
 #include <QStringList>
-#include <regex>
 
 struct GrblReply {
     bool processEnded = false; // "Pgm End"
@@ -24,12 +24,19 @@ struct GrblReply {
     int status = -1;           // state index, -1 when none was read
     bool hasFeed = false;
     int feed = 0;
-    // A position field did not begin with a number: the later steps did not run.
+    // A position field did not begin with a finite number that a float
+    // holds, or the line was longer than Grbl sends: the later steps did
+    // not run.
     bool malformed = false;
+    bool tooLong = false;      // refused whole, nothing was read from it
 };
 
 class GrblReplyParser {
 public:
+    // Grbl's longest line, a status report with every field, stays under
+    // 128 bytes; twice that leaves room for builds with more axes.
+    static constexpr int kMaxReplyLength = 256;
+
     explicit GrblReplyParser(QStringList stateNames);
 
     GrblReply parse(const QByteArray &line);
@@ -41,10 +48,6 @@ public:
 
 private:
     QStringList m_stateNames;
-    std::regex m_machinePos;
-    std::regex m_workOffset;
-    QRegExp m_state;
-    QRegExp m_feed;
     double m_offsetX = 0.0;
     double m_offsetY = 0.0;
     double m_offsetZ = 0.0;

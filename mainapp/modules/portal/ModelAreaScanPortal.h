@@ -98,6 +98,8 @@ private:
     VX_PORTAL_PROPERTY(QString, SelectedSerialPortName);
     // Bound on exchanges started on the GUI thread, in milliseconds.
     VX_PORTAL_PROPERTY(int, ExchangeTimeoutMs){kDefaultExchangeTimeoutMs};
+    // A port is open and the device on it is being asked whether it is Grbl.
+    VX_PORTAL_PROPERTY(bool, IsConnecting){false};
 };
 
 #undef VX_PORTAL_PROPERTY

@@ -114,6 +114,10 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
         controller->getObservableResetZeroPositionX().subscribe(intBox(ui->spinBox_reset_zero_position_x)));
     subscriptions.push_back(
         controller->getObservableResetZeroPositionY().subscribe(intBox(ui->spinBox_reset_zero_position_y)));
+    subscriptions.push_back(controller->getObservableIsConnecting().subscribe([this](const bool &) {
+        updateConnectionControls(this->controller->getIsSerialPortOpen());
+        updateStatusDisplay(this->controller->getStatusIndex());
+    }));
 }
 
 ViewAreaScanPortal::~ViewAreaScanPortal()
@@ -144,19 +148,24 @@ void ViewAreaScanPortal::showFeedBackMessage(const QString &text)
 
 void ViewAreaScanPortal::updateConnectionControls(bool open)
 {
-    ui->label_serial_port_connection->setText(open ? tr("Yes") : tr("No"));
-    ui->actionConnect->setEnabled(!open);
-    ui->comboBox_serial_port_names->setEnabled(!open);
+    // While the device is asked whether it is Grbl (seconds), only Disconnect,
+    // which ends the attempt, is offered.
+    const bool connecting = !open && controller->getIsConnecting();
+    ui->label_serial_port_connection->setText(open ? tr("Yes") : connecting ? tr("Connecting...") : tr("No"));
+    ui->actionConnect->setEnabled(!open && !connecting);
+    ui->comboBox_serial_port_names->setEnabled(!open && !connecting);
     for (QAction *action : {ui->actionDisconnect, ui->actionHold, ui->actionResume, ui->actionStop, ui->actionHome,
                             ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
         action->setEnabled(open);
+    ui->actionDisconnect->setEnabled(open || connecting);
 }
 
 void ViewAreaScanPortal::updateStatusDisplay(int status)
 {
     if (status < 0 || status >= statusNames.size())
         status = 0;
-    progressBar->setFormat("      Status: " + statusNames.at(status));
+    progressBar->setFormat(controller->getIsConnecting() ? "      " + tr("Status: Connecting...")
+                                                         : "      Status: " + statusNames.at(status));
     progressBar->setValue(100);
     progressBar->setStyleSheet(
         QString("QProgressBar::chunk:horizontal { background: %1; }").arg(statusBackgroundColors.at(status)));

@@ -17,6 +17,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "drawing/SaveTarget.h"
+#include "drawing/StoredValue.h"
 
 namespace {
 // Algorithm keys in the order they are written and read.
@@ -171,13 +172,17 @@ void ModelImageStitching::saveSettings()
 
 void ModelImageStitching::readAlgorithmSettings(QSettings &settings)
 {
-    setSaveMatchingResults(settings.value(kSaveMatchingResults, false).toBool());
-    setSaveHPResult(settings.value(kSaveHPResult, false).toBool());
-    setSaveLPResult(settings.value(kSaveLPResult, false).toBool());
-    setWithMultiBandBlending(settings.value(kWithMultiBandBlending, true).toBool());
-    setSaveLog(settings.value(kSaveLog, false).toBool());
-    setSaveSettings(settings.value(kSaveSettings, false).toBool());
-    setMaxFeatureDistanceInPx(settings.value(kMaxFeatureDistanceInPx, 6.0).toDouble());
+    // A hand-edited or damaged file: flags other than true/false (1/0) and
+    // distances outside the spin box's range take the default, with one
+    // warning each; what is read is what is stored again.
+    setSaveMatchingResults(vx::storedBool(settings, kSaveMatchingResults, false));
+    setSaveHPResult(vx::storedBool(settings, kSaveHPResult, false));
+    setSaveLPResult(vx::storedBool(settings, kSaveLPResult, false));
+    setWithMultiBandBlending(vx::storedBool(settings, kWithMultiBandBlending, true));
+    setSaveLog(vx::storedBool(settings, kSaveLog, false));
+    setSaveSettings(vx::storedBool(settings, kSaveSettings, false));
+    setMaxFeatureDistanceInPx(vx::storedDouble(settings, kMaxFeatureDistanceInPx, kDefaultMaxFeatureDistanceInPx,
+                                               kMinMaxFeatureDistanceInPx, kMaxMaxFeatureDistanceInPx));
 }
 
 void ModelImageStitching::writeAlgorithmSettings(QSettings &settings)
@@ -195,6 +200,13 @@ void ModelImageStitching::loadSettingsFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    // QSettings reads the whole file: a pipe or device would block the
+    // window for ever.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        qWarning().noquote() << "Settings file refused, it is not a regular file:" << path;
+        return;
+    }
     QSettings settings(path, QSettings::IniFormat);
     if (settings.childGroups().contains(kSettingsGroup, Qt::CaseSensitive)) {
         settings.beginGroup(kSettingsGroup);
@@ -209,6 +221,12 @@ void ModelImageStitching::saveSettingsFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    // Writing reads the file first, and the save would replace a pipe.
+    const QString refusal = vx::saveTargetRefusal(path);
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "Cannot write the settings file" << path << refusal;
+        return;
+    }
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(kSettingsGroup);
     writeAlgorithmSettings(settings);
@@ -228,7 +246,7 @@ void ModelImageStitching::restoreDefaultSettings()
     setWithMultiBandBlending(true);
     setSaveLog(false);
     setSaveSettings(false);
-    setMaxFeatureDistanceInPx(6.0);
+    setMaxFeatureDistanceInPx(kDefaultMaxFeatureDistanceInPx);
 }
 
 void ModelImageStitching::clearStitchingData()

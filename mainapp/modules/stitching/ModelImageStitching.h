@@ -34,6 +34,10 @@ public:
     // Pairs with fewer good matches are refused.
     static constexpr int kMinimumMatches = 20;
     static constexpr int kRansacIterations = 10001;
+    // The RANSAC inlier distance (px): default and the window's range.
+    static constexpr double kDefaultMaxFeatureDistanceInPx = 6.0;
+    static constexpr double kMinMaxFeatureDistanceInPx = 0.1;
+    static constexpr double kMaxMaxFeatureDistanceInPx = 20.0;
     // Largest output canvas by default (megapixels); a setting, since what
     // memory allows differs between machines.
     static constexpr double kDefaultMaxCanvasMegapixels = 400.0;
@@ -133,6 +137,9 @@ public:
 private:
     QString runStitching(const QStringList &imagePaths);
     QString readImages(const QStringList &imagePaths);
+    // Empty, or the failure text naming the input picture a file of the run
+    // would replace.
+    QString inputOverwrittenBy(const QStringList &imagePaths) const;
     // Empty on success, else the failure text.
     QString calculateOutputImage(const QStringList &imagePaths);
     bool blendSingleBand();
@@ -148,7 +155,7 @@ private:
     rx::BehaviorSubject<bool> m_saveHPResult{false};
     rx::BehaviorSubject<bool> m_saveLPResult{false};
     rx::BehaviorSubject<bool> m_withMultiBandBlending{true};
-    rx::BehaviorSubject<double> m_maxFeatureDistanceInPx{6.0};
+    rx::BehaviorSubject<double> m_maxFeatureDistanceInPx{kDefaultMaxFeatureDistanceInPx};
     rx::BehaviorSubject<bool> m_saveLog{false};
     rx::BehaviorSubject<bool> m_saveSettings{false};
     rx::BehaviorSubject<QString> m_progressMessage;

@@ -2,14 +2,17 @@
 // match every picture against the first, estimate each pair's homography
 // with our RANSAC, size the canvas in the first picture's frame and blend.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QRegularExpression>
 #include <QtConcurrent>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -18,6 +21,8 @@
 #include "Business/BusinessStitchingBlend.h"
 #include "Business/Homography.h"
 #include "drawing/ModuleRunGuard.h"
+#include "drawing/PictureHeader.h"
+#include "drawing/PictureReader.h"
 #include "modules/stitching/ModelImageStitching.h"
 
 namespace {
@@ -27,6 +32,18 @@ constexpr double kMaxCornerCoordinate = 1.0e8;
 
 QString baseNameOfPicture(const QString &path) { return QFileInfo(path).baseName(); }
 QString absolutePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The file's path with links resolved as far as it exists: a file not yet
+// written is named through its folder's resolved path.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + "/" + info.fileName();
+}
 
 // Waits for every task before anything is rethrown, so that no task still
 // reads the run data when a failed run clears it.
@@ -79,20 +96,60 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
 
 QString ModelImageStitching::readImages(const QStringList &imagePaths)
 {
-    // Every file is checked before any work, so the text names the culprit.
+    // Every file is read and checked before any work, so the text names the
+    // culprit: missing, not a regular file, above the picture limit, or
+    // damaged. Colour and grey are decoded from one reading of the file.
+    vx::PictureReadOptions options;
+    options.limitMegapixels = vx::pictureLimitMegapixels();
     for (const QString &path : imagePaths) {
-        cv::Mat colour;
-        if (QFileInfo(path).isFile())
-            colour = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
-        if (colour.empty())
-            return tr("Failed to stitch images.") + "\n" + tr("Cannot read image:") + "\n" + absolutePath(path);
-        colorImages.push_back(colour);
+        QString why;
+        const std::vector<cv::Mat> read =
+            vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}, &why, options);
+        if (read.size() != 2)
+            return tr("Failed to stitch images.") + "\n" + why + "\n" + tr("Cannot read image:") + "\n" +
+                   absolutePath(path);
+        colorImages.push_back(read[0]);
+        grayImages.push_back(read[1]);
     }
-    for (const QString &path : imagePaths) {
-        cv::Mat grey = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
-        if (grey.empty())
-            return tr("Failed to stitch images.") + "\n" + tr("Cannot read image:") + "\n" + absolutePath(path);
-        grayImages.push_back(grey);
+    return QString();
+}
+
+QString ModelImageStitching::inputOverwrittenBy(const QStringList &imagePaths) const
+{
+    // Every extension of the output's name goes, so B.stitched.jpg writes
+    // B.jpg: a run whose files would replace one of its pictures is refused
+    // before it writes anything.
+    const QString base = getBaseName();
+    QStringList fixedNames{base + ".jpg"};
+    if (getSaveLog())
+        fixedNames << base + "_Log.txt";
+    if (m_saveSettings.getValue())
+        fixedNames << base + "_Settings.ini";
+    // Names with a time stamp, which may be any second of the run.
+    QStringList stamped;
+    if (getWithMultiBandBlending() && m_saveLPResult.getValue())
+        stamped << "_img_lp";
+    if (getWithMultiBandBlending() && m_saveHPResult.getValue())
+        stamped << "_img_hp";
+    if (getSaveMatchingResults())
+        for (int j = 1; j < imagePaths.size(); ++j)
+            stamped << "_img_matches_" + baseNameOfPicture(imagePaths[0]) + "_and_" + baseNameOfPicture(imagePaths[j]);
+    for (QString &suffix : stamped)
+        suffix = QRegularExpression::escape(suffix + ".jpg");
+    const QRegularExpression stampedName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(resolvedPath(base)) + "_\\d{4}(_\\d{2}){5}(" + stamped.join('|') + ")"));
+
+    for (const QString &input : imagePaths) {
+        bool overwritten = !stamped.isEmpty() && stampedName.match(resolvedPath(input)).hasMatch();
+        // The same file under any name: links, another spelling of the path.
+        for (const QString &output : fixedNames) {
+            std::error_code error;
+            overwritten = overwritten || std::filesystem::equivalent(QFile::encodeName(input).toStdString(),
+                                                                     QFile::encodeName(output).toStdString(), error);
+        }
+        if (overwritten)
+            return tr("Failed to stitch images.") + "\n" + tr("The run would write over its input picture:") + "\n" +
+                   absolutePath(input);
     }
     return QString();
 }
@@ -111,6 +168,11 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     if (m_resultPathAndName.getValue().isEmpty()) {
         clearStitchingData();
         return tr("Failed to stitch images.") + "\n" + tr("No output file was chosen.");
+    }
+    const QString overwritten = inputOverwrittenBy(imagePaths);
+    if (!overwritten.isEmpty()) {
+        clearStitchingData();
+        return overwritten;
     }
     if (getSaveLog())
         createRunLogger(baseName + "_Log.txt");
@@ -396,7 +458,7 @@ bool ModelImageStitching::blendTwoBands()
     // its whole row, black where no picture weighs anything. Copying the black
     // canvas into them would first touch every page of both on this thread.
     lowPassOutputImage = cv::Mat(outputImage.size(), outputImage.type());
-    highPassOutputImage = cv::Mat(outputImage.size(), outputImage.type());
+    highPassOutputImage = cv::Mat(outputImage.size(), CV_16SC3); // signed detail
 
     const StitchingBlendData data = blendDataOf(*this);
     cv::Mat low = lowPassOutputImage;
@@ -416,10 +478,16 @@ bool ModelImageStitching::blendTwoBands()
         throw;
     }
 
-    cv::add(highPassOutputImage, lowPassOutputImage, outputImage); // 8-bit saturation
+    // The signed detail goes back onto the low band, saturated to 8 bits
+    // only here.
+    cv::add(lowPassOutputImage, highPassOutputImage, outputImage, cv::noArray(), CV_8U);
     if (m_saveLPResult.getValue())
         saveResultImage(lowPassOutputImage, "_img_lp", true);
-    if (m_saveHPResult.getValue())
-        saveResultImage(highPassOutputImage, "_img_hp", true);
+    if (m_saveHPResult.getValue()) {
+        // A JPEG holds 8 bits: the picture shows the detail's lighter part.
+        cv::Mat highPass;
+        highPassOutputImage.convertTo(highPass, CV_8U);
+        saveResultImage(highPass, "_img_hp", true);
+    }
     return saveResultImage(outputImage, QString(), false);
 }

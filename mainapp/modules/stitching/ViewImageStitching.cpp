@@ -15,6 +15,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/PictureReader.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ApplicationIdentity.h"
@@ -37,6 +38,9 @@ static void initStitchingResources()
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageStitching";
+// A clicked picture's path, and longer when it says why it is not shown.
+constexpr int kPathMessageMs = 3000;
+constexpr int kRefusalMessageMs = 10000;
 
 QStringList reversed(const QStringList &list)
 {
@@ -226,15 +230,16 @@ void ViewImageStitching::on_pushButton_to_bottom_clicked()
 void ViewImageStitching::on_listWidget_imageList_itemClicked(QListWidgetItem *item)
 {
     const QString path = item->data(Qt::UserRole).toString();
-    cv::Mat image;
-    try {
-        image = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception &e) {
-        qWarning() << "Cannot read" << path << e.what();
-    }
+    // The run's reader: what the run refuses is not shown either, and the
+    // status bar says why.
+    QString why;
+    const cv::Mat image = vx::readPicture(path, cv::IMREAD_UNCHANGED, &why);
     qInfo() << "Channels :" << image.channels();
     m_controller->setImage(image);
-    statusBar()->showMessage(path, 3000);
+    if (why.isEmpty())
+        statusBar()->showMessage(path, kPathMessageMs);
+    else
+        statusBar()->showMessage(path + ": " + why, kRefusalMessageMs);
 }
 
 void ViewImageStitching::on_actionStart_Image_Stitching_triggered() { runImageStitching(); }

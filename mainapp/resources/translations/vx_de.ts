@@ -27,6 +27,34 @@
         <source>Image stitching completed in:</source>
         <translation>Bildzusammenfügung abgeschlossen in:</translation>
     </message>
+    <message>
+        <source>Image stitching stopped after:</source>
+        <translation>Bildzusammenfügung abgebrochen nach:</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be read from the input.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Aus der Eingabe konnte kein Bild gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: the frame skip left no frame to process.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Durch das Überspringen von Bildern blieb kein Bild zur Verarbeitung.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no marker of the selected template was found.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Kein Marker der gewählten Vorlage wurde gefunden.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame showed at least four markers of the selected template.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Kein Bild zeigte mindestens vier Marker der gewählten Vorlage.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be placed on the stitched image.</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: Kein Bild konnte im zusammengefügten Bild platziert werden.</translation>
+    </message>
+    <message>
+        <source>the video ended after %1 of its %2 frames</source>
+        <translation>das Video endete nach %1 seiner %2 Bilder</translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -166,6 +194,16 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
         <source>Are you sure you want to close the module?</source>
         <translation>Soll das Modul wirklich geschlossen werden?</translation>
     </message>
+    <message>
+        <source>The gantry stopped answering at line %1 of the G-code file.
+The run was ended.</source>
+        <translation>Das Portal hat bei Zeile %1 der G-Code-Datei aufgehört zu antworten.
+Der Lauf wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The G-code run was ended at line %1.</source>
+        <translation>Der G-Code-Lauf wurde bei Zeile %1 beendet.</translation>
+    </message>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
@@ -296,6 +334,92 @@ Bitte prüfen, ob die richtige Schnittstelle gewählt und das automatische Porta
     <message>
         <source>Realtime/result weighted image not found!</source>
         <translation>Kein aktuelles oder endgültiges Gewichtungsbild gefunden!</translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home or unlock the machine to go on.</source>
+        <translation>Der automatische Scan wartet auf das Portal: bitte Referenzfahrt ausführen oder die Maschine entsperren.</translation>
+    </message>
+    <message>
+        <source>Automated Scan</source>
+        <translation>Automatischer Scan</translation>
+    </message>
+    <message>
+        <source>The gantry was unlocked without homing, so its position is not referenced.
+Sweep the board from this position anyway?</source>
+        <translation>Das Portal wurde ohne Referenzfahrt entsperrt, seine Position ist nicht referenziert.
+Die Platte trotzdem von dieser Position aus abfahren?</translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home the machine to go on.</source>
+        <translation>Der automatische Scan wartet auf das Portal: bitte Referenzfahrt ausführen.</translation>
+    </message>
+    <message>
+        <source>Automated scan: the gantry sweeps the board.</source>
+        <translation>Automatischer Scan: Das Portal fährt die Platte ab.</translation>
+    </message>
+    <message>
+        <source>No cloud backend is configured.</source>
+        <translation>Es ist kein Cloud-Backend eingerichtet.</translation>
+    </message>
+    <message>
+        <source>The cloud backend did not answer.</source>
+        <translation>Das Cloud-Backend hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>You are not signed in, or the cloud backend denied the templates to this session. Please sign in.</source>
+        <translation>Sie sind nicht angemeldet, oder das Cloud-Backend verweigert dieser Sitzung die Vorlagen. Bitte melden Sie sich an.</translation>
+    </message>
+    <message>
+        <source>The cloud backend denied the templates to this session. Please sign in again.</source>
+        <translation>Das Cloud-Backend verweigert dieser Sitzung die Vorlagen. Bitte melden Sie sich erneut an.</translation>
+    </message>
+    <message>
+        <source>None of the templates can be used:</source>
+        <translation>Keine der Vorlagen ist verwendbar:</translation>
+    </message>
+    <message>
+        <source>The cloud backend holds no templates.</source>
+        <translation>Das Cloud-Backend enthält keine Vorlagen.</translation>
+    </message>
+    <message>
+        <source>The cloud backend answered with an error (HTTP %1): %2</source>
+        <translation>Das Cloud-Backend hat mit einem Fehler geantwortet (HTTP %1): %2</translation>
+    </message>
+    <message>
+        <source>Loading templates...</source>
+        <translation>Vorlagen werden geladen...</translation>
+    </message>
+    <message>
+        <source>No template was found.</source>
+        <translation>Es wurde keine Vorlage gefunden.</translation>
+    </message>
+    <message>
+        <source>Templates not loaded: </source>
+        <translation>Vorlagen nicht geladen: </translation>
+    </message>
+    <message>
+        <source>Templates loaded.</source>
+        <translation>Vorlagen geladen.</translation>
+    </message>
+    <message>
+        <source>Templates Left Out</source>
+        <translation>Ausgelassene Vorlagen</translation>
+    </message>
+    <message>
+        <source>These templates cannot be used and are not offered:</source>
+        <translation>Diese Vorlagen sind nicht verwendbar und werden nicht angeboten:</translation>
+    </message>
+    <message>
+        <source>The templates could not be loaded.</source>
+        <translation>Die Vorlagen konnten nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>The templates loaded before stay in the list.</source>
+        <translation>Die zuvor geladenen Vorlagen bleiben in der Liste.</translation>
+    </message>
+    <message>
+        <source>Templates Not Loaded</source>
+        <translation>Vorlagen nicht geladen</translation>
     </message>
 </context>
 <context>
@@ -1207,10 +1331,14 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
-    <name>DxfElementWriter</name>
+    <name>ExportGeometry</name>
     <message>
         <source>a point of the polygon is missing</source>
         <translation>ein Punkt des Polygons fehlt</translation>
+    </message>
+    <message>
+        <source>a polygon needs at least two points</source>
+        <translation>ein Polygon braucht mindestens zwei Punkte</translation>
     </message>
     <message>
         <source>a control point of the spline is missing</source>
@@ -1233,12 +1361,20 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>der Mittelpunkt des Kreises fehlt</translation>
     </message>
     <message>
+        <source>the radius of the circle is zero or negative</source>
+        <translation>der Radius des Kreises ist null oder negativ</translation>
+    </message>
+    <message>
         <source>a point of the arc is missing</source>
         <translation>ein Punkt des Bogens fehlt</translation>
     </message>
     <message>
-        <source>a coordinate is not a finite number or too large for the file</source>
-        <translation>eine Koordinate ist keine endliche Zahl oder zu groß für die Datei</translation>
+        <source>the radius of the arc is zero or negative</source>
+        <translation>der Radius des Bogens ist null oder negativ</translation>
+    </message>
+    <message>
+        <source>a coordinate is not a finite number or lies beyond ±1e9 in the file</source>
+        <translation>eine Koordinate ist keine endliche Zahl oder liegt in der Datei jenseits von ±1e9</translation>
     </message>
 </context>
 <context>
@@ -1290,6 +1426,13 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
             <numerusform>%n Elemente konnten nicht geschrieben werden und wurden ausgelassen:</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n shape(s) of the drawing</source>
+        <translation>
+            <numerusform>%n Form der Zeichnung</numerusform>
+            <numerusform>%n Formen der Zeichnung</numerusform>
+        </translation>
+    </message>
     <message>
         <source>no file name was given</source>
         <translation>es wurde kein Dateiname angegeben</translation>
@@ -1306,16 +1449,8 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
 <context>
     <name>GCodeWriter</name>
     <message>
-        <source>a point of the polygon is missing</source>
-        <translation>ein Punkt des Polygons fehlt</translation>
-    </message>
-    <message>
         <source>G-code files hold polygons only</source>
         <translation>G-Code-Dateien enthalten nur Polygone</translation>
-    </message>
-    <message>
-        <source>a coordinate is not a finite number</source>
-        <translation>eine Koordinate ist keine endliche Zahl</translation>
     </message>
 </context>
 <context>
@@ -1405,6 +1540,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>No output file was chosen.</source>
         <translation>Es wurde keine Ausgabedatei gewählt.</translation>
+    </message>
+    <message>
+        <source>The run would write over its input picture:</source>
+        <translation>Der Lauf würde sein Eingabebild überschreiben:</translation>
     </message>
     <message>
         <source>Start image stitching calculation... first image: </source>
@@ -1602,33 +1741,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Inch</source>
         <translation>Zoll</translation>
-    </message>
-</context>
-<context>
-    <name>OpInpToRasImage</name>
-    <message>
-        <source>The file does not exist.</source>
-        <translation>Die Datei existiert nicht.</translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation>Es ist keine reguläre Datei.</translation>
-    </message>
-    <message>
-        <source>The file cannot be read: %1</source>
-        <translation>Die Datei kann nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>The file is empty.</source>
-        <translation>Die Datei ist leer.</translation>
-    </message>
-    <message>
-        <source>It is not a picture the program can read, or it is damaged.</source>
-        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
-    </message>
-    <message>
-        <source>The picture could not be decoded: %1</source>
-        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -2465,6 +2577,14 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Yes</source>
         <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbinde...</translation>
+    </message>
+    <message>
+        <source>Status: Connecting...</source>
+        <translation>Status: Verbinde...</translation>
     </message>
 </context>
 <context>
@@ -4285,12 +4405,47 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
         <source>Template &quot;%1&quot; was left out: %2</source>
         <translation>Vorlage „%1“ wurde ausgelassen: %2</translation>
     </message>
+    <message>
+        <source>it holds no marker</source>
+        <translation>sie enthält keinen Marker</translation>
+    </message>
 </context>
 <context>
     <name>vx::PictureHeader</name>
     <message>
         <source>The picture is %1 x %2 pixels (%3 megapixels); pictures above %4 megapixels are not opened.</source>
         <translation>Das Bild hat %1 x %2 Pixel (%3 Megapixel); Bilder über %4 Megapixel werden nicht geöffnet.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::PictureReader</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Es ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>The picture is damaged: %1</source>
+        <translation>Das Bild ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>It is not a picture the program can read, or it is damaged.</source>
+        <translation>Es ist kein Bild, das das Programm lesen kann, oder es ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
+        <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
     </message>
 </context>
 <context>

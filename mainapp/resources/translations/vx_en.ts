@@ -27,6 +27,34 @@
         <source>Image stitching completed in:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Image stitching stopped after:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be read from the input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: the frame skip left no frame to process.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no marker of the selected template was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame showed at least four markers of the selected template.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: no frame could be placed on the stitched image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the video ended after %1 of its %2 frames</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -161,6 +189,15 @@ Please check if the correct serial port is selected or the automated portal is t
         <source>Are you sure you want to close the module?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The gantry stopped answering at line %1 of the G-code file.
+The run was ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code run was ended at line %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
@@ -290,6 +327,91 @@ Please check if the correct serial port is selected or the automated portal is t
     </message>
     <message>
         <source>Realtime/result weighted image not found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home or unlock the machine to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry was unlocked without homing, so its position is not referenced.
+Sweep the board from this position anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan waits for the gantry: please home the machine to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan: the gantry sweeps the board.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No cloud backend is configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend did not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are not signed in, or the cloud backend denied the templates to this session. Please sign in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend denied the templates to this session. Please sign in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None of the templates can be used:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend holds no templates.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cloud backend answered with an error (HTTP %1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading templates...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No template was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates not loaded: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates Left Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These templates cannot be used and are not offered:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The templates could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The templates loaded before stay in the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Templates Not Loaded</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1178,9 +1300,13 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
-    <name>DxfElementWriter</name>
+    <name>ExportGeometry</name>
     <message>
         <source>a point of the polygon is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a polygon needs at least two points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1204,11 +1330,19 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>the radius of the circle is zero or negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>a point of the arc is missing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>a coordinate is not a finite number or too large for the file</source>
+        <source>the radius of the arc is zero or negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a coordinate is not a finite number or lies beyond ±1e9 in the file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1261,6 +1395,13 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
             <numerusform></numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n shape(s) of the drawing</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
         <source>no file name was given</source>
         <translation type="unfinished"></translation>
@@ -1277,15 +1418,7 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
 <context>
     <name>GCodeWriter</name>
     <message>
-        <source>a point of the polygon is missing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>G-code files hold polygons only</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a coordinate is not a finite number</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1375,6 +1508,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>No output file was chosen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run would write over its input picture:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1572,33 +1709,6 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>Inch</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>OpInpToRasImage</name>
-    <message>
-        <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file cannot be read: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file is empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>It is not a picture the program can read, or it is damaged.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The picture could not be decoded: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2429,6 +2539,14 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status: Connecting...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4249,11 +4367,46 @@ Would you like to send the verification link again?</source>
         <source>Template &quot;%1&quot; was left out: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it holds no marker</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vx::PictureHeader</name>
     <message>
         <source>The picture is %1 x %2 pixels (%3 megapixels); pictures above %4 megapixels are not opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vx::PictureReader</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is damaged: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a picture the program can read, or it is damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be decoded: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,67 @@
+#pragma once
+// Picture files as they arrive damaged or hostile: a JPEG cut short or with
+// bytes overwritten (the decoder fills in grey and only warns), a PNG whose
+// header declares far more pixels than the file holds, a named pipe and an
+// empty file. Each kind is made from a good picture by name, so that the
+// tables of several readers share it.
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QString>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <sys/stat.h>
+#include <vector>
+
+namespace damaged {
+
+// The kinds every reader refuses.
+inline QStringList kinds()
+{
+    return {"cut in half", "400 bytes overwritten in the middle", "end cut off", "400 bytes overwritten near the end",
+            "header of 30000 x 30000 pixels", "named pipe", "empty file"};
+}
+
+inline QByteArray encoded(const cv::Mat &picture, const char *suffix)
+{
+    std::vector<uchar> bytes;
+    cv::imencode(suffix, picture, bytes, {cv::IMWRITE_JPEG_QUALITY, 95});
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+// Writes `picture` to `path` damaged as `kind` says; false when the kind is
+// unknown or the file cannot be made.
+inline bool write(const QString &path, const cv::Mat &picture, const QString &kind)
+{
+    QByteArray bytes = encoded(picture, ".jpg");
+    const auto overwrite = [&bytes](int at) {
+        cv::RNG rng(400);
+        for (int i = at; i < at + 400 && i < bytes.size(); ++i)
+            bytes[i] = char(rng.uniform(0, 256));
+    };
+    if (kind == "cut in half") {
+        bytes.truncate(bytes.size() / 2);
+    } else if (kind == "400 bytes overwritten in the middle") {
+        overwrite(bytes.size() / 2);
+    } else if (kind == "end cut off") {
+        bytes.truncate(bytes.size() * 19 / 20); // the last rows are missing
+    } else if (kind == "400 bytes overwritten near the end") {
+        overwrite(bytes.size() * 19 / 20);
+    } else if (kind == "header of 30000 x 30000 pixels") {
+        bytes = encoded(picture, ".png");
+        for (int k = 0; k < 4; ++k) { // width and height, big-endian
+            bytes[16 + k] = char(30000u >> (24 - 8 * k));
+            bytes[20 + k] = char(30000u >> (24 - 8 * k));
+        }
+    } else if (kind == "named pipe") {
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    } else if (kind == "empty file") {
+        bytes.clear();
+    } else {
+        return false;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace damaged

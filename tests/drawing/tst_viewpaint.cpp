@@ -1,0 +1,256 @@
+// What the program's view paints of a drawing, against a reference painter
+// that draws the same items the plain way, each with its own fresh painter
+// state: a point marker as an antialiased ellipse in its pen and fill, an
+// edge as a line between its points' current positions in its pen, a
+// selection frame around the selected ones, the other shapes through their
+// own paint. The view copies small markers from pictures made once, reads
+// an edge's points only after a move and does not save the painter around
+// each item; all of it must look the same within a small tolerance per
+// pixel, at the whole drawing, zoomed in, turned and after a drag.
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSettings>
+#include <QStyleOptionGraphicsItem>
+
+#include "TestMain.h"
+#include "drawing/AppSettings.h"
+#include "drawing/ControllerGraphicsViewVX.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/ViewGraphicsViewVX.h"
+#include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementLine.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSet.h"
+#include "drawing/VxGraphicsElementSpline.h"
+#include "drawing/VxGraphicsItemEdge.h"
+#include "drawing/VxGraphicsItemPoint.h"
+#include "shell/ControllerOptions.h"
+
+namespace {
+
+const char *const kViewName = "PaintTest";
+// Per colour channel of a pixel: a marker copied up to a sixteenth of a
+// pixel from where it lies differs by up to 16 here; a marker or an edge a
+// pixel out of place by far more.
+constexpr int kTolerance = 24;
+
+class SceneController : public ControllerGraphicsViewVX {
+public:
+    void dragEnterEvent(QDragEnterEvent *) override {}
+    void dropEvent(QDropEvent *) override {}
+    void rightMouseClickReleaseEvent(QMouseEvent *, QPointF) override {}
+    void redrawGraphicsScene() override {}
+    QGraphicsScene *getGraphicsScene() override { return &scene; }
+    QGraphicsScene scene;
+};
+
+// A drawing with every shape the editor shows, over 2000 x 1500 scene
+// units; one polygon and one of its points selected.
+struct Drawing {
+    VxGraphicsElementSet set;
+    VxGraphicsElementPoint *dragged = nullptr;
+    ~Drawing() { vx::deleteElementSet(set); }
+
+    template <typename T> T *add(T *e)
+    {
+        set.insert(e->getId(), e);
+        return e;
+    }
+    VxGraphicsElementPoint *point(double x, double y) { return add(new VxGraphicsElementPoint(QPointF(x, y))); }
+    QList<VxGraphicsElementPoint *> ring(QPointF centre, double radius, int corners)
+    {
+        QList<VxGraphicsElementPoint *> points;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2 * M_PI * i / corners + 0.3;
+            points << point(centre.x() + radius * std::cos(a), centre.y() + radius * 0.8 * std::sin(a));
+        }
+        return points;
+    }
+
+    void build(QGraphicsScene &scene)
+    {
+        // At the size of a photo's contours: the whole drawing shows its
+        // markers a pixel or two wide.
+        const auto at = [this](double x, double y) { return point(5 * x, 5 * y); };
+        const QColor red(220, 20, 20);
+        auto *selected =
+            add(new VxGraphicsElementPolygon(ring({1000, 750}, 116.5, 9), true, red, 1.0, false, {}, {}));
+        add(new VxGraphicsElementPolygon(ring({400, 350}, 258.5, 14), true, Qt::blue, 12.5, false, {}, {}));
+        add(new VxGraphicsElementPolygon(ring({1550, 1100}, 185.5, 7), true, QColor(0, 140, 0, 160), 1.0, true, {},
+                                         {}));
+        add(new VxGraphicsElementLine(at(20.2, 280.7), at(380.6, 250.1), true, Qt::black, 7.5, {}, {}));
+        add(new VxGraphicsElementSpline({at(300, 30), at(360, 60), at(330, 120), at(280, 90)}, true,
+                                        QColor(120, 0, 160), 10.0, false, {}, {}));
+        add(new VxGraphicsElementCircle(at(120.4, 210.9), 152.5, true, QColor(200, 120, 0), 5.0, {}, {}));
+        add(new VxGraphicsElementArc(at(230, 60), at(260, 60), at(230, 30), 150, false, true, Qt::darkCyan, 5.0, {},
+                                     {}));
+        for (VxGraphicsElement *e : set)
+            e->addInteractiveItemsToScene(&scene, 20);
+        dragged = selected->getReferencedElements().isEmpty()
+                      ? nullptr
+                      : static_cast<VxGraphicsElementPoint *>(
+                            selected->getReferencedElements().value(selected->getPointIds().first()));
+        for (QGraphicsItem *item : scene.items()) {
+            const bool edgeOfSelected = item->type() == 108 &&
+                                        static_cast<VxGraphicsItemEdge *>(item)->getElementId() == selected->getId();
+            const bool draggedPoint = item->type() == VxGraphicsItemPoint::Type &&
+                                      static_cast<VxGraphicsItemPoint *>(item)->getPoint() == dragged;
+            if (edgeOfSelected || draggedPoint)
+                item->setSelected(true);
+        }
+    }
+};
+
+// Every item as the plain way draws it, bottom to top, each with the
+// painter's state saved and restored around it.
+QImage referencePaint(ViewGraphicsViewVX &view, QGraphicsScene &scene)
+{
+    QWidget *viewport = view.viewport();
+    QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(viewport->palette().color(viewport->backgroundRole()));
+    QPainter painter(&image);
+    painter.setRenderHints(view.renderHints());
+    const QTransform viewTransform = view.viewportTransform();
+    for (QGraphicsItem *item : scene.items(Qt::AscendingOrder)) {
+        if (!item->isVisible())
+            continue;
+        QStyleOptionGraphicsItem option;
+        option.state = QStyle::State_Enabled;
+        if (item->isSelected())
+            option.state |= QStyle::State_Selected;
+        painter.save();
+        painter.setWorldTransform(item->deviceTransform(viewTransform));
+        if (item->type() == VxGraphicsItemPoint::Type) {
+            auto *point = static_cast<VxGraphicsItemPoint *>(item);
+            painter.setPen(point->shownPen());
+            painter.setBrush(point->brush());
+            painter.drawEllipse(point->rect());
+            if (point->isSelected())
+                VxGraphicsItem::paintSelectionFrame(&painter, &option, point->boundingRect());
+        } else if (auto *edge = dynamic_cast<VxGraphicsItemEdge *>(item)) {
+            const QLineF line(edge->getFirstPoint()->getPosition(), edge->getSecondPoint()->getPosition());
+            painter.setPen(edge->shownPen());
+            painter.drawLine(line);
+            if (edge->isSelected())
+                VxGraphicsItem::paintSelectionFrame(&painter, &option, edge->boundingRect());
+        } else {
+            item->paint(&painter, &option, nullptr);
+        }
+        painter.restore();
+    }
+    return image;
+}
+
+QImage viewPaint(ViewGraphicsViewVX &view)
+{
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&image);
+    return image;
+}
+
+// Largest difference of one colour channel of one pixel, and how many
+// pixels differ at all.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int channel = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                          std::abs(qBlue(p) - qBlue(q))});
+            d.largest = std::max(d.largest, channel);
+            d.pixels += channel > 0 ? 1 : 0;
+        }
+    return d;
+}
+
+} // namespace
+
+class TestViewPaint : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { init(); }
+    void looksAsDrawnPlainly_data();
+    void looksAsDrawnPlainly();
+};
+
+void TestViewPaint::init()
+{
+    ControllerOptions::instance()->setDrawingPointCircleSize(6);
+    ControllerOptions::instance()->setDrawingPointIgnoreTransformation(false);
+    QSettings settings(vx::kOrganisation, vx::kApplication);
+    settings.remove(QString(kViewName) + "_currentRotation");
+}
+
+void TestViewPaint::looksAsDrawnPlainly_data()
+{
+    QTest::addColumn<double>("zoom");          // after zoom to fit
+    QTest::addColumn<bool>("quarterTurn");     // the view turned by 90 degrees
+    QTest::addColumn<bool>("fixedSize");       // markers keep their screen size
+    QTest::addColumn<QPointF>("drag");         // a selected point moved by this after the first paint
+    QTest::newRow("whole drawing") << 1.0 << false << false << QPointF();
+    QTest::newRow("zoomed in") << 4.0 << false << false << QPointF();
+    QTest::newRow("zoomed in closely") << 16.0 << false << false << QPointF();
+    QTest::newRow("whole drawing, turned") << 1.0 << true << false << QPointF();
+    QTest::newRow("zoomed in, markers of a fixed size") << 3.0 << false << true << QPointF();
+    QTest::newRow("whole drawing, a point dragged") << 1.0 << false << false << QPointF(86.3, -45.1);
+    QTest::newRow("zoomed in, a point dragged") << 4.0 << false << false << QPointF(21.2, 34.9);
+}
+
+void TestViewPaint::looksAsDrawnPlainly()
+{
+    QFETCH(double, zoom);
+    QFETCH(bool, quarterTurn);
+    QFETCH(bool, fixedSize);
+    QFETCH(QPointF, drag);
+    ControllerOptions::instance()->setDrawingPointIgnoreTransformation(fixedSize);
+    SceneController controller;
+    Drawing drawing;
+    drawing.build(controller.scene);
+    ModelScaleFactor scaleFactor("PaintTest");
+    ViewGraphicsViewVX view(&controller, &scaleFactor, kViewName, true, false, false, true);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (quarterTurn)
+        view.rotateView();
+    else
+        view.zoomToFit();
+    view.scale(zoom, zoom);
+    if (zoom > 1)
+        view.centerOn(drawing.dragged->getPosition());
+
+    viewPaint(view);
+    if (!drag.isNull()) {
+        // As a drag moves it: the marker's item, which moves the point.
+        QGraphicsItem *marker = nullptr;
+        for (QGraphicsItem *item : controller.scene.items())
+            if (item->type() == VxGraphicsItemPoint::Type &&
+                static_cast<VxGraphicsItemPoint *>(item)->getPoint() == drawing.dragged)
+                marker = item;
+        QVERIFY(marker);
+        marker->setPos(marker->pos() + drag);
+        QCOMPARE(drawing.dragged->getPosition(), marker->pos());
+    }
+    const QImage ours = viewPaint(view);
+    const QImage reference = referencePaint(view, controller.scene);
+    // Enough of the drawing is in view.
+    QImage empty(reference.size(), reference.format());
+    empty.fill(view.viewport()->palette().color(view.viewport()->backgroundRole()));
+    QVERIFY(difference(reference, empty).pixels > 500);
+    const Difference d = difference(ours, reference);
+    QVERIFY2(d.largest <= kTolerance,
+             qPrintable(QString("largest difference %1, %2 pixels differ").arg(d.largest).arg(d.pixels)));
+}
+
+VX_REGISTER_TEST(TestViewPaint)
+#include "tst_viewpaint.moc"
