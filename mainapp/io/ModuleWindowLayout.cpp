@@ -56,6 +56,14 @@ int sideAreaWidth(const QMainWindow *window, QDockWidget *dock)
     return width;
 }
 
+// The width a scroll area needs to show its content's width with a
+// vertical scroll bar beside it.
+int neededScrollAreaWidth(const QScrollArea *area)
+{
+    const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    return area->widget()->sizeHint().width() + 2 * area->frameWidth() + scrollBar;
+}
+
 // Fits a window at its first show: only then have the widgets their final
 // sizes (a combo box measures its items when first shown, and the window's
 // own start-up may still show or hide parts before).
@@ -139,41 +147,42 @@ void widenScrollAreaDocks(QMainWindow *window)
     // Sizes as they will be shown: the style's fonts and metrics apply only
     // once polished.
     window->ensurePolished();
-    // The width each scroll area needs: its content's with a vertical
-    // scroll bar beside it.
-    QHash<QDockWidget *, QScrollArea *> areas;
-    for (QDockWidget *dock : window->findChildren<QDockWidget *>())
-        if (auto *area = dock->findChild<QScrollArea *>(); area && area->widget())
-            areas.insert(dock, area);
-    const auto shortfall = [](const QScrollArea *area) {
-        const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-        return area->widget()->sizeHint().width() + 2 * area->frameWidth() + scrollBar - area->width();
-    };
-    // The docks of one side area share its width (tabbed or stacked), so
-    // each area grows by the largest shortfall of its docks, hidden ones
-    // included (the window may show them later). A dock's own width is
-    // not the area's (a tab bar may stand beside it), hence the change is
-    // given, measured after the layout has run.
     window->layout()->activate();
+    // Per side area (its docks share its width, tabbed or stacked): the
+    // dock laid out in it now, and the widest dock its scroll areas need,
+    // hidden docks included (the window may show them later). A dock behind
+    // another tab keeps the widths it had when last shown, or never had
+    // any, so its margins around the scroll area are taken from the dock
+    // shown, where that one has a scroll area too.
     QHash<int, QDockWidget *> shown;
-    QHash<int, int> growth;
-    for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
-        QDockWidget *dock = it.key();
+    QList<QPair<QDockWidget *, QScrollArea *>> withArea;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
         const int side = window->dockWidgetArea(dock);
         if (dock->isFloating() || (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea))
             continue;
-        // A hidden dock takes no size: the area is resized through a shown one.
-        if (!dock->isHidden())
+        if (!dock->isHidden() && dock->geometry().intersects(window->rect()))
             shown.insert(side, dock);
-        growth[side] = qMax(growth.value(side, 0), shortfall(it.value()));
+        if (auto *area = dock->findChild<QScrollArea *>(); area && area->widget())
+            withArea << qMakePair(dock, area);
+    }
+    QHash<int, int> margins;
+    for (const auto &[dock, area] : withArea)
+        if (shown.value(window->dockWidgetArea(dock)) == dock)
+            margins.insert(window->dockWidgetArea(dock), dock->width() - area->width());
+    QHash<int, int> needed;
+    for (const auto &[dock, area] : withArea) {
+        const int side = window->dockWidgetArea(dock);
+        const int margin = margins.value(side, dock->width() - area->width());
+        needed[side] = qMax(needed.value(side, 0), margin + neededScrollAreaWidth(area));
     }
     QList<QDockWidget *> docks;
     QList<int> widths;
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-        if (growth.value(it.key()) <= 0)
+        const int growth = needed.value(it.key()) - it.value()->width();
+        if (growth <= 0)
             continue;
         docks << it.value();
-        widths << sideAreaWidth(window, it.value()) + growth.value(it.key());
+        widths << sideAreaWidth(window, it.value()) + growth;
     }
     if (!docks.isEmpty())
         window->resizeDocks(docks, widths, Qt::Horizontal);
