@@ -1,6 +1,6 @@
 # Helpers that keep the per-folder CMake files one line per target.
 
-# Heavy, stable headers compiled once per target.
+# Heavy, stable headers, precompiled.
 set(VX_PCH_QT_HEADERS
   <QtCore/QtCore>
   <QtGui/QtGui>
@@ -12,15 +12,48 @@ set(VX_PCH_QT_HEADERS
 )
 set(VX_PCH_HEADERS ${VX_PCH_QT_HEADERS} <opencv2/core.hpp> <opencv2/imgproc.hpp>)
 
-# The OpenCV headers join the precompiled ones only where a target links OpenCV.
+# With GCC every target reuses one precompiled header of its kind instead of
+# making its own: each one is some 300 MB on disk and most of a minute of
+# compiling. GCC takes a precompiled header only when every macro defined for
+# it is defined for the user too, so the hosts link Qt Core alone (it finds
+# the Gui and Widgets headers too). Test programs take the same ones: their
+# -fPIE is overridden by Qt's -fPIC, and QtTest, whose headers read the
+# QT_*_LIB macros that differ from program to program, stays out. Clang
+# refuses a header whose macros differ at all, so with Clang each target
+# makes its own, as before.
+set(VX_SHARED_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VX_SHARED_PCH ON)
+  add_library(vx_pch_qt OBJECT "${CMAKE_CURRENT_LIST_DIR}/PchHost.cpp")
+  target_link_libraries(vx_pch_qt PRIVATE Qt5::Core)
+  target_precompile_headers(vx_pch_qt PRIVATE ${VX_PCH_QT_HEADERS})
+  add_library(vx_pch_qtcv OBJECT "${CMAKE_CURRENT_LIST_DIR}/PchHost.cpp")
+  target_link_libraries(vx_pch_qtcv PRIVATE Qt5::Core opencv_core opencv_imgproc)
+  target_precompile_headers(vx_pch_qtcv PRIVATE ${VX_PCH_HEADERS})
+  set_target_properties(vx_pch_qt vx_pch_qtcv PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endif()
+
+# vx_use_pch(NAME LIBS [TEST]): the OpenCV headers join the precompiled ones
+# only where a target links OpenCV; test programs add QtTest to their own.
 function(vx_use_pch name libs)
-  set(pch ${VX_PCH_QT_HEADERS})
+  set(kind qt)
   foreach(lib IN LISTS libs)
     if(lib MATCHES "^opencv_" OR lib MATCHES "^vx_(drawing|pipeline)$" OR lib STREQUAL "velorix_core")
-      set(pch ${VX_PCH_HEADERS})
+      set(kind qtcv)
     endif()
   endforeach()
-  target_precompile_headers(${name} PRIVATE ${pch} ${ARGN})
+  if(VX_SHARED_PCH)
+    target_precompile_headers(${name} REUSE_FROM vx_pch_${kind})
+    return()
+  endif()
+  set(pch ${VX_PCH_QT_HEADERS})
+  if(kind STREQUAL "qtcv")
+    set(pch ${VX_PCH_HEADERS})
+  endif()
+  if("TEST" IN_LIST ARGN)
+    list(APPEND pch <QtTest/QtTest>)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${pch})
 endfunction()
 
 # vx_add_library(NAME SOURCES ... LIBS ...): one static library per mainapp folder.
@@ -41,7 +74,7 @@ function(vx_add_qtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE VX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  vx_use_pch(${name} "${ARG_LIBS}" <QtTest/QtTest>)
+  vx_use_pch(${name} "${ARG_LIBS}" TEST)
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh" $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   if(ARG_LABELS)

@@ -3,7 +3,8 @@
 #   --sanitize  builds into build-asan/ with AddressSanitizer and
 #               UndefinedBehaviorSanitizer (no benchmarks) and fails a test on
 #               any finding: memory error, leak or undefined behaviour.
-# Other arguments go to ctest.
+# Other arguments go to ctest. VX_JOBS sets how many build jobs and tests run
+# at once (all cores by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sanitize=0
@@ -31,4 +32,5 @@ build="${VX_BUILD_DIR:-$root/build}"
 bash "$root/tests/cloud/backend/install.sh" >/dev/null ||
   echo "warning: the cloud test backend's npm packages could not be installed" >&2
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# VX_JOBS (checked by build.sh) bounds the tests run at once as well.
+ctest --output-on-failure -j"${VX_JOBS:-$(nproc)}" "$@"

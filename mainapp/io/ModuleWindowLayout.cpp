@@ -1,13 +1,91 @@
 #include "io/ModuleWindowLayout.h"
 
+#include <QDockWidget>
+#include <QHash>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
 
 #include "drawing/AppSettings.h"
 #include "io/ApplicationIdentity.h"
+
+namespace {
+
+void showWholeTitles(QTabBar *bar)
+{
+    bar->setElideMode(Qt::ElideNone);
+    bar->setUsesScrollButtons(true);
+}
+
+// QMainWindow makes the tab bars of its dock areas when it lays them out
+// and sets them to shorten titles; they are set back once made (polished).
+class DockTabTitles : public QObject {
+public:
+    explicit DockTabTitles(QObject *parent) : QObject(parent) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child()))
+                showWholeTitles(bar);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The width of the side dock area that holds `dock`: the dock's, and that
+// of the tab bar beside it when it is tabbed with others.
+int sideAreaWidth(const QMainWindow *window, QDockWidget *dock)
+{
+    int width = dock->width();
+    if (window->tabifiedDockWidgets(dock).isEmpty())
+        return width;
+    for (const QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible() || bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
+            bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth)
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == dock->windowTitle())
+                return width + bar->width();
+    }
+    return width;
+}
+
+// The width a scroll area needs to show its content's width with a
+// vertical scroll bar beside it.
+int neededScrollAreaWidth(const QScrollArea *area)
+{
+    const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    return area->widget()->sizeHint().width() + 2 * area->frameWidth() + scrollBar;
+}
+
+// Fits a window at its first show: only then have the widgets their final
+// sizes (a combo box measures its items when first shown, and the window's
+// own start-up may still show or hide parts before).
+class FirstShowFit : public QObject {
+public:
+    explicit FirstShowFit(QMainWindow *window) : QObject(window), m_window(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            vx::wrapTopToolBars(m_window, m_window->width());
+            vx::widenScrollAreaDocks(m_window);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMainWindow *m_window;
+};
+
+} // namespace
 
 namespace vx {
 
@@ -21,12 +99,17 @@ void saveModuleWindowLayout(QMainWindow *window, const char *application)
     settings.sync();
 }
 
+bool hasStoredModuleWindowLayout(const char *application)
+{
+    const QSettings settings(vx::kOrganisation, application);
+    return settings.value("lastSavedAppVersion", QString()).toString() == ApplicationIdentity::getVersion();
+}
+
 void restoreModuleWindowLayout(QMainWindow *window, const char *application)
 {
     QSettings settings(vx::kOrganisation, application);
-    const QString version = settings.value("lastSavedAppVersion", QString()).toString();
     const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
-    if (version == ApplicationIdentity::getVersion()) {
+    if (hasStoredModuleWindowLayout(application)) {
         window->restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
         window->restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
     }
@@ -34,6 +117,82 @@ void restoreModuleWindowLayout(QMainWindow *window, const char *application)
     if (primary && QGuiApplication::screens().size() < screenCount)
         window->setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), primary->geometry()));
+}
+
+void fitModuleWindowToFirstSize(QMainWindow *window, const char *application)
+{
+    if (!hasStoredModuleWindowLayout(application))
+        window->installEventFilter(new FirstShowFit(window));
+}
+
+void wrapTopToolBars(QMainWindow *window, int width)
+{
+    int used = 0;
+    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Hidden ones count too: a window may show them later.
+        if (window->toolBarArea(bar) != Qt::TopToolBarArea)
+            continue;
+        const int needed = bar->sizeHint().width();
+        if (used > 0 && (window->toolBarBreak(bar) || used + needed > width)) {
+            if (!window->toolBarBreak(bar))
+                window->insertToolBarBreak(bar);
+            used = 0;
+        }
+        used += needed;
+    }
+}
+
+void widenScrollAreaDocks(QMainWindow *window)
+{
+    // Sizes as they will be shown: the style's fonts and metrics apply only
+    // once polished.
+    window->ensurePolished();
+    window->layout()->activate();
+    // Per side area (its docks share its width, tabbed or stacked): the
+    // dock laid out in it now, and the widest dock its scroll areas need,
+    // hidden docks included (the window may show them later). A dock behind
+    // another tab keeps the widths it had when last shown, or never had
+    // any, so its margins around the scroll area are taken from the dock
+    // shown, where that one has a scroll area too.
+    QHash<int, QDockWidget *> shown;
+    QList<QPair<QDockWidget *, QScrollArea *>> withArea;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
+        const int side = window->dockWidgetArea(dock);
+        if (dock->isFloating() || (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea))
+            continue;
+        if (!dock->isHidden() && dock->geometry().intersects(window->rect()))
+            shown.insert(side, dock);
+        if (auto *area = dock->findChild<QScrollArea *>(); area && area->widget())
+            withArea << qMakePair(dock, area);
+    }
+    QHash<int, int> margins;
+    for (const auto &[dock, area] : withArea)
+        if (shown.value(window->dockWidgetArea(dock)) == dock)
+            margins.insert(window->dockWidgetArea(dock), dock->width() - area->width());
+    QHash<int, int> needed;
+    for (const auto &[dock, area] : withArea) {
+        const int side = window->dockWidgetArea(dock);
+        const int margin = margins.value(side, dock->width() - area->width());
+        needed[side] = qMax(needed.value(side, 0), margin + neededScrollAreaWidth(area));
+    }
+    QList<QDockWidget *> docks;
+    QList<int> widths;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const int growth = needed.value(it.key()) - it.value()->width();
+        if (growth <= 0)
+            continue;
+        docks << it.value();
+        widths << sideAreaWidth(window, it.value()) + growth;
+    }
+    if (!docks.isEmpty())
+        window->resizeDocks(docks, widths, Qt::Horizontal);
+}
+
+void keepDockTabTitlesWhole(QMainWindow *window)
+{
+    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+        showWholeTitles(bar);
+    window->installEventFilter(new DockTabTitles(window));
 }
 
 } // namespace vx

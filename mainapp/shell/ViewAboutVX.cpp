@@ -1,6 +1,7 @@
 #include "shell/ViewAboutVX.h"
 
 #include <QApplication>
+#include <QLayout>
 
 #include "shell/App.h"
 #include "ui_ViewAboutVX.h"
@@ -25,6 +26,12 @@ ViewAboutVX::ViewAboutVX(QWidget *parent) : QDialog(parent), ui(std::make_unique
     setWindowTitle(tr("About") + " " + App::getApplicationNameAndYear());
     ui->label_AppNameAndVersion->setText(App::getApplicationNameAndYear() + "\n" + App::getVersion() + "\n" +
                                          tr("Release date") + ": " + App::getReleaseDate());
+    // The window is as wide as its first row needs; a longer translation of
+    // the disclaimer may then need more height than the form's to show whole.
+    ensurePolished();
+    const int shownWidth = qMax(width(), minimumSizeHint().width());
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), qMax(height(), layout()->totalHeightForWidth(shownWidth)));
 }
 
 ViewAboutVX::~ViewAboutVX() = default;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -24,6 +25,7 @@
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"
 #include "editor/OpVecToVecDrawing.h"
+#include "io/ModuleWindowLayout.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
@@ -98,10 +100,14 @@ ViewMainWindow::ViewMainWindow(QWidget *parent, ControllerMainWindow *controller
         ui->toolBarScalefactor->addSeparator();
         ui->toolBarScalefactor->addAction(scaleFactor->getActionScaleFactor());
     }
+    // Filled before the layout is stored, so that the tool bar rows fit the
+    // window that is shown maximised; "Restore View Layout" returns to them.
+    ui->toolBarView->addActions(m_graphicsView->getActions());
+    vx::wrapTopToolBars(this, firstWidth());
+    vx::keepDockTabTitlesWhole(this);
     storeBuiltLayout();
     restoreLastViewLayout();
     retranslateExtraMenus();
-    ui->toolBarView->addActions(m_graphicsView->getActions());
     if (OpVecToVecDrawing *drawing = model->getOpVecToVecDrawing())
         ui->toolBarOpDrawing->addActions(drawing->getDrawingToolBarActions());
 
@@ -140,6 +146,15 @@ ViewMainWindow::~ViewMainWindow()
     m_graphicsView = nullptr;
     saveViewLayout(rulers);
     delete ui;
+}
+
+int ViewMainWindow::firstWidth() const
+{
+    // Shown maximised: as wide as the screen's free area, but no narrower
+    // than the window may be.
+    const QScreen *shownOn = screen();
+    const int screenWidth = shownOn ? shownOn->availableGeometry().width() : 0;
+    return qMax(minimumWidth(), screenWidth);
 }
 
 QString ViewMainWindow::dockShortcut(int n)

@@ -87,6 +87,8 @@ private:
     // (a restored state may have moved a corner).
     void syncCornerActions();
     void storeBuiltLayout();
+    // The width the window is first shown at, for the tool bar rows.
+    int firstWidth() const;
     void createRulersFromSettings();
     ViewRulerView *createRuler(int place);
     RulerPresence rulerPresence() const;

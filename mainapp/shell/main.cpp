@@ -1,6 +1,7 @@
 // Velorix: no command-line options of its own; the arguments go to Qt.
 #include <QApplication>
 
+#include "shell/DiagnosticsLog.h"
 #include "shell/Startup.h"
 
 int main(int argc, char **argv)
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication application(argc, argv);
+    DiagnosticsLog::install(DiagnosticsLog::defaultFilePath(), stderr, DiagnosticsLog::verboseFromEnvironment());
     Startup startup(Startup::pauseFromEnvironment());
     startup.start();
     return startup.run();

@@ -15,6 +15,7 @@
 #include "CalibrationFixtures.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/calibration/ModelCameraCalibration.h"
@@ -103,6 +104,9 @@ private slots:
     void initTestCase();
     void init();
     void tableShowsTheResults();
+    void everyControlShowsWhole_data();
+    void everyControlShowsWhole();
+    void pathCellsShowTheirFileNames();
     void removeSelectedAndTheShownPicture();
     void runShownPictureByPicture();
     void closeIsRefusedDuringARun();
@@ -139,6 +143,50 @@ void TestViewCameraCalibration::tableShowsTheResults()
     QCOMPARE(m.column(1), (QStringList{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}));
     QCOMPARE(m.column(0), (QStringList{"-", "passed", "failed", "0.123457"}));
     QCOMPARE(int(m.table()->item(0, 0)->textAlignment()), int(Qt::AlignHCenter | Qt::AlignVCenter));
+}
+
+void TestViewCameraCalibration::everyControlShowsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("German") << "de";
+}
+
+void TestViewCameraCalibration::everyControlShowsWhole()
+{
+    QFETCH(QString, language);
+    vxtest::WindowLanguage texts(language);
+    Module m;
+    QVERIFY(m.window);
+    QVERIFY(QTest::qWaitForWindowExposed(m.window));
+    QCOMPARE(m.window->size(), QSize(800, 600));
+    const QStringList faults = vxtest::layoutFaults(m.window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+}
+
+void TestViewCameraCalibration::pathCellsShowTheirFileNames()
+{
+    // Pictures of one session share a folder far wider than the column.
+    const QString folder = "/home/someone/Pictures/calibration sessions/2025-03-11 workshop camera with the "
+                           "6 mm lens at full resolution/series B taken from the left side of the table";
+    const QStringList paths{folder + "/view01.jpg", folder + "/view02.jpg"};
+    Module m;
+    QVERIFY(QTest::qWaitForWindowExposed(m.window));
+    m.controller->getModel()->addCalibrationPictures(paths);
+    QTableWidget *table = m.table();
+    table->clearSelection();
+    QCoreApplication::processEvents();
+    QList<QImage> cells;
+    for (int row = 0; row < 2; ++row) {
+        QTableWidgetItem *item = table->item(row, 1);
+        QCOMPARE(item->text(), paths[row]);
+        QCOMPARE(item->toolTip(), paths[row]);
+        const QRect cell = table->visualItemRect(item);
+        QVERIFY(cell.width() < table->fontMetrics().horizontalAdvance(paths[row]));
+        cells << table->viewport()->grab(cell).toImage();
+    }
+    // Cut at the right, or wrapped at the slashes, both rows show the same folder.
+    QVERIFY(cells[0] != cells[1]);
 }
 
 void TestViewCameraCalibration::removeSelectedAndTheShownPicture()

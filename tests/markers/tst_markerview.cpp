@@ -19,6 +19,7 @@
 
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "ui_ViewArucoMarkerIS.h"
 
@@ -30,6 +31,8 @@ private slots:
     void init() { vxtest::clearModuleStores(); }
     void cleanupTestCase() { vxtest::clearModuleStores(); }
 
+    void everyControlShowsWhole_data();
+    void everyControlShowsWhole();
     void inputOption_data();
     void inputOption();
     void statusDisplay_data();
@@ -49,6 +52,41 @@ private slots:
     void messageShownAtOnce();
     void layoutCentredOnFewerScreens();
 };
+
+void TestMarkerView::everyControlShowsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("restoreViewLayout");
+    for (const QString &language : {"en", "de"}) {
+        QTest::addRow("%s, video", qPrintable(language)) << language << 0 << false;
+        QTest::addRow("%s, automatic portal", qPrintable(language)) << language << 3 << false;
+        QTest::addRow("%s, automatic portal, layout restored", qPrintable(language)) << language << 3 << true;
+    }
+}
+
+void TestMarkerView::everyControlShowsWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(int, option);
+    QFETCH(bool, restoreViewLayout);
+    vxtest::WindowLanguage texts(language);
+    MarkerModuleRig rig;
+    rig.create();
+    ViewArucoMarkerIS *window = rig.view();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->size(), QSize(1000, 650));
+    rig.view()->getInputSelectionComboBox()->setCurrentIndex(option == 0 ? 1 : 0);
+    rig.view()->getInputSelectionComboBox()->setCurrentIndex(option);
+    if (restoreViewLayout)
+        window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
+    QStringList faults = vxtest::layoutFaults(window);
+    // The tool bar's copy of the input box is at most 100 pixels wide.
+    const QStringList narrowCopy = faults.filter(QRegularExpression("^comboBoxInputSelection .* too narrow"));
+    for (const QString &fault : narrowCopy)
+        faults.removeAll(fault);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+}
 
 void TestMarkerView::inputOption_data()
 {

@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
+#include <utility>
 
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
 #include "shell/App.h"
 #include "shell/ViewAboutVX.h"
@@ -53,6 +55,10 @@ private slots:
     void aboutShowsProductAndVersion();
     void aboutClosesOnPress();
     void aboutQtButtonShowsQtsBox();
+    void aboutClosesOnEnter_data();
+    void aboutClosesOnEnter();
+    void aboutShowsItsTextsWhole_data();
+    void aboutShowsItsTextsWhole();
     void whatsNewTexts();
     void whatsNewStoresVersion_data();
     void whatsNewStoresVersion();
@@ -113,6 +119,62 @@ void TestAboutDialogs::aboutQtButtonShowsQtsBox()
     QTest::mouseClick(child<QPushButton>(about, "aboutQtPushButton"), Qt::LeftButton);
     QCOMPARE(shownTitle, QString("About Qt"));
     QVERIFY(about.isVisible());
+}
+
+void TestAboutDialogs::aboutClosesOnEnter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // the button with the focus, empty: as the dialog opens
+
+    for (const auto &key : {std::make_pair("Return", Qt::Key_Return), std::make_pair("Enter", Qt::Key_Enter)}) {
+        QTest::addRow("%s, as opened", key.first) << int(key.second) << QString();
+        QTest::addRow("%s, on About Qt", key.first) << int(key.second) << "aboutQtPushButton";
+        QTest::addRow("%s, on OK", key.first) << int(key.second) << "pushButton";
+    }
+}
+
+void TestAboutDialogs::aboutClosesOnEnter()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+
+    ViewAboutVX about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    if (!focus.isEmpty())
+        child<QPushButton>(about, qPrintable(focus))->setFocus();
+    // Notes and closes Qt's box if the key opens it (it is modal); dies with the test.
+    QString shownTitle;
+    QTimer watcher;
+    watcher.setSingleShot(true);
+    connect(&watcher, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget(); box && box != &about) {
+            shownTitle = box->windowTitle();
+            box->close();
+        }
+    });
+    watcher.start(0);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &about, Qt::Key(key));
+    QCOMPARE(shownTitle, QString());
+    QVERIFY(!about.isVisible());
+}
+
+void TestAboutDialogs::aboutShowsItsTextsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("German") << "de";
+}
+
+void TestAboutDialogs::aboutShowsItsTextsWhole()
+{
+    QFETCH(QString, language);
+    vxtest::WindowLanguage texts(language);
+    ViewAboutVX about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QStringList faults = vxtest::layoutFaults(&about);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestAboutDialogs::whatsNewTexts()

@@ -33,6 +33,7 @@
 
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ViewGraphicsViewVX.h"
@@ -103,6 +104,8 @@ private slots:
     void whatsNewOncePerVersion_data();
     void whatsNewOncePerVersion();
     void formStructure();
+    void everyControlShowsWhole_data();
+    void everyControlShowsWhole();
     void dockShortcutsChooseLayers();
     void rulersFromSettings_data();
     void rulersFromSettings();
@@ -351,6 +354,39 @@ void TestMainWindow::formStructure()
     QCOMPARE(window->findChild<QAction *>("actionReload")->shortcut(), QKeySequence("Ctrl+R"));
     QCOMPARE(window->findChild<QAction *>("actionSaveImage")->toolTip(), QString("Export DXF or Save Image (Ctrl+S)"));
     QCOMPARE(window->findChild<QToolBar *>("toolBarLayer")->actions().size(), 4);
+}
+
+void TestMainWindow::everyControlShowsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("allowed");
+
+    // Maximised on a 1920 x 1080 screen, and as small as the window goes,
+    // where the drawing tool bar's fifty actions cannot all fit.
+    const QStringList drawingBar{"tool bar toolBarOpDrawing overflows"};
+    for (const QString &language : {"en", "de"}) {
+        QTest::addRow("%s, maximised", qPrintable(language)) << language << QSize(1920, 1050) << QStringList();
+        QTest::addRow("%s, smallest", qPrintable(language)) << language << QSize(1024, 768) << drawingBar;
+    }
+}
+
+void TestMainWindow::everyControlShowsWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, allowed);
+
+    vxtest::WindowLanguage texts(language);
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(size);
+    QCOMPARE(window->size(), size);
+    QStringList faults = vxtest::layoutFaults(window);
+    for (const QString &fault : allowed)
+        faults.removeAll(fault);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestMainWindow::dockShortcutsChooseLayers()

@@ -24,6 +24,7 @@
 #include "ScriptedUserDialogs.h"
 #include "StitchingFixtures.h"
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "io/ApplicationIdentity.h"
@@ -95,6 +96,8 @@ private slots:
     void cleanupTestCase();
     void init();
     void formTexts();
+    void everyControlShowsWhole_data();
+    void everyControlShowsWhole();
     void opensWithStoredOptions();
     void yesEnablesBandPicturesKeepingTheirChecks();
     void addingSkipsListedPicturesAndClearsTheShownOne();
@@ -137,6 +140,26 @@ void TestViewImageStitching::init()
     QSettings(vx::kOrganisation, ModelImageStitching::kSettingsApplication).clear();
     QSettings(vx::kOrganisation, "Velorix-ImageStitching").clear();
     m_onPump = nullptr;
+}
+
+void TestViewImageStitching::everyControlShowsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("German") << "de";
+}
+
+void TestViewImageStitching::everyControlShowsWhole()
+{
+    QFETCH(QString, language);
+    vxtest::WindowLanguage texts(language);
+    Module m = openModule();
+    QVERIFY(m.window);
+    QVERIFY(QTest::qWaitForWindowExposed(m.window));
+    QCOMPARE(m.window->size(), QSize(1169, 546));
+    const QStringList faults = vxtest::layoutFaults(m.window);
+    m.close();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestViewImageStitching::formTexts()

@@ -25,6 +25,7 @@
 #include <csignal>
 
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "VectorizerTestSupport.h"
 #include "drawing/AppSettings.h"
 #include "drawing/ViewGraphicsViewVX.h"
@@ -171,6 +172,25 @@ private slots:
         QCOMPARE(widget<QAbstractButton>("pushButtonGenerateSVG")->text(), QString(" Generate SVG"));
         QVERIFY(!widget<QWidget>("pushButtonSaveSVGFromQT")->isVisible());
         QVERIFY(widget<QWidget>("pushButtonSaveSvg")->isVisible());
+    }
+
+    // At the window's first size the parameter rows show whole, their spin
+    // boxes included, in both languages.
+    void everyControlShowsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("German") << "de";
+    }
+    void everyControlShowsWhole()
+    {
+        QFETCH(QString, language);
+        vxtest::WindowLanguage texts(language);
+        open();
+        QCOMPARE(m_window->size(), QSize(1000, 800));
+        QVERIFY(widget<QWidget>("spinBoxCornerThreshold")->isVisible());
+        const QStringList faults = vxtest::layoutFaults(m_window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 
     void toolTips_data()

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 
 #include "drawing/AppSettings.h"
@@ -26,6 +27,22 @@ static void initCalibrationResources()
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-CameraCalibration";
+
+// The pictures of a calibration share a long folder: each path cell shows
+// one line shortened in the middle, so that its file name stays in view
+// (wrapped or cut at the right, every row showed the same folder).
+class PathCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::WrapText;
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 constexpr int kMessageMs = 3000;
 constexpr int kInstructionMessageMs = 10000;
 constexpr int kRefusalMessageMs = 10000; // why a chosen picture is not shown
@@ -42,6 +59,7 @@ ViewCameraCalibration::ViewCameraCalibration(ControllerCameraCalibration *contro
     m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "CameraCalibration",
                                             true, false, false, false, nullptr);
     restoreViewLayout();
+    ui->picsTableWidget->setItemDelegateForColumn(1, new PathCellDelegate(ui->picsTableWidget));
     ui->verticalLayout->addWidget(m_graphicsView);
     const QList<QAction *> viewActions = m_graphicsView->getActions();
     ui->toolBar_view->addActions(viewActions);
@@ -55,6 +73,7 @@ ViewCameraCalibration::ViewCameraCalibration(ControllerCameraCalibration *contro
         ui->toolBar_Scale_Factor->addSeparator();
         ui->toolBar_Scale_Factor->addAction(scaleFactor->getActionScaleFactor());
     }
+    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
 
     m_subscriptions << m_controller->getObservableMessage().subscribe(
         [this](const QString &message) { statusBar()->showMessage(message, kMessageMs); });
@@ -97,6 +116,7 @@ void ViewCameraCalibration::showCalibrationPictures(const CalibrationPictureMap 
     table->setSortingEnabled(false);
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
         auto *pathItem = new QTableWidgetItem(it.key());
+        pathItem->setToolTip(it.key());
         auto *resultItem = new QTableWidgetItem(reprojectionErrorText(it.value()->reprojectionError));
         resultItem->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         const int row = table->rowCount();

@@ -69,6 +69,7 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     tabifyDockWidget(ui->dockWidget_controller_asp_ao, ui->dockWidget_generate_and_export);
     ui->dockWidget_general_options->raise();
     setTabPosition(Qt::LeftDockWidgetArea, QTabWidget::East);
+    vx::keepDockTabTitlesWhole(this);
 
     {
         // The form's own arrangement, for "Restore View Layout".
@@ -107,6 +108,7 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     const QList<QString> names = controller->getInputSelectionNames();
     vx::quietly(ui->comboBox_input_option, [&names](QComboBox *box) { box->addItems(names); });
     vx::quietly(comboBoxInputSelection, [&names](QComboBox *box) { box->addItems(names); });
+    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
 
     subscribe();
 }
@@ -731,6 +733,10 @@ void ViewArucoMarkerIS::on_actionRestore_View_Layout_triggered()
 {
     QSettings settings(vx::kOrganisation, kLayoutApplication);
     restoreState(settings.value(kDefaultStateKey).toByteArray(), 0);
+    // The form's arrangement has one row of tool bars, too wide for most
+    // windows, and docks narrower than their content.
+    vx::wrapTopToolBars(this, width());
+    vx::widenScrollAreaDocks(this);
     controller->setImageStitchingInputOption(controller->getImageStitchingInputOption());
 }
 

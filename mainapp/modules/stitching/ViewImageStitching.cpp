@@ -84,6 +84,7 @@ ViewImageStitching::ViewImageStitching(ControllerImageStitching *controller, QWi
                   "4px;}QProgressBar::chunk:horizontal {background: #009999;}");
     m_progressBar->hide();
 
+    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
     subscribeToController();
 }
 

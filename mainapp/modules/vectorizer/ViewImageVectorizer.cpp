@@ -60,6 +60,7 @@ ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, 
     m_busyBar->setToolTip(tr("The tracer is running"));
     m_busyBar->hide();
     statusBar()->addPermanentWidget(m_busyBar);
+    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
 
     subscribeToController();
 }

@@ -714,11 +714,11 @@ Beeinflusst die Anteile von Schwarz und Weiß im Bild.</translation>
     <name>DockWidgetOpRasToRasBlur</name>
     <message>
         <source>Blur Tab (Ctrl+4)</source>
-        <translation>Reiter Weichzeichner (Strg+4)</translation>
+        <translation>Reiter Unschärfe (Strg+4)</translation>
     </message>
     <message>
         <source>Blur</source>
-        <translation>Weichzeichner</translation>
+        <translation>Unschärfe</translation>
     </message>
     <message>
         <source>Enable or disable the Gaussian Blur.
@@ -1026,11 +1026,11 @@ Ermöglicht es, jedes Vorkommen einer ausgewählten Farbe durch eine beliebige Z
     <name>DockWidgetOpRasToRasInvertColors</name>
     <message>
         <source>Invert Colors Tab (Ctrl+7)</source>
-        <translation>Reiter Farben umkehren (Strg+7)</translation>
+        <translation>Reiter Invertieren (Strg+7)</translation>
     </message>
     <message>
         <source>Invert Colors</source>
-        <translation>Farben umkehren</translation>
+        <translation>Invertieren</translation>
     </message>
     <message>
         <source>Enable or disable invert color operator.
@@ -1661,7 +1661,7 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
     <message>
         <source>Blur</source>
-        <translation>Weichzeichner</translation>
+        <translation>Unschärfe</translation>
     </message>
     <message>
         <source>Color Exchange</source>
@@ -1673,7 +1673,7 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
     <message>
         <source>Invert Colors</source>
-        <translation>Farben umkehren</translation>
+        <translation>Invertieren</translation>
     </message>
     <message>
         <source>Edge</source>
@@ -2883,7 +2883,7 @@ Alle Rechte vorbehalten.</translation>
     </message>
     <message>
         <source>Generate and Export</source>
-        <translation>Erzeugen und Exportieren</translation>
+        <translation>Erzeugen/Export</translation>
     </message>
     <message>
         <source>Heat Map</source>

@@ -1,0 +1,177 @@
+// Where the program's message log goes: debug and info lines into the log
+// file only, warnings into the file and onto the terminal, everything onto
+// the terminal with VELORIX_VERBOSE; the installed program does the same
+// with its start-up traces.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "TestMain.h"
+#include "shell/App.h"
+#include "shell/DiagnosticsLog.h"
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString readAll(std::FILE *stream)
+{
+    std::fflush(stream);
+    std::rewind(stream);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        bytes.append(buffer, int(n));
+    return QString::fromUtf8(bytes);
+}
+
+// A trace the main window writes at every start.
+const QString kStartTrace = "getObservableImageInViewIndex() index : 0";
+
+} // namespace
+
+class TestDiagnosticsLog : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { DiagnosticsLog::uninstall(); }
+
+    void routesByType_data();
+    void routesByType();
+    void previousRunIsKept();
+    void programKeepsTracesOffTheTerminal_data();
+    void programKeepsTracesOffTheTerminal();
+};
+
+void TestDiagnosticsLog::routesByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("verbose");
+    QTest::addColumn<bool>("onTerminal");
+
+    QTest::newRow("debug") << int(QtDebugMsg) << false << false;
+    QTest::newRow("info") << int(QtInfoMsg) << false << false;
+    QTest::newRow("warning") << int(QtWarningMsg) << false << true;
+    QTest::newRow("critical") << int(QtCriticalMsg) << false << true;
+    QTest::newRow("debug, verbose") << int(QtDebugMsg) << true << true;
+    QTest::newRow("info, verbose") << int(QtInfoMsg) << true << true;
+}
+
+void TestDiagnosticsLog::routesByType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, verbose);
+    QFETCH(bool, onTerminal);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString logPath = dir.filePath("sub/Velorix.log");
+    std::FILE *terminal = std::tmpfile();
+    QVERIFY(terminal);
+    DiagnosticsLog::install(logPath, terminal, verbose);
+    const QString text = "trace 42";
+    switch (QtMsgType(type)) {
+    case QtDebugMsg:
+        qDebug().noquote() << text;
+        break;
+    case QtInfoMsg:
+        qInfo().noquote() << text;
+        break;
+    case QtWarningMsg:
+        qWarning().noquote() << text;
+        break;
+    default:
+        qCritical().noquote() << text;
+        break;
+    }
+    DiagnosticsLog::uninstall();
+
+    QVERIFY2(readAll(logPath).contains(text), qPrintable(readAll(logPath)));
+    const QString shown = readAll(terminal);
+    std::fclose(terminal);
+    QCOMPARE(shown.contains(text), onTerminal);
+}
+
+void TestDiagnosticsLog::previousRunIsKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString logPath = dir.filePath("Velorix.log");
+    std::FILE *terminal = std::tmpfile();
+    QVERIFY(terminal);
+    DiagnosticsLog::install(logPath, terminal, false);
+    qInfo("first run");
+    DiagnosticsLog::install(logPath, terminal, false);
+    qInfo("second run");
+    DiagnosticsLog::uninstall();
+    std::fclose(terminal);
+
+    QVERIFY(readAll(logPath).contains("second run"));
+    QVERIFY(!readAll(logPath).contains("first run"));
+    QVERIFY(readAll(logPath + ".1").contains("first run"));
+}
+
+void TestDiagnosticsLog::programKeepsTracesOffTheTerminal_data()
+{
+    QTest::addColumn<QString>("verbose"); // VELORIX_VERBOSE, empty: unset
+    QTest::addColumn<bool>("onTerminal");
+
+    QTest::newRow("quiet") << QString() << false;
+    QTest::newRow("verbose") << "1" << true;
+}
+
+void TestDiagnosticsLog::programKeepsTracesOffTheTerminal()
+{
+    QFETCH(QString, verbose);
+    QFETCH(bool, onTerminal);
+
+    const QString program = QString(VX_BIN_DIR) + "/Velorix";
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath("config/BRELTAQ"));
+    {
+        // What's New already seen, so no modal dialog waits.
+        QSettings seen(home.filePath("config/BRELTAQ/Velorix-WhatsNew.conf"), QSettings::IniFormat);
+        seen.setValue("lastSavedAppVersion", App::getVersion());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("VELORIX_STARTUP_PAUSE_MS", "0");
+    environment.remove(DiagnosticsLog::kVerboseEnv);
+    if (!verbose.isEmpty())
+        environment.insert(DiagnosticsLog::kVerboseEnv, verbose);
+
+    QProcess velorix;
+    velorix.setProcessEnvironment(environment);
+    velorix.setWorkingDirectory(home.path());
+    velorix.setProcessChannelMode(QProcess::MergedChannels);
+    velorix.start(program, QStringList());
+    QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
+    const QString logPath = home.filePath("data/BRELTAQ/Velorix/Velorix.log");
+    QElapsedTimer clock;
+    clock.start();
+    while (!readAll(logPath).contains(kStartTrace) && clock.elapsed() < 60000 &&
+           velorix.state() == QProcess::Running)
+        velorix.waitForReadyRead(200);
+    // Whatever the terminal got until the main window stood.
+    velorix.waitForReadyRead(500);
+    velorix.kill();
+    velorix.waitForFinished(5000);
+    const QString shown = QString::fromLocal8Bit(velorix.readAll());
+
+    QVERIFY2(readAll(logPath).contains(kStartTrace), qPrintable(readAll(logPath)));
+    QVERIFY2(shown.contains(kStartTrace) == onTerminal, qPrintable(shown));
+}
+
+VX_REGISTER_TEST(TestDiagnosticsLog)
+#include "tst_diagnosticslog.moc"
