@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../cloud/LoopbackHttpStub.h"
+#include "FuzzBackend.h"
 #include "FuzzSupport.h"
-#include "cloud/CloudBackendSettings.h"
 #include "cloud/daoBack4App.h"
 
 namespace {
@@ -17,11 +16,7 @@ LoopbackHttpStub *g_stub = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     vxfuzz::initialise(argc, argv);
-    g_stub = new LoopbackHttpStub; // serves until the process ends
-    qputenv(CloudBackendSettings::kUrlEnv, g_stub->baseUrl().toUtf8());
-    qputenv(CloudBackendSettings::kApplicationIdEnv, "fuzz-app");
-    qputenv(CloudBackendSettings::kClientKeyEnv, "fuzz-key");
-    qputenv(CloudBackendSettings::kTimeoutEnv, "2");
+    g_stub = vxfuzz::serveBackendFromLoopback();
     return 0;
 }
 

@@ -13,9 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../cloud/LoopbackHttpStub.h"
+#include "FuzzBackend.h"
 #include "FuzzSupport.h"
-#include "cloud/CloudBackendSettings.h"
 #include "cloud/daoBack4App.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/markers/ModelArucoMarkerTemplate.h"
@@ -41,11 +40,7 @@ int canvasSide(float value)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     vxfuzz::initialise(argc, argv);
-    g_stub = new LoopbackHttpStub; // serves until the process ends
-    qputenv(CloudBackendSettings::kUrlEnv, g_stub->baseUrl().toUtf8());
-    qputenv(CloudBackendSettings::kApplicationIdEnv, "fuzz-app");
-    qputenv(CloudBackendSettings::kClientKeyEnv, "fuzz-key");
-    qputenv(CloudBackendSettings::kTimeoutEnv, "2");
+    g_stub = vxfuzz::serveBackendFromLoopback();
     g_model = new ModelArucoMarkerIS; // kept, as the module keeps its model
     return 0;
 }
