@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/SettingsFileCheck.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
@@ -42,6 +43,8 @@ App::App() : QObject(nullptr)
     QCoreApplication::setApplicationVersion(kVersionNumber);
     ApplicationIdentity::setApplicationNameAndYear(getApplicationNameAndYear());
     ApplicationIdentity::setVersion(getVersion());
+    // Before the first QSettings opens any of the program's files.
+    vx::dropUnsafeSerialisedSettingsOfOrganisation();
 
     m_launchers[Module::ImageVectorizer] = [] { new ControllerImageVectorizer(nullptr); };
     // The controller shows its window, which deletes it when closed.
