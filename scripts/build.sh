@@ -15,7 +15,7 @@ fi
 bash "$root/scripts/install-deps.sh"
 
 # ccache (set up in CMakeLists.txt) lets a clean clone reuse earlier objects.
-command -v ccache >/dev/null && ccache --max-size=5G >/dev/null
+command -v ccache >/dev/null && ccache --max-size=12G >/dev/null
 
 jobs="${VX_JOBS:-$(nproc)}"
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
