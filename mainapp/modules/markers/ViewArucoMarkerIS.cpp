@@ -7,13 +7,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <cmath>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ModelScaleFactor.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ModuleWindowLayout.h"
@@ -23,27 +20,18 @@
 #include "modules/portal/GrblStatusColors.h"
 #include "drawing/QuietUpdate.h"
 
-// The window's icons live in a static library: register them before use.
-static void initMarkersResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(markers);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-AMIS";
-constexpr const char *kDefaultStateKey = "restoreViewLayoutWindowState";
 
 QString numberText(double value) { return QString::number(value, 'g', 6); }
 } // namespace
 
 ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidget *parent)
-    : QMainWindow(parent), controller(controller)
+    : ViewModuleWindow(kLayoutApplication, parent), controller(controller)
 {
-    initMarkersResources();
+    // The window's icons live in a static library: registered before use
+    // (again for each window, which Qt ignores).
+    Q_INIT_RESOURCE(markers);
     statusNames << tr("Unknown") << tr("Idle") << tr("Alarm") << tr("Run") << tr("Home") << tr("Hold") << tr("Hold")
                 << tr("Queue") << tr("Check") << tr("Door") << tr("Jog");
     statusBackgroundColors = vx::grblStatusBackgroundColors();
@@ -51,10 +39,7 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
 
     ui = new Ui::ViewArucoMarkerIS;
     ui->setupUi(this);
-    setWindowTitle(QString(vx::kApplication) + " - " + tr("Image Stitching with Position Markers"));
-
-    graphicsView = new ViewGraphicsViewVX(controller, controller->getModelScaleFactor(),
-                                          "ArucoMarkerImageStitchingWindow", true, false, false, false, nullptr);
+    setModuleTitle(tr("Image Stitching with Position Markers"));
 
     labelInputSelection = new QLabel(tr("Input Selection:"));
     comboBoxInputSelection = new QComboBox();
@@ -71,33 +56,14 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     setTabPosition(Qt::LeftDockWidgetArea, QTabWidget::East);
     vx::keepDockTabTitlesWhole(this);
 
-    {
-        // The form's own arrangement, for "Restore View Layout".
-        QSettings settings(vx::kOrganisation, kLayoutApplication);
-        settings.setValue(kDefaultStateKey, saveState(0));
-    }
+    // The form's own arrangement, for "Restore View Layout".
+    rememberFormLayout();
     lastIterationCount = controller->getAutomatedPortalIterationCount();
-    restoreSavedViewLayout();
+    restoreViewLayout();
 
-    ui->horizontalLayout->addWidget(graphicsView);
-    const QList<QAction *> viewActions = graphicsView->getActions();
-    ui->toolBar_view->addActions(viewActions);
-    ui->menuView->addActions(viewActions);
-    if (graphicsView->isScaleFactorEnabled()) {
-        ModelScaleFactor *scaleFactor = controller->getModelScaleFactor();
-        for (QWidget *widget : scaleFactor->getToolBarWidgets())
-            ui->toolBar_scale_factor->addWidget(widget);
-        ui->toolBar_scale_factor->addSeparator();
-        ui->toolBar_scale_factor->addAction(scaleFactor->getActionScaleFactor());
-    }
-
-    progressBar = new QProgressBar();
-    progressBar->setObjectName("progressBarArucoMarkerIS");
-    statusBar()->addPermanentWidget(progressBar, 2);
-    progressBar->setTextVisible(true);
-    setStyleSheet("QProgressBar {background-color: #C0C6CA;border-radius: 3px;margin: 0px 8px;padding: 0px;height: "
-                  "4px;}QProgressBar::chunk:horizontal {background: #009999;}");
-    progressBar->hide();
+    addGraphicsView(controller, controller->getModelScaleFactor(), "ArucoMarkerImageStitchingWindow",
+                    ui->horizontalLayout, ui->toolBar_view, ui->menuView, ui->toolBar_scale_factor);
+    progressBar = addProgressBar("progressBarArucoMarkerIS");
 
     ui->actionShow_Automatic_Area_Scan_Portal_Window->setVisible(false);
     ui->pushButton_generate_gcode->hide();
@@ -108,16 +74,15 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     const QList<QString> names = controller->getInputSelectionNames();
     vx::quietly(ui->comboBox_input_option, [&names](QComboBox *box) { box->addItems(names); });
     vx::quietly(comboBoxInputSelection, [&names](QComboBox *box) { box->addItems(names); });
-    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
+    fitToFirstSize();
 
     subscribe();
 }
 
 ViewArucoMarkerIS::~ViewArucoMarkerIS()
 {
-    for (const auto &subscription : subscriptions)
-        subscription.unsubscribe();
-    delete graphicsView;
+    unsubscribeAll();
+    deleteGraphicsView();
     delete ui;
 }
 
@@ -129,15 +94,15 @@ QUrl ViewArucoMarkerIS::getOnlineInstructionUrl()
 void ViewArucoMarkerIS::subscribe()
 {
     ControllerArucoMarkerIS *c = controller;
-    subscriptions << c->getObservableImageStitchingInputOption().subscribe(
+    m_subscriptions << c->getObservableImageStitchingInputOption().subscribe(
         [this](const int &option) { applyInputOption(option); });
-    subscriptions << c->getObservableWeightedImage().subscribe(
+    m_subscriptions << c->getObservableWeightedImage().subscribe(
         [this](const cv::Mat &image) { controller->updateSceneImage(image); });
-    subscriptions << c->getObservableProgressMessage().subscribe(
+    m_subscriptions << c->getObservableProgressMessage().subscribe(
         [this](const QString &message) { progressBar->setFormat("    " + message); });
-    subscriptions << c->getObservableProgressCount().subscribe(
+    m_subscriptions << c->getObservableProgressCount().subscribe(
         [this](const int &value) { progressBar->setValue(value); });
-    subscriptions << c->getObservableCamerasInfoList().subscribe([this](const QList<QCameraInfo> &cameras) {
+    m_subscriptions << c->getObservableCamerasInfoList().subscribe([this](const QList<QCameraInfo> &cameras) {
         if (cameras.isEmpty())
             return;
         vx::quietly(ui->comboBox_select_camera, [&cameras](QComboBox *box) {
@@ -152,8 +117,8 @@ void ViewArucoMarkerIS::subscribe()
                 vx::quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
         };
     };
-    subscriptions << c->getObservableSelectedCameraIndex().subscribe(selectEntry(ui->comboBox_select_camera));
-    subscriptions << c->getObservableSelectedCameraResolutionsList().subscribe([this](const QList<QSize> &sizes) {
+    m_subscriptions << c->getObservableSelectedCameraIndex().subscribe(selectEntry(ui->comboBox_select_camera));
+    m_subscriptions << c->getObservableSelectedCameraResolutionsList().subscribe([this](const QList<QSize> &sizes) {
         // Not blocked: the cleared box selects the new list's first entry.
         ui->comboBox_video_resolution->clear();
         vx::quietly(ui->comboBox_video_resolution, [&sizes](QComboBox *box) {
@@ -164,27 +129,27 @@ void ViewArucoMarkerIS::subscribe()
     const auto showSpin = [](QSpinBox *box) {
         return [box](const int &value) { vx::quietly(box, [value](QSpinBox *b) { b->setValue(value); }); };
     };
-    subscriptions << c->getObservableStitchedImageWidth().subscribe(showSpin(ui->spinBox_stitched_img_width));
-    subscriptions << c->getObservableStitchedImageHeight().subscribe(showSpin(ui->spinBox_stitched_img_height));
-    subscriptions << c->getObservableVideoFrameSkipBy().subscribe(showSpin(ui->spinBox_video_frame_skip_by));
-    subscriptions << c->getObservableVideoCaptureSizePx().subscribe(showSpin(ui->spinBox_video_capture_size_in_px));
-    subscriptions << c->getObservableSelectedVideoNameNPath().subscribe([this](const QString &path) {
+    m_subscriptions << c->getObservableStitchedImageWidth().subscribe(showSpin(ui->spinBox_stitched_img_width));
+    m_subscriptions << c->getObservableStitchedImageHeight().subscribe(showSpin(ui->spinBox_stitched_img_height));
+    m_subscriptions << c->getObservableVideoFrameSkipBy().subscribe(showSpin(ui->spinBox_video_frame_skip_by));
+    m_subscriptions << c->getObservableVideoCaptureSizePx().subscribe(showSpin(ui->spinBox_video_capture_size_in_px));
+    m_subscriptions << c->getObservableSelectedVideoNameNPath().subscribe([this](const QString &path) {
         const QFileInfo info(path);
         ui->label_video_name->setText(info.fileName());
         ui->label_video_file_type->setText(info.suffix().toUpper());
         ui->label_video_folder_path->setText(path.isEmpty() ? QString() : info.absolutePath());
         ui->label_video_full_path->setText(path);
     });
-    subscriptions << c->getObservableAlphaValue().subscribe([this](const double &alpha) {
+    m_subscriptions << c->getObservableAlphaValue().subscribe([this](const double &alpha) {
         // Rounded, so that the slider keeps the value the user set.
         const int value = qRound(alpha * 100.0);
         vx::quietly(ui->horizontalSlider_alpha_value, [value](QSlider *s) { s->setValue(value); });
         vx::quietly(ui->spinBox_alpha_value, [value](QSpinBox *s) { s->setValue(value); });
         controller->showWeightsColorMapImage();
     });
-    subscriptions << c->getObservableIsImageStitchingProcessRunning().subscribe(
+    m_subscriptions << c->getObservableIsImageStitchingProcessRunning().subscribe(
         [this](const bool &running) { applyRunState(running); });
-    subscriptions << c->getObservableTemplateList().subscribe([this](const QVector<ModelArucoMarkerTemplate> &list) {
+    m_subscriptions << c->getObservableTemplateList().subscribe([this](const QVector<ModelArucoMarkerTemplate> &list) {
         if (list.isEmpty())
             return;
         // Refilled, the box shows its first entry: show the chosen one again.
@@ -197,20 +162,20 @@ void ViewArucoMarkerIS::subscribe()
                 box->setCurrentIndex(chosen);
         });
     });
-    subscriptions << c->getObservableSelectedTemplateIndex().subscribe(selectEntry(ui->comboBox_template_list));
-    subscriptions << c->getObservableSelectedTemplateRatio().subscribe(
+    m_subscriptions << c->getObservableSelectedTemplateIndex().subscribe(selectEntry(ui->comboBox_template_list));
+    m_subscriptions << c->getObservableSelectedTemplateRatio().subscribe(
         [this](const float &ratio) { ui->label_selected_template_ratio->setText(numberText(ratio)); });
-    subscriptions << c->getObservableExposureTime().subscribe([this](const float &value) {
+    m_subscriptions << c->getObservableExposureTime().subscribe([this](const float &value) {
         vx::quietly(ui->doubleSpinBox_exposure_time, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
-    subscriptions << c->getObservableBalanceWhiteAuto().subscribe([this](const int &index) {
+    m_subscriptions << c->getObservableBalanceWhiteAuto().subscribe([this](const int &index) {
         vx::quietly(ui->comboBox_balance_white_auto, [index](QComboBox *b) { b->setCurrentIndex(index); });
     });
-    subscriptions << c->getObservableDialogBoxMessage().subscribe([this](const QString &message) {
+    m_subscriptions << c->getObservableDialogBoxMessage().subscribe([this](const QString &message) {
         if (!message.isEmpty())
-            showInformation(QString(vx::kApplication) + " - " + tr("Image Stitching with Position Markers"), message);
+            showInformation(moduleTitle(tr("Image Stitching with Position Markers")), message);
     });
-    subscriptions << c->getObservableIsIndustrialCamera().subscribe([this](const bool &industrial) {
+    m_subscriptions << c->getObservableIsIndustrialCamera().subscribe([this](const bool &industrial) {
         for (QWidget *widget : {static_cast<QWidget *>(ui->label_exposure_time),
                                 static_cast<QWidget *>(ui->doubleSpinBox_exposure_time),
                                 static_cast<QWidget *>(ui->label_balance_white_auto),
@@ -220,30 +185,30 @@ void ViewArucoMarkerIS::subscribe()
     const auto showCheck = [](QAbstractButton *box) {
         return [box](const bool &checked) { vx::quietly(box, [checked](QAbstractButton *b) { b->setChecked(checked); }); };
     };
-    subscriptions << c->getObservableChangeSavedImageBGColor().subscribe(
+    m_subscriptions << c->getObservableChangeSavedImageBGColor().subscribe(
         showCheck(ui->checkBox_change_background_to_white));
-    subscriptions << c->getObservableIsRemoveArucoMarkers().subscribe(showCheck(ui->checkBox_mask_the_markers));
-    subscriptions << c->getObservableIsRemoveTemplateDetails().subscribe(
+    m_subscriptions << c->getObservableIsRemoveArucoMarkers().subscribe(showCheck(ui->checkBox_mask_the_markers));
+    m_subscriptions << c->getObservableIsRemoveTemplateDetails().subscribe(
         showCheck(ui->checkBox_remove_template_details));
-    subscriptions << c->getObservableIsHealAndRemoveTemplateDetails().subscribe(
+    m_subscriptions << c->getObservableIsHealAndRemoveTemplateDetails().subscribe(
         showCheck(ui->checkBox_heal_the_removed_details));
-    subscriptions << c->getObservableIsCameraViewEnabled().subscribe(showCheck(ui->checkBox_show_camera_view));
+    m_subscriptions << c->getObservableIsCameraViewEnabled().subscribe(showCheck(ui->checkBox_show_camera_view));
     const auto showAction = [](QAction *action) {
         return [action](const bool &checked) { vx::quietly(action, [checked](QAction *a) { a->setChecked(checked); }); };
     };
-    subscriptions << c->getObservableOnOffAutomatedPortalWindow().subscribe(
+    m_subscriptions << c->getObservableOnOffAutomatedPortalWindow().subscribe(
         showAction(ui->actionShow_Automatic_Area_Scan_Portal_Window));
-    subscriptions << c->getObservableOnOffCameraViewWindow().subscribe(showAction(ui->actionShow_Camera_View_Window));
-    subscriptions << c->getObservableAutomatedPortalIterationCount().subscribe([this](const int &count) {
+    m_subscriptions << c->getObservableOnOffCameraViewWindow().subscribe(showAction(ui->actionShow_Camera_View_Window));
+    m_subscriptions << c->getObservableAutomatedPortalIterationCount().subscribe([this](const int &count) {
         vx::quietly(ui->spinBox_no_of_advance_iterations_for_automated_portal, [count](QSpinBox *b) { b->setValue(count); });
         vx::quietly(ui->checkBox_run_advance_image_stitching, [count](QCheckBox *b) { b->setChecked(count > 0); });
     });
 
     ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
-    subscriptions << portal->getObservableSerialPortDescriptionList().subscribe([this](const QStringList &names) {
+    m_subscriptions << portal->getObservableSerialPortDescriptionList().subscribe([this](const QStringList &names) {
         vx::quietly(ui->comboBox_serial_port_names, [&names](QComboBox *box) { box->addItems(names); });
     });
-    subscriptions << portal->getObservableSelectedSerialPortIndex().subscribe([this, portal](const int &index) {
+    m_subscriptions << portal->getObservableSelectedSerialPortIndex().subscribe([this, portal](const int &index) {
         QComboBox *box = ui->comboBox_serial_port_names;
         if (box->count() == 0 || index >= box->count() || index < 0) {
             // Written back once: 0 itself must not start the correction again.
@@ -253,23 +218,23 @@ void ViewArucoMarkerIS::subscribe()
         }
         vx::quietly(box, [index](QComboBox *b) { b->setCurrentIndex(index); });
     });
-    subscriptions << portal->getObservableIsSerialPortOpen().subscribe(
+    m_subscriptions << portal->getObservableIsSerialPortOpen().subscribe(
         [this](const bool &open) { updateConnectionControls(open); });
-    subscriptions << portal->getObservableStatusIndex().subscribe(
+    m_subscriptions << portal->getObservableStatusIndex().subscribe(
         [this](const int &status) { updateStatusDisplay(status); });
-    subscriptions << portal->getObservableSelectedGCodeFileNameNPath().subscribe(
+    m_subscriptions << portal->getObservableSelectedGCodeFileNameNPath().subscribe(
         [this](const QString &path) { ui->label_gcode_file_name->setText(QFileInfo(path).fileName()); });
-    subscriptions << portal->getObservableWorkPosXY().subscribe([this](const QPointF &p) {
+    m_subscriptions << portal->getObservableWorkPosXY().subscribe([this](const QPointF &p) {
         ui->label_work_pos_x->setText(numberText(p.x()));
         ui->label_work_pos_y->setText(numberText(p.y()));
     });
-    subscriptions << portal->getObservableMachinePosXY().subscribe([this](const QPointF &p) {
+    m_subscriptions << portal->getObservableMachinePosXY().subscribe([this](const QPointF &p) {
         ui->label_machine_pos_x->setText(numberText(p.x()));
         ui->label_machine_pos_y->setText(numberText(p.y()));
     });
-    subscriptions << portal->getObservableFeedRate().subscribe(
+    m_subscriptions << portal->getObservableFeedRate().subscribe(
         [this](const int &rate) { ui->label_feed_rate->setText(QString::number(rate)); });
-    subscriptions << portal->getObservableManualMovementFeedRate().subscribe(
+    m_subscriptions << portal->getObservableManualMovementFeedRate().subscribe(
         showSpin(ui->spinBox_manual_movement_feedrate));
     const auto showTruncated = [](QSpinBox *box) {
         return [box](const float &value) {
@@ -277,21 +242,21 @@ void ViewArucoMarkerIS::subscribe()
             vx::quietly(box, [v](QSpinBox *b) { b->setValue(v); });
         };
     };
-    subscriptions << portal->getObservableAbsolutePositionX().subscribe(showTruncated(ui->spinBox_absolute_position_x));
-    subscriptions << portal->getObservableAbsolutePositionY().subscribe(showTruncated(ui->spinBox_absolute_position_y));
-    subscriptions << portal->getObservableRelativeDistance().subscribe([this](const float &value) {
+    m_subscriptions << portal->getObservableAbsolutePositionX().subscribe(showTruncated(ui->spinBox_absolute_position_x));
+    m_subscriptions << portal->getObservableAbsolutePositionY().subscribe(showTruncated(ui->spinBox_absolute_position_y));
+    m_subscriptions << portal->getObservableRelativeDistance().subscribe([this](const float &value) {
         vx::quietly(ui->doubleSpinBox_move_to_relative_distance, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
-    subscriptions << portal->getObservableFeedBackMessage().subscribe([this](const QString &message) {
+    m_subscriptions << portal->getObservableFeedBackMessage().subscribe([this](const QString &message) {
         if (message.isEmpty())
             return;
         // The gantry's text may carry a raw serial line: never read as markup.
-        showInformation(QString(vx::kApplication) + " - " + tr("Controler Area Scan Portal"),
+        showInformation(moduleTitle(tr("Controler Area Scan Portal")),
                         Qt::convertFromPlainText(message));
     });
-    subscriptions << portal->getObservableResetZeroPositionX().subscribe(
+    m_subscriptions << portal->getObservableResetZeroPositionX().subscribe(
         showTruncated(ui->spinBox_reset_zero_position_x));
-    subscriptions << portal->getObservableResetZeroPositionY().subscribe(
+    m_subscriptions << portal->getObservableResetZeroPositionY().subscribe(
         showTruncated(ui->spinBox_reset_zero_position_y));
 }
 
@@ -404,9 +369,6 @@ void ViewArucoMarkerIS::updateStatusDisplay(int status)
         b->setEnabled(status == 1);
 }
 
-void ViewArucoMarkerIS::restoreSavedViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }
-void ViewArucoMarkerIS::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
-
 void ViewArucoMarkerIS::closeEvent(QCloseEvent *event)
 {
     if (!controller || !ui) {
@@ -426,11 +388,8 @@ void ViewArucoMarkerIS::closeEvent(QCloseEvent *event)
           static_cast<QWidget *>(ui->toolBar_scale_factor),
           static_cast<QWidget *>(ui->toolBar_controller_asp_ao_actions)})
         vx::quietly(widget, [](QWidget *w) { w->close(); });
-    for (const auto &subscription : subscriptions)
-        subscription.unsubscribe();
-    subscriptions.clear();
-    delete graphicsView;
-    graphicsView = nullptr;
+    unsubscribeAll();
+    deleteGraphicsView();
     // No slot may run on the freed form.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
@@ -470,12 +429,12 @@ void ViewArucoMarkerIS::generate()
     ui->groupBox_show_weights_color_map_image->setChecked(false);
     controller->clearStitchedImage();
     controller->updateSceneImage(controller->createTransparentOutputImage());
-    graphicsView->zoomToFit();
+    m_graphicsView->zoomToFit();
     QPointer<ViewArucoMarkerIS> self(this);
     controller->startImageStitching();
     // A close during the run freed the view.
-    if (self && graphicsView)
-        graphicsView->zoomToFit();
+    if (self && m_graphicsView)
+        m_graphicsView->zoomToFit();
 }
 void ViewArucoMarkerIS::on_pushButton_generate_clicked() { generate(); }
 void ViewArucoMarkerIS::on_actionGenerate_triggered() { generate(); }
@@ -582,11 +541,7 @@ void ViewArucoMarkerIS::on_actionSet_Template_Default_Settings_triggered()
 void ViewArucoMarkerIS::on_actionOnline_Instruction_triggered()
 {
     progressBar->hide();
-    const QUrl url = getOnlineInstructionUrl();
-    ControllerArucoMarkerIS::openUrl(url);
-    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
-                                 tr("Please read all notes first and then follow the instructions!"),
-                             10000);
+    openOnlineInstruction(getOnlineInstructionUrl(), &ControllerArucoMarkerIS::openUrl);
 }
 
 void ViewArucoMarkerIS::on_doubleSpinBox_exposure_time_editingFinished()
@@ -731,12 +686,7 @@ void ViewArucoMarkerIS::on_pushButton_reset_zero_to_given_pos_clicked()
 
 void ViewArucoMarkerIS::on_actionRestore_View_Layout_triggered()
 {
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
-    restoreState(settings.value(kDefaultStateKey).toByteArray(), 0);
-    // The form's arrangement has one row of tool bars, too wide for most
-    // windows, and docks narrower than their content.
-    vx::wrapTopToolBars(this, width());
-    vx::widenScrollAreaDocks(this);
+    restoreFormLayout();
     controller->setImageStitchingInputOption(controller->getImageStitchingInputOption());
 }
 

@@ -3082,14 +3082,6 @@ Alle Rechte vorbehalten.</translation>
         <translation>Suche nach Kameras abgeschlossen.</translation>
     </message>
     <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation>Ihr Browser öffnet nun die Webseite: </translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
-    </message>
-    <message>
         <source>No live camera input selection option selected</source>
         <translation>Keine Live-Kamera als Eingabe ausgewählt</translation>
     </message>

@@ -3045,14 +3045,6 @@ All rights reserved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No live camera input selection option selected</source>
         <translation type="unfinished"></translation>
     </message>
