@@ -4,13 +4,10 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGraphicsScene>
-#include <QPixmap>
 #include <QUrl>
 #include <opencv2/imgcodecs.hpp>
 
 #include "drawing/AppSettings.h"
-#include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/PictureReader.h"
 #include "drawing/UserDialogs.h"
@@ -18,7 +15,7 @@
 #include "modules/calibration/ViewCameraCalibration.h"
 
 ControllerCameraCalibration::ControllerCameraCalibration()
-    : QObject(nullptr), m_image(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat()))
+    : ControllerModuleImage(nullptr)
 {
     m_model = new ModelCameraCalibration();
     m_business = new BusinessCameraCalibration(m_model);
@@ -31,9 +28,7 @@ ControllerCameraCalibration::~ControllerCameraCalibration()
 {
     delete m_business;
     delete m_scaleFactor;
-    // The pixmap item must leave the scene before the model deletes it.
-    if (m_pixmapItem.scene())
-        m_pixmapItem.scene()->removeItem(&m_pixmapItem);
+    leaveScene();
     delete m_model;
 }
 
@@ -46,33 +41,12 @@ void ControllerCameraCalibration::showView()
 void ControllerCameraCalibration::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!isRunning())
-        acceptJpegDrag(event);
+        ControllerModuleImage::dragEnterEvent(event);
 }
 
-void ControllerCameraCalibration::dropEvent(QDropEvent *event) { addCalibrationPictures(droppedFilePaths(event)); }
-
-void ControllerCameraCalibration::rightMouseClickReleaseEvent(QMouseEvent *, QPointF)
-{
-    logRightClickNotHandled("ControllerCameraCalibration");
-}
-
-void ControllerCameraCalibration::redrawGraphicsScene()
-{
-    QGraphicsScene *scene = getGraphicsScene();
-    if (!scene) {
-        qInfo() << "QGraphicScene is not set";
-        return;
-    }
-    redrawModuleScene(scene, nullptr, QImage(), false);
-    showImage(m_image->getValue());
-}
+void ControllerCameraCalibration::addDroppedImages(const QStringList &paths) { addCalibrationPictures(paths); }
 
 QGraphicsScene *ControllerCameraCalibration::getGraphicsScene() { return m_model->getGraphicsScene(); }
-
-void ControllerCameraCalibration::setImage(const cv::Mat &image) { m_image->onNext(image); }
-rx::Observable<cv::Mat> ControllerCameraCalibration::getObservableImage() const { return m_image->observable(); }
-
-void ControllerCameraCalibration::showImage(const cv::Mat &image) { vx::showInPixmapItem(m_pixmapItem, getGraphicsScene(), image); }
 
 QString ControllerCameraCalibration::selectCalibrationPicture(const QString &path)
 {

@@ -8,14 +8,10 @@
 // While a run pumps events, nothing that changes the list or starts a run
 // goes through. Dialogs go through UserDialogs.
 
-#include <QGraphicsPixmapItem>
-#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <opencv2/core.hpp>
 
-#include "drawing/ControllerGraphicsViewVX.h"
+#include "io/ControllerModuleImage.h"
 #include "modules/calibration/ModelCameraCalibration.h"
 #include "rx/Rx.h"
 
@@ -23,7 +19,7 @@ class BusinessCameraCalibration;
 class ModelScaleFactor;
 class ViewCameraCalibration;
 
-class ControllerCameraCalibration : public QObject, public ControllerGraphicsViewVX {
+class ControllerCameraCalibration : public ControllerModuleImage {
     Q_OBJECT
 public:
     static constexpr const char *kPatternDocument = "/Docs/Velorix-PatternChessboard.pdf";
@@ -34,16 +30,10 @@ public:
     // Creates the window (which owns and deletes this controller) and shows it.
     void showView();
 
-    // ControllerGraphicsViewVX
+    // No drags while a run is going.
     void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void rightMouseClickReleaseEvent(QMouseEvent *event, QPointF scenePos) override;
-    void redrawGraphicsScene() override;
     QGraphicsScene *getGraphicsScene() override;
 
-    void setImage(const cv::Mat &image);
-    rx::Observable<cv::Mat> getObservableImage() const;
-    void showImage(const cv::Mat &image);
     // Shows the picture; when it cannot be, shows none and returns why.
     QString selectCalibrationPicture(const QString &path);
 
@@ -63,13 +53,14 @@ public:
     rx::Observable<QString> getObservableMessage() const;
     rx::Observable<CalibrationPictureMap> getObservableCalibrationPictures() const;
 
+protected:
+    void addDroppedImages(const QStringList &paths) override;
+
 private:
     void addCalibrationPictures(const QStringList &paths);
 
-    std::unique_ptr<rx::BehaviorSubject<cv::Mat>> m_image;
     BusinessCameraCalibration *m_business = nullptr;
     ModelCameraCalibration *m_model = nullptr;
     ModelScaleFactor *m_scaleFactor = nullptr;
-    QGraphicsPixmapItem m_pixmapItem;
     ViewCameraCalibration *m_view = nullptr;
 };

@@ -1,29 +1,11 @@
 #include "modules/calibration/ViewCameraCalibration.h"
 
-#include <QCloseEvent>
-#include <QDesktopServices>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ModelScaleFactor.h"
-#include "drawing/UserDialogs.h"
-#include "drawing/ViewGraphicsViewVX.h"
-#include "io/ModuleWindowLayout.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "ui_ViewCameraCalibration.h"
-
-// The window's icons live in a static library: register them before use.
-// (Outside any namespace, as Q_INIT_RESOURCE requires.)
-static void initCalibrationResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(calibration);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-CameraCalibration";
@@ -44,52 +26,35 @@ protected:
     }
 };
 constexpr int kMessageMs = 3000;
-constexpr int kInstructionMessageMs = 10000;
 constexpr int kRefusalMessageMs = 10000; // why a chosen picture is not shown
 } // namespace
 
 ViewCameraCalibration::ViewCameraCalibration(ControllerCameraCalibration *controller, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::ViewCameraCalibration>()), m_controller(controller)
+    : ViewModuleWindow(kLayoutApplication, parent), ui(std::make_unique<Ui::ViewCameraCalibration>()),
+      m_controller(controller)
 {
-    initCalibrationResources();
+    // The window's icons live in a static library: registered before use
+    // (again for each window, which Qt ignores).
+    Q_INIT_RESOURCE(calibration);
     ui->setupUi(this);
-    // The product's name, which is also the settings' application name.
-    setWindowTitle(QString(vx::kApplication) + " - " + tr("Camera Calibration"));
-
-    m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "CameraCalibration",
-                                            true, false, false, false, nullptr);
-    restoreViewLayout();
     ui->picsTableWidget->setItemDelegateForColumn(1, new PathCellDelegate(ui->picsTableWidget));
-    ui->verticalLayout->addWidget(m_graphicsView);
-    const QList<QAction *> viewActions = m_graphicsView->getActions();
-    ui->toolBar_view->addActions(viewActions);
-    ui->menuView->addActions(viewActions);
+    setModuleTitle(tr("Camera Calibration"));
+
+    restoreViewLayout();
+    addGraphicsView(m_controller, m_controller->getModelScaleFactor(), "CameraCalibration", ui->verticalLayout,
+                    ui->toolBar_view, ui->menuView, ui->toolBar_Scale_Factor);
     ui->menuView->addSeparator();
     ui->menuView->addAction(ui->dockWidgetCameraCalibration->toggleViewAction());
-    if (m_graphicsView->isScaleFactorEnabled()) {
-        ModelScaleFactor *scaleFactor = m_controller->getModelScaleFactor();
-        for (QWidget *widget : scaleFactor->getToolBarWidgets())
-            ui->toolBar_Scale_Factor->addWidget(widget);
-        ui->toolBar_Scale_Factor->addSeparator();
-        ui->toolBar_Scale_Factor->addAction(scaleFactor->getActionScaleFactor());
-    }
-    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
+    fitToFirstSize();
 
     m_subscriptions << m_controller->getObservableMessage().subscribe(
         [this](const QString &message) { statusBar()->showMessage(message, kMessageMs); });
-    m_subscriptions << m_controller->getObservableImage().subscribe([this](const cv::Mat &image) {
-        m_controller->showImage(image);
-        m_graphicsView->zoomToFit();
-    });
+    showImagesOf(m_controller);
     m_subscriptions << m_controller->getObservableCalibrationPictures().subscribe(
         [this](const CalibrationPictureMap &pictures) { showCalibrationPictures(pictures); });
 }
 
-ViewCameraCalibration::~ViewCameraCalibration()
-{
-    for (const auto &subscription : m_subscriptions)
-        subscription.unsubscribe();
-}
+ViewCameraCalibration::~ViewCameraCalibration() = default;
 
 QUrl ViewCameraCalibration::getOnlineInstructionUrl()
 {
@@ -127,29 +92,15 @@ void ViewCameraCalibration::showCalibrationPictures(const CalibrationPictureMap 
     table->setSortingEnabled(true);
 }
 
-void ViewCameraCalibration::closeEvent(QCloseEvent *event)
+QString ViewCameraCalibration::closeRefusal() const
 {
     // The run still uses the controller, the model and the worker.
-    if (m_controller && m_controller->isRunning()) {
-        event->ignore();
-        UserDialogs::instance()->warning(this, tr("Warning"), tr("Please wait until the calibration has finished."));
-        return;
-    }
-    for (const auto &subscription : m_subscriptions)
-        subscription.unsubscribe();
-    m_subscriptions.clear();
-    if (ui) {
-        saveViewLayout();
-        delete m_controller;
-        m_controller = nullptr;
-        delete m_graphicsView;
-        m_graphicsView = nullptr;
-        ui.reset();
-    }
-    event->accept();
-    // Nobody owns the top-level window: a closed one goes with its controller.
-    deleteLater();
+    if (m_controller && m_controller->isRunning())
+        return tr("Please wait until the calibration has finished.");
+    return QString();
 }
+
+void ViewCameraCalibration::endModule() { deleteModule(m_controller, ui); }
 
 void ViewCameraCalibration::on_addPicsPushButton_pressed() { m_controller->chooseCalibrationPictures(); }
 void ViewCameraCalibration::on_actionAdd_New_Images_triggered() { m_controller->chooseCalibrationPictures(); }
@@ -208,13 +159,5 @@ void ViewCameraCalibration::on_picsTableWidget_currentCellChanged(int currentRow
 
 void ViewCameraCalibration::on_actionOnline_Instruction_triggered()
 {
-    const QUrl url = getOnlineInstructionUrl();
-    QDesktopServices::openUrl(url);
-    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
-                                 tr("Please read all notes first and then follow the instructions!"),
-                             kInstructionMessageMs);
+    openOnlineInstruction(getOnlineInstructionUrl());
 }
-
-void ViewCameraCalibration::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
-
-void ViewCameraCalibration::restoreViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }

@@ -10,22 +10,19 @@
 // and the form; its layout is kept in QSettings("BRELTAQ",
 // "Velorix-CameraCalibration").
 
-#include <QList>
-#include <QMainWindow>
 #include <QUrl>
 #include <memory>
 
+#include "io/ViewModuleWindow.h"
 #include "modules/calibration/ModelCameraCalibration.h"
-#include "rx/Rx.h"
 
 class ControllerCameraCalibration;
-class ViewGraphicsViewVX;
 
 namespace Ui {
 class ViewCameraCalibration;
 }
 
-class ViewCameraCalibration : public QMainWindow {
+class ViewCameraCalibration : public ViewModuleWindow {
     Q_OBJECT
 public:
     explicit ViewCameraCalibration(ControllerCameraCalibration *controller, QWidget *parent = nullptr);
@@ -37,7 +34,8 @@ public:
     static QString reprojectionErrorText(double value);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QString closeRefusal() const override;
+    void endModule() override;
 
 private slots:
     void on_addPicsPushButton_pressed();
@@ -58,11 +56,7 @@ private:
     void removeSelectedPicture();
     void calibrate();
     void setRunControlsEnabled(bool enabled);
-    void saveViewLayout();
-    void restoreViewLayout();
 
     std::unique_ptr<Ui::ViewCameraCalibration> ui;
     ControllerCameraCalibration *m_controller;
-    QList<rx::Subscription> m_subscriptions;
-    ViewGraphicsViewVX *m_graphicsView = nullptr;
 };

@@ -8,24 +8,21 @@
 // layout is kept in QSettings("BRELTAQ", "Velorix-AMIS"). An accepted
 // close hands the controller back for deletion and frees the form.
 
-#include <QList>
-#include <QMainWindow>
 #include <QStringList>
 #include <QUrl>
 
-#include "rx/Rx.h"
+#include "io/ViewModuleWindow.h"
 
 class ControllerArucoMarkerIS;
 class QComboBox;
 class QLabel;
 class QProgressBar;
-class ViewGraphicsViewVX;
 
 namespace Ui {
 class ViewArucoMarkerIS;
 }
 
-class ViewArucoMarkerIS : public QMainWindow {
+class ViewArucoMarkerIS : public ViewModuleWindow {
     Q_OBJECT
 public:
     explicit ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidget *parent = nullptr);
@@ -33,8 +30,6 @@ public:
 
     void updateConnectionControls(bool open);
     void updateStatusDisplay(int status);
-    void restoreSavedViewLayout();
-    void saveViewLayout();
     // A passing text in the status bar (0 ms: until the next one).
     void showStatusMessage(const QString &text, int timeoutMs = 0);
 
@@ -42,7 +37,7 @@ public:
     static QUrl getOnlineInstructionUrl();
     // For tests: the form and the view (null after an accepted close).
     Ui::ViewArucoMarkerIS *form() const { return ui; }
-    ViewGraphicsViewVX *getGraphicsView() const { return graphicsView; }
+    ViewGraphicsViewVX *getGraphicsView() const { return m_graphicsView; }
     QProgressBar *getProgressBar() const { return progressBar; }
     QComboBox *getInputSelectionComboBox() const { return comboBoxInputSelection; }
 
@@ -134,7 +129,6 @@ private:
 
     Ui::ViewArucoMarkerIS *ui = nullptr;
     ControllerArucoMarkerIS *controller;
-    ViewGraphicsViewVX *graphicsView = nullptr;
     QProgressBar *progressBar = nullptr;
     QLabel *labelInputSelection = nullptr;
     QComboBox *comboBoxInputSelection = nullptr;
@@ -142,5 +136,4 @@ private:
     QStringList statusBackgroundColors;
     QStringList statusTextColors;
     int lastIterationCount = 0;
-    QList<rx::Subscription> subscriptions;
 };

@@ -1,21 +1,13 @@
 #include "modules/stitching/ControllerImageStitching.h"
 
 #include <QDebug>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QGraphicsScene>
-#include <QMimeData>
-#include <QPixmap>
-#include <QUrl>
 
-#include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "modules/stitching/ViewImageStitching.h"
 
 ControllerImageStitching::ControllerImageStitching(QObject *parent, bool showWindow)
-    : QObject(parent), m_image(std::make_unique<rx::BehaviorSubject<cv::Mat>>(cv::Mat()))
+    : ControllerModuleImage(parent)
 {
     m_model = new ModelImageStitching(nullptr);
     m_scaleFactor = new ModelScaleFactor("ImageStitchingModule");
@@ -28,38 +20,13 @@ ControllerImageStitching::ControllerImageStitching(QObject *parent, bool showWin
 ControllerImageStitching::~ControllerImageStitching()
 {
     delete m_scaleFactor;
-    // The pixmap item must leave the scene before the model deletes it.
-    if (m_pixmapItem.scene())
-        m_pixmapItem.scene()->removeItem(&m_pixmapItem);
+    leaveScene();
     delete m_model;
-}
-
-void ControllerImageStitching::dragEnterEvent(QDragEnterEvent *event) { acceptJpegDrag(event); }
-
-void ControllerImageStitching::dropEvent(QDropEvent *event) { addImages(droppedFilePaths(event)); }
-
-void ControllerImageStitching::rightMouseClickReleaseEvent(QMouseEvent *, QPointF)
-{
-    logRightClickNotHandled("ControllerImageStitching");
-}
-
-void ControllerImageStitching::redrawGraphicsScene()
-{
-    QGraphicsScene *scene = getGraphicsScene();
-    if (!scene) {
-        qInfo() << "QGraphicScene is not set";
-        return;
-    }
-    redrawModuleScene(scene, nullptr, QImage(), false);
-    showImage(m_image->getValue());
 }
 
 QGraphicsScene *ControllerImageStitching::getGraphicsScene() { return m_model->getGraphicsScene(); }
 
-void ControllerImageStitching::setImage(const cv::Mat &image) { m_image->onNext(image); }
-rx::Observable<cv::Mat> ControllerImageStitching::getObservableImage() const { return m_image->observable(); }
-
-void ControllerImageStitching::showImage(const cv::Mat &image) { vx::showInPixmapItem(m_pixmapItem, getGraphicsScene(), image); }
+void ControllerImageStitching::addDroppedImages(const QStringList &paths) { addImages(paths); }
 
 template <typename Edit> void ControllerImageStitching::editImageList(Edit edit)
 {

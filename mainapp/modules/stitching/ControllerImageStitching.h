@@ -7,36 +7,23 @@
 // graphics view it takes JPEG drops and shows the current picture through
 // one pixmap item. While a run is going the list is not edited.
 
-#include <QGraphicsPixmapItem>
-#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <opencv2/core.hpp>
 
-#include "drawing/ControllerGraphicsViewVX.h"
+#include "io/ControllerModuleImage.h"
 #include "rx/Rx.h"
 
 class ModelImageStitching;
 class ModelScaleFactor;
 
-class ControllerImageStitching : public QObject, public ControllerGraphicsViewVX {
+class ControllerImageStitching : public ControllerModuleImage {
     Q_OBJECT
 public:
     // showWindow: tests build the controller without its window.
     explicit ControllerImageStitching(QObject *parent = nullptr, bool showWindow = true);
     ~ControllerImageStitching() override;
 
-    // ControllerGraphicsViewVX
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void rightMouseClickReleaseEvent(QMouseEvent *event, QPointF scenePos) override;
-    void redrawGraphicsScene() override;
     QGraphicsScene *getGraphicsScene() override;
-
-    void setImage(const cv::Mat &image);
-    rx::Observable<cv::Mat> getObservableImage() const;
-    void showImage(const cv::Mat &image);
 
     void addImages(const QStringList &paths);
     void removeSelectedImages(const QStringList &paths);
@@ -83,12 +70,13 @@ public:
     void setSaveSettings(bool value);
     void setWithMultiBandBlending(bool value);
 
+protected:
+    void addDroppedImages(const QStringList &paths) override;
+
 private:
     // Publishes edit(copy of the list) once; refused during a run.
     template <typename Edit> void editImageList(Edit edit);
 
-    QGraphicsPixmapItem m_pixmapItem;
-    std::unique_ptr<rx::BehaviorSubject<cv::Mat>> m_image;
     ModelImageStitching *m_model = nullptr;
     ModelScaleFactor *m_scaleFactor = nullptr;
 };

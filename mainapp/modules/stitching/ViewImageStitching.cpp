@@ -1,40 +1,17 @@
 #include "modules/stitching/ViewImageStitching.h"
 
-#include <QCloseEvent>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QListWidgetItem>
 #include <QProgressBar>
-#include <QScreen>
-#include <QSettings>
-#include <QSignalBlocker>
-#include <QStyle>
 #include <opencv2/imgcodecs.hpp>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ModelScaleFactor.h"
 #include "drawing/PictureReader.h"
 #include "drawing/UserDialogs.h"
-#include "drawing/ViewGraphicsViewVX.h"
-#include "io/ApplicationIdentity.h"
-#include "io/ModuleWindowLayout.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "ui_ViewImageStitching.h"
 #include "drawing/QuietUpdate.h"
-
-// The window's icons live in a static library: register them before use.
-// (Outside any namespace, as Q_INIT_RESOURCE requires.)
-static void initStitchingResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(stitching);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageStitching";
@@ -52,52 +29,27 @@ QStringList reversed(const QStringList &list)
 } // namespace
 
 ViewImageStitching::ViewImageStitching(ControllerImageStitching *controller, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::ViewImageStitching>()), m_controller(controller)
+    : ViewModuleWindow(kLayoutApplication, parent), ui(std::make_unique<Ui::ViewImageStitching>()),
+      m_controller(controller)
 {
-    initStitchingResources();
+    // The window's icons live in a static library: registered before use
+    // (again for each window, which Qt ignores).
+    Q_INIT_RESOURCE(stitching);
     if (objectName().isEmpty())
         setObjectName("ViewImageStitching");
     ui->setupUi(this);
-    // The product's name, which is also the settings' application name.
-    setWindowTitle(QString(vx::kApplication) + " - " + tr("Image Stitching with an Overview Image"));
+    setModuleTitle(tr("Image Stitching with an Overview Image"));
 
-    m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "ImageStitchingWindow",
-                                            true, false, false, false, nullptr);
     restoreViewLayout();
-    ui->horizontalLayout->addWidget(m_graphicsView);
-    const QList<QAction *> viewActions = m_graphicsView->getActions();
-    ui->toolBar_view->addActions(viewActions);
-    ui->menuView->addActions(viewActions);
-    if (m_graphicsView->isScaleFactorEnabled()) {
-        ModelScaleFactor *scaleFactor = m_controller->getModelScaleFactor();
-        for (QWidget *widget : scaleFactor->getToolBarWidgets())
-            ui->toolBar_Scale_Factor->addWidget(widget);
-        ui->toolBar_Scale_Factor->addSeparator();
-        ui->toolBar_Scale_Factor->addAction(scaleFactor->getActionScaleFactor());
-    }
+    addGraphicsView(m_controller, m_controller->getModelScaleFactor(), "ImageStitchingWindow", ui->horizontalLayout,
+                    ui->toolBar_view, ui->menuView, ui->toolBar_Scale_Factor);
+    m_progressBar = addProgressBar("progressBarImageStitching");
 
-    m_progressBar = new QProgressBar(nullptr);
-    m_progressBar->setObjectName("progressBarImageStitching");
-    statusBar()->addPermanentWidget(m_progressBar, 2);
-    m_progressBar->setTextVisible(true);
-    setStyleSheet("QProgressBar {background-color: #C0C6CA;border-radius: 3px;margin: 0px 8px;padding: 0px;height: "
-                  "4px;}QProgressBar::chunk:horizontal {background: #009999;}");
-    m_progressBar->hide();
-
-    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
+    fitToFirstSize();
     subscribeToController();
 }
 
-ViewImageStitching::~ViewImageStitching()
-{
-    for (const auto &subscription : m_subscriptions)
-        subscription.unsubscribe();
-}
-
-QUrl ViewImageStitching::getOnlineInstructionUrl()
-{
-    return QUrl(QStringLiteral("https://velorix.app/help/image-stitching"));
-}
+ViewImageStitching::~ViewImageStitching() = default;
 
 void ViewImageStitching::subscribeToController()
 {
@@ -133,36 +85,18 @@ void ViewImageStitching::subscribeToController()
     m_subscriptions << m_controller->getObservableMaxFeatureDistanceInPx().subscribe([this](const double &value) {
         vx::quietly(ui->doubleSpinBox_maxFeatureDistanceInPx, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
-    m_subscriptions << m_controller->getObservableImage().subscribe([this](const cv::Mat &image) {
-        m_controller->showImage(image);
-        m_graphicsView->zoomToFit();
-    });
+    showImagesOf(m_controller);
 }
 
-void ViewImageStitching::closeEvent(QCloseEvent *event)
+QString ViewImageStitching::closeRefusal() const
 {
     // The run still uses the controller and the model: they must outlive it.
-    if (m_controller && m_controller->isRunning()) {
-        event->ignore();
-        UserDialogs::instance()->warning(this, tr("Warning"),
-                                         tr("Please wait until the image stitching has finished."));
-        return;
-    }
-    for (const auto &subscription : m_subscriptions)
-        subscription.unsubscribe();
-    m_subscriptions.clear();
-    if (ui) {
-        saveViewLayout();
-        delete m_controller;
-        m_controller = nullptr;
-        delete m_graphicsView;
-        m_graphicsView = nullptr;
-        ui.reset();
-    }
-    event->accept();
-    // Nobody owns the top-level window: a closed one goes with its controller.
-    deleteLater();
+    if (m_controller && m_controller->isRunning())
+        return tr("Please wait until the image stitching has finished.");
+    return QString();
 }
+
+void ViewImageStitching::endModule() { deleteModule(m_controller, ui); }
 
 void ViewImageStitching::addImages()
 {
@@ -344,15 +278,9 @@ void ViewImageStitching::on_actionLoad_triggered()
 
 void ViewImageStitching::on_actionRestore_Default_triggered() { m_controller->restoreDefaultSettings(); }
 
-void ViewImageStitching::on_actionOnline_Instruction_triggered()
+QUrl ViewImageStitching::getOnlineInstructionUrl()
 {
-    const QUrl url = getOnlineInstructionUrl();
-    QDesktopServices::openUrl(url);
-    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
-                                 tr("Please read all notes first and then follow the instructions!"),
-                             10000);
+    return QUrl(QStringLiteral("https://velorix.app/help/image-stitching"));
 }
 
-void ViewImageStitching::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
-
-void ViewImageStitching::restoreViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }
+void ViewImageStitching::on_actionOnline_Instruction_triggered() { openOnlineInstruction(getOnlineInstructionUrl()); }

@@ -9,23 +9,20 @@
 // the controller, the graphics view and the form; its layout is kept in
 // QSettings("BRELTAQ", "Velorix-ImageStitching").
 
-#include <QList>
-#include <QMainWindow>
 #include <QUrl>
 #include <memory>
 
-#include "rx/Rx.h"
+#include "io/ViewModuleWindow.h"
 
 class ControllerImageStitching;
 class QListWidgetItem;
 class QProgressBar;
-class ViewGraphicsViewVX;
 
 namespace Ui {
 class ViewImageStitching;
 }
 
-class ViewImageStitching : public QMainWindow {
+class ViewImageStitching : public ViewModuleWindow {
     Q_OBJECT
 public:
     explicit ViewImageStitching(ControllerImageStitching *controller, QWidget *parent = nullptr);
@@ -35,7 +32,8 @@ public:
     static QUrl getOnlineInstructionUrl();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QString closeRefusal() const override;
+    void endModule() override;
 
 private slots:
     void on_actionAdd_New_Images_triggered();
@@ -74,12 +72,8 @@ private:
     bool hasSelection(const QString &warningText);
     void runImageStitching();
     void setRunControlsEnabled(bool enabled);
-    void saveViewLayout();
-    void restoreViewLayout();
 
     std::unique_ptr<Ui::ViewImageStitching> ui;
     ControllerImageStitching *m_controller;
-    ViewGraphicsViewVX *m_graphicsView = nullptr;
-    QList<rx::Subscription> m_subscriptions;
     QProgressBar *m_progressBar = nullptr;
 };

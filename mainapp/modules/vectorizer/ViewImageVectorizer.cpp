@@ -1,33 +1,11 @@
 #include "modules/vectorizer/ViewImageVectorizer.h"
 
-#include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProgressBar>
-#include <QScreen>
-#include <QSettings>
-#include <QSignalBlocker>
-#include <QStyle>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ViewGraphicsViewVX.h"
-#include "io/ApplicationIdentity.h"
-#include "io/ModuleWindowLayout.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "ui_ViewImageVectorizer.h"
 #include "drawing/QuietUpdate.h"
-
-// The window's icons live in a static library: register them before use.
-// (Outside any namespace, as Q_INIT_RESOURCE requires.)
-static void initVectorizerResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(vectorizer);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageVectorizer";
@@ -35,21 +13,19 @@ constexpr const char *kLayoutApplication = "Velorix-ImageVectorizer";
 } // namespace
 
 ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::ViewImageVectorizer>()), m_controller(controller)
+    : ViewModuleWindow(kLayoutApplication, parent), ui(std::make_unique<Ui::ViewImageVectorizer>()),
+      m_controller(controller)
 {
-    initVectorizerResources();
+    // The window's icons live in a static library: registered before use
+    // (again for each window, which Qt ignores).
+    Q_INIT_RESOURCE(vectorizer);
     ui->setupUi(this);
-    // The product's name, which is also the settings' application name.
-    setWindowTitle(QString(vx::kApplication) + " - " + tr("Image Vectorizer"));
+    setModuleTitle(tr("Image Vectorizer"));
 
-    // The stitching window's view name: both windows share the view settings.
-    m_graphicsView = new ViewGraphicsViewVX(m_controller, m_controller->getModelScaleFactor(), "ImageStitchingWindow",
-                                            true, false, false, false, nullptr);
     restoreViewLayout();
-    ui->horizontalLayout->addWidget(m_graphicsView);
-    const QList<QAction *> viewActions = m_graphicsView->getActions();
-    ui->menuView->addActions(viewActions);
-    ui->toolBarView->addActions(viewActions);
+    // The stitching window's view name: both windows share the view settings.
+    addGraphicsView(m_controller, m_controller->getModelScaleFactor(), "ImageStitchingWindow", ui->horizontalLayout,
+                    ui->toolBarView, ui->menuView);
     vx::quietly(ui->pushButtonSaveSVGFromQT, [](QPushButton *b) { b->hide(); });
 
     // No progress is known: a moving bar says the tracer is still at work.
@@ -60,21 +36,12 @@ ViewImageVectorizer::ViewImageVectorizer(ControllerImageVectorizer *controller, 
     m_busyBar->setToolTip(tr("The tracer is running"));
     m_busyBar->hide();
     statusBar()->addPermanentWidget(m_busyBar);
-    vx::fitModuleWindowToFirstSize(this, kLayoutApplication);
+    fitToFirstSize();
 
     subscribeToController();
 }
 
-ViewImageVectorizer::~ViewImageVectorizer()
-{
-    for (const auto &subscription : m_subscriptions)
-        subscription.unsubscribe();
-}
-
-QUrl ViewImageVectorizer::getOnlineInstructionUrl()
-{
-    return QUrl(QStringLiteral("https://velorix.app/help/image-vectorizer"));
-}
+ViewImageVectorizer::~ViewImageVectorizer() = default;
 
 void ViewImageVectorizer::subscribeToController()
 {
@@ -131,23 +98,10 @@ void ViewImageVectorizer::subscribeToController()
         [this](const bool &running) { showRunning(running); });
 }
 
-void ViewImageVectorizer::closeEvent(QCloseEvent *event)
+void ViewImageVectorizer::endModule()
 {
     // A run still going ends with the controller: its model stops the tracer.
-    for (const auto &subscription : m_subscriptions)
-        subscription.unsubscribe();
-    m_subscriptions.clear();
-    if (ui) {
-        saveViewLayout();
-        delete m_controller;
-        m_controller = nullptr;
-        delete m_graphicsView;
-        m_graphicsView = nullptr;
-        ui.reset();
-    }
-    event->accept();
-    // Nobody owns the top-level window: a closed one goes with its controller.
-    deleteLater();
+    deleteModule(m_controller, ui);
 }
 
 void ViewImageVectorizer::runVectorization()
@@ -178,10 +132,6 @@ void ViewImageVectorizer::showRunning(bool running)
     ui->actionSave_SVG->setEnabled(!running);
     m_busyBar->setVisible(running);
 }
-
-void ViewImageVectorizer::saveViewLayout() { vx::saveModuleWindowLayout(this, kLayoutApplication); }
-
-void ViewImageVectorizer::restoreViewLayout() { vx::restoreModuleWindowLayout(this, kLayoutApplication); }
 
 void ViewImageVectorizer::on_pushButtonGenerateSVG_clicked() { runVectorization(); }
 void ViewImageVectorizer::on_actionStart_Generating_SVG_triggered() { runVectorization(); }
@@ -266,11 +216,12 @@ void ViewImageVectorizer::on_spinBoxSpliceThreshold_valueChanged(int spliceThres
     m_controller->setSpliceThreshold(spliceThreshold);
 }
 
+QUrl ViewImageVectorizer::getOnlineInstructionUrl()
+{
+    return QUrl(QStringLiteral("https://velorix.app/help/image-vectorizer"));
+}
+
 void ViewImageVectorizer::on_action_Online_Instruction_triggered()
 {
-    const QUrl url = getOnlineInstructionUrl();
-    QDesktopServices::openUrl(url);
-    statusBar()->showMessage(tr("Your browser will now take you to the website: ") + "\n" + url.toString() + " " +
-                                 tr("Please read all notes first and then follow the instructions!"),
-                             10000);
+    openOnlineInstruction(getOnlineInstructionUrl());
 }

@@ -9,22 +9,19 @@
 // the form; its layout is kept in
 // QSettings("BRELTAQ", "Velorix-ImageVectorizer").
 
-#include <QList>
-#include <QMainWindow>
 #include <QUrl>
 #include <memory>
 
-#include "rx/Rx.h"
+#include "io/ViewModuleWindow.h"
 
 class ControllerImageVectorizer;
 class QProgressBar;
-class ViewGraphicsViewVX;
 
 namespace Ui {
 class ViewImageVectorizer;
 }
 
-class ViewImageVectorizer : public QMainWindow {
+class ViewImageVectorizer : public ViewModuleWindow {
     Q_OBJECT
 public:
     explicit ViewImageVectorizer(ControllerImageVectorizer *controller, QWidget *parent = nullptr);
@@ -34,7 +31,7 @@ public:
     static QUrl getOnlineInstructionUrl();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void endModule() override;
 
 private slots:
     void on_pushButtonGenerateSVG_clicked();
@@ -73,12 +70,8 @@ private:
     // While the tracer runs: the dock and the run's actions disabled, the
     // busy bar shown; the view, its menu and the window stay live.
     void showRunning(bool running);
-    void saveViewLayout();
-    void restoreViewLayout();
 
     std::unique_ptr<Ui::ViewImageVectorizer> ui;
     ControllerImageVectorizer *m_controller;
-    ViewGraphicsViewVX *m_graphicsView = nullptr;
     QProgressBar *m_busyBar = nullptr;
-    QList<rx::Subscription> m_subscriptions;
 };

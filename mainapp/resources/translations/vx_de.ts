@@ -3082,14 +3082,6 @@ Alle Rechte vorbehalten.</translation>
         <translation>Suche nach Kameras abgeschlossen.</translation>
     </message>
     <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation>Ihr Browser öffnet nun die Webseite: </translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
-    </message>
-    <message>
         <source>No live camera input selection option selected</source>
         <translation>Keine Live-Kamera als Eingabe ausgewählt</translation>
     </message>
@@ -3261,20 +3253,8 @@ Alle Rechte vorbehalten.</translation>
         <translation>fehlgeschlagen</translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
         <source>Please wait until the calibration has finished.</source>
         <translation>Bitte warten Sie, bis die Kalibrierung abgeschlossen ist.</translation>
-    </message>
-    <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation>Ihr Browser öffnet nun die Webseite: </translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
     </message>
 </context>
 <context>
@@ -3669,14 +3649,6 @@ Alle Rechte vorbehalten.</translation>
         <source>Load Settings File</source>
         <translation>Einstellungsdatei laden</translation>
     </message>
-    <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation>Ihr Browser öffnet nun die Webseite: </translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
-    </message>
 </context>
 <context>
     <name>ViewImageVectorizer</name>
@@ -3859,14 +3831,6 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>&amp;Online Instruction</source>
         <translation>&amp;Online-Anleitung</translation>
-    </message>
-    <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation>Ihr Browser öffnet nun die Webseite: </translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
     </message>
     <message>
         <source>The tracer is running</source>
@@ -4094,6 +4058,21 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Images</source>
         <translation>Bilder</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModuleWindow</name>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation>Ihr Browser öffnet nun die Webseite: </translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation>Bitte lesen Sie zuerst alle Hinweise und folgen Sie dann den Anweisungen!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
     </message>
 </context>
 <context>

@@ -3045,14 +3045,6 @@ All rights reserved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No live camera input selection option selected</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3224,19 +3216,7 @@ All rights reserved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Please wait until the calibration has finished.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3632,14 +3612,6 @@ All rights reserved.</source>
         <source>Load Settings File</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>ViewImageVectorizer</name>
@@ -3821,14 +3793,6 @@ All rights reserved.</source>
     </message>
     <message>
         <source>&amp;Online Instruction</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Your browser will now take you to the website: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please read all notes first and then follow the instructions!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4056,6 +4020,21 @@ All rights reserved.</source>
     </message>
     <message>
         <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewModuleWindow</name>
+    <message>
+        <source>Your browser will now take you to the website: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read all notes first and then follow the instructions!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
