@@ -1,10 +1,13 @@
 #pragma once
 // The cloud client's targets talk to a loopback stub of the backend, set up
-// once per process through the client's own environment settings.
+// once per process through the client's own environment settings, and check
+// the templates it hands over.
 #include <QtGlobal>
+#include <cmath>
 
 #include "../cloud/LoopbackHttpStub.h"
 #include "cloud/CloudBackendSettings.h"
+#include "modules/markers/ModelArucoMarkerTemplate.h"
 
 namespace vxfuzz {
 
@@ -16,6 +19,34 @@ inline LoopbackHttpStub *serveBackendFromLoopback()
     qputenv(CloudBackendSettings::kClientKeyEnv, "fuzz-key");
     qputenv(CloudBackendSettings::kTimeoutEnv, "2");
     return stub;
+}
+
+// What the client promises of every template it keeps: sizes finite and
+// positive, an output size up to 100,000, one of the five units and a
+// positive scale factor, at least one marker, each on the board, and the
+// corners derived from the positions.
+inline bool isUsableTemplate(const ModelArucoMarkerTemplate &t)
+{
+    const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+    if (!positive(t.getTemplateWidth()) || !positive(t.getTemplateHeight()) || t.getMarkerSizeInPx() < 0 ||
+        !positive(t.getOutputImageWidth()) || !positive(t.getOutputImageHeight()) ||
+        t.getOutputImageWidth() > 100000.0f || t.getOutputImageHeight() > 100000.0f || t.getScaleFactorUnit() < 0 ||
+        t.getScaleFactorUnit() > 4 || !positive(t.getScaleFactor()))
+        return false;
+    const auto positions = t.getArucoMarkerPositions();
+    const auto corners = t.getArucoMarkerCorners();
+    if (positions.isEmpty() || corners.size() != positions.size())
+        return false;
+    const float side = static_cast<float>(t.getMarkerSizeInPx());
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
+        const cv::Point_<float> &p = it.value();
+        if (!(p.x >= 0.0f && p.y >= 0.0f && p.x + side <= t.getTemplateWidth() && p.y + side <= t.getTemplateHeight()))
+            return false;
+        const auto corner = corners.constFind(it.key());
+        if (corner == corners.cend() || corner->size() != 4 || corner->first() != p)
+            return false;
+    }
+    return true;
 }
 
 } // namespace vxfuzz

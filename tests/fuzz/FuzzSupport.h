@@ -1,9 +1,11 @@
 #pragma once
 // What every fuzz target shares: a Qt application on the offscreen platform,
-// settings in a temporary folder, and dialogs that answer without showing.
+// settings in a temporary folder, dialogs that answer without showing, and
+// the checks of results (FuzzCheck.h).
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "FuzzCheck.h"
 #include "drawing/UserDialogs.h"
 
 namespace vxfuzz {
@@ -31,11 +33,13 @@ struct SilentDialogs : UserDialogs {
     int exec(QDialog *) override { return 0; }
 };
 
-// The temporary folder of this run; settings live below it.
-inline QTemporaryDir *&folder()
+// The temporary folder of this run; settings live below it. Made on the
+// first call (after the application, which names it) and removed when the
+// process exits.
+inline QTemporaryDir *folder()
 {
-    static QTemporaryDir *dir = nullptr;
-    return dir;
+    static QTemporaryDir dir;
+    return &dir;
 }
 
 inline void initialise(int *argc, char ***argv)
@@ -44,7 +48,6 @@ inline void initialise(int *argc, char ***argv)
     // Never destroyed: Qt's platform objects stay reachable, not reported as leaks at exit.
     static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
-    folder() = new QTemporaryDir;
     qputenv("XDG_CONFIG_HOME", folder()->filePath("config").toLocal8Bit());
     static SilentDialogs dialogs;
     UserDialogs::install(&dialogs);

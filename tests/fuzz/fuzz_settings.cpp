@@ -6,20 +6,29 @@
 // one of its keys, since it is slow to build), the backend settings, the
 // module windows' stored layouts and every module's model; tearing them
 // down again stores their values. The image stitching run's own settings
-// file is read as well.
+// file is read as well. Every number read lies within the range of the
+// control that edits it (or of the program that takes it); a value cleaned
+// on reading is stored cleaned, so it reads back the same.
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QMainWindow>
 #include <QToolBar>
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "cloud/CloudBackendSettings.h"
 #include "drawing/AppSettings.h"
+#include "drawing/ModelScaleFactor.h"
+#include "drawing/PictureHeader.h"
 #include "io/ModuleWindowLayout.h"
+#include "io/OpVecToOutPullExport.h"
 #include "modules/calibration/ModelCameraCalibration.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/portal/ModelAreaScanPortal.h"
@@ -27,6 +36,11 @@
 #include "modules/vectorizer/ModelImageVectorizer.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
+#include "pipeline/OpRasToRasBinary.h"
+#include "pipeline/OpRasToRasBlur.h"
+#include "pipeline/OpRasToRasCameraCalib.h"
+#include "pipeline/OpRasToRasCanny.h"
+#include "pipeline/OpRasToVecFindAndApproxContours.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
 
@@ -51,6 +65,99 @@ const char *const kMainWindowKeys[] = {"MainWindow", "MainAppVX", "Settings_", "
 // The module windows that keep their layout through the shared reader.
 const char *const kLayoutApplications[] = {"Velorix-ImageStitching", "Velorix-CameraCalibration",
                                            "Velorix-ImagePreviewer", "Velorix-ImageVectorizer"};
+
+// A value read from the settings and the range it must lie in.
+struct Bounded {
+    const char *name;
+    double value, lowest, highest;
+};
+using Values = std::vector<Bounded>;
+
+void checkRanges(const Values &values)
+{
+    for (const Bounded &b : values)
+        VX_FUZZ_CHECK(b.value >= b.lowest && b.value <= b.highest,
+                      (std::string(b.name) + " read lies within its range").c_str());
+}
+
+bool sameValues(const Values &a, const Values &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Bounded &x, const Bounded &y) { return x.value == y.value; });
+}
+
+// The limits the program takes from its own settings file.
+Values limits()
+{
+    return {{"maxPictureMegapixels", double(vx::pictureLimitMegapixels()), 1, 500},
+            {"maxCalibrationFileMB", double(OpRasToRasCameraCalib::calibrationFileLimitMB()), 1, 64},
+            {"cloudTimeoutSeconds", double(CloudBackendSettings::load().timeoutSeconds), 1, 300}};
+}
+
+Values scaleFactorValues(const ModelScaleFactor &m)
+{
+    return {{"scale factor", m.getScaleFactor(), 0.000001, 99999999.0},
+            {"export unit", double(m.getExportUnit()), 0, double(m.getUnitNames().size() - 1)}};
+}
+
+Values pipelineValues(const ModelPipeline &m)
+{
+    const OpRasToRasCanny &canny = *m.getOpRasToRasCanny();
+    const OpRasToVecFindAndApproxContours &contours = *m.getOpRasToVecFindAndApproxContours();
+    Values values = scaleFactorValues(*m.getScaleFactor());
+    values.insert(values.end(),
+                  {{"picture in view", double(m.getImageInViewIndex()), 0, double(m.getImageInViewNames().size() - 1)},
+                   {"drawing in view", double(m.getVectorInViewIndex()), 0,
+                    double(m.getVectorInViewNames().size() - 1)},
+                   {"blur deviation", m.getOpRasToRasBlur()->getKernelDeviation(), 0, 30},
+                   {"binary threshold", m.getOpRasToRasBinary()->getThreshold(), 0, 255},
+                   {"edge threshold 1", canny.getThreshold1(), 0, 1000},
+                   {"edge threshold 2", canny.getThreshold2(), 0, 1000},
+                   {"edge aperture", double(canny.getApertureSizeIndex()), 0, 2},
+                   {"contour retrieval", double(contours.getRetrievalMode()), 0, 1},
+                   {"contour approximation", double(contours.getApproximationMethod()), 0, 3},
+                   {"contour epsilon", contours.getEpsilon(), 0, 99},
+                   {"contour line thickness", contours.getLineThickness(), 0, 10},
+                   {"export spline granularity",
+                    double(m.getOpVecToOutPullExport()->getSplineAsPolylinieGranularityValue()), 1, 20}});
+    return values;
+}
+
+// The tracer's command line takes these and nothing else.
+Values vectorizerValues(const ModelImageVectorizer &m)
+{
+    return {{"speckle filter", double(m.getFilterSpeckle()), 1, 16},
+            {"colour precision", double(m.getColorPrecision()), 0, 8},
+            {"gradient step", double(m.getGradientStep()), 0, 128},
+            {"curve mode", double(m.getMode()), 0, 2},
+            {"corner threshold", double(m.getCornerThreshold()), 0, 180},
+            {"segment length", double(m.getSegmentLength()), 3.5, 10},
+            {"splice threshold", double(m.getSpliceThreshold()), 0, 180}};
+}
+
+Values stitchingValues(const ModelImageStitching &m)
+{
+    return {{"feature distance", m.getMaxFeatureDistanceInPx(), 0.1, 20},
+            {"canvas megapixels", m.getMaxCanvasMegapixels(), DBL_MIN, DBL_MAX}};
+}
+
+Values markerValues(const ModelArucoMarkerIS &m)
+{
+    return {{"marker input option", double(m.getImageStitchingInputOption()), 0, 3},
+            {"canvas width", double(m.getStitchedImageWidth()), 0, 100000},
+            {"canvas height", double(m.getStitchedImageHeight()), 0, 100000},
+            {"frames skipped", double(m.getVideoFrameSkipBy()), 0, 1000},
+            {"capture size", double(m.getVideoCaptureSizePx()), 0, 1000},
+            {"alpha", m.getAlphaValue(), 0, 1},
+            {"exposure time", double(m.getExposureTime()), 28, 1000000},
+            {"white balance", double(m.getBalanceWhiteAuto()), 0, 2},
+            {"scan iterations", double(m.getAutomatedPortalIterationCount()), 0, 5}};
+}
+
+Values portalValues(const ModelAreaScanPortal &m)
+{
+    return {{"exchange time-out", double(m.getExchangeTimeoutMs()), 1, INT_MAX}};
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -88,7 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     {
         App application; // reads the language, stores it when it goes
-        CloudBackendSettings::load();
+        const Values read = limits();
+        checkRanges(read);
+        // A limit above its ceiling is stored cleaned: the next read is the same.
+        VX_FUZZ_CHECK(sameValues(limits(), read), "limits read again are the same");
         // Built and torn down in the program's start-up and shut-down order.
         auto *model = new ModelPipeline;
         auto *pipeline = new ControllerPipeline(model);
@@ -102,9 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             model->loadSettings();
             docks = pipeline->getDockWidgets();
         }
+        checkRanges(pipelineValues(*model));
+        const Values scale = scaleFactorValues(*model->getScaleFactor());
         delete pipeline;
         qDeleteAll(docks);
         delete model;
+        VX_FUZZ_CHECK(sameValues(scaleFactorValues(ModelScaleFactor("MainAppVX")), scale),
+                      "the scale factor stored reads back the same");
 
         for (const char *layout : kLayoutApplications) {
             QMainWindow window;
@@ -122,6 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ModelArucoMarkerIS markers;
         ModelAreaScanPortal portal;
         ModelCameraCalibration calibration;
+        for (const Values &values : {vectorizerValues(vectorizer), stitchingValues(stitching), markerValues(markers),
+                                     portalValues(portal)})
+            checkRanges(values);
     }
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "FuzzSupport.h"
 #include "modules/stitching/ModelImageStitching.h"
@@ -40,12 +39,6 @@ struct Settings {
                log == o.log && settings == o.settings && distance == o.distance;
     }
 };
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -72,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_read->restoreDefaultSettings();
     g_read->loadSettingsFile(loaded);
     const Settings read(*g_read);
-    check(std::isfinite(read.distance) && read.distance >= ModelImageStitching::kMinMaxFeatureDistanceInPx &&
-          read.distance <= ModelImageStitching::kMaxMaxFeatureDistanceInPx);
+    VX_FUZZ_CHECK(std::isfinite(read.distance) && read.distance >= 0.1 && read.distance <= 20.0,
+                  "the feature distance read lies within its range");
 
     g_read->saveSettingsFile(saved);
     g_reread->restoreDefaultSettings();
     g_reread->loadSettingsFile(saved);
-    check(Settings(*g_reread) == read);
+    VX_FUZZ_CHECK(Settings(*g_reread) == read, "the settings written read back the same");
     return 0;
 }

@@ -1,10 +1,13 @@
 // Fuzz target of the SVG loading, both ways of reading: the bytes go through
 // the same parse and walk as a file, and, written to a file, through the
 // whole import with normalisation by Qt's renderer. Whatever either made is
-// freed again; messages go nowhere.
+// freed again; messages go nowhere. A file nested deeper than the limit
+// never loads, what loads has finite coordinates, and a load that fails
+// leaves nothing behind.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,11 +15,13 @@
 
 #include "FuzzSupport.h"
 #include "drawing/VxGraphicsElementOwner.h"
+#include "drawing/VxGraphicsElementPoint.h"
 #include "io/OpInpToVecImage.h"
 #include "io/SvgLoadingContext.h"
 #include "io/SvgPendingStore.h"
 
 namespace {
+constexpr int kMaxDepth = 1000;
 
 struct NoOwner : VxGraphicsElementOwner {
     void createMemento() override {}
@@ -30,6 +35,23 @@ void resetStore()
     store.closingPointPending = false;
 }
 
+bool storeIsEmpty()
+{
+    const SvgPendingStore &store = SvgPendingStore::instance();
+    return store.loadedPoints.isEmpty() && store.loadedLines.isEmpty() && store.loadedPolygons.isEmpty() &&
+           store.loadedSplines.isEmpty() && store.loadedElements.isEmpty();
+}
+
+bool pointsAreFinite()
+{
+    for (const VxGraphicsElementPoint *point : SvgPendingStore::instance().loadedPoints) {
+        const QPointF p = point->getPosition();
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -40,11 +62,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Counted before the parse, which works in place.
+    const int depth = svgload::nestingDepth(reinterpret_cast<const char *>(data), size, kMaxDepth);
+
     // As it is: the parse and walk alone.
     std::vector<char> buffer(data, data + size);
     buffer.push_back('\0');
     try {
-        svgload::traverseDocument(buffer.data(), size, SvgPendingStore::instance(), 1000);
+        const bool found = svgload::traverseDocument(buffer.data(), size, SvgPendingStore::instance(), kMaxDepth);
+        VX_FUZZ_CHECK(depth <= kMaxDepth, "a document nested deeper than the limit is refused");
+        VX_FUZZ_CHECK(found || storeIsEmpty(), "a document without an svg element loads nothing");
+        VX_FUZZ_CHECK(pointsAreFinite(), "every point read has finite coordinates");
     } catch (const std::exception &) {
         // Reported to the user by the import; nothing to check here.
     }
@@ -60,7 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     NoOwner owner;
     OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-    importer.loadSvg(path, true);
+    if (importer.loadSvg(path, true)) {
+        VX_FUZZ_CHECK(depth <= importer.getMaxNestingDepth(), "a file nested deeper than the limit does not load");
+        VX_FUZZ_CHECK(pointsAreFinite(), "every point loaded has finite coordinates");
+    } else {
+        VX_FUZZ_CHECK(storeIsEmpty(), "a load that fails frees what it made");
+    }
     resetStore();
     return 0;
 }

@@ -4,14 +4,14 @@
 // accepts go to the marker stitching model, which scales each one to the
 // canvas size the module takes from it, as a run does; what a run is given
 // must be finite and lie across the canvas (the marker side follows the
-// horizontal scale, so only the width bounds it).
+// horizontal scale, so only the width bounds it). Every record kept is
+// usable, and each one left out is named in the message.
 #include <QByteArray>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "FuzzBackend.h"
 #include "FuzzSupport.h"
@@ -24,12 +24,6 @@ LoopbackHttpStub *g_stub = nullptr;
 ModelArucoMarkerIS *g_model = nullptr;
 // The module's largest canvas side.
 constexpr float kMaxCanvasSide = 100000.0f;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 int canvasSide(float value)
 {
@@ -56,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QVector<ModelArucoMarkerTemplate> templates =
         daoBack4App::instance()->getArucoMarkerTemplates("r:fuzz", statusCode, errorCode, message, &leftOut);
     g_stub->clear();
+    for (const ModelArucoMarkerTemplate &record : templates)
+        VX_FUZZ_CHECK(vxfuzz::isUsableTemplate(record), "every template kept is usable");
+    VX_FUZZ_CHECK(leftOut.isEmpty() || message == leftOut.join(QLatin1Char('\n')),
+                  "each template left out is named in the message, one line each");
+    VX_FUZZ_CHECK(templates.isEmpty() || statusCode == 200, "templates come from a reply");
 
     g_model->setTemplateList(templates);
     for (int i = 0; i < templates.size(); ++i) {
@@ -69,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (auto it = corners.cbegin(); it != corners.cend(); ++it)
             for (const cv::Point_<float> &p : it.value())
                 // A little slack: the side is scaled apart from the positions.
-                check(std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.0f && p.y >= 0.0f &&
-                      p.x <= width * 1.001f + 1.0f);
+                VX_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.0f && p.y >= 0.0f &&
+                                  p.x <= width * 1.001f + 1.0f,
+                              "scaled marker corners are finite and lie across the canvas");
     }
     g_model->setTemplateList({});
     return 0;

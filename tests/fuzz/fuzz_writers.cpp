@@ -1,7 +1,9 @@
 // Fuzz target of the DXF, SVG and G-code writers: the bytes become a drawing
 // (each record a kind byte and raw doubles, so non-finite and huge
 // coordinates occur), which is exported in every format; each file is then
-// read back by the checks below. A file that breaks them aborts the run.
+// read back by the checks below, the SVG also by the program's own import,
+// and each export's report must say what it did. A file that breaks them
+// aborts the run.
 #include <QFile>
 #include <QGraphicsScene>
 #include <QRegularExpression>
@@ -23,7 +25,10 @@
 #include "drawing/VxGraphicsElementSet.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/ExportGeometry.h"
+#include "io/ExportReport.h"
 #include "io/OpVecToOutPullExport.h"
+#include "io/SvgLoadingContext.h"
+#include "io/SvgPendingStore.h"
 
 namespace {
 
@@ -123,6 +128,33 @@ void checkSvg(const QByteArray &text)
         if (at >= 0)
             fail("SVG number", text.mid(std::max(0, at - 120), 240));
     }
+    // The program opens its own export: the import finds the drawing and
+    // leaves no shape out.
+    QByteArray buffer = text;
+    QStringList refused;
+    bool read = false;
+    try {
+        read = svgload::traverseDocument(buffer.data(), size_t(buffer.size()), SvgPendingStore::instance(), 1000,
+                                         &refused);
+    } catch (const std::exception &e) {
+        fail("SVG is refused by the import", e.what());
+    }
+    SvgPendingStore &store = SvgPendingStore::instance();
+    store.deleteAndClear();
+    store.lastSegmentWasCurve = false;
+    store.closingPointPending = false;
+    if (!read || !refused.isEmpty())
+        fail("SVG import leaves shapes out", refused.join('\n').toUtf8());
+}
+
+// An export succeeds exactly when its report has nothing failed or left
+// out, and its file exists exactly when the report says it was written.
+void checkReport(bool succeeded, const QString &path)
+{
+    const ExportReport report = g_export->getLastExportReport();
+    VX_FUZZ_CHECK(succeeded == report.isSuccess(), "an export reports what its result says");
+    VX_FUZZ_CHECK(report.getWrittenFiles().contains(path) == QFile::exists(path),
+                  "a file exists exactly when the export says it wrote it");
 }
 
 } // namespace
@@ -188,15 +220,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString gcode = vxfuzz::folder()->filePath("out.gcode");
     const QString svg = vxfuzz::folder()->filePath("out.svg");
     g_export->setInput(set);
-    if (g_export->exportDxf(dxf) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
+    checkReport(g_export->exportDxf(dxf), dxf);
+    if (QFile::exists(dxf))
         checkDxf(readAll(dxf));
-    if (g_export->exportGCode(gcode) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
+    checkReport(g_export->exportGCode(gcode), gcode);
+    if (QFile::exists(gcode))
         checkGCode(readAll(gcode));
     {
         // As the program saves: the export layer drawn, then rendered.
         QGraphicsScene scene;
         g_export->addToScene(&scene, 0);
-        if (g_export->exportSvg(svg, &scene) || !g_export->getLastExportReport().getWrittenFiles().isEmpty())
+        checkReport(g_export->exportSvg(svg, &scene), svg);
+        if (QFile::exists(svg))
             checkSvg(readAll(svg));
     }
     g_export->setInput(VxGraphicsElementSet());
