@@ -204,7 +204,10 @@ void TestMainWindow::startUpWithoutPauses()
         session.window()->findChild<QAction *>("actionCheck_for_Updates")->trigger();
         QCOMPARE(m_updateModes, QList<bool>({false, true}));
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitised build runs several times slower: its time says nothing.
     QVERIFY2(timer.elapsed() < 4000, "the splash pauses were not shortened");
+#endif
     // No splash screen or window is left behind.
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
