@@ -56,10 +56,27 @@ function(vx_use_pch name libs)
   target_precompile_headers(${name} PRIVATE ${pch})
 endfunction()
 
+# Sources come from globs, and Ninja reruns moc only when a file it saw at
+# its last run changed: a source added later would miss its .moc until the
+# build folder is made anew. When the list of sources changes, the moc step's
+# stamp goes, so the next build runs it (moc still skips what is unchanged).
+function(vx_autogen_on_new_sources name)
+  string(SHA1 sources "${ARGN}")
+  set(record "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_sources.sha1")
+  if(EXISTS "${record}")
+    file(READ "${record}" recorded)
+    if(NOT recorded STREQUAL sources)
+      file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+    endif()
+  endif()
+  file(WRITE "${record}" "${sources}")
+endfunction()
+
 # vx_add_library(NAME SOURCES ... LIBS ...): one static library per mainapp folder.
 function(vx_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  vx_autogen_on_new_sources(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/mainapp")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   vx_use_pch(${name} "${ARG_LIBS}")
@@ -70,6 +87,7 @@ endfunction()
 function(vx_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  vx_autogen_on_new_sources(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
