@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cstring>
 
 #include "drawing/AppSettings.h"
 
@@ -44,8 +45,8 @@ int hexValue(char c)
 
 // The items of an INI value as QSettings unescapes them: quotes group,
 // unquoted commas separate list items, C escapes with \x hex and octal
-// numbers; an unquoted ';' starts a comment. Characters above 0xff keep
-// their low byte, as QString::toLatin1 would not matter for a type number.
+// numbers; an unquoted ';' starts a comment. An escape above 0xff keeps its
+// low byte: only the type number's bytes are read from an item.
 QList<QByteArray> unescapedItems(const QByteArray &value)
 {
     QList<QByteArray> items{QByteArray()};
@@ -60,13 +61,13 @@ QList<QByteArray> unescapedItems(const QByteArray &value)
             break;
         } else if (c == '\\' && i + 1 < value.size()) {
             const char e = value.at(++i);
-            static const char plain[] = "a\ab\bf\fn\nr\rt\tv\v\"\"??''\\\\";
-            const char *hit = nullptr;
-            for (const char *p = plain; *p; p += 2)
-                if (*p == e)
-                    hit = p;
-            if (hit) {
-                items.last().append(hit[1]);
+            // C's one-letter escapes, and quotes, '?' and '\\' for themselves.
+            const char *const letters = "abfnrtv";
+            const char *const codes = "\a\b\f\n\r\t\v";
+            if (const char *letter = std::strchr(letters, e); letter && e) {
+                items.last().append(codes[letter - letters]);
+            } else if (e == '"' || e == '?' || e == '\'' || e == '\\') {
+                items.last().append(e);
             } else if (e == 'x') {
                 uint code = 0;
                 while (i + 1 < value.size() && hexValue(value.at(i + 1)) >= 0)
@@ -133,26 +134,22 @@ bool endsInEscape(const QByteArray &content, int start, int end)
         ++slashes;
     return slashes % 2 == 1;
 }
-} // namespace
 
-namespace vx {
-QStringList dropUnsafeSerialisedSettings(const QString &path)
+// One logical line of an INI file, [start, next) with its newline, and its
+// key when it holds a serialised value that is not safe to decode.
+struct IniLine {
+    int start;
+    int next;
+    bool unsafe;
+    QString key;
+};
+
+QList<IniLine> scanLines(const QByteArray &content)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray content = file.readAll();
-    file.close();
-
-    // Lines ending in a backslash continue on the next one.
-    QStringList dropped;
-    QByteArray kept;
-    kept.reserve(content.size());
+    QList<IniLine> lines;
     int start = 0;
     while (start < content.size()) {
+        // Lines ending in a backslash continue on the next one.
         int end = content.indexOf('\n', start);
         while (end >= 0 && endsInEscape(content, start, end))
             end = content.indexOf('\n', end + 1);
@@ -163,15 +160,46 @@ QStringList dropUnsafeSerialisedSettings(const QString &path)
         const int equals = line.indexOf('=');
         const QByteArray trimmed = line.trimmed();
         const bool entry = equals > 0 && !trimmed.startsWith(';') && !trimmed.startsWith('[');
-        if (entry && !isSafeValue(line.mid(equals + 1))) {
-            const QString key = QString::fromUtf8(line.left(equals).trimmed());
-            dropped << key;
-            qWarning().noquote() << "Settings value of" << key << "dropped from" << path
-                                 << "- it is a serialised Qt value of a kind the program never stores";
-        } else {
-            kept += content.mid(start, next - start);
-        }
+        const bool unsafe = entry && !isSafeValue(line.mid(equals + 1));
+        lines.append({start, next, unsafe, unsafe ? QString::fromUtf8(line.left(equals).trimmed()) : QString()});
         start = next;
+    }
+    return lines;
+}
+
+// The file's bytes; empty for anything but a readable regular file.
+QByteArray readRegularFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+namespace vx {
+QString firstUnsafeSerialisedKey(const QString &path)
+{
+    for (const IniLine &line : scanLines(readRegularFile(path)))
+        if (line.unsafe)
+            return line.key.isNull() ? QString("") : line.key;
+    return {};
+}
+
+QStringList dropUnsafeSerialisedSettings(const QString &path)
+{
+    const QByteArray content = readRegularFile(path);
+    QStringList dropped;
+    QByteArray kept;
+    kept.reserve(content.size());
+    for (const IniLine &line : scanLines(content)) {
+        if (!line.unsafe) {
+            kept += content.mid(line.start, line.next - line.start);
+            continue;
+        }
+        dropped << line.key;
+        qWarning().noquote() << "Settings value of" << line.key << "dropped from" << path
+                             << "- it is a serialised Qt value of a kind the program never stores";
     }
     if (dropped.isEmpty())
         return {};

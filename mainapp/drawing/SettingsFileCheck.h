@@ -10,6 +10,10 @@
 #include <QStringList>
 
 namespace vx {
+// The key of the first line of the INI file at `path` holding a serialised
+// value that is not safe to decode; a null string when there is none.
+QString firstUnsafeSerialisedKey(const QString &path);
+
 // Drops from the INI file at `path` every line holding a serialised value
 // other than a fixed-size one, keeping the file as it was beside it
 // ("<name>.damaged"). Returns the keys dropped; logs one line per key.

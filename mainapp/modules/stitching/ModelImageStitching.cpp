@@ -18,6 +18,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "drawing/SaveTarget.h"
+#include "drawing/SettingsFileCheck.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -197,26 +198,6 @@ void ModelImageStitching::writeAlgorithmSettings(QSettings &settings)
     settings.setValue(kMaxFeatureDistanceInPx, getMaxFeatureDistanceInPx());
 }
 
-namespace {
-// Qt decodes every serialised value ("@Variant(...)") of an INI file as soon
-// as it reads the file, and a damaged one can ask for gigabytes and end the
-// program. This file only ever holds plain flags and numbers, so the key of
-// the first such value is enough to refuse it; a null string when none.
-QString serialisedValueKey(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(64 * 1024);
-        const int equals = line.indexOf('=');
-        if (equals > 0 && line.mid(equals + 1).trimmed().startsWith("@Variant("))
-            return QString::fromUtf8(line.left(equals).trimmed());
-    }
-    return {};
-}
-} // namespace
-
 void ModelImageStitching::loadSettingsFile(const QString &path)
 {
     if (path.isEmpty())
@@ -228,7 +209,7 @@ void ModelImageStitching::loadSettingsFile(const QString &path)
         qWarning().noquote() << "Settings file refused, it is not a regular file:" << path;
         return;
     }
-    if (const QString key = serialisedValueKey(path); !key.isNull()) {
+    if (const QString key = vx::firstUnsafeSerialisedKey(path); !key.isNull()) {
         qWarning().noquote() << "Settings file refused, its value of" << key
                              << "is a serialised Qt value, which this file never holds:" << path;
         return;
@@ -253,7 +234,7 @@ void ModelImageStitching::saveSettingsFile(const QString &path)
         qWarning().noquote() << "Cannot write the settings file" << path << refusal;
         return;
     }
-    if (const QString key = serialisedValueKey(path); !key.isNull()) {
+    if (const QString key = vx::firstUnsafeSerialisedKey(path); !key.isNull()) {
         qWarning().noquote() << "Cannot write the settings file" << path << "its value of" << key
                              << "is a serialised Qt value, which this file never holds";
         return;
