@@ -2,12 +2,15 @@
 // What the user waits for after an action is the repaint of a shown view: a
 // view that is never shown never paints, and the paint is most of the wait
 // on a large drawing. Helpers to show a view at the size of the main
-// window's graphics view (1920 x 1080 screen, docks beside it) and to wait
-// until its viewport has painted; a controller for the program's view over
+// window's graphics view (1920 x 1080 screen, docks beside it), inside a
+// window at the offset where the main window's viewport lies (the painter
+// then maps to the window with that shift, as in the program), and to wait
+// until its viewport has painted and nothing more is pending; a controller for the program's view over
 // any scene; and the bare Qt peer of a drawing: the same polygons as plain
 // Qt items of the same structure (one line item per edge, one ellipse item
 // per point, the points' edges following a drag) in a plain QGraphicsView
 // with the program's view settings.
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -34,6 +37,9 @@ namespace vxbench {
 
 // The main window's graphics view with the whole drawing in view.
 inline QSize mainViewSize() { return QSize(1460, 906); }
+// Where the main window's viewport lies in its window (1920 x 1080, docks
+// on the left, tool bars above).
+inline QPoint mainViewportOffset() { return QPoint(458, 110); }
 
 // Counts the paints a widget finished.
 class PaintCounter : public QObject {
@@ -55,6 +61,23 @@ public:
         }
         return m_count != before;
     }
+    // As waitForPaint, then runs the event loop until nothing is pending,
+    // so a paint that the first one scheduled is waited for too (at most
+    // 30 s in all); false when either did not happen.
+    bool waitForIdle()
+    {
+        if (!waitForPaint())
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+            QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+            if (!dispatcher || !dispatcher->hasPendingEvents())
+                return true;
+        }
+        return false;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -69,15 +92,25 @@ private:
     int m_count = 0;
 };
 
-// Shows a view at the main view's size and waits until it is on screen.
+// Shows a view at the main view's size, with its viewport at the main
+// view's offset inside a window of its own, and waits until it is on
+// screen. The window goes once the view is destroyed (it never owns the view).
 inline void showLikeMainView(QGraphicsView &view)
 {
+    auto *window = new QWidget;
+    view.setParent(window);
     view.resize(mainViewSize());
+    QObject::connect(&view, &QObject::destroyed, window, &QObject::deleteLater);
     view.show();
+    window->resize(mainViewportOffset().x() + mainViewSize().width() + 8,
+                   mainViewportOffset().y() + mainViewSize().height() + 8);
+    window->show();
     QElapsedTimer timer;
     timer.start();
-    while ((!view.windowHandle() || !view.windowHandle()->isExposed()) && timer.elapsed() < 5000)
+    while ((!window->windowHandle() || !window->windowHandle()->isExposed()) && timer.elapsed() < 5000)
         QCoreApplication::processEvents();
+    // The frame's width is known once shown.
+    view.move(mainViewportOffset() - view.viewport()->mapTo(&view, QPoint(0, 0)));
     QCoreApplication::processEvents();
 }
 

@@ -7,8 +7,10 @@
 // BM_ProgramEdit times what the user waits for in the program's own wiring
 // (pipeline model and controller with the real docks, the main scene in
 // the program's view, shown at the main window's size with the whole
-// drawing in view): a mirror, an offset, an undo, a delete, select all and
-// one step of a point's drag, each until the view has painted, against
+// drawing in view, inside a window at the main view's offset): a mirror, an
+// offset, an undo, a delete, select all and one step of a point's drag,
+// each until the view has painted and nothing more is pending (a paint that
+// schedules another is waited for too, and the paints are counted), against
 // bare Qt items of the same structure doing the same in the same run.
 #include <QApplication>
 #include <QDialog>
@@ -245,13 +247,14 @@ public:
 };
 
 // One side of the comparison: untimed preparation, the user's action
-// (timed until the view has painted) and untimed clean-up.
+// (timed until the view has painted and is idle) and untimed clean-up.
 struct Side {
     vxbench::PaintCounter *paints = nullptr;
     std::function<void()> prepare;
     std::function<void()> act;
     std::function<void()> after;
     bool painted = true;
+    int paintsOfActions = 0;
 
     double run()
     {
@@ -259,11 +262,13 @@ struct Side {
         if (prepare)
             prepare();
         settle();
+        const int paintsBefore = paints->count();
         QElapsedTimer timer;
         timer.start();
         act();
-        painted = paints->waitForPaint() && painted;
+        painted = paints->waitForIdle() && painted;
         const double seconds = timer.nsecsElapsed() / 1e9;
+        paintsOfActions += paints->count() - paintsBefore;
         if (after)
             after();
         settle();
@@ -394,6 +399,8 @@ void BM_ProgramEdit(benchmark::State &state)
     state.counters["op_ms"] = oursSeconds / n * 1e3;
     state.counters["bare_ms"] = bareSeconds / n * 1e3;
     state.counters["ratio"] = oursSeconds / bareSeconds;
+    state.counters["paints"] = ours.paintsOfActions / n;
+    state.counters["bare_paints"] = peer.paintsOfActions / n;
     state.counters["items"] = static_cast<double>(program.scene()->items().size());
     UserDialogs::install(previousDialogs);
 }

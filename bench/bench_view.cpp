@@ -18,6 +18,7 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSet.h"
+#include "drawing/VxGraphicsItemPointSprite.h"
 
 #include "BenchCompare.h"
 #include "BenchDrawing.h"
@@ -104,8 +105,8 @@ void BM_Redraw(benchmark::State &state)
 }
 BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One repaint of the shown view with the whole drawing in view, ours and
-// the bare peer in alternating order. The first paint, which also builds
+// One repaint of the shown view with the whole drawing in view, until it
+// is idle, ours and the bare peer in alternating order. The first paint, which also builds
 // the scene's index, is not counted.
 void BM_PaintMainView(benchmark::State &state)
 {
@@ -114,17 +115,36 @@ void BM_PaintMainView(benchmark::State &state)
     addInteractiveItems(set, controller.scene);
     ModelScaleFactor scaleFactor("BenchView");
     ViewGraphicsViewVX view(&controller, &scaleFactor, "BenchView", true, false, false, false);
+    vxbench::PaintCounter paints(view.viewport());
     vxbench::showLikeMainView(view);
     view.zoomToFit();
     view.viewport()->repaint();
     vxbench::BareDrawing bare(set);
+    vxbench::PaintCounter barePaints(bare.view.viewport());
     vxbench::showLikeMainView(bare.view);
     const QRectF r = bare.scene.itemsBoundingRect();
     bare.view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
     bare.view.fitInView(r, Qt::KeepAspectRatio);
     bare.view.viewport()->repaint();
+    paints.waitForIdle();
+    barePaints.waitForIdle();
+    const quint64 fallbacksBefore = VxGraphicsItemPointSprite::fallbacks();
+    bool idle = true;
     vxbench::compare(
-        state, [&] { view.viewport()->repaint(); }, [&] { bare.view.viewport()->repaint(); });
+        state,
+        [&] {
+            view.viewport()->update();
+            idle = paints.waitForIdle() && idle;
+        },
+        [&] {
+            bare.view.viewport()->update();
+            idle = barePaints.waitForIdle() && idle;
+        });
+    if (!idle)
+        state.SkipWithError("a view did not paint");
+    // Markers drawn the slow way per paint (none when the view's offset is handled).
+    state.counters["slow_markers"] =
+        static_cast<double>(VxGraphicsItemPointSprite::fallbacks() - fallbacksBefore) / state.iterations();
     state.counters["items"] = static_cast<double>(controller.scene.items().size());
     vx::clearScene(&controller.scene);
     vx::deleteElementSet(set);

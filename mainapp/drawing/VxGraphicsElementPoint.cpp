@@ -6,8 +6,6 @@
 #include "drawing/VxGraphicsItemInactivePoint.h"
 #include "drawing/VxGraphicsItemPoint.h"
 
-std::atomic<std::uint64_t> VxGraphicsElementPoint::s_positionChanges{0};
-
 VxGraphicsElementPoint::VxGraphicsElementPoint(QPointF position, VxGraphicsElementOwner *owner)
     : m_position(position), m_owner(owner)
 {

@@ -5,7 +5,6 @@
 // the user has finished dragging it; contour points have no owner.
 
 #include <QPointF>
-#include <atomic>
 #include <cstdint>
 
 #include "drawing/VxGraphicsElement.h"
@@ -21,17 +20,18 @@ public:
     VxGraphicsElementPoint(const VxGraphicsElementPoint &other) = default;
 
     QPointF getPosition() const { return m_position; }
-    // Changes the position only; shapes on the point follow at their next paint.
+    // Changes the position only; shapes on the point follow at their next
+    // paint, or at once when the point's item tells them (a drag).
     void setPosition(QPointF position)
     {
         m_position = position;
         touch();
-        s_positionChanges.fetch_add(1, std::memory_order_relaxed);
+        ++m_positionChanges;
     }
-    // Grows with every position change of any point, so that an item drawn
-    // between points can tell at its paint whether any point moved since it
+    // Grows with every position change of this point, so that an item drawn
+    // between points can tell at its paint whether its points moved since it
     // last read them (without reading them).
-    static std::uint64_t positionChanges() { return s_positionChanges.load(std::memory_order_relaxed); }
+    std::uint64_t positionChanges() const { return m_positionChanges; }
     VxGraphicsElementOwner *getOwner() const { return m_owner; }
     void setOwner(VxGraphicsElementOwner *owner) { m_owner = owner; }
     // Asks the owner for an undo snapshot; nothing without an owner.
@@ -51,8 +51,7 @@ public:
     int getElementType() const override;
 
 private:
-    static std::atomic<std::uint64_t> s_positionChanges;
-
     QPointF m_position;
+    std::uint64_t m_positionChanges = 0;
     VxGraphicsElementOwner *m_owner;
 };

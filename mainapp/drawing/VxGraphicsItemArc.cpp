@@ -7,8 +7,19 @@ VxGraphicsItemArc::VxGraphicsItemArc(VxGraphicsElementArc *arc, VxGraphicsElemen
                                      VxGraphicsElementPoint *start, VxGraphicsElementPoint *end, bool clockwise)
     : m_arc(arc), m_centerPoint(center), m_startPoint(start), m_endPoint(end), m_clockwise(clockwise)
 {
+    followPoints({center, start, end});
     rebuildPath();
     setPen(getItemPen(false));
+}
+
+void VxGraphicsItemArc::rebind(VxGraphicsElementArc *arc, VxGraphicsElementPoint *center,
+                               VxGraphicsElementPoint *start, VxGraphicsElementPoint *end)
+{
+    m_arc = arc;
+    m_centerPoint = center;
+    m_startPoint = start;
+    m_endPoint = end;
+    followPoints({center, start, end});
 }
 
 QUuid VxGraphicsItemArc::getElementId() const { return m_arc ? m_arc->getId() : QUuid(); }

@@ -9,11 +9,12 @@
 #include <QGraphicsPathItem>
 
 #include "drawing/VxGraphicsItemSelectable.h"
+#include "drawing/VxPointFollower.h"
 
 class VxGraphicsElementArc;
 class VxGraphicsElementPoint;
 
-class VxGraphicsItemArc : public VxGraphicsItemSelectable<QGraphicsPathItem> {
+class VxGraphicsItemArc : public VxGraphicsItemSelectable<QGraphicsPathItem>, private VxPointFollower {
     Q_DECLARE_TR_FUNCTIONS(VxGraphicsItemArc)
 public:
     enum { Type = 114 };
@@ -26,13 +27,7 @@ public:
     bool isClockwise() const { return m_clockwise; }
     // Another copy of the same arc and points (a redraw that keeps the item).
     void rebind(VxGraphicsElementArc *arc, VxGraphicsElementPoint *center, VxGraphicsElementPoint *start,
-                VxGraphicsElementPoint *end)
-    {
-        m_arc = arc;
-        m_centerPoint = center;
-        m_startPoint = start;
-        m_endPoint = end;
-    }
+                VxGraphicsElementPoint *end);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -40,6 +35,7 @@ protected:
     QPen getItemPen(bool highlighted) const override;
     QString getHoverToolTip() const override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void pointsMoved() override { rebuildPath(); }
 
 private:
     void rebuildPath();

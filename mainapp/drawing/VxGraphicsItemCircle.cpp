@@ -7,8 +7,16 @@ VxGraphicsItemCircle::VxGraphicsItemCircle(VxGraphicsElementCircle *circle, VxGr
                                            double radius)
     : m_circle(circle), m_centerPoint(center), m_radius(radius)
 {
+    followPoints({center});
     refreshRect();
     setPen(getItemPen(false));
+}
+
+void VxGraphicsItemCircle::rebind(VxGraphicsElementCircle *circle, VxGraphicsElementPoint *center)
+{
+    m_circle = circle;
+    m_centerPoint = center;
+    followPoints({center});
 }
 
 QUuid VxGraphicsItemCircle::getElementId() const { return m_circle ? m_circle->getId() : QUuid(); }

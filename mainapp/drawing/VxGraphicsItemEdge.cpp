@@ -36,9 +36,19 @@ VxGraphicsItemEdge::VxGraphicsItemEdge(VxGraphicsElement *shape, VxGraphicsEleme
                                        VxGraphicsElementPoint *second)
     : m_shape(shape), m_firstPoint(first), m_secondPoint(second)
 {
-    m_lineReadAt = VxGraphicsElementPoint::positionChanges();
+    followPoints({first, second});
     refreshLine();
     VxGraphicsItemEdge::setItemPen(VxGraphicsItemEdge::getItemPen(false));
+}
+
+void VxGraphicsItemEdge::rebindEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first,
+                                    VxGraphicsElementPoint *second)
+{
+    m_shape = shape;
+    m_firstPoint = first;
+    m_secondPoint = second;
+    followPoints({first, second});
+    m_firstReadAt = m_secondReadAt = kLineUnread;
 }
 
 QUuid VxGraphicsItemEdge::getElementId() const { return m_shape ? m_shape->getId() : QUuid(); }
@@ -60,12 +70,10 @@ void VxGraphicsItemEdge::paint(QPainter *painter, const QStyleOptionGraphicsItem
     if (!m_firstPoint || !m_secondPoint)
         return;
     // Reading the two points of every edge at every paint was a fair part
-    // of repainting a large drawing; they are read again only after a move.
-    const std::uint64_t changes = VxGraphicsElementPoint::positionChanges();
-    if (m_lineReadAt != changes) {
+    // of repainting a large drawing; they are read again only after one of
+    // them moved without telling (a drag tells before the paint).
+    if (m_firstPoint->positionChanges() != m_firstReadAt || m_secondPoint->positionChanges() != m_secondReadAt)
         refreshLine();
-        m_lineReadAt = changes;
-    }
     painter->setPen(shownPen());
     painter->drawLine(line());
     if (option->state & QStyle::State_Selected)
@@ -137,5 +145,7 @@ bool VxGraphicsItemEdge::refreshLine()
     if (!m_firstPoint || !m_secondPoint)
         return false;
     setLine(QLineF(m_firstPoint->getPosition(), m_secondPoint->getPosition()));
+    m_firstReadAt = m_firstPoint->positionChanges();
+    m_secondReadAt = m_secondPoint->positionChanges();
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Base of the selectable line-like items (line 107, polygon edge 108, spline
-// edge 110): a line between two point elements of a shape, refreshed from
-// the points' current positions at a paint after any point moved, so that
-// it follows a drag.
+// edge 110): a line between two point elements of a shape. It follows a
+// dragged point at once (before the paint), and re-reads its points at a
+// paint after one of them moved otherwise.
 // It remembers where the last mouse release on it happened (scene
 // coordinates), which the drawing editor uses to insert a vertex. Any of
 // the three kinds can be cast to this class for the edge accessors.
@@ -12,11 +12,12 @@
 #include <cstdint>
 
 #include "drawing/VxGraphicsItemSelectable.h"
+#include "drawing/VxPointFollower.h"
 
 class VxGraphicsElement;
 class VxGraphicsElementPoint;
 
-class VxGraphicsItemEdge : public VxGraphicsItemSelectable<QGraphicsLineItem> {
+class VxGraphicsItemEdge : public VxGraphicsItemSelectable<QGraphicsLineItem>, private VxPointFollower {
 public:
     VxGraphicsItemEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
 
@@ -29,13 +30,7 @@ public:
     // Midpoint of the two points' current positions.
     QPointF getCenterPosition() const;
     // Another copy of the same shape and points (a redraw that keeps the item).
-    void rebindEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second)
-    {
-        m_shape = shape;
-        m_firstPoint = first;
-        m_secondPoint = second;
-        m_lineReadAt = kLineUnread;
-    }
+    void rebindEdge(VxGraphicsElement *shape, VxGraphicsElementPoint *first, VxGraphicsElementPoint *second);
     // Scene position of the last mouse release on the item, (0, 0) before.
     QPointF getLastReleasePosition() const { return m_lastReleasePosition; }
 
@@ -58,6 +53,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     // Sets the line from the points' current positions; false when a point is missing.
     bool refreshLine();
+    void pointsMoved() override { refreshLine(); }
 
     VxGraphicsElement *m_shape;
     VxGraphicsElementPoint *m_firstPoint;
@@ -66,9 +62,10 @@ protected:
 
 private:
     static constexpr std::uint64_t kLineUnread = ~std::uint64_t(0);
-    // VxGraphicsElementPoint::positionChanges() when the line was last read
-    // from the points: no point moved while it is unchanged.
-    std::uint64_t m_lineReadAt = kLineUnread;
+    // The points' positionChanges() when the line was last read from them:
+    // neither moved while both are unchanged.
+    std::uint64_t m_firstReadAt = kLineUnread;
+    std::uint64_t m_secondReadAt = kLineUnread;
     QPen m_pen;
     QPen m_selectedPen;
 };

@@ -9,6 +9,7 @@
 
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemPointSprite.h"
+#include "drawing/VxPointFollower.h"
 #include "shell/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
@@ -116,8 +117,12 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
         m_moved = false;
     } else if (change == ItemPositionChange && scene()) {
         const QPointF position = value.toPointF();
-        if (m_point)
+        if (m_point) {
             m_point->setPosition(position);
+            // The shapes on the point take their new geometry now, not
+            // during the paint (which would paint the view twice).
+            VxPointFollower::pointMoved(m_point);
+        }
         m_position->onNext(position);
         m_moved = true;
     }

@@ -16,6 +16,9 @@ namespace {
 
 // Sub-pixel offsets per axis at which a look is rendered.
 constexpr int kSteps = 8;
+// How far the shift between world and device may be from a whole pixel:
+// rounding only, a millionth of the sixteenth of a pixel the picture may be off.
+constexpr qreal kShiftTolerance = 1.0 / 16 / 1e6;
 // Looks kept at a time; each zoom step of a view brings new sizes.
 constexpr std::size_t kMaxLooks = 32;
 
@@ -128,9 +131,25 @@ void split(qreal v, qreal *whole, int *step)
     }
 }
 
+thread_local quint64 s_fallbacks = 0;
+
+bool drawSprite(QPainter *painter, const QRectF &rect, const QPen &pen, const QBrush &brush);
+
 } // namespace
 
 bool VxGraphicsItemPointSprite::draw(QPainter *painter, const QRectF &rect, const QPen &pen, const QBrush &brush)
+{
+    if (drawSprite(painter, rect, pen, brush))
+        return true;
+    ++s_fallbacks;
+    return false;
+}
+
+quint64 VxGraphicsItemPointSprite::fallbacks() { return s_fallbacks; }
+
+namespace {
+
+bool drawSprite(QPainter *painter, const QRectF &rect, const QPen &pen, const QBrush &brush)
 {
     const QPaintEngine *engine = painter->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() != 1.0 ||
@@ -162,15 +181,19 @@ bool VxGraphicsItemPointSprite::draw(QPainter *painter, const QRectF &rect, cons
     } else {
         return false;
     }
-    const qreal shiftX = device.dx() - world.dx();
-    const qreal shiftY = device.dy() - world.dy();
-    if (shiftX != std::floor(shiftX) || shiftY != std::floor(shiftY))
+    // The widget's offset is whole, but adding it to a fractional world
+    // translation loses low bits: compare within far less than a step.
+    const qreal shiftX = std::round(device.dx() - world.dx());
+    const qreal shiftY = std::round(device.dy() - world.dy());
+    if (!(std::abs(device.dx() - world.dx() - shiftX) < kShiftTolerance &&
+          std::abs(device.dy() - world.dy() - shiftY) < kShiftTolerance))
         return false;
 
     Look look;
     look.width = (quarterTurn ? rect.height() : rect.width()) * scale;
     look.height = (quarterTurn ? rect.width() : rect.height()) * scale;
-    if (!(look.width > 0 && look.height > 0 && look.width <= kMaxDeviceSize && look.height <= kMaxDeviceSize))
+    if (!(look.width > 0 && look.height > 0 && look.width <= VxGraphicsItemPointSprite::kMaxDeviceSize &&
+          look.height <= VxGraphicsItemPointSprite::kMaxDeviceSize))
         return false;
     look.hasPen = penStyle != Qt::NoPen;
     look.hasBrush = brushStyle != Qt::NoBrush;
@@ -209,3 +232,5 @@ bool VxGraphicsItemPointSprite::draw(QPainter *painter, const QRectF &rect, cons
     painter->setWorldTransform(world);
     return true;
 }
+
+} // namespace

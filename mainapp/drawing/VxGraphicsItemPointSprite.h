@@ -26,4 +26,6 @@ public:
     // QPainter::drawEllipse would; false, having drawn nothing, where the
     // picture would not look the same.
     static bool draw(QPainter *painter, const QRectF &rect, const QPen &pen, const QBrush &brush);
+    // How often draw() has said no on this thread: markers drawn the slow way.
+    static quint64 fallbacks();
 };

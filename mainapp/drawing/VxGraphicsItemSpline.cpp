@@ -11,7 +11,22 @@ VxGraphicsItemSpline::VxGraphicsItemSpline(VxGraphicsElementSpline *spline, int 
         setPen(QPen(QBrush(m_spline->getColor()), m_spline->getLineThickness(), Qt::SolidLine, Qt::SquareCap,
                     Qt::BevelJoin));
     setZValue(m_zValue);
+    followControlPoints();
     rebuildPath();
+}
+
+void VxGraphicsItemSpline::rebind(VxGraphicsElementSpline *spline)
+{
+    m_spline = spline;
+    followControlPoints();
+}
+
+void VxGraphicsItemSpline::followControlPoints()
+{
+    if (m_spline)
+        followPointRange(m_spline->getReferencedElements().values());
+    else
+        stopFollowing();
 }
 
 QRectF VxGraphicsItemSpline::boundingRect() const { return path().boundingRect(); }

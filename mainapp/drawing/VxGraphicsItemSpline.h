@@ -6,22 +6,26 @@
 
 #include <QGraphicsPathItem>
 
+#include "drawing/VxPointFollower.h"
+
 class VxGraphicsElementSpline;
 
-class VxGraphicsItemSpline : public QGraphicsPathItem {
+class VxGraphicsItemSpline : public QGraphicsPathItem, private VxPointFollower {
 public:
     enum { Type = 109 };
 
     VxGraphicsItemSpline(VxGraphicsElementSpline *spline, int zValue);
     int type() const override { return Type; }
     // Another copy of the same spline (a redraw that keeps the item).
-    void rebind(VxGraphicsElementSpline *spline) { m_spline = spline; }
+    void rebind(VxGraphicsElementSpline *spline);
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
     void rebuildPath();
+    void pointsMoved() override { rebuildPath(); }
+    void followControlPoints();
 
     VxGraphicsElementSpline *m_spline;
     int m_zValue;

@@ -6,7 +6,9 @@
 // own paint. The view copies small markers from pictures made once, reads
 // an edge's points only after a move and does not save the painter around
 // each item; all of it must look the same within a small tolerance per
-// pixel, at the whole drawing, zoomed in, turned and after a drag.
+// pixel, at the whole drawing, zoomed in, turned, after a drag and with the
+// viewport at an offset in its window (as in the main window), where the
+// small markers must still be copied. A drag step paints the view once.
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QSettings>
@@ -26,6 +28,7 @@
 #include "drawing/VxGraphicsElementSpline.h"
 #include "drawing/VxGraphicsItemEdge.h"
 #include "drawing/VxGraphicsItemPoint.h"
+#include "drawing/VxGraphicsItemPointSprite.h"
 #include "shell/ControllerOptions.h"
 
 namespace {
@@ -143,12 +146,43 @@ QImage referencePaint(ViewGraphicsViewVX &view, QGraphicsScene &scene)
     return image;
 }
 
-QImage viewPaint(ViewGraphicsViewVX &view)
+// The viewport's picture; painted at windowOffset into a larger picture,
+// as a window's backing store holds it, when that is not null.
+QImage viewPaint(ViewGraphicsViewVX &view, QPoint windowOffset = QPoint())
 {
-    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    view.viewport()->render(&image);
-    return image;
+    const QSize size = view.viewport()->size();
+    QImage image(size + QSize(windowOffset.x(), windowOffset.y()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.viewport()->render(&image, windowOffset);
+    return image.copy(QRect(windowOffset, size));
 }
+
+// The marker item of a point element.
+QGraphicsItem *markerOf(QGraphicsScene &scene, const VxGraphicsElementPoint *point)
+{
+    for (QGraphicsItem *item : scene.items())
+        if (item->type() == VxGraphicsItemPoint::Type && static_cast<VxGraphicsItemPoint *>(item)->getPoint() == point)
+            return item;
+    return nullptr;
+}
+
+// Counts the paints a widget finished.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
 
 // Largest difference of one colour channel of one pixel, and how many
 // pixels differ at all.
@@ -181,6 +215,8 @@ private slots:
     void cleanup() { init(); }
     void looksAsDrawnPlainly_data();
     void looksAsDrawnPlainly();
+    void dragStepPaintsOnce_data();
+    void dragStepPaintsOnce();
 };
 
 void TestViewPaint::init()
@@ -197,13 +233,21 @@ void TestViewPaint::looksAsDrawnPlainly_data()
     QTest::addColumn<bool>("quarterTurn");     // the view turned by 90 degrees
     QTest::addColumn<bool>("fixedSize");       // markers keep their screen size
     QTest::addColumn<QPointF>("drag");         // a selected point moved by this after the first paint
-    QTest::newRow("whole drawing") << 1.0 << false << false << QPointF();
-    QTest::newRow("zoomed in") << 4.0 << false << false << QPointF();
-    QTest::newRow("zoomed in closely") << 16.0 << false << false << QPointF();
-    QTest::newRow("whole drawing, turned") << 1.0 << true << false << QPointF();
-    QTest::newRow("zoomed in, markers of a fixed size") << 3.0 << false << true << QPointF();
-    QTest::newRow("whole drawing, a point dragged") << 1.0 << false << false << QPointF(86.3, -45.1);
-    QTest::newRow("zoomed in, a point dragged") << 4.0 << false << false << QPointF(21.2, 34.9);
+    QTest::addColumn<QPoint>("windowOffset");  // where the viewport lies in its window
+    QTest::addColumn<bool>("allCopied");       // every marker small enough to be copied
+    QTest::newRow("whole drawing") << 1.0 << false << false << QPointF() << QPoint() << true;
+    QTest::newRow("zoomed in") << 4.0 << false << false << QPointF() << QPoint() << true;
+    QTest::newRow("zoomed in closely") << 16.0 << false << false << QPointF() << QPoint() << false;
+    QTest::newRow("whole drawing, turned") << 1.0 << true << false << QPointF() << QPoint() << true;
+    QTest::newRow("zoomed in, markers of a fixed size") << 3.0 << false << true << QPointF() << QPoint() << true;
+    QTest::newRow("whole drawing, a point dragged") << 1.0 << false << false << QPointF(86.3, -45.1) << QPoint()
+                                                    << true;
+    QTest::newRow("zoomed in, a point dragged") << 4.0 << false << false << QPointF(21.2, 34.9) << QPoint() << true;
+    // The main window's viewport lies at about this offset in its window.
+    QTest::newRow("whole drawing, at the main view's offset")
+        << 1.0 << false << false << QPointF() << QPoint(458, 110) << true;
+    QTest::newRow("zoomed in by an odd factor, at an odd offset")
+        << 2.7 << false << false << QPointF(13.1, 7.7) << QPoint(231, 38) << true;
 }
 
 void TestViewPaint::looksAsDrawnPlainly()
@@ -212,6 +256,8 @@ void TestViewPaint::looksAsDrawnPlainly()
     QFETCH(bool, quarterTurn);
     QFETCH(bool, fixedSize);
     QFETCH(QPointF, drag);
+    QFETCH(QPoint, windowOffset);
+    QFETCH(bool, allCopied);
     ControllerOptions::instance()->setDrawingPointIgnoreTransformation(fixedSize);
     SceneController controller;
     Drawing drawing;
@@ -241,7 +287,10 @@ void TestViewPaint::looksAsDrawnPlainly()
         marker->setPos(marker->pos() + drag);
         QCOMPARE(drawing.dragged->getPosition(), marker->pos());
     }
-    const QImage ours = viewPaint(view);
+    const quint64 fallbacksBefore = VxGraphicsItemPointSprite::fallbacks();
+    const QImage ours = viewPaint(view, windowOffset);
+    if (allCopied)
+        QCOMPARE(VxGraphicsItemPointSprite::fallbacks() - fallbacksBefore, quint64(0));
     const QImage reference = referencePaint(view, controller.scene);
     // Enough of the drawing is in view.
     QImage empty(reference.size(), reference.format());
@@ -250,6 +299,49 @@ void TestViewPaint::looksAsDrawnPlainly()
     const Difference d = difference(ours, reference);
     QVERIFY2(d.largest <= kTolerance,
              qPrintable(QString("largest difference %1, %2 pixels differ").arg(d.largest).arg(d.pixels)));
+}
+
+void TestViewPaint::dragStepPaintsOnce_data()
+{
+    QTest::addColumn<int>("shapeType"); // the element whose point is dragged
+    QTest::newRow("polygon corner") << int(VxGraphicsElement::PolygonType);
+    QTest::newRow("end of a line") << int(VxGraphicsElement::LineType);
+    QTest::newRow("control point of a spline") << int(VxGraphicsElement::SplineType);
+    QTest::newRow("centre of a circle") << int(VxGraphicsElement::CircleType);
+    QTest::newRow("centre of an arc") << int(VxGraphicsElement::ArcType);
+}
+
+void TestViewPaint::dragStepPaintsOnce()
+{
+    QFETCH(int, shapeType);
+    SceneController controller;
+    Drawing drawing;
+    drawing.build(controller.scene);
+    const VxGraphicsElementPoint *dragged = nullptr;
+    for (VxGraphicsElement *e : drawing.set)
+        if (e->getElementType() == shapeType && !e->getReferencedElements().isEmpty())
+            dragged = static_cast<const VxGraphicsElementPoint *>(e->getReferencedElements().values().first());
+    QVERIFY(dragged);
+    QGraphicsItem *marker = markerOf(controller.scene, dragged);
+    QVERIFY(marker);
+    ModelScaleFactor scaleFactor("PaintTest");
+    ViewGraphicsViewVX view(&controller, &scaleFactor, kViewName, true, false, false, true);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.zoomToFit();
+    PaintCounter paints(view.viewport());
+    QTRY_VERIFY(paints.count > 0);
+    QTest::qWait(100);
+
+    for (int step = 0; step < 3; ++step) {
+        paints.count = 0;
+        marker->setPos(marker->pos() + QPointF(7.5, -3.25));
+        QTRY_COMPARE(paints.count, 1);
+        // Whatever a paint scheduled has run by now.
+        QTest::qWait(100);
+        QCOMPARE(paints.count, 1);
+    }
 }
 
 VX_REGISTER_TEST(TestViewPaint)
