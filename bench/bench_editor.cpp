@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -244,14 +246,24 @@ public:
     int exec(QDialog *) override { return QDialog::Accepted; }
 };
 
+// What a shown window last painted, as the window system holds it.
+QImage shownPicture(QWidget *window)
+{
+    return window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+}
+
 // One side of the comparison: untimed preparation, the user's action
-// (timed until the view has painted) and untimed clean-up.
+// (timed until the view has painted) and untimed clean-up. Untimed too: the
+// picture on screen before the action and after the timed paint must
+// differ, or the paint waited for did not show the edit.
 struct Side {
     vxbench::PaintCounter *paints = nullptr;
+    QWidget *window = nullptr;
     std::function<void()> prepare;
     std::function<void()> act;
     std::function<void()> after;
     bool painted = true;
+    bool showsEdit = true;
 
     double run()
     {
@@ -259,11 +271,13 @@ struct Side {
         if (prepare)
             prepare();
         settle();
+        const QImage before = shownPicture(window);
         QElapsedTimer timer;
         timer.start();
         act();
         painted = paints->waitForPaint() && painted;
         const double seconds = timer.nsecsElapsed() / 1e9;
+        showsEdit = shownPicture(window) != before && showsEdit;
         if (after)
             after();
         settle();
@@ -312,8 +326,8 @@ void BM_ProgramEdit(benchmark::State &state)
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
 
-    Side ours{program.paints.get()};
-    Side peer{&barePaints};
+    Side ours{program.paints.get(), program.view.get()};
+    Side peer{&barePaints, &bare.view};
     QPoint ourPress, barePress;
     int step = 4;
     switch (kind) {
@@ -390,6 +404,8 @@ void BM_ProgramEdit(benchmark::State &state)
     }
     if (!ours.painted || !peer.painted)
         state.SkipWithError("a view did not paint after the action");
+    else if (!ours.showsEdit || !peer.showsEdit)
+        state.SkipWithError("a view painted, but the picture on screen did not change");
     const double n = static_cast<double>(state.iterations());
     state.counters["op_ms"] = oursSeconds / n * 1e3;
     state.counters["bare_ms"] = bareSeconds / n * 1e3;
