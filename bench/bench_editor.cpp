@@ -16,6 +16,8 @@
 #include <QDialog>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -246,15 +248,25 @@ public:
     int exec(QDialog *) override { return QDialog::Accepted; }
 };
 
+// What a shown window last painted, as the window system holds it.
+QImage shownPicture(QWidget *window)
+{
+    return window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+}
+
 // One side of the comparison: untimed preparation, the user's action
 // (timed until the view has painted and is idle) and untimed clean-up.
+// Untimed too: the picture on screen before the action and after the timed
+// paints must differ, or the paint waited for did not show the edit.
 struct Side {
     vxbench::PaintCounter *paints = nullptr;
+    QWidget *window = nullptr;
     std::function<void()> prepare;
     std::function<void()> act;
     std::function<void()> after;
     bool painted = true;
     int paintsOfActions = 0;
+    bool showsEdit = true;
 
     double run()
     {
@@ -263,12 +275,14 @@ struct Side {
             prepare();
         settle();
         const int paintsBefore = paints->count();
+        const QImage before = shownPicture(window);
         QElapsedTimer timer;
         timer.start();
         act();
         painted = paints->waitForIdle() && painted;
         const double seconds = timer.nsecsElapsed() / 1e9;
         paintsOfActions += paints->count() - paintsBefore;
+        showsEdit = shownPicture(window) != before && showsEdit;
         if (after)
             after();
         settle();
@@ -317,8 +331,8 @@ void BM_ProgramEdit(benchmark::State &state)
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
 
-    Side ours{program.paints.get()};
-    Side peer{&barePaints};
+    Side ours{program.paints.get(), program.view->window()};
+    Side peer{&barePaints, bare.view.window()};
     QPoint ourPress, barePress;
     int step = 4;
     switch (kind) {
@@ -395,6 +409,8 @@ void BM_ProgramEdit(benchmark::State &state)
     }
     if (!ours.painted || !peer.painted)
         state.SkipWithError("a view did not paint after the action");
+    else if (!ours.showsEdit || !peer.showsEdit)
+        state.SkipWithError("a view painted, but the picture on screen did not change");
     const double n = static_cast<double>(state.iterations());
     state.counters["op_ms"] = oursSeconds / n * 1e3;
     state.counters["bare_ms"] = bareSeconds / n * 1e3;

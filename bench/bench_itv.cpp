@@ -13,8 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <potracelib.h>
@@ -187,7 +189,41 @@ const ProcessFiles &files()
     return f;
 }
 
-void runProcess(const std::vector<std::string> &args)
+// A run counts only when the program ended with status 0 and wrote its
+// output: a peer that fails at once would otherwise look fast.
+struct RunCheck {
+    bool ok = true;
+    std::string failure;
+    void fail(const std::string &what)
+    {
+        if (ok)
+            failure = what;
+        ok = false;
+    }
+};
+
+bool exitedCleanly(pid_t pid)
+{
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QByteArray readFile(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A whole SVG document (the tiny bitmap's speck may leave it without paths).
+bool wroteSvg(const std::string &path)
+{
+    const QByteArray svg = readFile(path).trimmed();
+    return svg.contains("<svg") && svg.endsWith("</svg>");
+}
+
+// Runs the program, its standard output into `outputFile`; true when it
+// exited with status 0.
+bool runProcess(const std::vector<std::string> &args, const std::string &outputFile)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
@@ -195,21 +231,20 @@ void runProcess(const std::vector<std::string> &args)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0); // itv's success text
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    return started && exitedCleanly(pid);
 }
 
-// decoder | potrace: the decoder's output piped into potrace's input.
-void runPipeline(const std::vector<std::string> &decoderArgs, const std::vector<std::string> &potraceArgs)
+// decoder | potrace: the decoder's output piped into potrace's input; true
+// when both exited with status 0.
+bool runPipeline(const std::vector<std::string> &decoderArgs, const std::vector<std::string> &potraceArgs)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return;
+        return false;
     const auto spawn = [](const std::vector<std::string> &args, int stdinFd, int stdoutFd, int closeFd) {
         std::vector<char *> argv;
         for (const std::string &a : args)
@@ -232,16 +267,15 @@ void runPipeline(const std::vector<std::string> &decoderArgs, const std::vector<
     const pid_t potrace = spawn(potraceArgs, pipeEnds[0], -1, pipeEnds[1]);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
-    int status = 0;
-    if (decoder)
-        waitpid(decoder, &status, 0);
-    if (potrace)
-        waitpid(potrace, &status, 0);
+    const bool decoded = exitedCleanly(decoder);
+    const bool traced = exitedCleanly(potrace);
+    return decoded && traced;
 }
 
 // The vectorizer's defaults in black and white against potrace with the
 // same speckle area (-t 15) and corner threshold (-a 0.44), SVG out. With a
-// PNG for itv, potrace reads the same PNG through the decoder.
+// PNG for itv, potrace reads the same PNG through the decoder. Each run's
+// output file is removed first, so only what that run wrote is checked.
 void processes(benchmark::State &state, const char *bitmap, const char *itvInput)
 {
     const ProcessFiles &f = files();
@@ -249,19 +283,59 @@ void processes(benchmark::State &state, const char *bitmap, const char *itvInput
         state.SkipWithError("potrace is not installed");
         return;
     }
+    const std::string itvSvg = f.path("itv.svg");
+    const std::string potraceSvg = f.path("potrace.svg");
+    const std::string itvSays = f.path("itv-says.txt");
+    const std::string potraceSays = f.path("potrace-says.txt");
     const std::vector<std::string> itv{f.itv, "--input", f.path(itvInput), "--colormode", "bw", "--hierarchical", "stacked",
                                        "--filter_speckle", "4", "--color_precision", "6", "--gradient_step", "16",
                                        "--mode", "spline", "--corner_threshold", "60", "--segment_length", "3.5",
-                                       "--splice_threshold", "45", "--output", f.path("itv.svg")};
+                                       "--splice_threshold", "45", "--output", itvSvg};
     const bool png = QByteArray(itvInput).endsWith(".png");
     const std::vector<std::string> potrace{f.potrace, "-s", "-t", "15", "-a", "0.44", png ? "-" : f.path(bitmap),
-                                           "-o", f.path("potrace.svg")};
+                                           "-o", potraceSvg};
+    RunCheck itvCheck;
+    RunCheck peerCheck;
+    const auto runItv = [&] {
+        std::remove(itvSvg.c_str());
+        if (!runProcess(itv, itvSays))
+            itvCheck.fail("itv did not exit with status 0");
+    };
+    const auto checkItv = [&] {
+        if (readFile(itvSays) != "Conversion successful.\n")
+            itvCheck.fail("itv did not report success");
+        else if (!wroteSvg(itvSvg))
+            itvCheck.fail("itv wrote no SVG");
+    };
+    const auto checkPeer = [&] {
+        if (!wroteSvg(potraceSvg))
+            peerCheck.fail("potrace wrote no SVG");
+    };
     if (png) {
         const std::vector<std::string> decoder{VX_PNG_TO_PBM_PROGRAM, f.path(itvInput)};
-        vxbench::compare(state, [&itv] { runProcess(itv); }, [&] { runPipeline(decoder, potrace); });
-        return;
+        vxbench::compare(
+            state, [&] { runItv(); },
+            [&] {
+                std::remove(potraceSvg.c_str());
+                if (!runPipeline(decoder, potrace))
+                    peerCheck.fail("the decoder or potrace did not exit with status 0");
+            });
+    } else {
+        vxbench::compare(
+            state, [&] { runItv(); },
+            [&] {
+                std::remove(potraceSvg.c_str());
+                if (!runProcess(potrace, potraceSays))
+                    peerCheck.fail("potrace did not exit with status 0");
+            });
     }
-    vxbench::compare(state, [&itv] { runProcess(itv); }, [&potrace] { runProcess(potrace); });
+    // The last run of each, outside the timing.
+    checkItv();
+    checkPeer();
+    if (!itvCheck.ok)
+        state.SkipWithError(itvCheck.failure.c_str());
+    else if (!peerCheck.ok)
+        state.SkipWithError(peerCheck.failure.c_str());
 }
 
 void BM_Process_Tiny_ItvVsPotrace(benchmark::State &state) { processes(state, "tiny.pbm", "tiny.pbm"); }

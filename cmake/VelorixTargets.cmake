@@ -72,9 +72,35 @@ function(vx_autogen_on_new_sources name)
   file(WRITE "${record}" "${sources}")
 endfunction()
 
+# vx_add_resources(OUT_VAR SOURCES...): the sources with each .qrc replaced
+# by its generated C++ source. The resource compiler would write every
+# file's modification time into it (a fresh clone's are new), so it writes
+# the format without them; and the source is data alone, so it skips the
+# precompiled header, whose loading is most of its compile. The same
+# resources in any clone then give the same preprocessed source, which
+# ccache finds again.
+function(vx_add_resources out)
+  set(sources)
+  set(qrcs)
+  foreach(source IN LISTS ARGN)
+    if(source MATCHES "\\.qrc$")
+      list(APPEND qrcs "${source}")
+    else()
+      list(APPEND sources "${source}")
+    endif()
+  endforeach()
+  if(qrcs)
+    qt5_add_resources(generated ${qrcs} OPTIONS --format-version 1)
+    set_source_files_properties(${generated} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOGEN ON)
+    list(APPEND sources ${generated})
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # vx_add_library(NAME SOURCES ... LIBS ...): one static library per mainapp folder.
 function(vx_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  vx_add_resources(ARG_SOURCES ${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   vx_autogen_on_new_sources(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/mainapp")

@@ -22,6 +22,25 @@ inline QStringList kinds()
             "header of 30000 x 30000 pixels", "named pipe", "empty file"};
 }
 
+// How the picture reader explains its refusal of each kind (the start of
+// the text; every reader that refuses a kind gives this reason).
+inline QString reason(const QString &kind)
+{
+    const QString damage = "The picture is damaged: ";
+    if (kind == "cut in half" || kind == "end cut off")
+        return damage + "Premature end of JPEG file";
+    if (kind == "400 bytes overwritten in the middle" || kind == "400 bytes overwritten near the end")
+        return damage;
+    if (kind == "header of 30000 x 30000 pixels")
+        return "The picture is 30000 x 30000 pixels (900.0 megapixels); pictures above 250 megapixels are not "
+               "opened.";
+    if (kind == "named pipe")
+        return "It is not a regular file.";
+    if (kind == "empty file")
+        return "The file is empty.";
+    return QString();
+}
+
 inline QByteArray encoded(const cv::Mat &picture, const char *suffix)
 {
     std::vector<uchar> bytes;

@@ -328,21 +328,20 @@ void TestCalibrationRun::imageSizeComesFromTheFoundPictures()
 void TestCalibrationRun::unreadablePicturesCountAsFailed_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason"); // the start of it
     // Damage below the board: the pattern would still be found in the
     // picture the decoder makes up.
-    const QString damage = "The picture is damaged: ";
-    QTest::newRow("end cut off") << "end cut off" << damage + "Premature end of JPEG file";
-    QTest::newRow("overwritten near the end") << "400 bytes overwritten near the end" << damage;
-    QTest::newRow("cut in half") << "cut in half" << damage + "Premature end of JPEG file";
-    QTest::newRow("huge header") << "header of 30000 x 30000 pixels" << "The picture is 30000 x 30000 pixels";
-    QTest::newRow("named pipe") << "named pipe" << "It is not a regular file.";
+    QTest::newRow("end cut off") << "end cut off";
+    QTest::newRow("overwritten near the end") << "400 bytes overwritten near the end";
+    QTest::newRow("cut in half") << "cut in half";
+    QTest::newRow("huge header") << "header of 30000 x 30000 pixels";
+    QTest::newRow("named pipe") << "named pipe";
 }
 
 void TestCalibrationRun::unreadablePicturesCountAsFailed()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, reason);
+    const QString reason = damaged::reason(kind);
+    QVERIFY(!reason.isEmpty());
     RecordingPump pump;
     Run run;
     QStringList messages;

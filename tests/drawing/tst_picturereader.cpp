@@ -41,23 +41,20 @@ private:
 void TestPictureReader::refused_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason"); // the start of it
-    const QString damage = "The picture is damaged: ";
-    QTest::newRow("cut in half") << "cut in half" << damage + "Premature end of JPEG file";
-    QTest::newRow("overwritten in the middle") << "400 bytes overwritten in the middle" << damage;
-    QTest::newRow("end cut off") << "end cut off" << damage + "Premature end of JPEG file";
-    QTest::newRow("overwritten near the end") << "400 bytes overwritten near the end" << damage;
-    QTest::newRow("huge header") << "header of 30000 x 30000 pixels"
-                                 << "The picture is 30000 x 30000 pixels (900.0 megapixels); pictures above 250 "
-                                    "megapixels are not opened.";
-    QTest::newRow("named pipe") << "named pipe" << "It is not a regular file.";
-    QTest::newRow("empty file") << "empty file" << "The file is empty.";
+    QTest::newRow("cut in half") << "cut in half";
+    QTest::newRow("overwritten in the middle") << "400 bytes overwritten in the middle";
+    QTest::newRow("end cut off") << "end cut off";
+    QTest::newRow("overwritten near the end") << "400 bytes overwritten near the end";
+    QTest::newRow("huge header") << "header of 30000 x 30000 pixels";
+    QTest::newRow("named pipe") << "named pipe";
+    QTest::newRow("empty file") << "empty file";
 }
 
 void TestPictureReader::refused()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, reason);
+    const QString reason = damaged::reason(kind);
+    QVERIFY(!reason.isEmpty());
     const QString path = m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '-') + ".jpg");
     QVERIFY(damaged::write(path, photo(), kind));
     for (const int decoding : {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE, cv::IMREAD_UNCHANGED}) {

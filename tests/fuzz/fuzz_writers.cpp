@@ -66,7 +66,12 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool inRange(double value) { return std::isfinite(value) && std::fabs(value) <= ExportGeometry::kCoordinateLimit; }
+// The largest coordinate the exports write, as a number of its own: bounded
+// by the product's constant, a raised constant would raise the check too.
+constexpr double kCoordinateLimit = 1e9;
+static_assert(ExportGeometry::kCoordinateLimit <= kCoordinateLimit, "the exports write beyond the checked range");
+
+bool inRange(double value) { return std::isfinite(value) && std::fabs(value) <= kCoordinateLimit; }
 
 // Group codes and values in pairs of lines; every coordinate and radius a
 // finite number within the exports' range.

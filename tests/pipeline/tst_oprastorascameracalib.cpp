@@ -102,6 +102,8 @@ private slots:
     void calibrationFiles();
     void boundedReads_data();
     void boundedReads();
+    void fileAtTheCeilingIsRead_data();
+    void fileAtTheCeilingIsRead();
     void emptyPathChangesNoFlag();
     void missingFilePassesThrough();
     void identityCalibrationOnEveryKindOfPicture_data();
@@ -266,6 +268,43 @@ void TestOpRasToRasCameraCalib::boundedReads()
     op.setCalibrationFilePath(path);
     QVERIFY(timer.elapsed() < 5000);
     QCOMPARE(run.log, QStringList({"exists=true", "parameters=false", "output=empty"}));
+}
+
+// The largest file the setting may allow is 64 MB, however high it is set:
+// a file of exactly that size is read and used, one byte more is refused.
+void TestOpRasToRasCameraCalib::fileAtTheCeilingIsRead_data()
+{
+    QTest::addColumn<qint64>("extra"); // bytes beyond 64 MB
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("64 MB") << qint64(0) << true;
+    QTest::newRow("one byte more") << qint64(1) << false;
+}
+
+void TestOpRasToRasCameraCalib::fileAtTheCeilingIsRead()
+{
+    QFETCH(qint64, extra);
+    QFETCH(bool, valid);
+    QSettings(vx::kOrganisation, vx::kApplication).setValue("maxCalibrationFileMB", 100000);
+    const qint64 size = qint64(64) * 1024 * 1024 + extra;
+    QByteArray padded = calibrationXml();
+    const QByteArray open = "<!--";
+    const QByteArray close = "-->\n";
+    padded.insert(padded.indexOf("<opencv_storage>"),
+                  open + QByteArray(int(size - padded.size() - open.size() - close.size()), ' ') + close);
+    QCOMPARE(qint64(padded.size()), size);
+    const QString path = write("ceiling.xml", padded);
+    padded.clear();
+
+    OpRasToRasCameraCalib op("CameraCalibration_1");
+    op.setActive(true);
+    op.setInput(randomImage(30, 40, CV_8UC3));
+    RunLog run(op);
+    op.setCalibrationFilePath(path);
+    if (valid)
+        QCOMPARE(run.log, QStringList({"exists=true", "parameters=true", "size=true", "output=40x30"}));
+    else
+        QCOMPARE(run.log, QStringList({"exists=true", "parameters=false", "output=empty"}));
+    QFile::remove(path);
 }
 
 void TestOpRasToRasCameraCalib::emptyPathChangesNoFlag()

@@ -158,18 +158,27 @@ void TestDiagnosticsLog::programKeepsTracesOffTheTerminal()
     velorix.start(program, QStringList());
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
     const QString logPath = home.filePath("data/BRELTAQ/Velorix/Velorix.log");
+    // Each message goes to the log and then, when it goes there at all, to
+    // the terminal, under one lock: once a later line stands in the log, the
+    // start trace has reached the terminal if it ever will.
+    const auto traceAndLaterLine = [&logPath] {
+        const QString log = readAll(logPath);
+        const int at = log.indexOf(kStartTrace);
+        return at >= 0 && log.indexOf('\n', at) >= 0 && log.indexOf('\n', at) + 1 < log.size();
+    };
+    QByteArray terminal;
     QElapsedTimer clock;
     clock.start();
-    while (!readAll(logPath).contains(kStartTrace) && clock.elapsed() < 60000 &&
-           velorix.state() == QProcess::Running)
-        velorix.waitForReadyRead(200);
-    // Whatever the terminal got until the main window stood.
-    velorix.waitForReadyRead(500);
+    while (!traceAndLaterLine() && clock.elapsed() < 60000 && velorix.state() == QProcess::Running) {
+        if (velorix.waitForReadyRead(200))
+            terminal += velorix.readAll();
+    }
+    QVERIFY2(traceAndLaterLine(), qPrintable(readAll(logPath)));
     velorix.kill();
-    velorix.waitForFinished(5000);
-    const QString shown = QString::fromLocal8Bit(velorix.readAll());
-
-    QVERIFY2(readAll(logPath).contains(kStartTrace), qPrintable(readAll(logPath)));
+    QVERIFY(velorix.waitForFinished(5000));
+    // The rest of what the terminal got before the end.
+    terminal += velorix.readAll();
+    const QString shown = QString::fromLocal8Bit(terminal);
     QVERIFY2(shown.contains(kStartTrace) == onTerminal, qPrintable(shown));
 }
 

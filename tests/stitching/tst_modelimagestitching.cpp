@@ -601,17 +601,8 @@ void TestModelImageStitching::failedRunsNameTheCause_data()
     QTest::newRow("result name is a pipe") << "good" << "pipe.jpg" << "Cannot write the result image:";
     // Pictures the reader refuses: a damaged JPEG decodes with a warning
     // only, and would be stitched in grey or shifted colours.
-    const QString damage = "The picture is damaged: ";
-    const QMap<QString, QString> reasons{
-        {"cut in half", damage + "Premature end of JPEG file"},
-        {"400 bytes overwritten in the middle", damage},
-        {"end cut off", damage + "Premature end of JPEG file"},
-        {"400 bytes overwritten near the end", damage},
-        {"header of 30000 x 30000 pixels", "pictures above 250 megapixels are not opened."},
-        {"named pipe", "It is not a regular file."},
-        {"empty file", "The file is empty."}};
     for (const QString &kind : damaged::kinds())
-        QTest::newRow(qPrintable("picture: " + kind)) << kind << "o.jpg" << reasons.value(kind, "?");
+        QTest::newRow(qPrintable("picture: " + kind)) << kind << "o.jpg" << damaged::reason(kind);
 }
 
 void TestModelImageStitching::failedRunsNameTheCause()
