@@ -1,14 +1,18 @@
 // G-code streaming throughput against our Grbl emulator (its planner takes
-// each line at once), through the program's own controller (file run on the
-// pool, poll task running beside it; the run ends when the machine rests),
-// with its peer in the same run: the same lines written and answered over a
-// bare serial port object, one at a time.
+// each line at once, its receive buffer holds 128 bytes), through the
+// program's own controller (file run on the pool, poll task running beside
+// it; the run ends when the machine rests), also with one damaged status
+// report in 40, with its peer in the same run: the same lines written and
+// answered over a bare serial port object, one at a time. A run that was
+// refused, or that did not deliver every line once and in order, is an error.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 #include "BenchMain.h"
 #include "GrblEmulator.h"
@@ -26,6 +30,39 @@ QByteArray gcodeLines()
     return content;
 }
 
+// Lost, duplicated, reordered and foreign lines of one run, by the unique Y word of each line.
+struct Delivery {
+    int lost = 0;
+    int duplicated = 0;
+    int reordered = 0;
+    int foreign = 0; // arrived, but not a line of the file (merged or cut)
+};
+
+Delivery compareDelivery(const QList<QByteArray> &received)
+{
+    Delivery d;
+    std::vector<int> seen(kLines, 0);
+    int last = -1;
+    for (const QByteArray &line : received) {
+        const int y = line.indexOf('Y');
+        bool ok = false;
+        const int i = y < 0 ? -1 : line.mid(y + 1).toInt(&ok);
+        if (!ok || i < 0 || i >= kLines || line != "G1X" + QByteArray::number(i % 200) + "Y" + QByteArray::number(i)) {
+            ++d.foreign;
+            continue;
+        }
+        if (seen[size_t(i)]++ > 0)
+            ++d.duplicated;
+        if (i < last)
+            ++d.reordered;
+        last = i;
+    }
+    for (int count : seen)
+        d.lost += count == 0 ? 1 : 0;
+    return d;
+}
+
+// Arg: one damaged status report in that many (0: none). Grbl's receive buffer holds 128 bytes.
 void BM_StreamThroughController(benchmark::State &state)
 {
     QLoggingCategory::setFilterRules("velorix.portal.info=false");
@@ -36,6 +73,7 @@ void BM_StreamThroughController(benchmark::State &state)
     file.write(gcodeLines());
     file.close();
     GrblEmulator emulator;
+    emulator.setReceiveBufferBytes(128);
     emulator.start();
     ControllerAreaScanPortal controller;
     controller.setSerialPortNameList({emulator.portName()});
@@ -51,20 +89,43 @@ void BM_StreamThroughController(benchmark::State &state)
         state.SkipWithError("emulator not identified");
         return;
     }
+    emulator.damageEveryNthReport(int(state.range(0)));
     controller.setSelectedGCodeFileNameNPath(path);
+    Delivery worst;
     for (auto _ : state) {
+        const int before = emulator.lines().size();
         controller.runInSeperateThread();
-        controller.waitForSender(600000);
+        if (!controller.isSenderRunning() || !controller.waitForSender(600000)) {
+            state.SkipWithError("the run was refused or did not end");
+            break;
+        }
+        const Delivery d = compareDelivery(emulator.lines().mid(before));
+        worst.lost = std::max(worst.lost, d.lost);
+        worst.duplicated = std::max(worst.duplicated, d.duplicated);
+        worst.reordered = std::max(worst.reordered, d.reordered);
+        worst.foreign = std::max(worst.foreign, d.foreign);
+        if (d.lost || d.duplicated || d.reordered || d.foreign) {
+            state.SkipWithError("the machine did not receive the file whole and in order");
+            break;
+        }
     }
     state.counters["lines_per_s"] = benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["lost"] = worst.lost;
+    state.counters["duplicated"] = worst.duplicated;
+    state.counters["reordered"] = worst.reordered;
+    state.counters["foreign"] = worst.foreign;
+    state.counters["max_in_flight"] = emulator.maxLinesInFlight();
+    state.counters["damaged_reports"] = emulator.damagedReports();
+    state.counters["dropped_bytes"] = emulator.droppedBytes();
     controller.setStartSerialPortConnection(false);
 }
-BENCHMARK(BM_StreamThroughController)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamThroughController)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StreamBarePort(benchmark::State &state)
 {
     GrblEmulator emulator;
     emulator.setWelcomeOnOpen(false);
+    emulator.setReceiveBufferBytes(128);
     emulator.start();
     serial::Serial port(emulator.portName().toStdString(), 115200, serial::Timeout(serial::Timeout::max(), 25, 0, 25, 0));
     for (auto _ : state) {

@@ -254,14 +254,28 @@ void TestMarkerScan::noGeneratedPass()
     QCOMPARE(c->getVideoCaptureSizePx(), 200);
 }
 
+// Homing disabled (Grbl's default): Grbl starts Idle and never reports
+// Alarm. The scan goes on without homing, asks before sweeping from a
+// position nothing referenced, and says where the origin must be.
 void TestMarkerScan::machineWithoutAlarm()
 {
+    m_emulator->setHomingEnabled(false);
     m_emulator->setState("Idle");
-    ControllerArucoMarkerIS *c = createModule(1);
-    QTimer::singleShot(700, c, [c] { c->stopAutomatedAreaScan(); });
+    ControllerArucoMarkerIS *c = createModule(0);
+    m_rig->dialogs.buttons << QMessageBox::Yes;
+    QStringList messages;
+    auto shown = c->getModel()->getObservableProgressMessage().subscribe(
+        [&messages](const QString &message) { messages << message; });
     c->startImageStitching();
-    QVERIFY(!received().contains("$H"));
-    QVERIFY(!received().contains("G0X10Y10"));
+    shown.unsubscribe();
+    QCOMPARE(m_rig->dialogs.count("question"), 1);
+    QVERIFY(m_rig->dialogs.calls.first().text.contains(
+        "from the work origin, which must be the board's lower left corner."));
+    const QStringList lines = received();
+    QVERIFY(!lines.contains("$H"));
+    QVERIFY2(lines.contains("G0X10Y10") && lines.contains("M2"), qPrintable(lines.join('|')));
+    QVERIFY(messages.contains("Automated scan: the gantry sweeps the board from the work origin, which must be the "
+                              "board's lower left corner."));
     QVERIFY(sleptAndReset());
     QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
@@ -317,13 +331,16 @@ void TestMarkerScan::failedGenerationStopsTheScan()
     stale.write("G0 X999 Y999\nM2\n");
     stale.close();
     ModelArucoMarkerIS *model = c->getModel();
-    const vx::EventPumpFunction previousPump = vx::setEventPump([model](int) {
+    bool stoppedInTime = true;
+    const vx::EventPumpFunction previousPump = vx::setEventPump([model, &stoppedInTime](int) {
         QDeadlineTimer deadline(20000);
         while (!model->getStopStitching() && !deadline.hasExpired())
             QTest::qWait(5);
+        stoppedInTime = stoppedInTime && model->getStopStitching();
     });
     c->startImageStitching();
     vx::setEventPump(previousPump);
+    QVERIFY(stoppedInTime);
     QVERIFY(received().contains("M2")); // the helper program ran
     QVERIFY(!received().contains("G0X999Y999"));
     QCOMPARE(m_rig->dialogs.count("warning"), 1);
@@ -491,7 +508,11 @@ void TestMarkerScan::unlockWithoutHoming()
     auto shown = c->getModel()->getObservableProgressMessage().subscribe(
         [&messages](const QString &message) { messages << message; });
     const QString waiting("Automated scan waits for the gantry: please home or unlock the machine to go on.");
+    // Each tick of the sweep stage selects the helper program again.
+    int stageTicks = 0;
+    auto ticks = portal->getObservableSelectedGCodeFileNameNPath().subscribe([&](const QString &) { ++stageTicks; });
     int step = 0;
+    int ticksAtDecline = 0;
     int sweepLinesBeforeHoming = -1;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -500,23 +521,28 @@ void TestMarkerScan::unlockWithoutHoming()
             portal->unlock();
         } else if (step == 1 && m_rig->dialogs.count("question") == 1 && !sweepAnyway) {
             step = 2;
-            QTimer::singleShot(200, [&] {
-                sweepLinesBeforeHoming = received().count("G0X10Y10");
-                portal->home();
-            });
+            ticksAtDecline = stageTicks;
+        } else if (step == 2 && stageTicks >= ticksAtDecline + 3) {
+            // Three ticks of the stage after the answer, and no sweep.
+            step = 3;
+            sweepLinesBeforeHoming = received().count("G0X10Y10");
+            portal->home();
         }
     });
     driver.start(20);
     c->startImageStitching();
     driver.stop();
     shown.unsubscribe();
+    ticks.unsubscribe();
 
     QVERIFY2(m_rig->dialogs.count("question") == 1, qPrintable(received().join('|') + " / " + messages.join('|')));
     const auto question = std::find_if(m_rig->dialogs.calls.begin(), m_rig->dialogs.calls.end(),
                                        [](const auto &call) { return call.kind == "question"; });
     QCOMPARE(question->title, QString("Automated Scan"));
-    QCOMPARE(question->text, QString("The gantry was unlocked without homing, so its position is not referenced.\n"
-                                     "Sweep the board from this position anyway?"));
+    QCOMPARE(question->text,
+             QString("The gantry has not been homed since it was connected, so its position is not referenced.\n"
+                     "The helper program sweeps X 0 to 594 mm and Y 0 to 420 mm from the work origin, which must be "
+                     "the board's lower left corner.\nSweep the board from this position anyway?"));
     const QStringList lines = received();
     const int unlock = lines.indexOf("$X");
     QVERIFY2(unlock > lines.indexOf("$H"), qPrintable(lines.join('|')));
@@ -525,6 +551,7 @@ void TestMarkerScan::unlockWithoutHoming()
         QCOMPARE(lines.count("$H"), 1);
         QVERIFY(lines.indexOf("G0X10Y10") > unlock);
     } else {
+        QCOMPARE(step, 3);
         QCOMPARE(sweepLinesBeforeHoming, 0);
         QVERIFY(messages.contains("Automated scan waits for the gantry: please home the machine to go on."));
         QCOMPARE(lines.count("$H"), 2);

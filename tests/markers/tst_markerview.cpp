@@ -130,25 +130,35 @@ void TestMarkerView::statusDisplay_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("run"); // a G-code file runs
     const QStringList all{"actionHold", "actionRun_or_Resume", "actionStop", "actionHome", "actionSoft_Reset",
                           "actionReset_Zero", "pushButton_reset_zero_to_given_pos", "pushButton_asp_ao_home",
                           "pushButton_asp_ao_run_or_resume", "pushButton_asp_ao_stop", "pushButton_asp_ao_hold"};
     const QStringList moves{"pushButton_move_to_absolute_position", "pushButton_move_left", "pushButton_move_top",
                             "pushButton_move_right", "pushButton_move_bottom"};
-    QTest::newRow("Unknown") << 0 << QStringList() << "background-color: red; color: white;";
-    QTest::newRow("Idle") << 1 << all + moves << "background-color: palette(button); color: palette(text);";
+    QTest::newRow("Unknown") << 0 << QStringList() << "background-color: red; color: white;" << false;
+    QTest::newRow("Idle") << 1 << all + moves << "background-color: palette(button); color: palette(text);" << false;
     QTest::newRow("Alarm") << 2 << QStringList{"actionSoft_Reset", "actionHome", "pushButton_asp_ao_home"}
-                           << "background-color: red; color: white;";
+                           << "background-color: red; color: white;" << false;
     QTest::newRow("Run") << 3
                          << QStringList{"actionHold", "actionStop", "pushButton_asp_ao_hold", "pushButton_asp_ao_stop"}
-                         << "background-color: lime; color: black;";
+                         << "background-color: lime; color: black;" << false;
     QTest::newRow("Hold:0") << 5
                             << QStringList{"actionRun_or_Resume", "actionStop", "pushButton_asp_ao_run_or_resume",
                                            "pushButton_asp_ao_stop"}
-                            << "background-color: yellow; color: black;";
+                            << "background-color: yellow; color: black;" << false;
     QTest::newRow("Hold:1") << 6 << QStringList{"actionRun_or_Resume", "pushButton_asp_ao_run_or_resume"}
-                            << "background-color: yellow; color: black;";
-    QTest::newRow("Jog") << 10 << QStringList() << "background-color: lime; color: black;";
+                            << "background-color: yellow; color: black;" << false;
+    QTest::newRow("Jog") << 10 << QStringList() << "background-color: lime; color: black;" << false;
+    // A dwell or a gap between moves shows Idle: only hold and stop act on a running file.
+    QTest::newRow("Idle, file runs") << 1
+                                     << QStringList{"actionHold", "actionStop", "pushButton_asp_ao_hold",
+                                                    "pushButton_asp_ao_stop"}
+                                     << "background-color: palette(button); color: palette(text);" << true;
+    QTest::newRow("Hold:0, file runs") << 5
+                                       << QStringList{"actionRun_or_Resume", "actionStop",
+                                                      "pushButton_asp_ao_run_or_resume", "pushButton_asp_ao_stop"}
+                                       << "background-color: yellow; color: black;" << true;
 }
 
 void TestMarkerView::statusDisplay()
@@ -156,9 +166,11 @@ void TestMarkerView::statusDisplay()
     QFETCH(int, status);
     QFETCH(QStringList, enabled);
     QFETCH(QString, style);
+    QFETCH(bool, run);
     MarkerModuleRig rig;
     ControllerArucoMarkerIS *c = rig.create();
     ViewArucoMarkerIS *view = rig.view();
+    c->getControllerAreaScanPortal()->setIsRunActive(run);
     c->getControllerAreaScanPortal()->setStatusIndex(status);
     // actionReset_Zero is hidden for good, and a hidden action is never enabled.
     const QStringList checked{"actionHold", "actionRun_or_Resume", "actionStop", "actionHome", "actionSoft_Reset",

@@ -18,6 +18,8 @@ const QByteArray kUnlockHint = "[MSG:'$H'|'$X' to unlock]";
 const auto kEpoch = std::chrono::steady_clock::now();
 constexpr int kHoldDecelerationMs = 40;
 constexpr int kMinHomingMs = 150;
+// How long Grbl takes from reading "$SLP" to sleeping.
+constexpr int kSleepSettleMs = 20;
 
 // Letter-number words of one G-code line (spaces and tabs already removed).
 struct Words {
@@ -135,8 +137,11 @@ void GrblEmulator::run()
             m_state = "Hold:0";
         advanceMotion(now);
         processLines(now);
-        while (!m_out.isEmpty() && m_out.first().dueMs <= now)
-            writeNow(m_out.takeFirst().bytes);
+        while (!m_out.isEmpty() && m_out.first().dueMs <= now) {
+            const Pending pending = m_out.takeFirst();
+            m_answersSent += pending.answers;
+            writeNow(pending.bytes);
+        }
     }
 }
 
@@ -157,20 +162,22 @@ void GrblEmulator::writeNow(const QByteArray &bytes)
     }
 }
 
-void GrblEmulator::reply(const QByteArray &text, long long now)
+void GrblEmulator::reply(const QByteArray &text, long long now, int answers)
 {
-    if (m_silent)
+    if (m_silent) {
+        m_answersSent += answers;
         return;
+    }
     const QByteArray bytes = text + "\r\n";
     long long due = now + m_answerDelayMs;
     if (!m_out.isEmpty())
         due = std::max(due, m_out.last().dueMs);
     if (m_split && bytes.size() > 1) {
         const int half = bytes.size() / 2;
-        m_out.append({due, bytes.left(half)});
-        m_out.append({due + 15, bytes.mid(half)});
+        m_out.append({due, bytes.left(half), 0});
+        m_out.append({due + 15, bytes.mid(half), answers});
     } else {
-        m_out.append({due, bytes});
+        m_out.append({due, bytes, answers});
     }
 }
 
@@ -182,9 +189,10 @@ void GrblEmulator::answer(int number, const QByteArray &text, long long now)
         const QByteArray rest = text.left(text.size() - 2).trimmed();
         if (!rest.isEmpty())
             reply(rest, now);
+        ++m_answersSent;
         return;
     }
-    reply(text, now);
+    reply(text, now, 1);
 }
 
 void GrblEmulator::currentPosition(long long now, double out[3]) const
@@ -236,11 +244,16 @@ void GrblEmulator::onByte(char c, long long now)
     switch (c) {
     case '?':
         ++m_realtime[c];
-        if (m_locked)
+        // Grbl sends no report while it homes.
+        if (m_locked || m_state == "Home")
             return;
         if (!m_nextReport.isEmpty()) {
             reply(m_nextReport, now);
             m_nextReport.clear();
+        } else if (m_damageEvery > 0 && ++m_reportCount % m_damageEvery == 0) {
+            // Noise on the cable: the report arrives, but no number in it can be read.
+            ++m_damaged;
+            reply(statusReport().replace("MPos:", "MPos:#"), now);
         } else {
             reply(statusReport(), now);
         }
@@ -275,17 +288,43 @@ void GrblEmulator::onByte(char c, long long now)
         ++m_realtime[c];
         resetController(now);
         return;
-    case '\n':
-        ++m_lineCount;
-        m_lines.append(m_lineBuffer);
-        m_inbox.append({m_lineCount, m_lineBuffer});
-        m_lineBuffer.clear();
-        return;
     case '\r':
         return;
     default:
-        m_lineBuffer.append(c);
+        break;
     }
+    // A full receive buffer drops what arrives; real-time bytes never enter it.
+    if (m_rxCapacity > 0 && bufferedBytes() >= m_rxCapacity) {
+        ++m_dropped;
+        return;
+    }
+    if (c != '\n') {
+        m_lineBuffer.append(c);
+        return;
+    }
+    ++m_lineCount;
+    m_lines.append(m_lineBuffer);
+    m_inbox.append({m_lineCount, m_lineBuffer});
+    m_lineBuffer.clear();
+    m_maxInFlight = std::max(m_maxInFlight, m_lineCount - m_answersSent);
+    const auto alarm = m_alarmLines.find(m_lineCount);
+    if (alarm != m_alarmLines.end()) {
+        const int number = alarm->second;
+        m_alarmLines.erase(alarm);
+        enterAlarm(number, now);
+        return;
+    }
+    // Grbl takes each line out of its buffer as soon as it can.
+    processLines(now);
+}
+
+int GrblEmulator::bufferedBytes() const
+{
+    // The first line waiting has left the buffer: Grbl is working on it.
+    int bytes = m_lineBuffer.size();
+    for (int i = 1; i < m_inbox.size(); ++i)
+        bytes += m_inbox.at(i).second.size() + 1;
+    return bytes;
 }
 
 void GrblEmulator::resetController(long long now)
@@ -304,10 +343,14 @@ void GrblEmulator::resetController(long long now)
     m_out.clear();
     m_dwellUntilMs = -1;
     m_homeEndMs = -1;
+    m_sleepAtMs = -1;
     m_absolute = true;
     m_wcoCounter = 0;
     m_ovrCounter = 0;
-    const int alarm = homing ? 6 : inMotion ? 3 : 0;
+    // Whatever was not answered yet never will be.
+    m_answersSent = m_lineCount;
+    const int alarm = homing ? 6 : (inMotion || m_resetLosesPosition) ? 3 : 0;
+    m_resetLosesPosition = false;
     const bool alarmState =
         alarm != 0 || m_locked || m_state == "Alarm" || m_state == "Sleep" || m_homingEnabled;
     m_locked = false;
@@ -327,6 +370,9 @@ void GrblEmulator::resetController(long long now)
 
 void GrblEmulator::enterAlarm(int alarm, long long now)
 {
+    // As the firmware did: the reset after a soft limit hit in motion reports the position lost.
+    if (alarm == 2 && (m_state == "Run" || m_state == "Jog" || m_state.startsWith("Hold")))
+        m_resetLosesPosition = true;
     double pos[3];
     currentPosition(now, pos);
     std::copy(pos, pos + 3, m_mpos);
@@ -334,6 +380,7 @@ void GrblEmulator::enterAlarm(int alarm, long long now)
     m_planner.clear();
     m_blockRunning = false;
     m_inbox.clear();
+    m_answersSent = m_lineCount;
     m_dwellUntilMs = -1;
     m_homeEndMs = -1;
     m_state = "Alarm";
@@ -367,6 +414,7 @@ void GrblEmulator::advanceMotion(long long now)
             m_homingFails = 0;
             m_state = "Alarm";
             m_inbox.clear();
+            m_answersSent = m_lineCount;
             m_alarms << alarm;
             reply("ALARM:" + QByteArray::number(alarm), now);
             reply(kWelcome, now);
@@ -394,6 +442,11 @@ void GrblEmulator::advanceMotion(long long now)
         m_dwellUntilMs = -1;
         answer(m_dwellLine, "ok", now);
     }
+    if (m_sleepAtMs >= 0 && now >= m_sleepAtMs) {
+        m_sleepAtMs = -1;
+        m_state = "Sleep";
+        answer(m_sleepLine, "ok\r\n[MSG:Sleeping]", now);
+    }
 }
 
 void GrblEmulator::processLines(long long now)
@@ -410,7 +463,7 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     if (m_locked)
         return true;
     // One line at a time: homing and a dwell keep the next one waiting.
-    if (m_state == "Home" || m_dwellUntilMs >= 0)
+    if (m_state == "Home" || m_dwellUntilMs >= 0 || m_sleepAtMs >= 0)
         return false;
     const auto failure = m_failLines.find(number);
     if (failure != m_failLines.end()) {
@@ -452,8 +505,8 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
             m_homeEndMs = now + std::max(m_motionMs, kMinHomingMs);
             m_homingLine = number;
         } else if (line == "$SLP") {
-            m_state = "Sleep";
-            answer(number, "ok\r\n[MSG:Sleeping]", now);
+            m_sleepAtMs = now + kSleepSettleMs;
+            m_sleepLine = number;
         } else if (line == "$I") {
             answer(number, "[VER:1.1h.20190825:]\r\n[OPT:V,15,128]\r\nok", now);
         } else {
@@ -602,6 +655,22 @@ void GrblEmulator::replaceNextReport(const QByteArray &line)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nextReport = line;
 }
+void GrblEmulator::damageEveryNthReport(int n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_damageEvery = n;
+    m_reportCount = 0;
+}
+void GrblEmulator::alarmOnLine(int lineNumber, int alarm)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_alarmLines[lineNumber] = alarm;
+}
+void GrblEmulator::setReceiveBufferBytes(int bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rxCapacity = bytes;
+}
 void GrblEmulator::raiseAlarm(int alarm)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -698,6 +767,21 @@ int GrblEmulator::linesAnswered() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_answered;
+}
+int GrblEmulator::maxLinesInFlight() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_maxInFlight;
+}
+int GrblEmulator::droppedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
+}
+int GrblEmulator::damagedReports() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_damaged;
 }
 
 bool GrblEmulator::waitFor(const std::function<bool()> &pred, int timeoutMs) const

@@ -13,11 +13,18 @@
 //   (error:8), $H with homing disabled answers error:5;
 // - a limit alarm (1 or 2) locks it until a reset: it reads no line and
 //   answers nothing, not even "?";
+// - no status reports while homing;
+// - "$SLP" takes a moment: "ok" and "[MSG:Sleeping]" come once it sleeps,
+//   and a reset before that pre-empts it;
+// - a soft limit hit in motion makes the reset that ends it raise ALARM:3;
+// - the receive buffer holds 128 bytes; bytes that arrive while it is full
+//   are dropped (real-time bytes never enter it);
 // - status reports carry WCO: and Ov: now and then, as Grbl does, and Pn:
 //   while a limit switch is pressed;
 // - the welcome line comes after a reset (and, as a board does, when the
 //   port is opened, unless switched off).
 // Faults can be scripted: silence, error:N, a lost or a corrupted answer,
+// damaged status reports, an alarm when a given line arrives,
 // replies split across writes, slow answers, a failing homing, a port
 // that disappears. Every byte received and sent is logged.
 
@@ -56,6 +63,9 @@ public:
     void failLine(int lineNumber, int errorCode); // answer line N (from 1) with error:code
     void dropAnswer(int lineNumber);             // line N's "ok" is lost on the wire
     void replaceNextReport(const QByteArray &line); // the next status report is this line instead
+    void damageEveryNthReport(int n);            // every n-th status report unreadable (0: none)
+    void alarmOnLine(int lineNumber, int alarm); // raiseAlarm as line N (from 1) arrives
+    void setReceiveBufferBytes(int bytes);       // default 128; 0: unbounded
     void raiseAlarm(int alarm);                  // "ALARM:n"; 1 and 2 lock it until a reset
     void setState(const QByteArray &state);      // e.g. "Idle", "Alarm", "Hold:1"
     void sendRaw(const QByteArray &bytes);       // written as is
@@ -75,6 +85,10 @@ public:
     double workX() const;
     double workY() const;
     int linesAnswered() const;
+    // The most lines that were ever received and not yet answered on the wire.
+    int maxLinesInFlight() const;
+    int droppedBytes() const;                    // lost to a full receive buffer
+    int damagedReports() const;
     // Waits until pred() holds (checked on every change), at most timeoutMs.
     bool waitFor(const std::function<bool()> &pred, int timeoutMs) const;
 
@@ -82,6 +96,7 @@ private:
     struct Pending {
         long long dueMs;
         QByteArray bytes;
+        int answers = 0; // line answers these bytes carry
     };
     struct Block {
         double target[3];
@@ -92,7 +107,8 @@ private:
     // False when the line must wait (planner full, motion to finish first).
     bool executeLine(const QByteArray &line, int number, long long now);
     void answer(int number, const QByteArray &text, long long now);
-    void reply(const QByteArray &text, long long now);
+    void reply(const QByteArray &text, long long now, int answers = 0);
+    int bufferedBytes() const;
     void writeNow(const QByteArray &bytes);
     QByteArray statusReport();
     void advanceMotion(long long now);
@@ -122,6 +138,17 @@ private:
     QByteArray m_nextReport;
     int m_lineCount = 0;
     int m_answered = 0;
+    int m_answersSent = 0;
+    int m_maxInFlight = 0;
+    int m_damageEvery = 0;
+    int m_reportCount = 0;
+    int m_damaged = 0;
+    std::map<int, int> m_alarmLines;
+    int m_rxCapacity = 128;
+    int m_dropped = 0;
+    long long m_sleepAtMs = -1;
+    int m_sleepLine = 0;
+    bool m_resetLosesPosition = false;
 
     bool m_silent = false;
     int m_answerDelayMs = 0;

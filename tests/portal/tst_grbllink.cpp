@@ -21,7 +21,8 @@ class TestGrblLink : public QObject {
     Q_OBJECT
 private slots:
     // The emulator answers each command with these lines; the exchange ends
-    // on the first that holds "ok", "error" or "End".
+    // on the first that holds "ok" or "error". The program end message and a
+    // report that cannot be read answer no line.
     void exchangeEndings_data()
     {
         QTest::addColumn<QByteArray>("replies");
@@ -29,14 +30,17 @@ private slots:
         QTest::addColumn<bool>("processEnded");
         QTest::addColumn<bool>("parsedOther");
         QTest::newRow("ok") << QByteArray("ok\r\n") << true << false << false;
-        QTest::newRow("program end ends and flags") << QByteArray("[MSG:Pgm End]\r\n") << true << true << false;
+        QTest::newRow("program end flags, does not end") << QByteArray("[MSG:Pgm End]\r\n") << false << true << true;
+        QTest::newRow("program end, then its ok") << QByteArray("[MSG:Pgm End]\r\nok\r\n") << true << true << true;
         QTest::newRow("error ends") << QByteArray("error:20\r\n") << true << false << false;
         QTest::newRow("bare line does not end") << QByteArray("\r\n") << false << false << true;
         QTest::newRow("status report does not end") << QByteArray("<Idle|MPos:0,0,0|FS:0,0>\r\n") << false << false
                                                     << true;
         QTest::newRow("report then ok") << QByteArray("<Run|MPos:1,0,0|FS:9,0>\r\nok\r\n") << true << false << true;
-        QTest::newRow("malformed report ends") << QByteArray("<Idle|MPos:abc,1,2|FS:0,0>\r\n") << true << false
-                                               << false;
+        QTest::newRow("unreadable report does not end") << QByteArray("<Idle|MPos:abc,1,2|FS:0,0>\r\n") << false
+                                                        << false << false;
+        QTest::newRow("unreadable report, then ok") << QByteArray("<Idle|MPos:a#c,1,2|FS:0,0>\r\nok\r\n") << true
+                                                    << false << false;
     }
     void exchangeEndings()
     {

@@ -385,7 +385,9 @@ private slots:
     }
 
     // A limit alarm locks Grbl until a reset: the run ends with the alarm's
-    // text and line, and Home or Unlock bring the machine back.
+    // text and line, and Home or Unlock bring the machine back. After a soft
+    // limit hit in motion the reset reports the position lost (ALARM:3): the
+    // first Unlock then says so once and leaves the machine locked.
     void limitAlarmEndsTheRun_data()
     {
         QTest::addColumn<int>("alarm");
@@ -417,23 +419,35 @@ private slots:
                 shown << message;
         });
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", program));
+        // Planner full: the switch is hit as line 16 arrives.
+        rig.emulator.alarmOnLine(rig.emulator.lines().size() + 16, alarm);
         rig.controller->runOrResume();
-        // Planner full: line 16 waits for its answer when the switch is hit.
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() >= 16; }, 3000));
-        rig.emulator.raiseAlarm(alarm);
         QVERIFY(rig.controller->waitForSender(3000));
         QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
         QTRY_COMPARE(shown.size(), 1);
         QCOMPARE(shown.first(), text + "\nThe G-code run was ended at line 16.");
         QVERIFY(rig.emulator.isLocked());
-        if (recovery == "home")
+        if (recovery == "home") {
             rig.controller->home();
-        else
+        } else {
             rig.controller->unlock();
+            QCOMPARE(rig.emulator.alarmsRaised(), (QList<int>{2, 3}));
+            QTRY_COMPARE(shown.size(), 2);
+            QCOMPARE(shown.last(), QString("The gantry was reset to leave the limit alarm, and Grbl then reported:\n"
+                                           "Alarm Message : Reset while in motion. Grbl cannot guarantee position. "
+                                           "Lost steps are likely. Re-homing is highly recommended.\nIt was not "
+                                           "unlocked: please home it, or click Unlock again to unlock it without "
+                                           "homing."));
+            QVERIFY(!rig.emulator.lines().contains("$X"));
+            QCOMPARE(rig.emulator.state(), QByteArray("Alarm"));
+            QCOMPARE(rig.controller->getStatusIndex(), 2);
+            rig.controller->unlock(); // the user's choice: unlocked without homing
+        }
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 3000));
         QVERIFY(!rig.emulator.isLocked());
         QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 2000);
         QCOMPARE(rig.controller->getIsMachineReferenced(), recovery == "home");
+        QCOMPARE(shown.size(), recovery == "home" ? 1 : 2);
         subscription.unsubscribe();
     }
 
@@ -492,19 +506,199 @@ private slots:
         QCOMPARE(rig.emulator.machineX(), 3.0);
     }
 
-    void alarmMidFileIsShown()
+    // Grbl skips a line it answers with error:N: the run ends there, held
+    // first and reset at rest as a stop, and says which line of the file
+    // failed and what the code means.
+    void errorEndsTheRun_data()
     {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("unsupported command") << 20 << "The line holds a G-code command that Grbl does not support.";
+        QTest::newRow("bad number") << 2 << "A number in the line is missing or cannot be read.";
+        QTest::newRow("code Grbl does not define") << 99 << "Grbl gives no meaning for this code.";
+    }
+    void errorEndsTheRun()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, meaning);
         QTemporaryDir dir;
         PortalRig rig;
+        rig.emulator.setMotionMs(100);
         rig.connect();
-        rig.emulator.failLine(2, 9);
-        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "err.gcode", "G1X1\nG1X2\nG1X3\n"));
+        QStringList shown;
+        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) {
+            if (!text.isEmpty())
+                shown << text;
+        });
+        // The third line sent is the file's fourth.
+        rig.emulator.failLine(rig.emulator.lines().size() + 3, code);
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "err.gcode", "G1X1\nG1X2\n; then\nM7\nG1X3\nG1X4\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(5000));
-        // error:N skips that line only; the run goes on.
-        QCOMPARE(rig.emulator.machineX(), 3.0);
-        rig.emulator.raiseAlarm(1);
-        QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
+        QTRY_COMPARE(shown, QStringList{QString("Grbl refused line 4 of the G-code file (error %1):\n%2\nThe run "
+                                                "was ended.")
+                                            .arg(code)
+                                            .arg(meaning)});
+        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2"}));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 3000));
+        const QByteArray log = rig.emulator.byteLog();
+        QVERIFY(log.indexOf("M7") < log.indexOf('!'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
+        QVERIFY(!rig.emulator.alarmsRaised().contains(3));
+        QTRY_VERIFY(!rig.controller->getIsStopping());
+        QVERIFY(!rig.controller->getIsRunActive());
+        subscription.unsubscribe();
+    }
+
+    // A reply that cannot be read and the program end message answer no
+    // line: each line waits for its own "ok", so Grbl never holds more than
+    // one unanswered line and its 128-byte buffer never overflows.
+    void eachLineGetsItsOwnAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("damageEvery"); // 0: no damaged report
+        QTest::addColumn<int>("answerDelayMs");
+        QByteArray moves;
+        for (int i = 1; i <= 60; ++i)
+            moves += "G1X" + QByteArray::number(i) + "Y" + QByteArray::number(1000 + i) + "\n";
+        QTest::newRow("damaged status reports") << moves << 3 << 0;
+        QTest::newRow("program end before the last line") << QByteArray("G1X1\nM2\nG1X2\nG1X3\nG1X4\nG1X5\n") << 0
+                                                           << 30;
+    }
+    void eachLineGetsItsOwnAnswer()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(int, damageEvery);
+        QFETCH(int, answerDelayMs);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(20);
+        rig.connect();
+        rig.emulator.damageEveryNthReport(damageEvery);
+        rig.emulator.setAnswerDelayMs(answerDelayMs);
+        const int before = rig.emulator.lines().size();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "run.gcode", program));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(20000));
+        QCOMPARE(rig.emulator.lines().mid(before), program.trimmed().split('\n'));
+        QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
+        QCOMPARE(rig.emulator.droppedBytes(), 0);
+        if (damageEvery > 0)
+            QVERIFY(rig.emulator.damagedReports() > 0);
+        else
+            QTRY_VERIFY(rig.controller->getIsProcessEnded());
+    }
+
+    // Grbl sends no status report while it homes; one asked for before "$H"
+    // still says "Alarm" and must not count: the state shows homing until
+    // its answer, then Idle, and the machine counts as homed.
+    void reportsFromBeforeHomingDoNotCount()
+    {
+        PortalRig rig;
+        rig.emulator.setHomingEnabled(true);
+        rig.emulator.setState("Alarm");
+        rig.emulator.setMotionMs(300); // the homing cycle's length
+        rig.create();
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 3000);
+        rig.emulator.setAnswerDelayMs(40); // reports asked for before "$H" arrive after it
+        QList<int> states;
+        const auto subscription =
+            rig.controller->getObservableStatusIndex().subscribe([&](const int &status) { states << status; });
+        states.clear();
+        rig.controller->home();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 3000);
+        subscription.unsubscribe();
+        QCOMPARE(states.first(), 4);
+        QCOMPARE(states.last(), 1);
+        QVERIFY2(!states.contains(2), qPrintable(QString::number(states.size())));
+        QVERIFY(rig.controller->getIsMachineReferenced());
+    }
+
+    // While a file runs, Grbl reports Idle in a dwell: no manual command
+    // may reach the machine then, only hold and stop.
+    void manualCommandsDuringRunAreRefused()
+    {
+        QTemporaryDir dir;
+        ScriptedUserDialogs dialogs;
+        dialogs.buttons << QMessageBox::Yes;
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setRelativeDistance(3);
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "dwell.gcode", "G1X1\nG4P0.6\nG1X2\n"));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->getIsRunActive());
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().contains("G4P0.6"); }, 3000));
+        QTRY_COMPARE(rig.controller->getStatusIndex(), 1); // Idle, in the dwell
+        const int before = rig.emulator.lines().size();
+        rig.controller->moveToRelativeCordinates(3);
+        rig.controller->goToAbsolutePosition();
+        rig.controller->resetZeroToCurrentPosition();
+        rig.controller->resetZeroToGivenPosition();
+        rig.controller->home();
+        rig.controller->unlock();
+        QVERIFY(rig.controller->waitForSender(5000));
+        QTRY_VERIFY(!rig.controller->getIsRunActive());
+        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X2"}));
+        QCOMPARE(rig.emulator.machineX(), 2.0);
+        QCOMPARE(dialogs.calls.size(), 0);
+        // After the run the same commands act again.
+        rig.controller->moveToRelativeCordinates(3);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 5.0; }, 2000));
+    }
+
+    // Disconnect puts Grbl to sleep and resets it only once it sleeps: a
+    // reset written right behind "$SLP" pre-empts it.
+    void disconnectSleepsBeforeTheReset()
+    {
+        PortalRig rig;
+        rig.connect();
+        rig.controller->setStartSerialPortConnection(false);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 2000));
+        QVERIFY(rig.emulator.output().contains("[MSG:Sleeping]"));
+        // A reset wakes a sleeping Grbl into the alarm that asks for homing.
+        QCOMPARE(rig.emulator.state(), QByteArray("Alarm"));
+        const QByteArray log = rig.emulator.byteLog();
+        QVERIFY(log.indexOf("$SLP\n") < log.indexOf('\x18'));
+    }
+
+    // The waits of a limit alarm's reset, of Disconnect and of closing the
+    // module let the window's thread go on (painting, timers) meanwhile.
+    void waitsKeepTheWindowResponsive_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("unlock after a limit alarm") << "unlock";
+        QTest::newRow("disconnect") << "disconnect";
+        QTest::newRow("close") << "close";
+    }
+    void waitsKeepTheWindowResponsive()
+    {
+        QFETCH(QString, operation);
+        PortalRig rig;
+        rig.connect();
+        if (operation == "unlock") {
+            rig.emulator.raiseAlarm(1);
+            QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
+        }
+        // Slow answers: each wait lasts a while.
+        rig.emulator.setAnswerDelayMs(150);
+        bool inside = true;
+        bool ranInside = false;
+        QTimer::singleShot(0, [&] { ranInside = inside; });
+        if (operation == "unlock")
+            rig.controller->unlock();
+        else if (operation == "disconnect")
+            rig.controller->setStartSerialPortConnection(false);
+        else
+            rig.controller.reset();
+        inside = false;
+        QVERIFY(ranInside);
+        if (operation == "unlock")
+            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 3000));
+        else
+            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.output().contains("[MSG:Sleeping]"); }, 3000));
     }
 
     // The port vanishes mid-stream: the run ends, the connection closes, the user is told.

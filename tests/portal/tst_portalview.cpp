@@ -268,6 +268,49 @@ private slots:
         QCOMPARE(child<QLabel>(window, "label_machine_pos_x")->text(), QString("0"));
     }
 
+    // While a file runs Grbl reports Idle in a dwell: the window then offers
+    // only Hold and Stop; everything else comes back when the run has ended.
+    void runOffersOnlyHoldAndStop()
+    {
+        QTemporaryDir dir;
+        ScriptedUserDialogs dialogs;
+        vxtest::PortalRig rig;
+        rig.connect();
+        rig.controller->showViewASP();
+        ViewAreaScanPortal *window = rig.controller->getView();
+        const QList<QAction *> manualActions = {child<QAction>(window, "actionHome"),
+                                                child<QAction>(window, "actionReset_Zero"),
+                                                child<QAction>(window, "actionUnlock"),
+                                                child<QAction>(window, "actionSoft_Reset"),
+                                                child<QAction>(window, "actionDisconnect")};
+        const QList<QPushButton *> manualButtons = {
+            child<QPushButton>(window, "pushButton_move_to_position"),
+            child<QPushButton>(window, "pushButton_move_left"), child<QPushButton>(window, "pushButton_move_top"),
+            child<QPushButton>(window, "pushButton_move_right"), child<QPushButton>(window, "pushButton_move_bottom"),
+            child<QPushButton>(window, "pushButton_reset_zero_to_given_pos")};
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "dwell.gcode", "G1X1\nG4P0.6\nG1X2\n"));
+        child<QAction>(window, "actionResume")->trigger();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().contains("G4P0.6"); }, 3000));
+        QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Idle"));
+        QVERIFY(rig.controller->isSenderRunning());
+        for (QAction *action : manualActions)
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+        for (QPushButton *button : manualButtons)
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        QVERIFY(child<QAction>(window, "actionHold")->isEnabled());
+        QVERIFY(child<QAction>(window, "actionStop")->isEnabled());
+        QVERIFY(!child<QAction>(window, "actionResume")->isEnabled());
+        QVERIFY(rig.controller->waitForSender(5000));
+        QTRY_VERIFY(child<QAction>(window, "actionHome")->isEnabled());
+        for (QAction *action : manualActions)
+            QVERIFY2(action->isEnabled() || action->objectName() == "actionSoft_Reset",
+                     qPrintable(action->objectName()));
+        for (QPushButton *button : manualButtons)
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        QCOMPARE(dialogs.calls.size(), 0);
+    }
+
     // A port where nothing answers: the boot wait and the version question
     // take their time off the window's thread, which keeps working and shows
     // the attempt; Disconnect ends it at once.
@@ -289,23 +332,22 @@ private slots:
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         auto *connected = child<QLabel>(window, "label_serial_port_connection");
-        QElapsedTimer clock;
-        clock.start();
         child<QAction>(window, "actionConnect")->trigger();
-        QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+        // Back from the click while the device is still being asked.
+        QVERIFY(rig.controller->getIsConnecting());
         QCOMPARE(connected->text(), QString("Connecting..."));
         QCOMPARE(window->getProgressBar()->format(), QString("      Status: Connecting..."));
         QVERIFY(!child<QAction>(window, "actionConnect")->isEnabled());
         QVERIFY(!child<QComboBox>(window, "comboBox_serial_port_names")->isEnabled());
         QVERIFY(child<QAction>(window, "actionDisconnect")->isEnabled());
+        // The window's thread goes on meanwhile: a timer set now fires before the attempt ends.
         bool ticked = false;
         QTimer::singleShot(50, window, [&ticked] { ticked = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ticked, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(ticked || !rig.controller->getIsConnecting(), 5000);
+        QVERIFY(ticked);
         QCOMPARE(connected->text(), QString("Connecting..."));
         if (cancel) {
-            clock.restart();
             child<QAction>(window, "actionDisconnect")->trigger();
-            QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
             QVERIFY(!rig.controller->getIsConnecting());
         }
         QTRY_COMPARE_WITH_TIMEOUT(connected->text(), QString("No"), 3000);

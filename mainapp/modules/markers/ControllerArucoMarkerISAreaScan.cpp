@@ -108,7 +108,15 @@ void ControllerArucoMarkerIS::runOnTimerASPHome()
             stopAutomatedAreaScan();
             return;
         }
-        if (portal->getStatusIndex() != 2)
+        const int status = portal->getStatusIndex();
+        if (status == 1) {
+            // Grbl needs no homing ($22=0) or was unlocked already: it never
+            // reports Alarm. The sweep stage asks unless the machine was homed.
+            timerASPHome->stop();
+            timerASPDefaultGCode->start(automatedScanTimerInterval);
+            return;
+        }
+        if (status != 2)
             return;
         portal->home();
         timerASPHome->stop();
@@ -144,14 +152,15 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
         if (status != 1)
             return;
         if (!portal->getIsMachineReferenced()) {
-            // Unlocked without homing: the sweep would start from an unknown place.
+            // Not homed in this connection: the sweep would start from an unknown place.
             if (scanUnreferencedDeclined)
                 return;
             timerASPDefaultGCode->stop();
             const auto answer = UserDialogs::instance()->question(
                 dialogParent(), tr("Automated Scan"),
-                tr("The gantry was unlocked without homing, so its position is not referenced.\nSweep the board "
-                   "from this position anyway?"),
+                tr("The gantry has not been homed since it was connected, so its position is not referenced.\n"
+                   "The helper program sweeps X 0 to 594 mm and Y 0 to 420 mm from the work origin, which must be "
+                   "the board's lower left corner.\nSweep the board from this position anyway?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (!scanTimersConnected)
                 return; // stopped while the question was open
@@ -165,8 +174,8 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
             }
         }
         timerASPDefaultGCode->stop();
-        if (scanWaiting)
-            model->setProgressMessage(tr("Automated scan: the gantry sweeps the board."));
+        model->setProgressMessage(tr("Automated scan: the gantry sweeps the board from the work origin, which must "
+                                     "be the board's lower left corner."));
         portal->runOrResume();
         timerASPGeneratedGCode->start(automatedScanTimerInterval);
     } catch (...) {

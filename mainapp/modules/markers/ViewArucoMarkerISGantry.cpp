@@ -6,6 +6,7 @@
 #include "drawing/QuietUpdate.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
+#include "modules/portal/GantryControls.h"
 #include "ui_ViewArucoMarkerIS.h"
 
 void ViewArucoMarkerIS::updateConnectionControls(bool open)
@@ -14,12 +15,18 @@ void ViewArucoMarkerIS::updateConnectionControls(bool open)
     vx::quietly(ui->actionConnect, [open](QAction *a) { a->setChecked(open); });
     vx::quietly(ui->pushButton_asp_ao_connect, [open](QPushButton *b) { b->setChecked(open); });
     ui->comboBox_serial_port_names->setEnabled(!open);
-    for (QAction *action : {ui->actionHold, ui->actionRun_or_Resume, ui->actionStop, ui->actionHome,
-                            ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
+    // While a file runs only hold, resume and stop reach the machine.
+    const bool run = controller->getControllerAreaScanPortal()->getIsRunActive();
+    for (QAction *action : {ui->actionHold, ui->actionRun_or_Resume, ui->actionStop})
         action->setEnabled(open);
-    for (QPushButton *button : {ui->pushButton_asp_ao_home, ui->pushButton_asp_ao_run_or_resume,
-                                ui->pushButton_asp_ao_stop, ui->pushButton_asp_ao_hold})
+    for (QAction *action : {ui->actionHome, ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
+        action->setEnabled(open && !run);
+    for (QPushButton *button : {ui->pushButton_asp_ao_run_or_resume, ui->pushButton_asp_ao_stop,
+                                ui->pushButton_asp_ao_hold})
         button->setEnabled(open);
+    ui->pushButton_asp_ao_home->setEnabled(open && !run);
+    ui->actionConnect->setEnabled(!run);
+    ui->pushButton_asp_ao_connect->setEnabled(!run);
 }
 
 void ViewArucoMarkerIS::updateStatusDisplay(int status)
@@ -29,51 +36,22 @@ void ViewArucoMarkerIS::updateStatusDisplay(int status)
     ui->label_asp_status->setText("     " + statusNames.at(status));
     ui->label_asp_status->setStyleSheet(QString("background-color: %1; color: %2;")
                                             .arg(statusBackgroundColors.at(status), statusTextColors.at(status)));
-    const QList<QAction *> actions = {ui->actionHold, ui->actionRun_or_Resume, ui->actionStop,
-                                      ui->actionHome, ui->actionSoft_Reset,    ui->actionReset_Zero};
-    const QList<QPushButton *> buttons = {ui->pushButton_reset_zero_to_given_pos, ui->pushButton_asp_ao_home,
-                                          ui->pushButton_asp_ao_run_or_resume, ui->pushButton_asp_ao_stop,
-                                          ui->pushButton_asp_ao_hold};
-    const QList<QPushButton *> moves = {ui->pushButton_move_to_absolute_position, ui->pushButton_move_left,
-                                        ui->pushButton_move_top, ui->pushButton_move_right,
-                                        ui->pushButton_move_bottom};
-    for (QAction *a : actions)
-        a->setEnabled(false);
-    for (QPushButton *b : buttons)
-        b->setEnabled(false);
-    switch (status) {
-    case 1:
-        for (QAction *a : actions)
-            a->setEnabled(true);
-        for (QPushButton *b : buttons)
-            b->setEnabled(true);
-        break;
-    case 2:
-        ui->actionSoft_Reset->setEnabled(true);
-        ui->actionHome->setEnabled(true);
-        ui->pushButton_asp_ao_home->setEnabled(true);
-        break;
-    case 3:
-        ui->actionHold->setEnabled(true);
-        ui->actionStop->setEnabled(true);
-        ui->pushButton_asp_ao_hold->setEnabled(true);
-        ui->pushButton_asp_ao_stop->setEnabled(true);
-        break;
-    case 5:
-        ui->actionRun_or_Resume->setEnabled(true);
-        ui->actionStop->setEnabled(true);
-        ui->pushButton_asp_ao_run_or_resume->setEnabled(true);
-        ui->pushButton_asp_ao_stop->setEnabled(true);
-        break;
-    case 6:
-        ui->actionRun_or_Resume->setEnabled(true);
-        ui->pushButton_asp_ao_run_or_resume->setEnabled(true);
-        break;
-    default:
-        break;
-    }
-    for (QPushButton *b : moves)
-        b->setEnabled(status == 1);
+    const vx::GantryControls allowed =
+        vx::gantryControls(status, controller->getControllerAreaScanPortal()->getIsRunActive());
+    ui->actionHold->setEnabled(allowed.hold);
+    ui->pushButton_asp_ao_hold->setEnabled(allowed.hold);
+    ui->actionRun_or_Resume->setEnabled(allowed.resume);
+    ui->pushButton_asp_ao_run_or_resume->setEnabled(allowed.resume);
+    ui->actionStop->setEnabled(allowed.stop);
+    ui->pushButton_asp_ao_stop->setEnabled(allowed.stop);
+    ui->actionHome->setEnabled(allowed.home);
+    ui->pushButton_asp_ao_home->setEnabled(allowed.home);
+    ui->actionSoft_Reset->setEnabled(allowed.softReset);
+    ui->actionReset_Zero->setEnabled(allowed.resetZero);
+    ui->pushButton_reset_zero_to_given_pos->setEnabled(allowed.resetZero);
+    for (QPushButton *b : {ui->pushButton_move_to_absolute_position, ui->pushButton_move_left, ui->pushButton_move_top,
+                           ui->pushButton_move_right, ui->pushButton_move_bottom})
+        b->setEnabled(allowed.moves);
 }
 
 // The gantry's commands, on the gantry controller.

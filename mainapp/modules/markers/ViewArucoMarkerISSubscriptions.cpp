@@ -150,6 +150,10 @@ void ViewArucoMarkerIS::subscribe()
         [this](const bool &open) { updateConnectionControls(open); });
     m_subscriptions << portal->getObservableStatusIndex().subscribe(
         [this](const int &status) { updateStatusDisplay(status); });
+    m_subscriptions << portal->getObservableIsRunActive().subscribe([this, portal](const bool &) {
+        updateConnectionControls(portal->getIsSerialPortOpen());
+        updateStatusDisplay(portal->getStatusIndex());
+    });
     m_subscriptions << portal->getObservableSelectedGCodeFileNameNPath().subscribe(
         [this](const QString &path) { ui->label_gcode_file_name->setText(QFileInfo(path).fileName()); });
     m_subscriptions << portal->getObservableWorkPosXY().subscribe([this](const QPointF &p) {

@@ -4,7 +4,12 @@
 // file per concern: ControllerAreaScanPortal Connection, StatusPoll, GCodeRun,
 // Commands and Window.
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
@@ -56,7 +61,7 @@ ControllerAreaScanPortal::~ControllerAreaScanPortal()
     m_model->setIsStopping(true);
     stopConnection();
     // A run still going reads the model and the port: it ends at its next read.
-    m_senderTask.waitForFinished();
+    waitResponsively([this] { return m_senderTask.isFinished(); }, -1);
     for (const auto &subscription : m_subscriptions)
         subscription.unsubscribe();
     if (m_window) {
@@ -149,6 +154,33 @@ rx::Observable<bool> ControllerAreaScanPortal::getObservableIsConnecting() const
 bool ControllerAreaScanPortal::getIsConnecting() const { return m_model->getIsConnecting(); }
 bool ControllerAreaScanPortal::getIsMachineReferenced() const { return m_link->isReferenced(); }
 
+bool ControllerAreaScanPortal::waitResponsively(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(qint64(timeoutMs < 0 ? -1 : timeoutMs));
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool onGuiThread = app && QThread::currentThread() == app->thread();
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        if (onGuiThread) {
+            // Clicks meanwhile wait: they would start new commands halfway through this one.
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            QThread::msleep(5);
+        }
+    }
+    return true;
+}
+
+rx::Observable<bool> ControllerAreaScanPortal::getObservableIsRunActive() const
+{
+    return m_model->getObservableIsRunActive();
+}
+bool ControllerAreaScanPortal::getIsRunActive() const { return m_model->getIsRunActive(); }
+void ControllerAreaScanPortal::setIsRunActive(bool active) { m_model->setIsRunActive(active); }
+
 void ControllerAreaScanPortal::setExchangeTimeoutMs(int ms)
 {
     if (ms > 0)
@@ -179,7 +211,13 @@ void ControllerAreaScanPortal::setSelectedSerialPortIndex(int index)
         m_model->setSelectedSerialPortName(names.at(index));
 }
 void ControllerAreaScanPortal::setIsSerialPortOpen(bool open) { m_model->setIsSerialPortOpen(open); }
-void ControllerAreaScanPortal::setStatusIndex(int index) { m_model->setStatusIndex(index); }
+void ControllerAreaScanPortal::setStatusIndex(int index)
+{
+    // Delivered late from a report read before homing answered: it shows the machine before homing.
+    if (m_link && m_link->isAwaitingHomingAnswer())
+        return;
+    m_model->setStatusIndex(index);
+}
 void ControllerAreaScanPortal::setMachinePosXY(QPointF position) { m_model->setMachinePosXY(position); }
 void ControllerAreaScanPortal::setWorkPosXY(QPointF position) { m_model->setWorkPosXY(position); }
 void ControllerAreaScanPortal::setFeedRate(int feedRate) { m_model->setFeedRate(feedRate); }

@@ -78,6 +78,10 @@ public:
     bool getIsMachineReferenced() const;
     // Whether a G-code run is under way on the pool.
     bool isSenderRunning() const;
+    // From the start of a G-code run until the GUI thread learnt of its end;
+    // meanwhile only hold, resume and stop reach the machine.
+    rx::Observable<bool> getObservableIsRunActive() const;
+    bool getIsRunActive() const;
     // Waits (at most timeoutMs) for a G-code run to end; true when none runs.
     bool waitForSender(int timeoutMs);
 
@@ -105,6 +109,8 @@ public slots:
     void setRelativeDistance(float distance);
     void setResetZeroPositionX(float x);
     void setResetZeroPositionY(float y);
+    // The windows' view of a run; the run itself keeps it (see getIsRunActive).
+    void setIsRunActive(bool active);
 
     SerialPortPtr getSerial() const;
     std::uint32_t getBaudRate() const;
@@ -173,8 +179,16 @@ private:
     void finishSerialConnection(int attempt, bool grbl, const QString &portName);
     // Ends an identification under way and waits for its task.
     void cancelConnecting();
-    // A Grbl locked by a limit alarm is reset first, so that the next line is read.
-    void resetWhenLocked();
+    // A Grbl locked by a limit alarm is reset first, so that the next line is
+    // read. Returns the alarm the reset raised (0: none); with quiet set its
+    // text is left to the caller.
+    int resetWhenLocked(bool quiet);
+    // Manual commands never reach a running program.
+    bool refusedDuringRun(const char *what) const;
+    // Waits on the GUI thread until done() or timeoutMs (-1: no limit) while
+    // the windows keep painting and timers run; user input waits until after.
+    // True when done() held.
+    bool waitResponsively(const std::function<bool()> &done, int timeoutMs);
 
     ModelAreaScanPortal *m_model;
     ViewAreaScanPortal *m_window = nullptr;
@@ -190,6 +204,7 @@ private:
     std::atomic<bool> m_identifyCancel{false};
     int m_connectAttempt = 0;
     int m_answerWatchdogMs = 3000;
+    int m_runNumber = 0;
 
     // Set by stop, cleared when a run starts: ends the run even when the
     // stop itself is completed or cancelled by a status report meanwhile.

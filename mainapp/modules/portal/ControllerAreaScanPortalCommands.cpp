@@ -4,8 +4,8 @@
 // moves and zeroing. Motion goes only to a device that answered as Grbl.
 
 #include <QDebug>
-#include <QDeadlineTimer>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "drawing/UserDialogs.h"
 #include "modules/portal/ControllerAreaScanPortalShared.h"
@@ -14,6 +14,19 @@
 #include "modules/portal/GrblSerial.h"
 
 using portalcontroller::kHomeIndex;
+
+namespace {
+// How long Grbl may take to answer "$SLP" before the reset goes anyway.
+constexpr int kSleepAnswerMs = 1000;
+} // namespace
+
+bool ControllerAreaScanPortal::refusedDuringRun(const char *what) const
+{
+    if (!m_senderTask.isRunning() && !m_model->getIsRunActive())
+        return false;
+    qCWarning(lcPortal) << "Not sent while a G-code file runs:" << what;
+    return true;
+}
 
 bool ControllerAreaScanPortal::canMove(const char *what) const
 {
@@ -42,28 +55,35 @@ void ControllerAreaScanPortal::handleExchangeTimeout(const QByteArray &command)
     setFeedBackMessage(tr("The gantry did not answer within %1 seconds.").arg(getExchangeTimeoutMs() / 1000.0));
 }
 
-void ControllerAreaScanPortal::resetWhenLocked()
+int ControllerAreaScanPortal::resetWhenLocked(bool quiet)
 {
     if (!m_link->needsReset())
-        return;
+        return 0;
     qCInfo(lcPortal) << "Resetting Grbl, locked by a limit alarm";
+    const int alarmsBefore = m_link->alarmCount();
+    m_link->setAlarmsQuiet(quiet);
     softReset();
-    // The poll reads the welcome line that ends the lock; lines written
-    // before it are thrown away by the reset.
-    QDeadlineTimer deadline(getExchangeTimeoutMs());
-    while (m_link->needsReset() && !deadline.hasExpired() && m_model->getSerial())
-        QThread::msleep(5);
+    // The poll reads the welcome line that ends the lock (an alarm the reset
+    // raises comes before it); lines written before it are thrown away by the reset.
+    waitResponsively([this] { return !m_link->needsReset() || !m_model->getSerial(); }, getExchangeTimeoutMs());
     m_link->clearNeedsReset();
+    m_link->setAlarmsQuiet(false);
+    return m_link->alarmCount() != alarmsBefore ? m_link->lastAlarm() : 0;
 }
 
 void ControllerAreaScanPortal::home()
 {
+    if (refusedDuringRun("home"))
+        return;
     m_model->setStatusIndex(kHomeIndex);
     if (!canMove("home"))
         return;
-    resetWhenLocked();
+    resetWhenLocked(false);
     flush();
+    m_link->expectHomingAnswer();
     m_link->write("$H\n");
+    // A report of the reset above may have been shown meanwhile.
+    m_model->setStatusIndex(kHomeIndex);
     qCInfo(lcPortal) << "Homming";
 }
 
@@ -94,9 +114,20 @@ void ControllerAreaScanPortal::stop()
 
 void ControllerAreaScanPortal::unlock()
 {
-    if (!canMove("unlock"))
+    if (refusedDuringRun("unlock") || !canMove("unlock"))
         return;
-    resetWhenLocked();
+    const int alarm = resetWhenLocked(true);
+    if (alarm != 0) {
+        // The reset that ended the limit alarm raised another one (after a soft
+        // limit hit in motion Grbl reports the position lost): the machine is
+        // not unlocked behind the user's back, and one message tells what holds now.
+        qCWarning(lcPortal) << "The reset after the limit alarm raised ALARM:" << alarm << "; not unlocked";
+        setFeedBackMessage(
+            tr("The gantry was reset to leave the limit alarm, and Grbl then reported:\n%1\nIt was not unlocked: "
+               "please home it, or click Unlock again to unlock it without homing.")
+                .arg(ModelAreaScanPortal::alarmText("ALARM:" + QByteArray::number(alarm))));
+        return;
+    }
     m_link->write("$X\n");
 }
 
@@ -113,17 +144,26 @@ void ControllerAreaScanPortal::flushAndSetToAlarm()
     // Only a device known to be Grbl is put to sleep and reset.
     if (!m_model->getSerial() || !m_identified.load())
         return;
-    // A reset in motion loses the position (ALARM:3): a moving machine is
-    // held first, and reset once it rests.
-    if (!m_link->holdUntilAtRest(getExchangeTimeoutMs()))
-        qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
-    m_link->flushInput();
-    m_link->write("$SLP\n");
-    m_link->write(QByteArray("\x18\n", 2));
+    const int timeoutMs = getExchangeTimeoutMs();
+    // Holding and the sleep's answer take up to seconds: on the pool, while the window paints.
+    QFuture<void> task = QtConcurrent::run([this, timeoutMs] {
+        // A reset in motion loses the position (ALARM:3): a moving machine is
+        // held first, and reset once it rests.
+        if (!m_link->holdUntilAtRest(timeoutMs))
+            qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
+        m_link->flushInput();
+        // A reset pre-empts a "$SLP" that Grbl has not acted on yet: it waits for the answer.
+        if (!m_link->sleepMachine(kSleepAnswerMs))
+            qCWarning(lcPortal) << "The gantry did not confirm that it sleeps";
+        m_link->write(QByteArray("\x18\n", 2));
+    });
+    waitResponsively([&task] { return task.isFinished(); }, -1);
 }
 
 void ControllerAreaScanPortal::goToAbsolutePosition()
 {
+    if (refusedDuringRun("move"))
+        return;
     if (!canMove("move"))
         return;
     m_link->write("G90\n");
@@ -135,6 +175,8 @@ void ControllerAreaScanPortal::goToAbsolutePosition()
 
 void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
 {
+    if (refusedDuringRun("jog"))
+        return;
     if (!canMove("jog"))
         return;
     m_link->write("G91\n");
@@ -162,12 +204,16 @@ void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
 
 void ControllerAreaScanPortal::resetZeroToCurrentPosition()
 {
+    if (refusedDuringRun("zero"))
+        return;
     if (canMove("zero"))
         sendCommand("G10 L20 P1 X0 Y0 Z0", true);
 }
 
 void ControllerAreaScanPortal::resetZeroToGivenPosition()
 {
+    if (refusedDuringRun("set origin"))
+        return;
     const auto answer = UserDialogs::instance()->question(
         nullptr, tr("Set origin"),
         tr("Are you sure you want to set the current working position to the specified position?"),

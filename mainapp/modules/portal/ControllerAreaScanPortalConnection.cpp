@@ -157,7 +157,7 @@ void ControllerAreaScanPortal::cancelConnecting()
     ++m_connectAttempt;
     if (m_identifyTask.isRunning()) {
         m_identifyCancel = true;
-        m_identifyTask.waitForFinished();
+        waitResponsively([this] { return m_identifyTask.isFinished(); }, -1);
     }
     m_model->setIsConnecting(false);
 }

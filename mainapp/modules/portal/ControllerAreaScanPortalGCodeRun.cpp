@@ -25,10 +25,7 @@ bool ControllerAreaScanPortal::isSenderRunning() const { return m_senderTask.isR
 
 bool ControllerAreaScanPortal::waitForSender(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_senderTask.isRunning() && !deadline.hasExpired())
-        QThread::msleep(5);
-    return !m_senderTask.isRunning();
+    return waitResponsively([this] { return !m_senderTask.isRunning(); }, timeoutMs);
 }
 
 void ControllerAreaScanPortal::runGCodeSender()
@@ -72,13 +69,31 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         options.runLine = fileLine;
         // A dwell keeps Grbl resting without an answer for as long as it lasts.
         options.stallMs = m_answerWatchdogMs + grbl::dwellMs(*line);
-        const GrblLink::Ending ending = m_link->exchange(*line, true, options).ending;
+        const GrblLink::Result result = m_link->exchange(*line, true, options);
+        const GrblLink::Ending ending = result.ending;
         sent = true;
         if (ending == GrblLink::Ending::Stalled) {
             // An answer was lost on the line: without this the run would wait for good.
             qCWarning(lcPortal) << "The gantry stopped answering at line" << fileLine << "of" << path;
             emit m_model->on_setFeedBackMessage(
                 tr("The gantry stopped answering at line %1 of the G-code file.\nThe run was ended.").arg(fileLine));
+            return;
+        }
+        if (ending == GrblLink::Ending::Error) {
+            // Grbl skipped this line: the rest of the file would run without it.
+            // Held first, as a stop does; the reset follows once the machine rests.
+            hold();
+            m_runCancelled = true;
+            m_model->setIsStopping(true);
+            qCWarning(lcPortal).noquote() << QStringLiteral("Grbl answered error:%1 to line %2 of %3; the run was ended")
+                                                 .arg(result.errorCode)
+                                                 .arg(fileLine)
+                                                 .arg(path);
+            emit m_model->on_setFeedBackMessage(
+                tr("Grbl refused line %1 of the G-code file (error %2):\n%3\nThe run was ended.")
+                    .arg(fileLine)
+                    .arg(result.errorCode)
+                    .arg(ModelAreaScanPortal::errorText(result.errorCode)));
             return;
         }
         if (ending == GrblLink::Ending::Alarm) {
@@ -109,7 +124,18 @@ void ControllerAreaScanPortal::runInSeperateThread()
         return;
     m_runCancelled = false;
     m_model->cancelStopQuietly();
-    m_senderTask = QtConcurrent::run([this] { runGCodeSender(); });
+    m_model->setIsRunActive(true);
+    const int run = ++m_runNumber;
+    m_senderTask = QtConcurrent::run([this, run] {
+        runGCodeSender();
+        // The windows follow the run on the GUI thread; a later run keeps its own state.
+        QMetaObject::invokeMethod(
+            this, [this, run] {
+                if (run == m_runNumber)
+                    m_model->setIsRunActive(false);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ControllerAreaScanPortal::runOrResume()

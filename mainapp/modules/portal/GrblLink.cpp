@@ -18,6 +18,30 @@ constexpr int kHomeIndex = 4;
 constexpr int kHoldIndex = 5;
 // A device that stays silent this long while being asked for its state has none to give.
 constexpr int kSilenceMs = 300;
+// Homing that has not answered after this long has lost its answer: reports count again.
+constexpr long long kHomingAnswerMaxMs = 120000;
+
+long long steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int errorNumber(const QByteArray &line)
+{
+    const int at = line.indexOf("error:");
+    if (at < 0)
+        return 0;
+    int end = at + 6;
+    while (end < line.size() && end < at + 9 && line.at(end) >= '0' && line.at(end) <= '9')
+        ++end;
+    return line.mid(at + 6, end - at - 6).toInt();
+}
+
+void logUnreadable(const QByteArray &line)
+{
+    qWarning().noquote() << "Gantry: a reply that could not be read answers no line:" << line.left(60).trimmed();
+}
 
 int alarmNumber(const QByteArray &line)
 {
@@ -167,27 +191,25 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 continue;
             const QByteArray line(text.data(), int(text.size()));
             if (line.size() > GrblReplyParser::kMaxReplyLength) {
-                parseLine(line, options.runLine, nullptr); // refused and logged
-                result.ending = Ending::Malformed;
-                break;
+                // Refused and logged; the line's own answer is still to come.
+                parseLine(line, options.runLine, nullptr);
+                continue;
             }
             if (grbl::isOk(line)) {
+                noteAnswer(true);
                 result.ending = Ending::Answered;
                 break;
             }
             if (grbl::isError(line)) {
+                noteAnswer(false);
                 result.ending = Ending::Error;
-                break;
-            }
-            if (grbl::isEnd(line)) {
-                parseLine(line, options.runLine, nullptr);
-                result.ending = Ending::ProgramEnd;
+                result.errorCode = errorNumber(line);
                 break;
             }
             GrblReply reply;
             if (!parseLine(line, options.runLine, &reply)) {
-                result.ending = Ending::Malformed;
-                break;
+                logUnreadable(line);
+                continue;
             }
             result.parsedOther = true;
             if (options.endOnAlarm && (reply.alarm || reply.status == kAlarmIndex)) {
@@ -280,6 +302,54 @@ bool GrblLink::holdUntilAtRest(int timeoutMs)
     return false;
 }
 
+bool GrblLink::sleepMachine(int timeoutMs)
+{
+    std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        if (!write("$SLP\n"))
+            return false;
+        while (clock.elapsed() < timeoutMs) {
+            const QByteArray line = readLine();
+            if (line.isEmpty() || line.size() > GrblReplyParser::kMaxReplyLength)
+                continue;
+            // Grbl sets its sleep going before it answers: either line means it sleeps.
+            if (line.contains("[MSG:Sleeping]") || grbl::isOk(line))
+                return true;
+            if (grbl::isError(line)) {
+                qWarning().noquote() << "Gantry: Grbl refused to sleep:" << line.trimmed();
+                return false;
+            }
+            parseLine(line, 0, nullptr);
+        }
+    } catch (const std::exception &e) {
+        noteError("sleep", e);
+    }
+    return false;
+}
+
+void GrblLink::expectHomingAnswer() { m_homingSince = steadyMs(); }
+
+bool GrblLink::isAwaitingHomingAnswer() const
+{
+    const long long since = m_homingSince.load();
+    return since >= 0 && steadyMs() - since < kHomingAnswerMaxMs;
+}
+
+void GrblLink::noteAnswer(bool ok)
+{
+    if (m_homingSince.exchange(-1) < 0)
+        return;
+    // Homing answers "ok" once the machine has found its switches.
+    if (ok) {
+        m_referenced = true;
+        m_homingSeen = false;
+    }
+}
+
 bool GrblLink::readSerialLine()
 {
     try {
@@ -305,10 +375,14 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
                              << line.left(40);
         return false;
     }
-    if (grbl::isWelcome(line))
+    if (grbl::isWelcome(line)) {
         m_needsReset = false;
-    else if (line.contains("Reset to continue"))
+        m_homingSince = -1;
+    } else if (line.contains("Reset to continue")) {
         m_needsReset = true;
+    } else if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line))) {
+        noteAnswer(grbl::isOk(line));
+    }
     if (reply.processEnded)
         emit m_model->on_setIsProcessEnded(true);
     if (reply.error)
@@ -319,12 +393,16 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
         if (alarm == 1 || alarm == 2)
             m_needsReset = true;
         clearReferenced();
-        if (runLine > 0)
+        m_homingSince = -1;
+        m_lastAlarm = alarm;
+        ++m_alarmCount;
+        // Quiet: whoever asked for it tells the user what the alarm means now.
+        if (!m_alarmsQuiet && runLine > 0)
             emit m_model->on_setFeedBackMessage(
                 ModelAreaScanPortal::alarmText(line) + "\n" +
                 QCoreApplication::translate("ControllerAreaScanPortal", "The G-code run was ended at line %1.")
                     .arg(runLine));
-        else
+        else if (!m_alarmsQuiet)
             m_model->setAlarmFeedBackMessage(line);
         emit m_model->on_setStatusIndex(kAlarmIndex);
     }
@@ -336,6 +414,12 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
         return false;
     if (reply.hasWorkPos)
         emit m_model->on_setWorkPosXY(reply.workPos);
+    if (isAwaitingHomingAnswer()) {
+        // Asked for before "$H": it shows the machine as it was before homing.
+        if (reply.hasFeed)
+            emit m_model->on_setFeedRate(reply.feed);
+        return true;
+    }
     if (reply.status >= 0 && reply.status != m_model->getStatusIndex())
         emit m_model->on_setStatusIndex(reply.status);
     if (reply.status == kHomeIndex) {

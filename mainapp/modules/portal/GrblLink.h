@@ -22,7 +22,7 @@ public:
     enum class Ending {
         Answered,   // "ok", or the machine came to rest (waitUntilIdle)
         Error,      // "error:N"
-        ProgramEnd, // a line holding "End"
+        ProgramEnd, // a line holding "End" (no longer ends an exchange: its "ok" follows)
         Malformed,  // a report that could not be read, or a line longer than Grbl sends
         Stopped,    // stop requested or cancelled
         PortGone,   // no port, a closed one, or a serial error
@@ -43,6 +43,7 @@ public:
     struct Result {
         Ending ending = Ending::PortGone;
         bool parsedOther = false; // a line other than the answer was parsed
+        int errorCode = 0;        // N of "error:N" (Ending::Error), 0 when unreadable
     };
 
     explicit GrblLink(ModelAreaScanPortal *model);
@@ -51,8 +52,9 @@ public:
     bool write(const QByteArray &bytes);
     bool flushInput();
 
-    // Writes one command and reads until a line holds "ok", "error" or "End",
-    // or one of the other endings of Options happens.
+    // Writes one command and reads until a line holds "ok" or "error", or one
+    // of the other endings of Options happens. A reply that cannot be read,
+    // and the program end message, answer no line: reading goes on.
     Result exchange(QByteArray command, bool appendNewline, const Options &options);
     // The exchange as the rest of the program knows it: true when a line
     // other than the answer was parsed.
@@ -68,6 +70,21 @@ public:
     // rests, then polls until it reports Hold:0 at rest, Idle or Alarm.
     // False when it did not within timeoutMs (or never answered).
     bool holdUntilAtRest(int timeoutMs);
+    // Writes "$SLP" and waits (at most timeoutMs) for "[MSG:Sleeping]" or
+    // its "ok"; false when Grbl refused or did not answer in time.
+    bool sleepMachine(int timeoutMs);
+
+    // After "$H": status reports asked for before it still show the state
+    // before homing, and Grbl sends none while it homes, so none counts
+    // until homing has answered ("ok", "error:N" or an alarm).
+    void expectHomingAnswer();
+    bool isAwaitingHomingAnswer() const;
+
+    // While set, an alarm's text is not published (its state still is); the
+    // last alarm number read stays in lastAlarm.
+    void setAlarmsQuiet(bool quiet) { m_alarmsQuiet = quiet; }
+    int alarmCount() const { return m_alarmCount.load(); }
+    int lastAlarm() const { return m_lastAlarm.load(); }
 
     // Reads and parses one line; the caller holds the read lock.
     bool readSerialLine();
@@ -100,12 +117,15 @@ public:
     {
         m_referenced = false;
         m_homingSeen = false;
+        m_homingSince = -1;
     }
 
 private:
     QByteArray readLine();
     void noteError(const char *where, const std::exception &e);
     bool parseLine(const QByteArray &line, int runLine, GrblReply *reply);
+    // An "ok" or "error:N" read: it ends the wait for homing's answer.
+    void noteAnswer(bool ok);
 
     ModelAreaScanPortal *m_model;
     GrblReplyParser m_parser;
@@ -114,5 +134,9 @@ private:
     std::atomic<bool> m_portLost{false};
     std::atomic<bool> m_needsReset{false};
     std::atomic<bool> m_referenced{false};
+    std::atomic<long long> m_homingSince{-1}; // ms on the steady clock, -1: not homing
+    std::atomic<bool> m_alarmsQuiet{false};
+    std::atomic<int> m_alarmCount{0};
+    std::atomic<int> m_lastAlarm{0};
     bool m_homingSeen = false; // touched by the parsing thread only
 };

@@ -109,3 +109,83 @@ QString ModelAreaScanPortal::alarmText(const QByteArray &line)
 }
 
 void ModelAreaScanPortal::setAlarmFeedBackMessage(const QByteArray &line) { emit on_setFeedBackMessage(alarmText(line)); }
+
+QString ModelAreaScanPortal::errorText(int code)
+{
+    switch (code) {
+    case 1:
+        return tr("A G-code word needs a letter, and none was found.");
+    case 2:
+        return tr("A number in the line is missing or cannot be read.");
+    case 3:
+        return tr("This '$' command is not one that Grbl knows.");
+    case 4:
+        return tr("A value that must be positive is negative.");
+    case 5:
+        return tr("Homing is not enabled in Grbl's settings.");
+    case 6:
+        return tr("The step pulse time must be at least 3 microseconds.");
+    case 7:
+        return tr("Grbl's settings memory could not be read; the defaults are used.");
+    case 8:
+        return tr("This '$' command works only while Grbl is idle.");
+    case 9:
+        return tr("G-code is locked out while Grbl is in alarm or jogging.");
+    case 10:
+        return tr("Soft limits need homing to be enabled.");
+    case 11:
+        return tr("The line has more characters than Grbl reads in one line; it was not run.");
+    case 12:
+        return tr("This setting would make the step rate higher than Grbl supports.");
+    case 13:
+        return tr("The safety door was found open.");
+    case 14:
+        return tr("The startup or build info line is longer than Grbl can store.");
+    case 15:
+        return tr("The jog target lies beyond the machine's travel; the jog was ignored.");
+    case 16:
+        return tr("The jog command lacks '=' or holds a G-code that jogging does not allow.");
+    case 17:
+        return tr("Laser mode needs the PWM output.");
+    case 20:
+        return tr("The line holds a G-code command that Grbl does not support.");
+    case 21:
+        return tr("The line holds more than one command of the same modal group.");
+    case 22:
+        return tr("No feed rate has been set.");
+    case 23:
+        return tr("A G-code command in the line needs a whole number.");
+    case 24:
+        return tr("Two commands in the line both need the axis words.");
+    case 25:
+        return tr("A G-code word appears twice in the line.");
+    case 26:
+        return tr("A command in the line needs axis words, and there are none.");
+    case 27:
+        return tr("The line number (N) is outside 1 to 9,999,999.");
+    case 28:
+        return tr("A command in the line lacks a P or L word it needs.");
+    case 29:
+        return tr("Only the work coordinate systems G54 to G59 are supported.");
+    case 30:
+        return tr("G53 needs G0 or G1 motion to be active.");
+    case 31:
+        return tr("The line has axis words that nothing uses while motion is cancelled (G80).");
+    case 32:
+        return tr("An arc has no axis words in the selected plane.");
+    case 33:
+        return tr("The motion's target is invalid.");
+    case 34:
+        return tr("The arc radius is invalid.");
+    case 35:
+        return tr("An arc needs at least one offset in the selected plane.");
+    case 36:
+        return tr("The line holds value words that nothing uses.");
+    case 37:
+        return tr("The tool length offset is not on the configured tool length axis.");
+    case 38:
+        return tr("The tool number is higher than supported.");
+    default:
+        return tr("Grbl gives no meaning for this code.");
+    }
+}

@@ -52,6 +52,9 @@ public:
     // "Alarm Message : " and the text of alarms 1 to 10 (translated), else the line itself.
     static QString alarmText(const QByteArray &line);
 
+    // What Grbl 1.1 means by "error:code" (translated); the bare number for codes it does not define.
+    static QString errorText(int code);
+
     // Clears a pending stop without telling the subscribers (no soft reset follows).
     void cancelStopQuietly() { m_IsStopping.resetValue(false); }
 
@@ -100,6 +103,9 @@ private:
     VX_PORTAL_PROPERTY(int, ExchangeTimeoutMs){kDefaultExchangeTimeoutMs};
     // A port is open and the device on it is being asked whether it is Grbl.
     VX_PORTAL_PROPERTY(bool, IsConnecting){false};
+    // A G-code run was started and has not ended; set on the GUI thread only,
+    // so that the windows may follow it.
+    VX_PORTAL_PROPERTY(bool, IsRunActive){false};
 };
 
 #undef VX_PORTAL_PROPERTY

@@ -13,6 +13,7 @@
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "io/ApplicationIdentity.h"
 #include "ui_ViewAreaScanPortal.h"
+#include "modules/portal/GantryControls.h"
 #include "modules/portal/GrblStatusColors.h"
 #include "drawing/QuietUpdate.h"
 
@@ -118,6 +119,10 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
         updateConnectionControls(this->controller->getIsSerialPortOpen());
         updateStatusDisplay(this->controller->getStatusIndex());
     }));
+    subscriptions.push_back(controller->getObservableIsRunActive().subscribe([this](const bool &) {
+        updateConnectionControls(this->controller->getIsSerialPortOpen());
+        updateStatusDisplay(this->controller->getStatusIndex());
+    }));
 }
 
 ViewAreaScanPortal::~ViewAreaScanPortal()
@@ -154,10 +159,13 @@ void ViewAreaScanPortal::updateConnectionControls(bool open)
     ui->label_serial_port_connection->setText(open ? tr("Yes") : connecting ? tr("Connecting...") : tr("No"));
     ui->actionConnect->setEnabled(!open && !connecting);
     ui->comboBox_serial_port_names->setEnabled(!open && !connecting);
-    for (QAction *action : {ui->actionDisconnect, ui->actionHold, ui->actionResume, ui->actionStop, ui->actionHome,
-                            ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
+    // While a file runs only hold, resume and stop reach the machine.
+    const bool run = controller->getIsRunActive();
+    for (QAction *action : {ui->actionHold, ui->actionResume, ui->actionStop})
         action->setEnabled(open);
-    ui->actionDisconnect->setEnabled(open || connecting);
+    for (QAction *action : {ui->actionHome, ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
+        action->setEnabled(open && !run);
+    ui->actionDisconnect->setEnabled((open || connecting) && !run);
 }
 
 void ViewAreaScanPortal::updateStatusDisplay(int status)
@@ -170,39 +178,17 @@ void ViewAreaScanPortal::updateStatusDisplay(int status)
     progressBar->setStyleSheet(
         QString("QProgressBar::chunk:horizontal { background: %1; }").arg(statusBackgroundColors.at(status)));
 
-    for (QAction *action : {ui->actionHold, ui->actionResume, ui->actionStop, ui->actionHome, ui->actionSoft_Reset,
-                            ui->actionReset_Zero})
-        action->setEnabled(false);
-    ui->pushButton_reset_zero_to_given_pos->setEnabled(false);
-    const bool idle = status == 1;
-    switch (status) {
-    case 1:
-        for (QAction *action : {ui->actionHold, ui->actionResume, ui->actionStop, ui->actionHome, ui->actionSoft_Reset,
-                                ui->actionReset_Zero})
-            action->setEnabled(true);
-        ui->pushButton_reset_zero_to_given_pos->setEnabled(true);
-        break;
-    case 2:
-        ui->actionSoft_Reset->setEnabled(true);
-        ui->actionHome->setEnabled(true);
-        break;
-    case 3:
-        ui->actionHold->setEnabled(true);
-        ui->actionStop->setEnabled(true);
-        break;
-    case 5:
-        ui->actionResume->setEnabled(true);
-        ui->actionStop->setEnabled(true);
-        break;
-    case 6:
-        ui->actionResume->setEnabled(true);
-        break;
-    default:
-        break;
-    }
+    const vx::GantryControls allowed = vx::gantryControls(status, controller->getIsRunActive());
+    ui->actionHold->setEnabled(allowed.hold);
+    ui->actionResume->setEnabled(allowed.resume);
+    ui->actionStop->setEnabled(allowed.stop);
+    ui->actionHome->setEnabled(allowed.home);
+    ui->actionSoft_Reset->setEnabled(allowed.softReset);
+    ui->actionReset_Zero->setEnabled(allowed.resetZero);
+    ui->pushButton_reset_zero_to_given_pos->setEnabled(allowed.resetZero);
     for (QPushButton *button : {ui->pushButton_move_to_position, ui->pushButton_move_left, ui->pushButton_move_top,
                                 ui->pushButton_move_right, ui->pushButton_move_bottom})
-        button->setEnabled(idle);
+        button->setEnabled(allowed.moves);
 }
 
 void ViewAreaScanPortal::closeEvent(QCloseEvent *event)

@@ -204,6 +204,22 @@ Der Lauf wurde beendet.</translation>
         <source>The G-code run was ended at line %1.</source>
         <translation>Der G-Code-Lauf wurde bei Zeile %1 beendet.</translation>
     </message>
+    <message>
+        <source>The gantry was reset to leave the limit alarm, and Grbl then reported:
+%1
+It was not unlocked: please home it, or click Unlock again to unlock it without homing.</source>
+        <translation>Das Portal wurde zurückgesetzt, um den Endschalter-Alarm zu verlassen, und Grbl meldete danach:
+%1
+Es wurde nicht entsperrt: Bitte führen Sie eine Referenzfahrt aus, oder klicken Sie erneut auf Entsperren, um es ohne Referenzfahrt zu entsperren.</translation>
+    </message>
+    <message>
+        <source>Grbl refused line %1 of the G-code file (error %2):
+%3
+The run was ended.</source>
+        <translation>Grbl hat Zeile %1 der G-Code-Datei abgelehnt (Fehler %2):
+%3
+Der Lauf wurde beendet.</translation>
+    </message>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
@@ -344,18 +360,8 @@ Der Lauf wurde beendet.</translation>
         <translation>Automatischer Scan</translation>
     </message>
     <message>
-        <source>The gantry was unlocked without homing, so its position is not referenced.
-Sweep the board from this position anyway?</source>
-        <translation>Das Portal wurde ohne Referenzfahrt entsperrt, seine Position ist nicht referenziert.
-Die Platte trotzdem von dieser Position aus abfahren?</translation>
-    </message>
-    <message>
         <source>Automated scan waits for the gantry: please home the machine to go on.</source>
         <translation>Der automatische Scan wartet auf das Portal: bitte Referenzfahrt ausführen.</translation>
-    </message>
-    <message>
-        <source>Automated scan: the gantry sweeps the board.</source>
-        <translation>Automatischer Scan: Das Portal fährt die Platte ab.</translation>
     </message>
     <message>
         <source>No cloud backend is configured.</source>
@@ -420,6 +426,18 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
     <message>
         <source>Templates Not Loaded</source>
         <translation>Vorlagen nicht geladen</translation>
+    </message>
+    <message>
+        <source>The gantry has not been homed since it was connected, so its position is not referenced.
+The helper program sweeps X 0 to 594 mm and Y 0 to 420 mm from the work origin, which must be the board&apos;s lower left corner.
+Sweep the board from this position anyway?</source>
+        <translation>Das Portal wurde seit dem Verbinden nicht referenziert, seine Position ist daher nicht bekannt.
+Das Hilfsprogramm fährt X 0 bis 594 mm und Y 0 bis 420 mm ab dem Werkstücknullpunkt ab, der an der linken unteren Ecke der Platte liegen muss.
+Die Platte trotzdem von dieser Position aus abfahren?</translation>
+    </message>
+    <message>
+        <source>Automated scan: the gantry sweeps the board from the work origin, which must be the board&apos;s lower left corner.</source>
+        <translation>Automatischer Scan: Das Portal fährt die Platte ab dem Werkstücknullpunkt ab, der an der linken unteren Ecke der Platte liegen muss.</translation>
     </message>
 </context>
 <context>
@@ -1494,6 +1512,154 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Alarm Message : Homing fail. On dual axis machines, could not find the second limit switch for self-squaring.</source>
         <translation>Alarmmeldung : Referenzfahrt fehlgeschlagen. Bei Doppelachsen wurde der zweite Endschalter zum Ausrichten nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>A G-code word needs a letter, and none was found.</source>
+        <translation>Ein G-Code-Wort braucht einen Buchstaben, und es wurde keiner gefunden.</translation>
+    </message>
+    <message>
+        <source>A number in the line is missing or cannot be read.</source>
+        <translation>Eine Zahl in der Zeile fehlt oder kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>This &apos;$&apos; command is not one that Grbl knows.</source>
+        <translation>Diesen &apos;$&apos;-Befehl kennt Grbl nicht.</translation>
+    </message>
+    <message>
+        <source>A value that must be positive is negative.</source>
+        <translation>Ein Wert, der positiv sein muss, ist negativ.</translation>
+    </message>
+    <message>
+        <source>Homing is not enabled in Grbl&apos;s settings.</source>
+        <translation>Die Referenzfahrt ist in den Einstellungen von Grbl nicht eingeschaltet.</translation>
+    </message>
+    <message>
+        <source>The step pulse time must be at least 3 microseconds.</source>
+        <translation>Die Schrittimpulsdauer muss mindestens 3 Mikrosekunden betragen.</translation>
+    </message>
+    <message>
+        <source>Grbl&apos;s settings memory could not be read; the defaults are used.</source>
+        <translation>Der Einstellungsspeicher von Grbl konnte nicht gelesen werden; die Vorgaben werden verwendet.</translation>
+    </message>
+    <message>
+        <source>This &apos;$&apos; command works only while Grbl is idle.</source>
+        <translation>Dieser &apos;$&apos;-Befehl wirkt nur, solange Grbl im Ruhezustand ist.</translation>
+    </message>
+    <message>
+        <source>G-code is locked out while Grbl is in alarm or jogging.</source>
+        <translation>G-Code ist gesperrt, solange Grbl im Alarm ist oder verfährt (Jog).</translation>
+    </message>
+    <message>
+        <source>Soft limits need homing to be enabled.</source>
+        <translation>Software-Endlagen setzen eine eingeschaltete Referenzfahrt voraus.</translation>
+    </message>
+    <message>
+        <source>The line has more characters than Grbl reads in one line; it was not run.</source>
+        <translation>Die Zeile hat mehr Zeichen, als Grbl in einer Zeile liest; sie wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>This setting would make the step rate higher than Grbl supports.</source>
+        <translation>Diese Einstellung ergäbe eine höhere Schrittrate, als Grbl unterstützt.</translation>
+    </message>
+    <message>
+        <source>The safety door was found open.</source>
+        <translation>Die Schutztür ist offen.</translation>
+    </message>
+    <message>
+        <source>The startup or build info line is longer than Grbl can store.</source>
+        <translation>Die Start- oder Build-Info-Zeile ist länger, als Grbl speichern kann.</translation>
+    </message>
+    <message>
+        <source>The jog target lies beyond the machine&apos;s travel; the jog was ignored.</source>
+        <translation>Das Ziel des Verfahrens liegt außerhalb des Verfahrwegs der Maschine; das Verfahren wurde ignoriert.</translation>
+    </message>
+    <message>
+        <source>The jog command lacks &apos;=&apos; or holds a G-code that jogging does not allow.</source>
+        <translation>Dem Jog-Befehl fehlt &apos;=&apos;, oder er enthält einen G-Code, der beim Verfahren nicht erlaubt ist.</translation>
+    </message>
+    <message>
+        <source>Laser mode needs the PWM output.</source>
+        <translation>Der Lasermodus braucht den PWM-Ausgang.</translation>
+    </message>
+    <message>
+        <source>The line holds a G-code command that Grbl does not support.</source>
+        <translation>Die Zeile enthält einen G-Code-Befehl, den Grbl nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>The line holds more than one command of the same modal group.</source>
+        <translation>Die Zeile enthält mehr als einen Befehl derselben modalen Gruppe.</translation>
+    </message>
+    <message>
+        <source>No feed rate has been set.</source>
+        <translation>Es wurde kein Vorschub gesetzt.</translation>
+    </message>
+    <message>
+        <source>A G-code command in the line needs a whole number.</source>
+        <translation>Ein G-Code-Befehl in der Zeile braucht eine ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>Two commands in the line both need the axis words.</source>
+        <translation>Zwei Befehle in der Zeile brauchen beide die Achsenwörter.</translation>
+    </message>
+    <message>
+        <source>A G-code word appears twice in the line.</source>
+        <translation>Ein G-Code-Wort kommt in der Zeile zweimal vor.</translation>
+    </message>
+    <message>
+        <source>A command in the line needs axis words, and there are none.</source>
+        <translation>Ein Befehl in der Zeile braucht Achsenwörter, und es gibt keine.</translation>
+    </message>
+    <message>
+        <source>The line number (N) is outside 1 to 9,999,999.</source>
+        <translation>Die Zeilennummer (N) liegt außerhalb von 1 bis 9.999.999.</translation>
+    </message>
+    <message>
+        <source>A command in the line lacks a P or L word it needs.</source>
+        <translation>Einem Befehl in der Zeile fehlt ein nötiges P- oder L-Wort.</translation>
+    </message>
+    <message>
+        <source>Only the work coordinate systems G54 to G59 are supported.</source>
+        <translation>Nur die Werkstückkoordinatensysteme G54 bis G59 werden unterstützt.</translation>
+    </message>
+    <message>
+        <source>G53 needs G0 or G1 motion to be active.</source>
+        <translation>G53 braucht eine aktive G0- oder G1-Bewegung.</translation>
+    </message>
+    <message>
+        <source>The line has axis words that nothing uses while motion is cancelled (G80).</source>
+        <translation>Die Zeile hat Achsenwörter, die bei aufgehobener Bewegung (G80) nichts verwendet.</translation>
+    </message>
+    <message>
+        <source>An arc has no axis words in the selected plane.</source>
+        <translation>Ein Bogen hat keine Achsenwörter in der gewählten Ebene.</translation>
+    </message>
+    <message>
+        <source>The motion&apos;s target is invalid.</source>
+        <translation>Das Ziel der Bewegung ist ungültig.</translation>
+    </message>
+    <message>
+        <source>The arc radius is invalid.</source>
+        <translation>Der Bogenradius ist ungültig.</translation>
+    </message>
+    <message>
+        <source>An arc needs at least one offset in the selected plane.</source>
+        <translation>Ein Bogen braucht mindestens einen Versatz in der gewählten Ebene.</translation>
+    </message>
+    <message>
+        <source>The line holds value words that nothing uses.</source>
+        <translation>Die Zeile enthält Wertwörter, die nichts verwendet.</translation>
+    </message>
+    <message>
+        <source>The tool length offset is not on the configured tool length axis.</source>
+        <translation>Die Werkzeuglängenkorrektur liegt nicht auf der eingestellten Werkzeuglängenachse.</translation>
+    </message>
+    <message>
+        <source>The tool number is higher than supported.</source>
+        <translation>Die Werkzeugnummer ist höher als unterstützt.</translation>
+    </message>
+    <message>
+        <source>Grbl gives no meaning for this code.</source>
+        <translation>Grbl gibt für diesen Code keine Bedeutung an.</translation>
     </message>
 </context>
 <context>

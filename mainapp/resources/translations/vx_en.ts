@@ -198,6 +198,18 @@ The run was ended.</source>
         <source>The G-code run was ended at line %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The gantry was reset to leave the limit alarm, and Grbl then reported:
+%1
+It was not unlocked: please home it, or click Unlock again to unlock it without homing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grbl refused line %1 of the G-code file (error %2):
+%3
+The run was ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
@@ -338,16 +350,7 @@ The run was ended.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The gantry was unlocked without homing, so its position is not referenced.
-Sweep the board from this position anyway?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Automated scan waits for the gantry: please home the machine to go on.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Automated scan: the gantry sweeps the board.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -412,6 +415,16 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>Templates Not Loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry has not been homed since it was connected, so its position is not referenced.
+The helper program sweeps X 0 to 594 mm and Y 0 to 420 mm from the work origin, which must be the board&apos;s lower left corner.
+Sweep the board from this position anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automated scan: the gantry sweeps the board from the work origin, which must be the board&apos;s lower left corner.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1462,6 +1475,154 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>Alarm Message : Homing fail. On dual axis machines, could not find the second limit switch for self-squaring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A G-code word needs a letter, and none was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A number in the line is missing or cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This &apos;$&apos; command is not one that Grbl knows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A value that must be positive is negative.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homing is not enabled in Grbl&apos;s settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The step pulse time must be at least 3 microseconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grbl&apos;s settings memory could not be read; the defaults are used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This &apos;$&apos; command works only while Grbl is idle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G-code is locked out while Grbl is in alarm or jogging.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Soft limits need homing to be enabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The line has more characters than Grbl reads in one line; it was not run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This setting would make the step rate higher than Grbl supports.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The safety door was found open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The startup or build info line is longer than Grbl can store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The jog target lies beyond the machine&apos;s travel; the jog was ignored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The jog command lacks &apos;=&apos; or holds a G-code that jogging does not allow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Laser mode needs the PWM output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The line holds a G-code command that Grbl does not support.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The line holds more than one command of the same modal group.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No feed rate has been set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A G-code command in the line needs a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two commands in the line both need the axis words.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A G-code word appears twice in the line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A command in the line needs axis words, and there are none.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The line number (N) is outside 1 to 9,999,999.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A command in the line lacks a P or L word it needs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the work coordinate systems G54 to G59 are supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G53 needs G0 or G1 motion to be active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The line has axis words that nothing uses while motion is cancelled (G80).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An arc has no axis words in the selected plane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The motion&apos;s target is invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The arc radius is invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An arc needs at least one offset in the selected plane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The line holds value words that nothing uses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool length offset is not on the configured tool length axis.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool number is higher than supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grbl gives no meaning for this code.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
