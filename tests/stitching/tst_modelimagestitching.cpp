@@ -1,7 +1,6 @@
 // The stitching model: settings store and INI files, run file names, the run
 // log, and the run itself on synthetic crops with known homographies.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -348,6 +347,7 @@ void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    int waitingReaders = 0; // opens that found a reader waiting
     std::thread writer([&] {
         std::unique_lock<std::mutex> lock(mutex);
         if (finished.wait_for(lock, std::chrono::milliseconds(1500), [&] { return done; }))
@@ -357,24 +357,22 @@ void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (fd < 0)
                 continue;
+            ++waitingReaders;
             const char text[] = "[ImageStitchingSettings]\nsetSaveLog=true\n";
             (void)!::write(fd, text, sizeof text - 1);
             ::close(fd);
         }
     });
-    QElapsedTimer clock;
-    clock.start();
     ModelImageStitching model;
     model.loadSettingsFile(pipe);
     model.saveSettingsFile(pipe);
-    const qint64 elapsed = clock.elapsed();
     {
         std::lock_guard<std::mutex> lock(mutex);
         done = true;
     }
     finished.notify_one();
     writer.join();
-    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(waitingReaders, 0);
     QVERIFY(!model.getSaveLog());
     QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile()); // still the pipe
 }
