@@ -145,8 +145,9 @@ QString undistortionProblem(const OpRasToRasCameraCalib::Calibration &calibratio
     std::vector<cv::Point2d> sources;
     if (!sampleUndistortionMap(calibration, sources))
         return QCoreApplication::translate("OpRasToRasCameraCalib", "The undistortion of these values is not a finite number.");
-    // The grid keeps its orientation wherever the map does not fold (or
-    // collapse); a cell turned over is a fold.
+    // Without a fold (or collapse) every grid cell keeps its orientation and
+    // its rows and columns run the picture's way; a cell turned over or
+    // mirrored (the map's scale gone negative) is a fold.
     int inside = 0;
     for (int r = 0; r < kMapSamples; ++r) {
         for (int c = 0; c < kMapSamples; ++c) {
@@ -157,7 +158,7 @@ QString undistortionProblem(const OpRasToRasCameraCalib::Calibration &calibratio
                 continue;
             const cv::Point2d along = sources[size_t(r * kMapSamples + c + 1)] - p;
             const cv::Point2d down = sources[size_t((r + 1) * kMapSamples + c)] - p;
-            if (!(along.x * down.y - along.y * down.x > 0.0))
+            if (!(along.x > 0.0) || !(down.y > 0.0) || !(along.x * down.y - along.y * down.x > 0.0))
                 return QCoreApplication::translate("OpRasToRasCameraCalib", "The distortion folds the picture over itself.");
         }
     }
