@@ -36,9 +36,12 @@ DockWidgetOpRasToRasCameraCalib::DockWidgetOpRasToRasCameraCalib(OpRasToRasCamer
         if (valid)
             return;
         const QString path = m_op->getCalibrationFilePath();
-        UserDialogs::instance()->warning(
-            this, QString(), tr("Parameter in calibration file invalid.\n") + tr("Choose a valid calibration file!"),
-            QMessageBox::Ok);
+        const QString problem = m_op->getParametersProblem();
+        UserDialogs::instance()->warning(this, QString(),
+                                         tr("Parameter in calibration file invalid.\n") +
+                                             (problem.isEmpty() ? QString() : problem + "\n") +
+                                             tr("Choose a valid calibration file!"),
+                                         QMessageBox::Ok);
         clearCalibrationFileLater(path);
     });
     m_subscriptions << m_op->getObservableImageSizeValid().subscribe([this](const bool &valid) {

@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToRasCameraCalib.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +31,24 @@ constexpr int kMaxElementDepth = 64;
 // of overflow.
 constexpr double kMaxDistortion = 1e6;
 
-// How far beyond the picture's edges, in picture sizes, the principal point
-// may lie.
-constexpr double kPrincipalPointReach = 2.0;
+// Focal lengths (px) between these fractions of the picture's larger side:
+// from a field of view just short of 180 degrees to the narrowest telephoto
+// or telecentric set-up.
+constexpr double kMinFocalPerSide = 0.01;
+constexpr double kMaxFocalPerSide = 1.0e4;
+// Samples per side of the grid on which the undistortion map is checked.
+constexpr int kMapSamples = 33;
+
+// Sets *problem (when given) and gives false.
+bool refuse(QString *problem, const QString &why)
+{
+    qWarning().noquote() << "Calibration refused:" << why;
+    if (problem)
+        *problem = why;
+    return false;
+}
+
+QString number(double v) { return QString::number(v, 'g', 6); }
 
 bool isNumber(const cv::FileNode &node) { return node.isInt() || node.isReal(); }
 
@@ -58,34 +74,98 @@ bool isDistortionShape(int rows, int cols)
     return (rows == 1 && isDistortionCount(cols)) || (cols == 1 && isDistortionCount(rows));
 }
 
-// Values that give a picture: a camera matrix of the form
-// [fx s cx; 0 fy cy; 0 0 1] with positive focal lengths and the principal
-// point near the picture, and finite distortion of a sane size. Other
-// values leave no usable picture, often one of a single colour.
-bool hasUsableValues(const OpRasToRasCameraCalib::Calibration &calibration)
+// Where the undistortion takes each pixel of a grid over the picture from:
+// the same arithmetic as cv::initUndistortRectifyMap with the camera matrix
+// as the new one (the skew enters through its inverse only).
+bool sampleUndistortionMap(const OpRasToRasCameraCalib::Calibration &calibration, std::vector<cv::Point2d> &sources)
 {
-    if (!std::isfinite(calibration.squareSize)) {
-        qWarning().noquote() << "Calibration refused: the square size is not a finite number";
-        return false;
+    const cv::Size size = calibration.imageSize;
+    const cv::Mat inverse = calibration.cameraMatrix.inv(cv::DECOMP_LU);
+    const double *ir = inverse.ptr<double>();
+    std::vector<cv::Point3d> rays;
+    rays.reserve(kMapSamples * kMapSamples);
+    for (int r = 0; r < kMapSamples; ++r) {
+        const double v = (size.height - 1) * double(r) / (kMapSamples - 1);
+        for (int c = 0; c < kMapSamples; ++c) {
+            const double u = (size.width - 1) * double(c) / (kMapSamples - 1);
+            const double w = ir[6] * u + ir[7] * v + ir[8];
+            rays.emplace_back((ir[0] * u + ir[1] * v + ir[2]) / w, (ir[3] * u + ir[4] * v + ir[5]) / w, 1.0);
+        }
     }
+    for (const cv::Point3d &ray : rays)
+        if (!std::isfinite(ray.x) || !std::isfinite(ray.y))
+            return false;
+    std::vector<cv::Point2d> projected;
+    cv::projectPoints(rays, cv::Vec3d(0, 0, 0), cv::Vec3d(0, 0, 0), calibration.cameraMatrix,
+                      calibration.distortionCoefficients, projected);
+    for (const cv::Point2d &p : projected)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    sources = std::move(projected);
+    return true;
+}
+
+// Empty when the values give a picture, else why not: a camera matrix of the
+// form [fx s cx; 0 fy cy; 0 0 1] with focal lengths of the picture's scale,
+// a skew below the focal length and the principal point on the picture;
+// finite distortion of a sane size that neither folds the picture over
+// itself nor moves most of it out of its frame (the corrected picture would
+// then be mostly its edge's colour).
+QString undistortionProblem(const OpRasToRasCameraCalib::Calibration &calibration)
+{
+    if (!std::isfinite(calibration.squareSize))
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The square size is not a finite number.");
     const cv::Mat &k = calibration.cameraMatrix;
     const double w = calibration.imageSize.width;
     const double h = calibration.imageSize.height;
-    const auto within = [](double v, double size) {
-        return v >= -kPrincipalPointReach * size && v <= (1.0 + kPrincipalPointReach) * size;
-    };
-    if (!cv::checkRange(k) || !(k.at<double>(0, 0) > 0.0) || !(k.at<double>(1, 1) > 0.0) ||
-        k.at<double>(1, 0) != 0.0 || k.at<double>(2, 0) != 0.0 || k.at<double>(2, 1) != 0.0 ||
-        k.at<double>(2, 2) != 1.0 || !within(k.at<double>(0, 2), w) || !within(k.at<double>(1, 2), h)) {
-        qWarning().noquote() << "Calibration refused: unusable camera matrix";
-        return false;
+    if (!cv::checkRange(k) || k.at<double>(1, 0) != 0.0 || k.at<double>(2, 0) != 0.0 || k.at<double>(2, 1) != 0.0 ||
+        k.at<double>(2, 2) != 1.0 || !(k.at<double>(0, 0) > 0.0) || !(k.at<double>(1, 1) > 0.0))
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The camera matrix is not of the form [fx s cx; 0 fy cy; 0 0 1] with finite values and "
+                           "positive focal lengths.");
+    const double fx = k.at<double>(0, 0);
+    const double fy = k.at<double>(1, 1);
+    const double side = std::max(w, h);
+    if (std::min(fx, fy) < kMinFocalPerSide * side || std::max(fx, fy) > kMaxFocalPerSide * side)
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The focal length (%1, %2 px) is far outside the scale of the %3 x %4 px picture.")
+            .arg(number(fx), number(fy))
+            .arg(calibration.imageSize.width)
+            .arg(calibration.imageSize.height);
+    if (std::abs(k.at<double>(0, 1)) > fx)
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The skew (%1) would shear the picture out of itself.").arg(number(k.at<double>(0, 1)));
+    const double cx = k.at<double>(0, 2);
+    const double cy = k.at<double>(1, 2);
+    if (cx < 0.0 || cx > w || cy < 0.0 || cy > h)
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The principal point (%1, %2) lies outside the %3 x %4 px picture.")
+            .arg(number(cx), number(cy))
+            .arg(calibration.imageSize.width)
+            .arg(calibration.imageSize.height);
+    if (!cv::checkRange(calibration.distortionCoefficients, true, nullptr, -kMaxDistortion, kMaxDistortion))
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "A distortion coefficient is not a finite number or beyond %1.").arg(number(kMaxDistortion));
+
+    std::vector<cv::Point2d> sources;
+    if (!sampleUndistortionMap(calibration, sources))
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The undistortion of these values is not a finite number.");
+    // Without a fold (or collapse) every grid cell keeps its orientation and
+    // its rows and columns run the picture's way; a cell turned over or
+    // mirrored (the map's scale gone negative) is a fold.
+    int inside = 0;
+    for (int r = 0; r < kMapSamples; ++r) {
+        for (int c = 0; c < kMapSamples; ++c) {
+            const cv::Point2d &p = sources[size_t(r * kMapSamples + c)];
+            if (p.x >= 0.0 && p.x <= w - 1 && p.y >= 0.0 && p.y <= h - 1)
+                ++inside;
+            if (r + 1 == kMapSamples || c + 1 == kMapSamples)
+                continue;
+            const cv::Point2d along = sources[size_t(r * kMapSamples + c + 1)] - p;
+            const cv::Point2d down = sources[size_t((r + 1) * kMapSamples + c)] - p;
+            if (!(along.x > 0.0) || !(down.y > 0.0) || !(along.x * down.y - along.y * down.x > 0.0))
+                return QCoreApplication::translate("OpRasToRasCameraCalib", "The distortion folds the picture over itself.");
+        }
     }
-    if (!cv::checkRange(calibration.distortionCoefficients, true, nullptr, -kMaxDistortion, kMaxDistortion)) {
-        qWarning().noquote() << "Calibration refused: distortion coefficients not finite or beyond"
-                             << kMaxDistortion;
-        return false;
-    }
-    return true;
+    if (2 * inside < kMapSamples * kMapSamples)
+        return QCoreApplication::translate("OpRasToRasCameraCalib", "The distortion moves most of the picture out of its frame: the corrected picture would "
+                           "show mostly the colour of its edge.");
+    return QString();
 }
 } // namespace
 
@@ -125,6 +205,7 @@ QString OpRasToRasCameraCalib::getCalibrationFilePath() const { return m_calibra
 QString OpRasToRasCameraCalib::getLastCalibrationFileDirectory() const { return m_lastCalibrationFileDirectory; }
 bool OpRasToRasCameraCalib::isImageSizeValid() const { return m_imageSizeValid->getValue(); }
 bool OpRasToRasCameraCalib::isParametersValid() const { return m_parametersValid->getValue(); }
+QString OpRasToRasCameraCalib::getParametersProblem() const { return m_parametersProblem; }
 bool OpRasToRasCameraCalib::isCalibrationFileExists() const { return m_calibrationFileExists->getValue(); }
 
 rx::Observable<QString> OpRasToRasCameraCalib::getObservableCalibrationFilePath() const
@@ -156,7 +237,7 @@ int OpRasToRasCameraCalib::calibrationFileLimitMB()
                            kCalibrationFileCeilingMB);
 }
 
-bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)
+bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml, QString *problem)
 {
     // A stream reader keeps no tree and no recursion, so the depth is known
     // before anything deeper is parsed.
@@ -167,10 +248,8 @@ bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > kMaxElementDepth) {
-                qWarning().noquote() << "Calibration file refused: elements nested deeper than" << kMaxElementDepth;
-                return false;
-            }
+            if (++depth > kMaxElementDepth)
+                return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "Its elements are nested deeper than %1 levels.").arg(kMaxElementDepth));
             if (depth == 2)
                 rootChildren << reader.qualifiedName().toString();
             break;
@@ -182,62 +261,69 @@ bool OpRasToRasCameraCalib::hasCalibrationElements(const QByteArray &xml)
         }
     }
     if (reader.hasError())
-        return false;
+        return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "It is not a well-formed XML file."));
     for (const char *name : kRequiredElements) {
         if (!rootChildren.contains(QLatin1String(name)))
-            return false;
+            return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "The element \"%1\" is missing.").arg(QLatin1String(name)));
     }
     return true;
 }
 
-bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &calibration)
+bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &calibration, QString *problem)
 {
     try {
         cv::FileStorage fs(std::string(xml.constData(), static_cast<size_t>(xml.size())),
                            cv::FileStorage::READ | cv::FileStorage::MEMORY);
         if (!fs.isOpened())
-            return false;
+            return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "It cannot be read as a calibration file."));
         const cv::FileNode width = fs["image_width"];
         const cv::FileNode height = fs["image_height"];
         const cv::FileNode square = fs["square_size"];
         if (!isNumber(width) || !isNumber(height) || !isNumber(square))
-            return false;
+            return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "\"image_width\", \"image_height\" and \"square_size\" must be "
+                                               "numbers."));
         calibration.imageSize = cv::Size(static_cast<int>(width), static_cast<int>(height));
         calibration.squareSize = static_cast<double>(square);
 
         if (calibration.imageSize.width <= 0 || calibration.imageSize.height <= 0)
-            return false;
+            return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "The image size %1 x %2 is no picture size.")
+                                       .arg(calibration.imageSize.width)
+                                       .arg(calibration.imageSize.height));
         // The undistortion maps take 8 bytes per pixel of this size.
         const int limit = vx::pictureLimitMegapixels();
-        if (double(calibration.imageSize.width) * double(calibration.imageSize.height) > limit * 1e6) {
-            qWarning().noquote() << "Calibration refused: its image size" << calibration.imageSize.width << "x"
-                                 << calibration.imageSize.height << "is above the limit of" << limit << "megapixels";
-            return false;
-        }
+        if (double(calibration.imageSize.width) * double(calibration.imageSize.height) > limit * 1e6)
+            return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "The image size %1 x %2 is above the limit of %3 megapixels.")
+                                       .arg(calibration.imageSize.width)
+                                       .arg(calibration.imageSize.height)
+                                       .arg(limit));
         // OpenCV allocates what a matrix header declares before it reads the
         // data, so the shapes are checked first.
         const cv::FileNode cameraNode = fs["camera_matrix"];
         const cv::FileNode distortionNode = fs["distortion_coefficients"];
         int rows = 0;
         int cols = 0;
+        const QString notCamera = QCoreApplication::translate("OpRasToRasCameraCalib", "\"camera_matrix\" is not a 3 x 3 matrix.");
+        const QString notDistortion =
+            QCoreApplication::translate("OpRasToRasCameraCalib", "\"distortion_coefficients\" does not hold 4, 5, 8, 12 or 14 numbers.");
         if (!declaredShape(cameraNode, rows, cols) || rows != 3 || cols != 3)
-            return false;
+            return refuse(problem, notCamera);
         if (!declaredShape(distortionNode, rows, cols) || !isDistortionShape(rows, cols))
-            return false;
+            return refuse(problem, notDistortion);
         cv::Mat k;
         cv::Mat d;
         cameraNode >> k;
         distortionNode >> d;
         if (k.rows != 3 || k.cols != 3 || k.channels() != 1)
-            return false;
+            return refuse(problem, notCamera);
         if (d.channels() != 1 || !isDistortionShape(d.rows, d.cols))
-            return false;
+            return refuse(problem, notDistortion);
         k.convertTo(calibration.cameraMatrix, CV_64F);
         d.reshape(1, 1).convertTo(calibration.distortionCoefficients, CV_64F);
-        return hasUsableValues(calibration);
+        const QString why = undistortionProblem(calibration);
+        return why.isEmpty() || refuse(problem, why);
     } catch (const cv::Exception &e) {
         qWarning().noquote() << "Unreadable calibration file: cv::Exception: " << e.what();
-        return false;
+        return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "It cannot be read as a calibration file."));
     }
 }
 
@@ -268,22 +354,30 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
             // Only regular files below a size limit: a device such as the
             // endless zero device would be read for gigabytes.
             QByteArray xml;
+            QString problem;
             const QFileInfo info(path);
             const qint64 limitBytes = qint64(calibrationFileLimitMB()) * 1024 * 1024;
+            const QString tooLarge = QCoreApplication::translate("OpRasToRasCameraCalib", "The file is larger than the limit of %1 MB.").arg(calibrationFileLimitMB());
             if (!info.isFile()) {
-                qWarning().noquote() << "Calibration file refused: not a regular file:" << path;
+                problem = QCoreApplication::translate("OpRasToRasCameraCalib", "It is not a regular file.");
             } else if (info.size() > limitBytes) {
-                qWarning().noquote() << "Calibration file refused:" << path << "has" << info.size()
-                                     << "bytes, more than the limit of" << calibrationFileLimitMB() << "MB";
+                problem = tooLarge;
             } else {
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly))
                     xml = file.read(limitBytes + 1);
-                if (xml.size() > limitBytes)
+                else
+                    problem = QCoreApplication::translate("OpRasToRasCameraCalib", "The file cannot be read: %1").arg(file.errorString());
+                if (xml.size() > limitBytes) {
                     xml.clear(); // grew while being read
+                    problem = tooLarge;
+                }
             }
+            if (!problem.isEmpty())
+                qWarning().noquote() << "Calibration file refused:" << path << problem;
             Calibration calibration;
-            bool valid = hasCalibrationElements(xml) && readCalibration(xml, calibration);
+            bool valid = problem.isEmpty() && hasCalibrationElements(xml, &problem) &&
+                         readCalibration(xml, calibration, &problem);
             cv::Mat map1;
             cv::Mat map2;
             if (valid) {
@@ -293,9 +387,11 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
                                                 CV_16SC2, map1, map2);
                 } catch (const cv::Exception &e) {
                     qWarning().noquote() << "Unusable calibration: cv::Exception: " << e.what();
+                    problem = QCoreApplication::translate("OpRasToRasCameraCalib", "The undistortion cannot be computed: %1").arg(QString::fromStdString(e.err));
                     valid = false;
                 }
             }
+            m_parametersProblem = valid ? QString() : problem;
             m_parametersValid->onNext(valid);
             if (currentRun() != run || !valid)
                 return cv::Mat();

@@ -27,6 +27,9 @@ public:
 
     bool isImageSizeValid() const;
     bool isParametersValid() const;
+    // Why the last run found the parameters invalid (translated); empty when
+    // they are valid.
+    QString getParametersProblem() const;
     bool isCalibrationFileExists() const;
 
     rx::Observable<QString> getObservableCalibrationFilePath() const;
@@ -52,15 +55,18 @@ public:
     static int calibrationFileLimitMB();
     // False also for XML that is not well formed or nests its elements
     // deeper than any calibration file does.
-    static bool hasCalibrationElements(const QByteArray &xml);
+    static bool hasCalibrationElements(const QByteArray &xml, QString *problem = nullptr);
     // Reads and checks the five values; false when any of them is missing
     // or unusable (not numbers, a camera matrix other than 3 x 3, a
     // distortion vector of a length OpenCV does not take, a size <= 0) or
-    // gives no picture: entries that are not finite, a camera matrix not of
-    // the form [fx s cx; 0 fy cy; 0 0 1] with fx, fy > 0 and the principal
-    // point near the picture, distortion coefficients beyond a sane bound.
-    // Matrix shapes are checked on their headers, before their data is read.
-    static bool readCalibration(const QByteArray &xml, Calibration &calibration);
+    // when the undistortion cannot map the picture onto itself: entries that
+    // are not finite, a camera matrix not of the form [fx s cx; 0 fy cy;
+    // 0 0 1], focal lengths far from the picture's scale, a skew above the
+    // focal length, the principal point off the picture, distortion beyond a
+    // sane bound, or distortion that folds the picture or moves most of it
+    // out of its frame. Matrix shapes are checked on their headers, before
+    // their data is read. The reason goes to *problem (translated).
+    static bool readCalibration(const QByteArray &xml, Calibration &calibration, QString *problem = nullptr);
 
 private:
     std::unique_ptr<rx::BehaviorSubject<QString>> m_calibrationFilePath;
@@ -68,4 +74,5 @@ private:
     std::unique_ptr<rx::BehaviorSubject<bool>> m_parametersValid;
     std::unique_ptr<rx::BehaviorSubject<bool>> m_calibrationFileExists;
     QString m_lastCalibrationFileDirectory;
+    QString m_parametersProblem;
 };

@@ -227,6 +227,7 @@ void TestCalibrationFile::damagedFiles_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("reason"); // part of the refusal's reason
 
     QFile file(m_file);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -250,20 +251,34 @@ void TestCalibrationFile::damagedFiles_data()
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    const QString form = "The camera matrix is not of the form";
 
-    QTest::newRow("as the module writes it") << written << true;
-    QTest::newRow("focal length NaN") << camera(0, 0, nan) << false;
-    QTest::newRow("principal point Inf") << camera(0, 2, inf) << false;
+    QTest::newRow("as the module writes it") << written << true << "";
+    QTest::newRow("focal length NaN") << camera(0, 0, nan) << false << form;
+    QTest::newRow("principal point Inf") << camera(0, 2, inf) << false << form;
     QTest::newRow("camera matrix of zeros")
         << withElement(written, "camera_matrix", matrixElement("camera_matrix", cv::Mat::zeros(3, 3, CV_64F)))
-        << false;
-    QTest::newRow("negative focal length") << camera(1, 1, -k.at<double>(1, 1)) << false;
-    QTest::newRow("principal point far outside") << camera(0, 2, 10 * 640.0) << false;
-    QTest::newRow("last row 0 0 0") << camera(2, 2, 0.0) << false;
-    QTest::newRow("distortion NaN") << distortion(0, nan) << false;
-    QTest::newRow("distortion 1e300") << distortion(4, 1e300) << false;
+        << false << form;
+    QTest::newRow("negative focal length") << camera(1, 1, -k.at<double>(1, 1)) << false << form;
+    QTest::newRow("principal point far outside") << camera(0, 2, 10 * 640.0) << false << "The principal point";
+    QTest::newRow("last row 0 0 0") << camera(2, 2, 0.0) << false << form;
+    QTest::newRow("distortion NaN") << distortion(0, nan) << false << "A distortion coefficient is not";
+    QTest::newRow("distortion 1e300") << distortion(4, 1e300) << false << "A distortion coefficient is not";
     QTest::newRow("square size NaN")
-        << withElement(written, "square_size", "<square_size>.Nan</square_size>") << false;
+        << withElement(written, "square_size", "<square_size>.Nan</square_size>") << false << "The square size";
+    // Values inside every bound above that still leave no picture.
+    const QString focal = "The focal length";
+    QTest::newRow("focal length 1e-300") << camera(0, 0, 1e-300) << false << focal;
+    QTest::newRow("focal length 1e300") << camera(0, 0, 1e300) << false << focal;
+    QTest::newRow("focal lengths 1e300") << camera(1, 1, 1e300) << false << focal;
+    QTest::newRow("skew 1e300") << camera(0, 1, 1e300) << false << "The skew (1e+300)";
+    QTest::newRow("k1 1e5") << distortion(0, 1e5) << false << "moves most of the picture out of its frame";
+    QTest::newRow("k1 9e5") << distortion(0, 9e5) << false << "moves most of the picture out of its frame";
+    QTest::newRow("k1 -1e5") << distortion(0, -1e5) << false << "folds the picture";
+    QTest::newRow("principal point at 1,900 px in 640 px")
+        << camera(0, 2, 1900.0) << false << "The principal point (1900, ";
+    // A strong but real lens stays accepted.
+    QTest::newRow("k2 0.2, a real lens") << distortion(1, 0.2) << true << "";
 
     // Each level is a frame of a recursive parser: deep enough to overflow
     // the stack of one that builds a tree.
@@ -271,17 +286,17 @@ void TestCalibrationFile::damagedFiles_data()
     QByteArray deep = written;
     deep.insert(deep.indexOf("</opencv_storage>"), QByteArray("<a>").repeated(levels) +
                                                        QByteArray("</a>").repeated(levels));
-    QTest::newRow("elements nested 50,000 deep") << deep << false;
+    QTest::newRow("elements nested 50,000 deep") << deep << false << "nested deeper than 64 levels";
 
     // Headers that would make OpenCV allocate tens of gigabytes.
     QByteArray wide = written;
     const int cameraAt = wide.indexOf("<camera_matrix");
     wide.replace(wide.indexOf("<cols>3</cols>", cameraAt), 14, "<cols>2147483647</cols>");
-    QTest::newRow("camera matrix declared 3 x 2147483647") << wide << false;
+    QTest::newRow("camera matrix declared 3 x 2147483647") << wide << false << "\"camera_matrix\" is not a 3 x 3";
     QByteArray tall = written;
     const int dAt = tall.indexOf("<distortion_coefficients");
     tall.replace(tall.indexOf("<rows>8</rows>", dAt), 14, "<rows>2147483647</rows>");
-    QTest::newRow("distortion declared 2147483647 x 1") << tall << false;
+    QTest::newRow("distortion declared 2147483647 x 1") << tall << false << "\"distortion_coefficients\" does not";
 }
 
 // Every damaged copy gives the "invalid parameters" flag, which the dock
@@ -290,6 +305,7 @@ void TestCalibrationFile::damagedFiles()
 {
     QFETCH(QByteArray, xml);
     QFETCH(bool, accepted);
+    QFETCH(QString, reason);
     const QString path = m_dir.filePath("damaged.xml");
     {
         QFile file(path);
@@ -305,6 +321,9 @@ void TestCalibrationFile::damagedFiles()
     QVERIFY2(allocation.largestBytes() < 16e6, qPrintable(QString::number(allocation.largestBytes())));
     QCOMPARE(op.isParametersValid(), accepted);
     QCOMPARE(op.getOutputImage().size(), accepted ? picture.size() : cv::Size());
+    // Each refusal names its own reason.
+    QVERIFY2(accepted ? op.getParametersProblem().isEmpty() : op.getParametersProblem().contains(reason),
+             qPrintable(op.getParametersProblem()));
 }
 
 void TestCalibrationFile::flagsComment_data()

@@ -139,7 +139,8 @@ void TestCalibrationDock::invalidFileLeavesPicturePassedThrough()
     QCOMPARE(dialogs.count("warning"), 1);
     QCOMPARE(dialogs.calls.last().title, QString());
     QCOMPARE(dialogs.calls.last().text,
-             QString("Parameter in calibration file invalid.\nChoose a valid calibration file!"));
+             QString("Parameter in calibration file invalid.\nThe element \"square_size\" is missing.\n"
+                     "Choose a valid calibration file!"));
 
     auto *edit = dock.findChild<QLineEdit *>("cameraCalibrationLineEdit");
     QTRY_COMPARE(edit->text(), QString());

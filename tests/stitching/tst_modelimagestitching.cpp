@@ -1,7 +1,6 @@
 // The stitching model: settings store and INI files, run file names, the run
 // log, and the run itself on synthetic crops with known homographies.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "modules/stitching/ModelImageStitching.h"
+#include "modules/stitching/StitchingMemory.h"
 
 using Matrix = cv::Matx33d;
 Q_DECLARE_METATYPE(Matrix)
@@ -100,6 +100,12 @@ private slots:
     void runLogHasCrLfAndSurvivesUnwritablePath();
     void failedRunsNameTheCause_data();
     void failedRunsNameTheCause();
+    void runsThatDoNotFitInMemoryAreRefused_data();
+    void runsThatDoNotFitInMemoryAreRefused();
+    void failedRunRemovesWhatItWrote_data();
+    void failedRunRemovesWhatItWrote();
+    void transparentPixelsAreNoPicture_data();
+    void transparentPixelsAreNoPicture();
     void secondRunInsideARunIsRefused();
     void runNeverWritesOverItsPictures_data();
     void runNeverWritesOverItsPictures();
@@ -348,6 +354,7 @@ void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    int waitingReaders = 0; // opens that found a reader waiting
     std::thread writer([&] {
         std::unique_lock<std::mutex> lock(mutex);
         if (finished.wait_for(lock, std::chrono::milliseconds(1500), [&] { return done; }))
@@ -357,24 +364,22 @@ void TestModelImageStitching::settingsFileThatIsNoRegularFileIsRefused()
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (fd < 0)
                 continue;
+            ++waitingReaders;
             const char text[] = "[ImageStitchingSettings]\nsetSaveLog=true\n";
             (void)!::write(fd, text, sizeof text - 1);
             ::close(fd);
         }
     });
-    QElapsedTimer clock;
-    clock.start();
     ModelImageStitching model;
     model.loadSettingsFile(pipe);
     model.saveSettingsFile(pipe);
-    const qint64 elapsed = clock.elapsed();
     {
         std::lock_guard<std::mutex> lock(mutex);
         done = true;
     }
     finished.notify_one();
     writer.join();
-    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(waitingReaders, 0);
     QVERIFY(!model.getSaveLog());
     QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile()); // still the pipe
 }
@@ -592,11 +597,12 @@ void TestModelImageStitching::failedRunsNameTheCause_data()
     QTest::newRow("missing file") << "missing" << "o.jpg" << "Cannot read image:";
     QTest::newRow("corrupt file") << "corrupt" << "o.jpg" << "Cannot read image:";
     // No descriptors at all: the ratio test meets empty neighbour lists.
-    QTest::newRow("featureless picture") << "flat" << "o.jpg" << "Failed to stitch image: ";
+    QTest::newRow("featureless picture") << "flat" << "o.jpg" << "Matches found: 0, needed: 20";
     QTest::newRow("width and height both differ") << "small" << "o.jpg" << "Images size is different from image:";
     QTest::newRow("no inliers at distance 0") << "zero distance" << "o.jpg" << " and image:";
     QTest::newRow("canvas above the limit") << "tiny limit" << "o.jpg" << "megapixels";
-    QTest::newRow("result cannot be written") << "good" << "no/such/folder/o.jpg" << "Cannot write the result image:";
+    QTest::newRow("output folder missing") << "good" << "no/such/folder/o.jpg"
+                                           << "The folder of the output file does not exist:";
     // Opening a pipe to write would wait for a reader for ever.
     QTest::newRow("result name is a pipe") << "good" << "pipe.jpg" << "Cannot write the result image:";
     // Pictures the reader refuses: a damaged JPEG decodes with a warning
@@ -636,14 +642,184 @@ void TestModelImageStitching::failedRunsNameTheCause()
     }
     if (output == "pipe.jpg" && !QFileInfo::exists(m_dir->filePath(output)))
         QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath(output)).constData(), 0600), 0);
+    model.setSaveLog(true); // a log would create a missing output folder
+    QStringList messages;
+    const rx::Subscription s =
+        model.getObservableProgressMessage().subscribe([&messages](const QString &m) { messages << m; });
     const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
+    s.unsubscribe();
+    // A size mismatch is seen before the costly features.
+    if (second == "small")
+        QVERIFY2(!messages.contains("Get all descriptors with position..."), qPrintable(messages.join(" | ")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("no")));
     QVERIFY2(result.contains(expectedText), qPrintable(result));
     QVERIFY(result != "Successful");
     QVERIFY(!QFileInfo(m_dir->filePath(output)).isFile());
     if (second != "good" && second != "tiny limit")
-        QVERIFY2(result.endsWith(QFileInfo(secondPath).absoluteFilePath()), qPrintable(result));
+        QVERIFY2(result.contains("\n" + QFileInfo(secondPath).absoluteFilePath()), qPrintable(result));
     QCOMPARE(model.getProgress(), 0);
     QVERIFY(model.colorImages.empty() && model.keyPoints.empty() && model.goodMatches.empty());
+}
+
+void TestModelImageStitching::runsThatDoNotFitInMemoryAreRefused_data()
+{
+    // How many times the machine reports plenty of memory before it reports
+    // 1 MB; the message the run must not reach.
+    QTest::addColumn<int>("plentyAnswers");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("notReached");
+    QTest::newRow("features do not fit") << 0 << true << "Get all descriptors with position...";
+    QTest::newRow("canvas and bands do not fit") << 1 << true << "Stitching image...";
+    QTest::newRow("memory unknown: the run goes on") << 0 << false << "";
+}
+
+void TestModelImageStitching::runsThatDoNotFitInMemoryAreRefused()
+{
+    QFETCH(int, plentyAnswers);
+    QFETCH(bool, known);
+    QFETCH(QString, notReached);
+    const QStringList paths{
+        stitchfix::write(m_dir->path(), "a.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+        stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    int asked = 0;
+    const stitching::AvailableMemoryFunction previous = stitching::setAvailableMemoryFunction([&]() -> qint64 {
+        if (!known)
+            return -1;
+        return asked++ < plentyAnswers ? qint64(1) << 40 : qint64(1) << 20;
+    });
+    ModelImageStitching model;
+    model.setWithMultiBandBlending(true);
+    model.setSaveLog(true);
+    QStringList messages;
+    const rx::Subscription s =
+        model.getObservableProgressMessage().subscribe([&messages](const QString &m) { messages << m; });
+    const QString result = runOn(model, paths, m_dir->filePath("o.jpg"));
+    s.unsubscribe();
+    stitching::setAvailableMemoryFunction(previous);
+
+    if (notReached.isEmpty()) {
+        QCOMPARE(result, QString("Successful"));
+        return;
+    }
+    // The estimate and what is available, in the message; the step never ran.
+    const QRegularExpressionMatch m =
+        QRegularExpression("^Failed to stitch images.\nThe run needs about ([0-9.]+) MB of memory, but only "
+                           "([0-9.]+) MB is available.$")
+            .match(result);
+    QVERIFY2(m.hasMatch(), qPrintable(result));
+    QVERIFY2(!messages.contains(notReached), qPrintable(messages.join(" | ")));
+    QCOMPARE(asked, plentyAnswers + 1);
+    // Features: two 480 x 360 pictures, about 230 bytes per pixel of one.
+    const double needed = m.captured(1).toDouble();
+    if (plentyAnswers == 0)
+        QVERIFY2(needed > 35 && needed < 50, qPrintable(result));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("o.jpg")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("o_Log.txt")) ||
+            QDir(m_dir->path()).entryList(QDir::Files).size() == 3); // the pictures and the log
+}
+
+void TestModelImageStitching::failedRunRemovesWhatItWrote_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<QStringList>("left"); // files in the folder afterwards
+    const QString earlier = "o_2020_01_01_00_00_00_img_lp.jpg"; // of an earlier run: stays
+    // Match pictures and the settings file are written before the match
+    // count fails.
+    QTest::newRow("too few matches, with log") << "flat" << "o.jpg" << true
+                                              << QStringList{"first.jpg", "o_2020_01_01_00_00_00_img_lp.jpg",
+                                                             "o_Log.txt", "second.jpg"};
+    QTest::newRow("too few matches, without log")
+        << "flat" << "o.jpg" << false << QStringList{"first.jpg", earlier, "second.jpg"};
+    // Band pictures are written before the result, which cannot be.
+    QTest::newRow("result cannot be written, with log")
+        << "good" << "pipe.jpg" << true
+        << QStringList{"first.jpg", earlier, "pipe.jpg", "pipe_Log.txt", "second.jpg"};
+}
+
+void TestModelImageStitching::failedRunRemovesWhatItWrote()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, output);
+    QFETCH(bool, log);
+    QFETCH(QStringList, left);
+    const QString folder = m_dir->path();
+    const cv::Mat good = stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize);
+    const QString firstPath =
+        stitchfix::write(folder, "first.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize));
+    const QString secondPath = stitchfix::write(
+        folder, "second.jpg", second == "flat" ? cv::Mat(kPictureSize, CV_8UC3, cv::Scalar::all(128)) : good);
+    stitchfix::write(folder, "o_2020_01_01_00_00_00_img_lp.jpg", good);
+    if (output == "pipe.jpg")
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath(output)).constData(), 0600), 0);
+    ModelImageStitching model;
+    setAlgorithm(model, Algorithm{true, true, true, true, log, true, 6.0});
+    const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
+    QVERIFY(result.startsWith("Failed to stitch image"));
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::System);
+    files.sort();
+    QCOMPARE(files, left);
+    if (!log)
+        return;
+    // The log ends with the failure.
+    QFile logFile(m_dir->filePath(QFileInfo(output).completeBaseName() + "_Log.txt"));
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = logFile.readAll().trimmed().split('\n');
+    const QString last = QString::fromUtf8(lines.last()).trimmed();
+    QVERIFY2(last.endsWith("Image stitching failed: " + QString(result).replace('\n', ' ')), qPrintable(last));
+}
+
+void TestModelImageStitching::transparentPixelsAreNoPicture_data()
+{
+    QTest::addColumn<bool>("twoBands");
+    QTest::newRow("single band") << false;
+    QTest::newRow("two bands") << true;
+}
+
+void TestModelImageStitching::transparentPixelsAreNoPicture()
+{
+    QFETCH(bool, twoBands);
+    // The second picture, a PNG, has two transparent blocks over a loud
+    // magenta: one at its centre, inside the first picture, where it weighs
+    // most; one outside the first picture.
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const cv::Point2d secondOrigin(250, 200);
+    cv::Mat second;
+    cv::cvtColor(stitchfix::view(m_scene, stitchfix::shift(-secondOrigin.x, -secondOrigin.y), kPictureSize), second,
+                 cv::COLOR_BGR2BGRA);
+    const cv::Rect centre(180, 135, 120, 90);
+    const cv::Rect outside(400, 20, 70, 80); // scene x 650..720, right of the first picture
+    for (const cv::Rect &block : {centre, outside})
+        second(block).setTo(cv::Scalar(255, 0, 255, 0));
+    const QString secondPath = m_dir->filePath("second.png");
+    QVERIFY(cv::imwrite(secondPath.toStdString(), second));
+    const QStringList paths{stitchfix::write(m_dir->path(), "first.jpg", first), secondPath};
+
+    ModelImageStitching model;
+    model.setWithMultiBandBlending(twoBands);
+    QCOMPARE(runOn(model, paths, m_dir->filePath("pano.jpg")), QString("Successful"));
+    const cv::Mat result = cv::imread(m_dir->filePath("pano.jpg").toStdString());
+    QVERIFY(!result.empty());
+
+    // The canvas starts at the first picture's origin. Around and inside the
+    // centre block the result shows the first picture.
+    const cv::Point shift(int(secondOrigin.x - kFirstOrigin.x), int(secondOrigin.y - kFirstOrigin.y));
+    const cv::Rect around = (centre + shift) + cv::Size(16, 16) - cv::Point(8, 8);
+    cv::Mat difference;
+    cv::absdiff(result(around), first(around), difference);
+    const double meanDifference = cv::mean(difference.reshape(1))[0];
+    // JPEG and whole-pixel placement leave a few grey levels; magenta there
+    // would differ by a hundred.
+    QVERIFY2(meanDifference < 20.0, qPrintable(QString::number(meanDifference)));
+    // Where no picture shows anything the canvas stays black.
+    const cv::Rect inner = (outside + shift) + cv::Size(-16, -16) + cv::Point(8, 8);
+    QVERIFY(inner.x >= kPictureSize.width && (inner & cv::Rect(0, 0, result.cols, result.rows)) == inner);
+    cv::Mat grey;
+    cv::cvtColor(result(inner), grey, cv::COLOR_BGR2GRAY);
+    double brightest = 0;
+    cv::minMaxLoc(grey, nullptr, &brightest);
+    QVERIFY2(brightest < 12, qPrintable(QString::number(brightest)));
 }
 
 void TestModelImageStitching::secondRunInsideARunIsRefused()

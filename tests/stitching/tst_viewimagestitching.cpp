@@ -357,7 +357,7 @@ void TestViewImageStitching::runShowsItsResult()
         QCOMPARE(box.kind, QString("warning"));
         QCOMPARE(box.title, QString("Image Stitching Failed"));
         QVERIFY(box.text.startsWith("Failed to stitch image: \n"));
-        QVERIFY(box.text.endsWith(b));
+        QVERIFY2(box.text.endsWith(b + "\nMatches found: 0, needed: 20"), qPrintable(box.text));
     }
     QCOMPARE(m.controller->getResultPath(), m_dir.path());
     m.close();

@@ -265,6 +265,7 @@ void ModelImageStitching::clearStitchingData()
 {
     colorImages.clear();
     grayImages.clear();
+    visibleMasks.clear();
     keyPoints.clear();
     descriptors.clear();
     goodMatches.clear();
@@ -311,7 +312,10 @@ bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &s
         return false;
     }
     try {
-        return !image.empty() && cv::imwrite(name.toStdString(), image);
+        const bool written = !image.empty() && cv::imwrite(name.toStdString(), image);
+        if (written)
+            noteWrittenFile(name);
+        return written;
     } catch (const cv::Exception &e) {
         std::cout << "Cannot write " << name.toStdString() << ": " << e.what() << std::endl;
         return false;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
 #include <vector>
@@ -118,6 +119,9 @@ public:
     // Run data (empty between runs), public for the tests of the run.
     std::vector<cv::Mat> colorImages;
     std::vector<cv::Mat> grayImages;
+    // Per picture: 255 where it shows something, 0 where a PNG is fully
+    // transparent; empty for a picture without transparent pixels.
+    std::vector<cv::Mat> visibleMasks;
     std::vector<std::vector<cv::KeyPoint>> keyPoints;
     std::vector<cv::Mat> descriptors;
     std::vector<std::vector<cv::DMatch>> goodMatches;
@@ -146,6 +150,12 @@ private:
     bool blendTwoBands();
     void reportRowProgress(int row, int rows, int startProgress);
     void advanceProgress();
+    // Bytes of run data held now (pictures, masks, descriptors, weights).
+    qint64 heldBytes() const;
+    // A failed run writes its failure into its log and removes the other
+    // files it wrote.
+    void endFailedRun(const QString &failure);
+    void noteWrittenFile(const QString &path) const;
     void logInfo(const QString &line) const;
 
     rx::BehaviorSubject<QStringList> m_imageList;
@@ -168,4 +178,8 @@ private:
     std::unique_ptr<QGraphicsScene> m_graphicsScene;
     std::shared_ptr<spdlog::logger> runLogger;
     bool m_running = false;
+    // Files this run wrote besides its log; match pictures are written by
+    // tasks.
+    mutable std::mutex m_writtenMutex;
+    mutable QStringList m_writtenFiles;
 };

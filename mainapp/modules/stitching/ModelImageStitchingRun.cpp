@@ -1,6 +1,7 @@
 // The feature-based stitching run of ModelImageStitching: read, describe and
 // match every picture against the first, estimate each pair's homography
 // with our RANSAC, size the canvas in the first picture's frame and blend.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,10 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "Business/BusinessHomographyRansac.h"
 #include "Business/BusinessStitchingBlend.h"
@@ -24,6 +27,7 @@
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
 #include "modules/stitching/ModelImageStitching.h"
+#include "modules/stitching/StitchingMemory.h"
 
 namespace {
 // Mapped corners further out than this (px) come from a useless homography;
@@ -32,6 +36,29 @@ constexpr double kMaxCornerCoordinate = 1.0e8;
 
 QString baseNameOfPicture(const QString &path) { return QFileInfo(path).baseName(); }
 QString absolutePath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+// Only a PNG's transparency is honoured; other formats are read opaque.
+bool isPng(const QString &path)
+{
+    // Never opened when it is no regular file: a pipe would block the run.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
+}
+
+// 255 where the picture shows something, 0 where it is fully transparent;
+// empty when nothing is transparent.
+cv::Mat visibleMaskOf(const cv::Mat &unchanged, cv::Size size)
+{
+    const int channels = unchanged.channels();
+    if ((channels != 2 && channels != 4) || unchanged.size() != size)
+        return cv::Mat();
+    cv::Mat alpha;
+    cv::extractChannel(unchanged, alpha, channels - 1);
+    cv::Mat visible = alpha != 0;
+    return cv::countNonZero(visible) == static_cast<int>(visible.total()) ? cv::Mat() : visible;
+}
 
 // The file's path with links resolved as far as it exists: a file not yet
 // written is named through its folder's resolved path.
@@ -62,6 +89,29 @@ template <typename T> void waitForAll(QList<QFuture<T>> &tasks)
         std::rethrow_exception(failure);
 }
 
+// The picture with its transparent pixels coloured like the visible ones
+// nearby, so that the blur of the low band carries no hidden colour into
+// what is visible.
+cv::Mat withTransparentFilled(const cv::Mat &picture, const cv::Mat &visible)
+{
+    cv::Mat weight;
+    visible.convertTo(weight, CV_32F, 1.0 / 255.0);
+    cv::Mat colour;
+    picture.convertTo(colour, CV_32FC3);
+    cv::Mat weight3;
+    cv::merge(std::vector<cv::Mat>(3, weight), weight3);
+    colour = colour.mul(weight3);
+    cv::Mat spreadColour, spreadWeight;
+    cv::GaussianBlur(colour, spreadColour, cv::Size(0, 0), 2.0);
+    cv::GaussianBlur(weight3, spreadWeight, cv::Size(0, 0), 2.0);
+    cv::divide(spreadColour, cv::max(spreadWeight, 1e-6), spreadColour);
+    cv::Mat filled = picture.clone();
+    cv::Mat spread8;
+    spreadColour.convertTo(spread8, CV_8UC3);
+    spread8.copyTo(filled, visible == 0);
+    return filled;
+}
+
 // The data a blend row reads, sharing the run's buffers.
 StitchingBlendData blendDataOf(const ModelImageStitching &model)
 {
@@ -83,15 +133,44 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
     ModuleRunGuard guard(m_running);
     if (!guard.acquired())
         return tr("An image stitching run is already under way.");
+    {
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        m_writtenFiles.clear();
+    }
+    QString result;
     try {
-        return runStitching(imagePaths);
+        result = runStitching(imagePaths);
     } catch (const std::exception &e) {
         // Library errors (SIFT, matching, allocation) end the run, never the program.
         std::cout << "Image stitching failed: " << e.what() << std::endl;
-        logInfo(QString("Image stitching failed: ") + e.what());
-        clearStitchingData();
-        return tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
+        result = tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
     }
+    if (result != kSuccessful)
+        endFailedRun(result);
+    clearStitchingData();
+    return result;
+}
+
+void ModelImageStitching::endFailedRun(const QString &failure)
+{
+    // The log stays and says why; the pictures and the settings file of a
+    // failed run go, so that nothing looks like a result.
+    logInfo("Image stitching failed: " + QString(failure).replace('\n', ' '));
+    QStringList written;
+    {
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        written.swap(m_writtenFiles);
+    }
+    for (const QString &path : written) {
+        if (!QFile::remove(path))
+            logInfo("Cannot remove " + path + " of the failed run");
+    }
+}
+
+void ModelImageStitching::noteWrittenFile(const QString &path) const
+{
+    std::lock_guard<std::mutex> lock(m_writtenMutex);
+    m_writtenFiles << path;
 }
 
 QString ModelImageStitching::readImages(const QStringList &imagePaths)
@@ -103,13 +182,16 @@ QString ModelImageStitching::readImages(const QStringList &imagePaths)
     options.limitMegapixels = vx::pictureLimitMegapixels();
     for (const QString &path : imagePaths) {
         QString why;
+        const bool png = isPng(path);
         const std::vector<cv::Mat> read =
-            vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}, &why, options);
-        if (read.size() != 2)
+            png ? vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE, cv::IMREAD_UNCHANGED}, &why, options)
+                : vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}, &why, options);
+        if (read.size() != (png ? 3u : 2u))
             return tr("Failed to stitch images.") + "\n" + why + "\n" + tr("Cannot read image:") + "\n" +
                    absolutePath(path);
         colorImages.push_back(read[0]);
         grayImages.push_back(read[1]);
+        visibleMasks.push_back(png ? visibleMaskOf(read[2], read[0].size()) : cv::Mat());
     }
     return QString();
 }
@@ -160,24 +242,29 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     QElapsedTimer clock;
     clock.start();
     const int n = imagePaths.size();
-    if (n < 2) {
-        clearStitchingData();
+    if (n < 2)
         return tr("Failed to stitch images.") + "\n" + tr("Please select some images!");
-    }
     const QString baseName = getBaseName();
-    if (m_resultPathAndName.getValue().isEmpty()) {
-        clearStitchingData();
+    if (m_resultPathAndName.getValue().isEmpty())
         return tr("Failed to stitch images.") + "\n" + tr("No output file was chosen.");
-    }
+    // Every file of the run goes into the output's folder: missing, the run
+    // is refused now rather than failing at its end.
+    const QString outputFolder = QFileInfo(m_resultPathAndName.getValue()).absolutePath();
+    if (!QFileInfo(outputFolder).isDir())
+        return tr("Failed to stitch images.") + "\n" + tr("The folder of the output file does not exist:") + "\n" +
+               outputFolder;
     const QString overwritten = inputOverwrittenBy(imagePaths);
-    if (!overwritten.isEmpty()) {
-        clearStitchingData();
+    if (!overwritten.isEmpty())
         return overwritten;
-    }
     if (getSaveLog())
         createRunLogger(baseName + "_Log.txt");
     if (m_saveSettings.getValue()) {
-        saveSettingsFile(baseName + "_Settings.ini");
+        const QString settingsFile = baseName + "_Settings.ini";
+        const QDateTime before = QFileInfo(settingsFile).lastModified();
+        saveSettingsFile(settingsFile);
+        const QFileInfo after(settingsFile);
+        if (after.exists() && after.lastModified() != before)
+            noteWrittenFile(settingsFile);
         logInfo("Own Algo Settings Saved");
     }
 
@@ -188,10 +275,24 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     logInfo("Start image stitching calculation... first image: " + firstFileName);
     saveSettings();
     const QString unreadable = readImages(imagePaths);
-    if (!unreadable.isEmpty()) {
-        clearStitchingData();
+    if (!unreadable.isEmpty())
         return unreadable;
+
+    // 12, before the costly features: a further picture must share the first
+    // picture's width with its width or, turned by a quarter, with its height.
+    const int firstWidth = colorImages[0].cols;
+    for (int i = 1; i < n; ++i) {
+        const cv::Mat &picture = colorImages[static_cast<size_t>(i)];
+        if (picture.cols != firstWidth && picture.rows != firstWidth) {
+            return tr("Failed to stitch images.") + "\n" + tr("Images size is different from image:") + "\n" +
+                   absolutePath(imagePaths[0]) + "\n" + tr("and image:") + "\n" + absolutePath(imagePaths[i]);
+        }
     }
+    // The feature step is the run's peak, far above the pictures themselves.
+    const qint64 held = heldBytes();
+    const QString tooLarge = stitching::memoryRefusal(held, stitching::featureStepBytes(colorImages, grayImages) - held);
+    if (!tooLarge.isEmpty())
+        return tr("Failed to stitch images.") + "\n" + tooLarge;
 
     // 8-9: SIFT key points and descriptors, a new detector per picture.
     advanceProgress();
@@ -202,7 +303,9 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     for (int i = 0; i < n; ++i) {
         const size_t ii = static_cast<size_t>(i);
         cv::Ptr<cv::SIFT> sift = cv::SIFT::create(0, 3, 0.04, 10.0, 1.6);
-        sift->detectAndCompute(grayImages[ii], cv::noArray(), keyPoints[ii], descriptors[ii]);
+        // Transparent parts of a picture show nothing: no features there (an
+        // empty mask is none).
+        sift->detectAndCompute(grayImages[ii], visibleMasks[ii], keyPoints[ii], descriptors[ii]);
         logInfo(tr("Image:") + " " + baseNameOfPicture(imagePaths[i]) + " - " + tr("Keypoints detected:") + " " +
                 QString::number(keyPoints[ii].size()));
     }
@@ -234,18 +337,6 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
         logInfo("Image: " + base + " - " + "Matches: " + QString::number(kept.size()));
     }
 
-    // 12: a further picture must share the first picture's width with its
-    // width or, turned by a quarter, with its height.
-    const int firstWidth = colorImages[0].cols;
-    for (int i = 1; i < n; ++i) {
-        const cv::Mat &picture = colorImages[static_cast<size_t>(i)];
-        if (picture.cols != firstWidth && picture.rows != firstWidth) {
-            clearStitchingData();
-            return tr("Failed to stitch images.") + "\n" + tr("Images size is different from image:") + "\n" +
-                   absolutePath(imagePaths[0]) + "\n" + tr("and image:") + "\n" + absolutePath(imagePaths[i]);
-        }
-    }
-
     // 13: match pictures, one task each.
     if (getSaveMatchingResults()) {
         advanceProgress();
@@ -260,9 +351,10 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     const QString matchFailure = tr("Failed to stitch image: ") + "\n" + absolutePath(imagePaths[0]) + "\n" +
                                  tr(" and image:") + "\n";
     for (int k = 0; k + 1 < n; ++k) {
-        if (static_cast<int>(goodMatches[static_cast<size_t>(k)].size()) < kMinimumMatches) {
-            clearStitchingData();
-            return matchFailure + absolutePath(imagePaths[k + 1]);
+        const int found = static_cast<int>(goodMatches[static_cast<size_t>(k)].size());
+        if (found < kMinimumMatches) {
+            return matchFailure + absolutePath(imagePaths[k + 1]) + "\n" +
+                   tr("Matches found: %1, needed: %2").arg(found).arg(kMinimumMatches);
         }
     }
 
@@ -314,21 +406,27 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     // be placed: it fails like a pair with too few matches.
     for (int k = 0; k < pairs; ++k) {
         const size_t kk = static_cast<size_t>(k);
-        if (!isFiniteHomography(homographies[kk]) || !isFiniteHomography(inverseHomographies[kk])) {
-            clearStitchingData();
+        if (!isFiniteHomography(homographies[kk]) || !isFiniteHomography(inverseHomographies[kk]))
             return matchFailure + absolutePath(imagePaths[k + 1]);
-        }
     }
 
     // 17: weight matrices.
     advanceProgress();
     setProgressMessage(tr("Calculation of weight matrices..."));
-    for (const cv::Mat &picture : colorImages) {
-        // Pictures of one size have the same weights: they share one matrix
-        // (the blend rows only read it).
+    for (size_t i = 0; i < colorImages.size(); ++i) {
+        const cv::Mat &picture = colorImages[i];
+        if (!visibleMasks[i].empty()) {
+            // Transparent pixels are no picture: they weigh nothing.
+            cv::Mat weights = calculateWeightMatrix(picture.cols, picture.rows);
+            weights.setTo(0.0, visibleMasks[i] == 0);
+            weightMatrices.push_back(weights);
+            continue;
+        }
+        // Opaque pictures of one size have the same weights: they share one
+        // matrix (the blend rows only read it).
         cv::Mat weights;
         for (size_t j = 0; j < weightMatrices.size() && weights.empty(); ++j)
-            if (colorImages[j].size() == picture.size())
+            if (visibleMasks[j].empty() && colorImages[j].size() == picture.size())
                 weights = weightMatrices[j];
         weightMatrices.push_back(weights.empty() ? calculateWeightMatrix(picture.cols, picture.rows) : weights);
     }
@@ -337,10 +435,8 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     advanceProgress();
     setProgressMessage(tr("Calculation of the image size for output..."));
     const QString canvasFailure = calculateOutputImage(imagePaths);
-    if (!canvasFailure.isEmpty()) {
-        clearStitchingData();
+    if (!canvasFailure.isEmpty())
         return canvasFailure;
-    }
     std::cout << "dx: " << offsetX << std::endl << "dy: " << offsetY << std::endl;
     logInfo("dx: " + QString::number(offsetX));
     logInfo("dy: " + QString::number(offsetY));
@@ -353,7 +449,6 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     setProgressMessage(tr("Stitching image..."));
     const bool written = getWithMultiBandBlending() ? blendTwoBands() : blendSingleBand();
     if (!written) {
-        clearStitchingData();
         return tr("Failed to stitch images.") + "\n" + tr("Cannot write the result image:") + "\n" + baseName +
                ".jpg";
     }
@@ -366,11 +461,31 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     logInfo("Image stitching completed in: " + secondsText + " " + "s");
     setProgressMessage(tr("Image stitching completed in:") + " " + secondsText + " " + "s");
     setProgress(100);
-    clearStitchingData();
     return kSuccessful;
 }
 
 void ModelImageStitching::advanceProgress() { setProgress(getProgress() + 5); }
+
+qint64 ModelImageStitching::heldBytes() const
+{
+    // Pictures of one size share their weights: each buffer counts once.
+    std::vector<const uchar *> seen;
+    qint64 bytes = 0;
+    const auto add = [&](const std::vector<cv::Mat> &list) {
+        for (const cv::Mat &m : list) {
+            if (m.empty() || std::find(seen.begin(), seen.end(), m.datastart) != seen.end())
+                continue;
+            seen.push_back(m.datastart);
+            bytes += static_cast<qint64>(m.total() * m.elemSize());
+        }
+    };
+    add(colorImages);
+    add(grayImages);
+    add(visibleMasks);
+    add(descriptors);
+    add(weightMatrices);
+    return bytes;
+}
 
 QString ModelImageStitching::calculateOutputImage(const QStringList &imagePaths)
 {
@@ -405,6 +520,11 @@ QString ModelImageStitching::calculateOutputImage(const QStringList &imagePaths)
                    .arg(width, 0, 'f', 0)
                    .arg(height, 0, 'f', 0)
                    .arg(getMaxCanvasMegapixels());
+    const cv::Size canvas(static_cast<int>(width), static_cast<int>(height));
+    const QString tooLarge =
+        stitching::memoryRefusal(heldBytes(), stitching::blendBytes(canvas, colorImages, getWithMultiBandBlending()));
+    if (!tooLarge.isEmpty())
+        return tr("Failed to stitch images.") + "\n" + tooLarge;
     offsetX = *minX;
     offsetY = *minY;
     // Pictures are read in colour: the canvas always has three channels.
@@ -448,9 +568,10 @@ bool ModelImageStitching::blendSingleBand()
 
 bool ModelImageStitching::blendTwoBands()
 {
-    for (const cv::Mat &picture : colorImages) {
+    for (size_t i = 0; i < colorImages.size(); ++i) {
         cv::Mat low, high;
-        splitBands(picture, low, high);
+        splitBands(visibleMasks[i].empty() ? colorImages[i] : withTransparentFilled(colorImages[i], visibleMasks[i]),
+                   low, high);
         lowPassImages.push_back(low);
         highPassImages.push_back(high);
     }

@@ -1795,6 +1795,18 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>from</source>
         <translation>von</translation>
     </message>
+    <message>
+        <source>The folder of the output file does not exist:</source>
+        <translation>Der Ordner der Ausgabedatei existiert nicht:</translation>
+    </message>
+    <message>
+        <source>Matches found: %1, needed: %2</source>
+        <translation>Gefundene Übereinstimmungen: %1, benötigt: %2</translation>
+    </message>
+    <message>
+        <source>The run needs about %1 of memory, but only %2 is available.</source>
+        <translation>Der Lauf braucht etwa %1 Arbeitsspeicher, verfügbar sind aber nur %2.</translation>
+    </message>
 </context>
 <context>
     <name>ModelImageVectorizer</name>
@@ -1907,6 +1919,97 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Inch</source>
         <translation>Zoll</translation>
+    </message>
+</context>
+<context>
+    <name>OpRasToRasCameraCalib</name>
+    <message>
+        <source>The square size is not a finite number.</source>
+        <translation>Die Feldgröße ist keine endliche Zahl.</translation>
+    </message>
+    <message>
+        <source>The camera matrix is not of the form [fx s cx; 0 fy cy; 0 0 1] with finite values and positive focal lengths.</source>
+        <translation>Die Kameramatrix hat nicht die Form [fx s cx; 0 fy cy; 0 0 1] mit endlichen Werten und positiven Brennweiten.</translation>
+    </message>
+    <message>
+        <source>The focal length (%1, %2 px) is far outside the scale of the %3 x %4 px picture.</source>
+        <translation>Die Brennweite (%1, %2 px) liegt weit außerhalb des Maßstabs des Bildes von %3 x %4 px.</translation>
+    </message>
+    <message>
+        <source>The skew (%1) would shear the picture out of itself.</source>
+        <translation>Die Scherung (%1) würde das Bild aus sich selbst hinausschieben.</translation>
+    </message>
+    <message>
+        <source>The principal point (%1, %2) lies outside the %3 x %4 px picture.</source>
+        <translation>Der Hauptpunkt (%1, %2) liegt außerhalb des Bildes von %3 x %4 px.</translation>
+    </message>
+    <message>
+        <source>A distortion coefficient is not a finite number or beyond %1.</source>
+        <translation>Ein Verzeichnungskoeffizient ist keine endliche Zahl oder liegt jenseits von %1.</translation>
+    </message>
+    <message>
+        <source>The undistortion of these values is not a finite number.</source>
+        <translation>Die Entzerrung mit diesen Werten ergibt keine endlichen Zahlen.</translation>
+    </message>
+    <message>
+        <source>The distortion folds the picture over itself.</source>
+        <translation>Die Verzeichnung faltet das Bild über sich selbst.</translation>
+    </message>
+    <message>
+        <source>The distortion moves most of the picture out of its frame: the corrected picture would show mostly the colour of its edge.</source>
+        <translation>Die Verzeichnung schiebt den größten Teil des Bildes aus seinem Rahmen: Das korrigierte Bild würde größtenteils die Farbe seines Randes zeigen.</translation>
+    </message>
+    <message>
+        <source>Its elements are nested deeper than %1 levels.</source>
+        <translation>Ihre Elemente sind tiefer als %1 Ebenen verschachtelt.</translation>
+    </message>
+    <message>
+        <source>It is not a well-formed XML file.</source>
+        <translation>Sie ist keine wohlgeformte XML-Datei.</translation>
+    </message>
+    <message>
+        <source>The element &quot;%1&quot; is missing.</source>
+        <translation>Das Element &quot;%1&quot; fehlt.</translation>
+    </message>
+    <message>
+        <source>It cannot be read as a calibration file.</source>
+        <translation>Sie kann nicht als Kalibrierungsdatei gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;image_width&quot;, &quot;image_height&quot; and &quot;square_size&quot; must be numbers.</source>
+        <translation>&quot;image_width&quot;, &quot;image_height&quot; und &quot;square_size&quot; müssen Zahlen sein.</translation>
+    </message>
+    <message>
+        <source>The image size %1 x %2 is no picture size.</source>
+        <translation>Die Bildgröße %1 x %2 ist keine gültige Bildgröße.</translation>
+    </message>
+    <message>
+        <source>The image size %1 x %2 is above the limit of %3 megapixels.</source>
+        <translation>Die Bildgröße %1 x %2 liegt über der Grenze von %3 Megapixeln.</translation>
+    </message>
+    <message>
+        <source>&quot;camera_matrix&quot; is not a 3 x 3 matrix.</source>
+        <translation>&quot;camera_matrix&quot; ist keine 3 x 3-Matrix.</translation>
+    </message>
+    <message>
+        <source>&quot;distortion_coefficients&quot; does not hold 4, 5, 8, 12 or 14 numbers.</source>
+        <translation>&quot;distortion_coefficients&quot; enthält nicht 4, 5, 8, 12 oder 14 Zahlen.</translation>
+    </message>
+    <message>
+        <source>The file is larger than the limit of %1 MB.</source>
+        <translation>Die Datei ist größer als die Grenze von %1 MB.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Sie ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>Die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The undistortion cannot be computed: %1</source>
+        <translation>Die Entzerrung kann nicht berechnet werden: %1</translation>
     </message>
 </context>
 <context>

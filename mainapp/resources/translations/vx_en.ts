@@ -1759,6 +1759,18 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>from</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The folder of the output file does not exist:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Matches found: %1, needed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run needs about %1 of memory, but only %2 is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelImageVectorizer</name>
@@ -1870,6 +1882,97 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpRasToRasCameraCalib</name>
+    <message>
+        <source>The square size is not a finite number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera matrix is not of the form [fx s cx; 0 fy cy; 0 0 1] with finite values and positive focal lengths.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The focal length (%1, %2 px) is far outside the scale of the %3 x %4 px picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The skew (%1) would shear the picture out of itself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The principal point (%1, %2) lies outside the %3 x %4 px picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A distortion coefficient is not a finite number or beyond %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The undistortion of these values is not a finite number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The distortion folds the picture over itself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The distortion moves most of the picture out of its frame: the corrected picture would show mostly the colour of its edge.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its elements are nested deeper than %1 levels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a well-formed XML file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The element &quot;%1&quot; is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It cannot be read as a calibration file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;image_width&quot;, &quot;image_height&quot; and &quot;square_size&quot; must be numbers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image size %1 x %2 is no picture size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image size %1 x %2 is above the limit of %3 megapixels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;camera_matrix&quot; is not a 3 x 3 matrix.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;distortion_coefficients&quot; does not hold 4, 5, 8, 12 or 14 numbers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is larger than the limit of %1 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The undistortion cannot be computed: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,108 @@
+#include "modules/stitching/StitchingMemory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <algorithm>
+#include <mutex>
+
+#if defined(Q_OS_WIN)
+#define NOMINMAX
+#include <windows.h>
+#endif
+
+namespace stitching {
+
+namespace {
+std::mutex g_mutex;
+AvailableMemoryFunction g_available;
+
+qint64 systemAvailableMemoryBytes()
+{
+#if defined(Q_OS_WIN)
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+        return -1;
+    return static_cast<qint64>(status.ullAvailPhys);
+#else
+    // Linux: what can be allocated without swapping, page cache included.
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool ok = false;
+        const qint64 kilobytes = fields.size() >= 2 ? fields[1].toLongLong(&ok) : 0;
+        return ok && kilobytes >= 0 ? kilobytes * 1024 : -1;
+    }
+    return -1;
+#endif
+}
+
+qint64 bytesOf(const cv::Mat &m) { return static_cast<qint64>(m.total() * m.elemSize()); }
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+} // namespace
+
+qint64 availableMemoryBytes()
+{
+    AvailableMemoryFunction f;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        f = g_available;
+    }
+    return f ? f() : systemAvailableMemoryBytes();
+}
+
+AvailableMemoryFunction setAvailableMemoryFunction(AvailableMemoryFunction f)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::swap(g_available, f);
+    return f;
+}
+
+qint64 featureStepBytes(const std::vector<cv::Mat> &colorImages, const std::vector<cv::Mat> &grayImages)
+{
+    qint64 held = 0;
+    qint64 largest = 0;
+    qint64 pixels = 0;
+    for (const cv::Mat &m : colorImages) {
+        held += bytesOf(m);
+        largest = std::max<qint64>(largest, static_cast<qint64>(m.total()));
+        pixels += static_cast<qint64>(m.total());
+    }
+    for (const cv::Mat &m : grayImages)
+        held += bytesOf(m);
+    return held + largest * kFeatureBytesPerPixel + pixels * kKeyPointBytesPerPixel;
+}
+
+qint64 blendBytes(cv::Size canvas, const std::vector<cv::Mat> &colorImages, bool twoBands)
+{
+    const qint64 canvasPixels = static_cast<qint64>(canvas.width) * canvas.height;
+    if (!twoBands)
+        return canvasPixels * 3;
+    qint64 pictures = 0;
+    for (const cv::Mat &m : colorImages)
+        pictures += static_cast<qint64>(m.total());
+    // Canvas 3, low band canvas 3, signed high band canvas 6; per picture a
+    // low band of 3 and a signed high band of 6 bytes per pixel.
+    return canvasPixels * 12 + pictures * 9;
+}
+
+QString memoryRefusal(qint64 held, qint64 more)
+{
+    const qint64 available = availableMemoryBytes();
+    if (available < 0 || more <= available)
+        return QString();
+    return QCoreApplication::translate("ModelImageStitching",
+                                       "The run needs about %1 of memory, but only %2 is available.")
+        .arg(sizeText(held + more), sizeText(held + available));
+}
+
+} // namespace stitching
