@@ -1,5 +1,6 @@
-// Fuzz target of the settings files: the bytes become every settings file
-// the program reads (the main program's, each module's and each window
+// Fuzz target of the settings files as the program's parts take them (the
+// reader alone is fuzzed, much faster, by fuzz_settings): the bytes become
+// every settings file the program reads (the main program's, each module's and each window
 // layout's). Then what reads them is built as the program builds it: the
 // application object (language), the pipeline with the main window and its
 // controller (theme, docks, layout, What's New; only for files that name

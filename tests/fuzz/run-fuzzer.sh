@@ -3,8 +3,8 @@
 # UndefinedBehaviorSanitizer (float-cast-overflow included) in build-fuzz/
 # and fuzzes one target, or each in turn, for a bounded time.
 #   tests/fuzz/run-fuzzer.sh [TARGET|all] [seconds per target]   (default: all, 600)
-# Targets: svgload picture calibration tracer writers settings cloudreply
-# grblreply templates stitchingsettings. Findings are kept in
+# Targets: svgload picture calibration tracer writers settings settingsmodels
+# cloudreply grblreply templates stitchingsettings. Findings are kept in
 # build-fuzz/findings/<target>; add them to tests/fuzz/corpus/<target> once
 # fixed, so CTest replays them.
 set -euo pipefail
@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 which="${1:-all}"
 seconds="${2:-600}"
 build="$root/build-fuzz"
-targets=(svgload picture calibration tracer writers settings cloudreply grblreply templates stitchingsettings)
+targets=(svgload picture calibration tracer writers settings settingsmodels cloudreply grblreply templates stitchingsettings)
 [ "$which" = all ] || targets=("$which")
 
 command -v clang++ >/dev/null || { echo "clang++ is needed (Debian package clang)" >&2; exit 1; }
@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELORIX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
-declare -A maxlen=([svgload]=1048576 [picture]=262144 [calibration]=65536 [tracer]=65536 [writers]=16384 [settings]=65536 [cloudreply]=65536
+declare -A maxlen=([svgload]=1048576 [picture]=262144 [calibration]=65536 [tracer]=65536 [writers]=16384 [settings]=65536 [settingsmodels]=65536 [cloudreply]=65536
                 [grblreply]=4096 [templates]=65536 [stitchingsettings]=16384)
 declare -A extra=([svgload]="-dict=$root/tests/fuzz/svg.dict")
 status=0
