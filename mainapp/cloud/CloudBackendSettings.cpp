@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool isLoopbackHost(const QString &host)
 
 CloudBackendSettings CloudBackendSettings::load()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     CloudBackendSettings values;
     values.url = overridden(kUrlEnv, settings.value(kUrlKey).toString()).trimmed();
     values.applicationId = overridden(kApplicationIdEnv, settings.value(kApplicationIdKey).toString());

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewScaleFactorDialog.h"
 
@@ -134,7 +135,7 @@ int ModelScaleFactor::validExportUnit(int value, const char *origin)
 
 void ModelScaleFactor::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     bool ok = false;
     double factor = settings.value(m_name + "_setScaleFactor", kDefaultScaleFactor).toDouble(&ok);
     if (!ok)
@@ -158,7 +159,7 @@ void ModelScaleFactor::loadSettings()
 
 void ModelScaleFactor::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(m_name + "_setScaleFactor", getScaleFactor());
     settings.setValue(m_name + "_setExportUnit", getExportUnit());
     settings.sync();

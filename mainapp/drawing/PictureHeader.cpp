@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace vx {
@@ -324,7 +325,7 @@ std::optional<cv::Size> pictureSizeFromHeader(const char *data, std::size_t size
 
 int pictureLimitMegapixels()
 {
-    QSettings settings(kOrganisation, kApplication);
+    vx::ProgramSettings settings(kOrganisation, kApplication);
     return storedLimit(settings, QStringLiteral("maxPictureMegapixels"), kDefaultPictureLimitMegapixels,
                        kPictureLimitCeilingMegapixels);
 }

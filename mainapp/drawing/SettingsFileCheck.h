@@ -1,26 +1,32 @@
 #pragma once
-// Qt decodes every serialised value ("@Variant(...)") of an INI settings file
-// as soon as the file is opened, before the program asks for any key, and a
-// damaged one (a list claiming a billion entries) ends the program inside
-// Qt. The program itself only ever stores plain numbers, points, sizes and
-// colours that way, so any other serialised value is dropped before Qt reads
-// the file.
+// The settings files as the program finds them at start-up, checked with
+// the program's own reader (SettingsReader.h), the same code that decodes
+// them later: entries it refuses are cut out, keeping the file as it was
+// beside it, before any settings object opens it.
 
 #include <QString>
 #include <QStringList>
 
 namespace vx {
-// The key of the first line of the INI file at `path` holding a serialised
-// value that is not safe to decode; a null string when there is none.
+// Sets aside whatever is at `path` when it is not a regular file (a pipe
+// would block whoever opens it, a folder cannot be read), without opening
+// it: it is renamed to "<name>.damaged". Returns whether it was refused.
+bool refuseIrregularSettingsFile(const QString &path);
+
+// The key of the first entry of the INI file at `path` that the reader
+// refuses; an empty (not null) string when the file cannot be read at all
+// (too large, not a regular file); a null string when every entry is fine.
 QString firstUnsafeSerialisedKey(const QString &path);
 
-// Drops from the INI file at `path` every line holding a serialised value
-// other than a fixed-size one, keeping the file as it was beside it
-// ("<name>.damaged"). Returns the keys dropped; logs one line per key.
+// Cuts from the INI file at `path` every entry the reader refuses, keeping
+// the file as it was beside it ("<name>.damaged"); a file too large to be a
+// settings file is set aside whole. Returns the keys dropped; logs one
+// warning per file.
 QStringList dropUnsafeSerialisedSettings(const QString &path);
 
 // The same for every settings file (*.conf) of the organisation's folder in
 // the user's configuration folder, the files QSettings(kOrganisation, …)
-// opens.
+// opens, and for the organisation's own file beside that folder, which Qt
+// reads for every application as a fallback.
 void dropUnsafeSerialisedSettingsOfOrganisation();
 } // namespace vx

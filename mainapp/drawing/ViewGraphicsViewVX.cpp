@@ -19,6 +19,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "shell/ControllerOptions.h"
 
@@ -218,7 +219,7 @@ void ViewGraphicsViewVX::createActions()
 
 void ViewGraphicsViewVX::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     // Four modes: select, rubber band, drag, zoom; the rubber band by default.
     m_currentMode = vx::storedInt(settings, m_viewName + "_defautActionIndex", 1, 0, 3);
     m_crossHairOn = vx::storedBool(settings, m_viewName + "_toggleCrossHair", false);
@@ -237,7 +238,7 @@ void ViewGraphicsViewVX::loadSettings()
 
 void ViewGraphicsViewVX::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(m_viewName + "_defautActionIndex", m_currentMode);
     settings.setValue(m_viewName + "_toggleCrossHair", m_crossHairOn);
     settings.setValue(m_viewName + "_toggleDiagonalCrossHair", m_diagonalCrossHairOn);

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 void OpVecToVecDrawing::createSelectionAndToolProperties()
@@ -23,7 +24,7 @@ void OpVecToVecDrawing::createSelectionAndToolProperties()
 
 void OpVecToVecDrawing::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     const QString prefix = getName();
     // Each value within the range of the dialog or dock that edits it.
     auto flag = [&](const char *suffix, bool defaultValue) {
@@ -73,7 +74,7 @@ void OpVecToVecDrawing::loadSettings()
 
 void OpVecToVecDrawing::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     const QString prefix = getName();
     auto store = [&](const char *suffix, const QVariant &v) { settings.setValue(prefix + QLatin1String(suffix), v); };
     store("_Active", isActive());

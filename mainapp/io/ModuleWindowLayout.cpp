@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "io/ApplicationIdentity.h"
 
 namespace {
@@ -91,7 +92,7 @@ namespace vx {
 
 void saveModuleWindowLayout(QMainWindow *window, const char *application)
 {
-    QSettings settings(vx::kOrganisation, application);
+    vx::ProgramSettings settings(vx::kOrganisation, application);
     settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
     settings.setValue("lastSavedScreenCount", QGuiApplication::screens().size());
     settings.setValue("lastViewLayoutGeometry", window->saveGeometry());
@@ -101,13 +102,13 @@ void saveModuleWindowLayout(QMainWindow *window, const char *application)
 
 bool hasStoredModuleWindowLayout(const char *application)
 {
-    const QSettings settings(vx::kOrganisation, application);
+    const vx::ProgramSettings settings(vx::kOrganisation, application);
     return settings.value("lastSavedAppVersion", QString()).toString() == ApplicationIdentity::getVersion();
 }
 
 void restoreModuleWindowLayout(QMainWindow *window, const char *application)
 {
-    QSettings settings(vx::kOrganisation, application);
+    vx::ProgramSettings settings(vx::kOrganisation, application);
     const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
     if (hasStoredModuleWindowLayout(application)) {
         window->restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsElementPoint.h"
@@ -101,7 +102,7 @@ OpInpToVecImage::~OpInpToVecImage()
 
 void OpInpToVecImage::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_subjectPathAndName =
         std::make_unique<rx::BehaviorSubject<QString>>(settings.value(kSettingKey, true).toString());
     m_maxNestingDepth = storedLimit(settings, kMaxNestingDepthKey, kDefaultMaxNestingDepth, kMaxNestingDepthCeiling);
@@ -110,7 +111,7 @@ void OpInpToVecImage::loadSettings()
 
 void OpInpToVecImage::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kSettingKey, m_subjectPathAndName->getValue());
     settings.setValue(kMaxNestingDepthKey, m_maxNestingDepth);
     settings.setValue(kMaxFileSizeMBKey, m_maxFileSizeMB);

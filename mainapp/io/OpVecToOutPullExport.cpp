@@ -7,6 +7,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementSpline.h"
@@ -73,7 +74,7 @@ QString OpVecToOutPullExport::settingsKey(const char *suffix) const { return get
 void OpVecToOutPullExport::loadSettings()
 {
     // Values go onto the existing properties, so earlier subscriptions stay.
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_lastOutputFileSavePath = settings.value(settingsKey("_lastOutputFileSavePath"), QString()).toString();
     m_lastSuffixType->onNext(
         settings.value(settingsKey("_subjectLastOutputFileSavedSuffixType"), kDefaultSuffixType).toString());
@@ -90,7 +91,7 @@ void OpVecToOutPullExport::loadSettings()
 
 void OpVecToOutPullExport::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(settingsKey("_lastOutputFileSavePath"), m_lastOutputFileSavePath);
     settings.setValue(settingsKey("_subjectLastOutputFileSavedSuffixType"), m_lastSuffixType->getValue());
     settings.setValue(settingsKey("_subjectSaveContoursIndividuallyForDxfExport"),

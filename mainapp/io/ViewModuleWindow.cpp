@@ -11,6 +11,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ControllerModuleImage.h"
@@ -41,13 +42,13 @@ void ViewModuleWindow::fitToFirstSize() { vx::fitModuleWindowToFirstSize(this, m
 
 void ViewModuleWindow::rememberFormLayout()
 {
-    QSettings settings(vx::kOrganisation, m_layoutApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, m_layoutApplication);
     settings.setValue(kFormStateKey, saveState(0));
 }
 
 void ViewModuleWindow::restoreFormLayout()
 {
-    QSettings settings(vx::kOrganisation, m_layoutApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, m_layoutApplication);
     restoreState(settings.value(kFormStateKey).toByteArray(), 0);
     // The form's arrangement has one row of tool bars, too wide for most
     // windows, and docks narrower than their content.

@@ -8,6 +8,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
@@ -132,7 +133,7 @@ void ModelPipeline::setVectorInViewIndex(int index) { m_vectorInViewIndex->onNex
 
 void ModelPipeline::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication, this);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication, this);
     // The entries of the two combo boxes: raster 0..8, vector 0..3.
     setImageInViewIndex(vx::storedInt(settings, kImageInViewKey, 0, 0, m_imageInViewNames.size() - 1));
     setVectorInViewIndex(vx::storedInt(settings, kVectorInViewKey, 0, 0, m_vectorInViewNames.size() - 1));
@@ -141,7 +142,7 @@ void ModelPipeline::loadSettings()
 
 void ModelPipeline::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kImageInViewKey, getImageInViewIndex());
     settings.setValue(kVectorInViewKey, getVectorInViewIndex());
     settings.sync();

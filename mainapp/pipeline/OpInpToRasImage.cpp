@@ -10,6 +10,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/PictureReader.h"
+#include "drawing/ProgramSettings.h"
 
 OpInpToRasImage::OpInpToRasImage(const QString &name)
     : OpInpToRas(name),
@@ -34,13 +35,13 @@ QString OpInpToRasImage::settingsKey() const { return getName() + "_lastInputFil
 
 void OpInpToRasImage::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_lastInputDirectory = settings.value(settingsKey(), QString()).toString();
 }
 
 void OpInpToRasImage::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(settingsKey(), m_lastInputDirectory);
 }
 

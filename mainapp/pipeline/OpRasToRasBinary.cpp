@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -28,7 +29,7 @@ OpRasToRasBinary::~OpRasToRasBinary()
 
 void OpRasToRasBinary::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
     // The grey levels the dock's slider offers.
     m_threshold->resetValue(vx::storedDouble(settings, kThresholdKey, kDefaultThreshold, 0.0, 255.0));
@@ -36,7 +37,7 @@ void OpRasToRasBinary::loadSettings()
 
 void OpRasToRasBinary::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
     settings.setValue(kThresholdKey, getThreshold());
 }

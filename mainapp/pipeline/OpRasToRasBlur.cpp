@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -29,14 +30,14 @@ OpRasToRasBlur::~OpRasToRasBlur()
 
 void OpRasToRasBlur::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
     m_kernelDeviation->resetValue(vx::storedDouble(settings, kDeviationKey, kDefaultDeviation, 0.0, kMaxDeviation));
 }
 
 void OpRasToRasBlur::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
     settings.setValue(kDeviationKey, getKernelDeviation());
 }

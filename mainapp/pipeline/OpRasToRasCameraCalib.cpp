@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "drawing/PictureHeader.h"
 
@@ -187,7 +188,7 @@ OpRasToRasCameraCalib::~OpRasToRasCameraCalib()
 
 void OpRasToRasCameraCalib::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, false));
     m_calibrationFilePath->resetValue(settings.value(kPathKey, QString()).toString());
     m_lastCalibrationFileDirectory = settings.value(kLastDirectoryKey, QString()).toString();
@@ -195,7 +196,7 @@ void OpRasToRasCameraCalib::loadSettings()
 
 void OpRasToRasCameraCalib::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
     settings.setValue(kPathKey, getCalibrationFilePath());
     settings.setValue(kLastDirectoryKey, m_lastCalibrationFileDirectory);
@@ -232,7 +233,7 @@ void OpRasToRasCameraCalib::setCalibrationFilePath(const QString &path)
 
 int OpRasToRasCameraCalib::calibrationFileLimitMB()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     return vx::storedLimit(settings, QStringLiteral("maxCalibrationFileMB"), kDefaultCalibrationFileMB,
                            kCalibrationFileCeilingMB);
 }

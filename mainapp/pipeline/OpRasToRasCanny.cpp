@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -36,7 +37,7 @@ OpRasToRasCanny::~OpRasToRasCanny()
 
 void OpRasToRasCanny::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, false));
     m_threshold1->resetValue(vx::storedDouble(settings, kThreshold1Key, kDefaultThreshold1, 0.0, kMaxThreshold));
     m_threshold2->resetValue(vx::storedDouble(settings, kThreshold2Key, kDefaultThreshold2, 0.0, kMaxThreshold));
@@ -46,7 +47,7 @@ void OpRasToRasCanny::loadSettings()
 
 void OpRasToRasCanny::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
     settings.setValue(kThreshold1Key, getThreshold1());
     settings.setValue(kThreshold2Key, getThreshold2());

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -56,7 +57,7 @@ OpRasToRasColorExchange::~OpRasToRasColorExchange()
 
 void OpRasToRasColorExchange::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
     m_colorToChange->resetValue(readColor(settings, kToChangeStem));
     m_colorRange->resetValue(readColor(settings, kRangeStem));
@@ -65,7 +66,7 @@ void OpRasToRasColorExchange::loadSettings()
 
 void OpRasToRasColorExchange::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
     writeColor(settings, kToChangeStem, getColorToChange());
     writeColor(settings, kRangeStem, getColorRange());

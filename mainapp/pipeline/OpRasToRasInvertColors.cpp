@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -22,13 +23,13 @@ OpRasToRasInvertColors::~OpRasToRasInvertColors()
 
 void OpRasToRasInvertColors::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
 }
 
 void OpRasToRasInvertColors::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
 }
 

@@ -7,6 +7,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
 #include "drawing/VxGraphicsElementMaskPolygon.h"
@@ -25,7 +26,7 @@ bool sameSize(const cv::Mat &a, const cv::Mat &b)
 
 OpRasToRasMask::OpRasToRasMask(const QString &name) : OpRasToRas(name)
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
 }
 
@@ -39,13 +40,13 @@ OpRasToRasMask::~OpRasToRasMask()
 
 void OpRasToRasMask::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
 }
 
 void OpRasToRasMask::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
 }
 

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
@@ -94,7 +95,7 @@ OpRasToVecFindAndApproxContours::~OpRasToVecFindAndApproxContours()
 
 void OpRasToVecFindAndApproxContours::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_active->resetValue(vx::storedBool(settings, kActiveKey, true));
     m_retrievalMode->resetValue(
         vx::storedInt(settings, kRetrievalModeKey, kDefaultRetrievalMode, 0, kMaxRetrievalMode));
@@ -112,7 +113,7 @@ void OpRasToVecFindAndApproxContours::loadSettings()
 
 void OpRasToVecFindAndApproxContours::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kActiveKey, isActive());
     settings.setValue(kRetrievalModeKey, getRetrievalMode());
     settings.setValue(kApproximationMethodKey, getApproximationMethod());

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/SettingsFileCheck.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
@@ -60,7 +61,7 @@ App::App() : QObject(nullptr)
 
 App::~App()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kLanguageKey, m_currentLanguage);
     settings.sync();
 }
@@ -125,7 +126,7 @@ void App::setUpdateChecker(std::function<void(bool)> checker) { m_updateChecker 
 
 void App::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     QString code = settings.value(kLanguageKey, QString()).toString();
     if (!code.isEmpty() && !isLanguageCode(code)) {
         qWarning() << "Ignoring the stored language code, it is no locale name";

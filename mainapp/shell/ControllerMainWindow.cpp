@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"
@@ -38,7 +39,7 @@ QString translationsDir() { return App::getApplicationDirPath() + "/translations
 ControllerMainWindow::ControllerMainWindow(ControllerPipeline *pipeline) : QObject(nullptr), m_pipeline(pipeline)
 {
     {
-        QSettings settings(vx::kOrganisation, vx::kApplication);
+        vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
         m_themePath = settings.value(kThemeKey, QString()).toString();
         settings.sync();
     }
@@ -60,7 +61,7 @@ ControllerMainWindow::ControllerMainWindow(ControllerPipeline *pipeline) : QObje
 ControllerMainWindow::~ControllerMainWindow()
 {
     m_inputErrors.unsubscribe();
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kThemeKey, m_themePath);
     settings.sync();
     // A window whose deferred delete has not run yet goes now, while the

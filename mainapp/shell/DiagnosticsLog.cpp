@@ -1,9 +1,11 @@
 #include "shell/DiagnosticsLog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -18,6 +20,42 @@ std::FILE *g_terminal = stderr;
 bool g_verbose = false;
 QtMessageHandler g_previous = nullptr;
 bool g_installed = false;
+// Held while this run writes its log file, so that a second instance
+// running at the same time takes a file of its own.
+QLockFile *g_lock = nullptr;
+constexpr int kMaxInstances = 16;
+
+// "Velorix.log" for the first instance, "Velorix-2.log" for a second one
+// running at the same time, and so on.
+QString instanceFilePath(const QString &filePath, int instance)
+{
+    if (instance == 1)
+        return filePath;
+    const QFileInfo info(filePath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : '.' + info.suffix();
+    return info.path() + '/' + info.completeBaseName() + '-' + QString::number(instance) + suffix;
+}
+
+// The first log file no running instance writes, locked for this run.
+QString claimFilePath(const QString &filePath)
+{
+    for (int instance = 1; instance <= kMaxInstances; ++instance) {
+        const QString path = instanceFilePath(filePath, instance);
+        auto *lock = new QLockFile(path + ".lock");
+        // Held for the whole run: only a lock whose process is gone is stale.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            g_lock = lock;
+            return path;
+        }
+        const bool heldByAnother = lock->error() == QLockFile::LockFailedError;
+        delete lock;
+        // A folder that takes no lock file: write as before, unlocked.
+        if (!heldByAnother)
+            return path;
+    }
+    return instanceFilePath(filePath, int(QCoreApplication::applicationPid()));
+}
 
 const char *typeName(QtMsgType type)
 {
@@ -71,11 +109,12 @@ bool DiagnosticsLog::verboseFromEnvironment()
 void DiagnosticsLog::install(const QString &filePath, std::FILE *terminal, bool verbose)
 {
     uninstall();
-    auto *file = new QFile(filePath);
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    const QString previousRun = filePath + ".1";
+    const QString ownPath = claimFilePath(filePath);
+    auto *file = new QFile(ownPath);
+    const QString previousRun = ownPath + ".1";
     QFile::remove(previousRun);
-    QFile::rename(filePath, previousRun);
+    QFile::rename(ownPath, previousRun);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         delete file;
         file = nullptr;
@@ -97,7 +136,11 @@ void DiagnosticsLog::uninstall()
     qInstallMessageHandler(g_previous);
     g_previous = nullptr;
     g_installed = false;
-    const QMutexLocker locker(&g_mutex);
-    delete g_file;
-    g_file = nullptr;
+    {
+        const QMutexLocker locker(&g_mutex);
+        delete g_file;
+        g_file = nullptr;
+    }
+    delete g_lock;
+    g_lock = nullptr;
 }

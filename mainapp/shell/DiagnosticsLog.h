@@ -19,7 +19,9 @@ public:
     static bool verboseFromEnvironment();
 
     // Starts a new log file (the previous run's is kept with ".1" appended)
-    // and installs the handler. A file that cannot be written only costs the
+    // and installs the handler. While another running instance writes the
+    // file, this one writes "<name>-2.log" (then -3, ...) beside it, with
+    // its own previous run kept the same way. A file that cannot be written only costs the
     // traces; terminal output goes on.
     static void install(const QString &filePath, std::FILE *terminal, bool verbose);
     // Puts back the handler that install replaced and closes the file.

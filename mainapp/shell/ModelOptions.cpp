@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -21,7 +22,7 @@ ModelOptions::~ModelOptions()
 
 void ModelOptions::loadSettings()
 {
-    QSettings s(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings s(vx::kOrganisation, vx::kApplication);
     // Point sizes within the options window's range, 0..100 px.
     m_invertMouseZoomScroll = std::make_unique<rx::BehaviorSubject<bool>>(
         vx::storedBool(s, m_keyPrefix + "_GeneralInvertMouseZoomScroll", false));
@@ -37,7 +38,7 @@ void ModelOptions::loadSettings()
 
 void ModelOptions::saveSettings()
 {
-    QSettings s(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings s(vx::kOrganisation, vx::kApplication);
     s.setValue(m_keyPrefix + "_GeneralInvertMouseZoomScroll", getInvertMouseZoomScroll());
     s.setValue(m_keyPrefix + "_DetectPointCircleSize", getDetectPointCircleSize());
     s.setValue(m_keyPrefix + "_DetectPointIgnoreTransformation", getDetectPointIgnoreTransformation());

@@ -20,6 +20,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
@@ -315,14 +316,14 @@ void ViewMainWindow::retranslateExtraMenus()
 
 void ViewMainWindow::storeBuiltLayout()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue("restoreViewLayoutGeometry", saveGeometry());
     settings.setValue("restoreViewLayoutWindowState", saveState(0));
 }
 
 void ViewMainWindow::restoreLastViewLayout()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     if (settings.value("lastSavedAppVersion", QString()).toString() != App::getVersion())
         return;
     restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
@@ -334,7 +335,7 @@ void ViewMainWindow::saveViewLayout() { saveViewLayout(rulerPresence()); }
 
 void ViewMainWindow::saveViewLayout(const RulerPresence &rulers)
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue("lastSavedAppVersion", App::getVersion());
     settings.setValue("lastViewLayoutGeometry", saveGeometry());
     settings.setValue("lastViewLayoutWindowState", saveState(0));
@@ -357,7 +358,7 @@ ViewMainWindow::RulerPresence ViewMainWindow::rulerPresence() const
 
 void ViewMainWindow::on_actionRestore_View_Layout_triggered()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     restoreState(settings.value("restoreViewLayoutWindowState").toByteArray(), 0);
     syncCornerActions();
 }
@@ -366,7 +367,7 @@ void ViewMainWindow::on_actionRestore_View_Layout_triggered()
 
 void ViewMainWindow::createRulersFromSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     // The array's entries by their full keys (QSettings numbers them from
     // 1), so a damaged one is named in the warning; its size is not used.
     RulerPresence wanted{};

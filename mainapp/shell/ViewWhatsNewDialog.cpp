@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "shell/App.h"
 #include "ui_ViewWhatsNewDialog.h"
 
@@ -13,7 +14,7 @@ const char *const kLastSavedAppVersionKey = "lastSavedAppVersion";
 ViewWhatsNewDialog::ViewWhatsNewDialog(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::ViewWhatsNewDialog>())
 {
     {
-        QSettings settings(vx::kOrganisation, kSettingsApplication);
+        vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
         m_lastSavedAppVersion = settings.value(kLastSavedAppVersionKey, QString()).toString();
         settings.sync();
     }
@@ -30,7 +31,7 @@ ViewWhatsNewDialog::ViewWhatsNewDialog(QWidget *parent) : QDialog(parent), ui(st
 
 ViewWhatsNewDialog::~ViewWhatsNewDialog()
 {
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     if (m_doNotShowAgain)
         settings.setValue(kLastSavedAppVersionKey, App::getVersion());
     settings.sync();

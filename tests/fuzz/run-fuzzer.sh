@@ -3,9 +3,9 @@
 # UndefinedBehaviorSanitizer (float-cast-overflow included) in build-fuzz/
 # and fuzzes one target, or each in turn, for a bounded time.
 #   tests/fuzz/run-fuzzer.sh [TARGET|all] [seconds per target]   (default: all, 600)
-# Targets: svgload picture calibration tracer writers settings cloudreply
-# grblreply templates stitchingsettings. VX_JOBS sets the build's jobs (all
-# cores by default), as for scripts/build.sh.
+# Targets: svgload picture calibration tracer writers settings settingsmodels
+# cloudreply grblreply templates stitchingsettings. VX_JOBS sets the build's
+# jobs (all cores by default), as for scripts/build.sh.
 # Each target starts from its seeds (tests/fuzz/corpus/<target>, and the
 # drawings and pictures make_seeds writes) and from what earlier runs grew,
 # which is kept outside the work tree in ${XDG_CACHE_HOME:-~/.cache}/velorix-fuzz/<target>.
@@ -17,7 +17,7 @@ which="${1:-all}"
 seconds="${2:-600}"
 build="$root/build-fuzz"
 kept="${XDG_CACHE_HOME:-$HOME/.cache}/velorix-fuzz"
-targets=(svgload picture calibration tracer writers settings cloudreply grblreply templates stitchingsettings)
+targets=(svgload picture calibration tracer writers settings settingsmodels cloudreply grblreply templates stitchingsettings)
 [ "$which" = all ] || targets=("$which")
 jobs="${VX_JOBS:-$(nproc)}"
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then

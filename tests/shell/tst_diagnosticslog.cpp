@@ -4,6 +4,7 @@
 // with its start-up traces.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ private slots:
     void routesByType_data();
     void routesByType();
     void previousRunIsKept();
+    void runningInstancesKeepTheirOwnFiles();
     void programKeepsTracesOffTheTerminal_data();
     void programKeepsTracesOffTheTerminal();
 };
@@ -116,6 +118,44 @@ void TestDiagnosticsLog::previousRunIsKept()
     QVERIFY(readAll(logPath).contains("second run"));
     QVERIFY(!readAll(logPath).contains("first run"));
     QVERIFY(readAll(logPath + ".1").contains("first run"));
+}
+
+void TestDiagnosticsLog::runningInstancesKeepTheirOwnFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString logPath = dir.filePath("Velorix.log");
+    std::FILE *terminal = std::tmpfile();
+    QVERIFY(terminal);
+    // Another instance is running and writing Velorix.log.
+    QLockFile first(logPath + ".lock");
+    QVERIFY(first.tryLock(0));
+    QFile firstLog(logPath);
+    QVERIFY(firstLog.open(QIODevice::WriteOnly));
+    firstLog.write("first instance\n");
+    firstLog.flush();
+
+    DiagnosticsLog::install(logPath, terminal, false);
+    qInfo("second instance");
+    DiagnosticsLog::uninstall();
+    DiagnosticsLog::install(logPath, terminal, false);
+    qInfo("second instance, next run");
+    DiagnosticsLog::uninstall();
+    firstLog.write("first instance goes on\n");
+    firstLog.close();
+    first.unlock();
+    // The first instance has ended: the next run takes its file.
+    DiagnosticsLog::install(logPath, terminal, false);
+    qInfo("third run");
+    DiagnosticsLog::uninstall();
+    std::fclose(terminal);
+
+    const QString secondPath = dir.filePath("Velorix-2.log");
+    QCOMPARE(readAll(logPath + ".1"), QString("first instance\nfirst instance goes on\n"));
+    QVERIFY(readAll(logPath).contains("third run"));
+    QVERIFY(readAll(secondPath).contains("second instance, next run"));
+    QVERIFY(readAll(secondPath + ".1").contains("second instance"));
+    QVERIFY(!readAll(secondPath + ".1").contains("next run"));
 }
 
 void TestDiagnosticsLog::programKeepsTracesOffTheTerminal_data()

@@ -85,6 +85,7 @@ private slots:
     void iniFileWithOtherGroupChangesNothing();
     void hostileSettingsFile_data();
     void hostileSettingsFile();
+    void settingsFileWithSerialisedValueIsRefused_data();
     void settingsFileWithSerialisedValueIsRefused();
     void settingsFileThatIsNoRegularFileIsRefused();
     void setProgressIgnoresValuesAbove100();
@@ -322,24 +323,44 @@ void TestModelImageStitching::hostileSettingsFile()
     QVERIFY(g_warnings.isEmpty());
 }
 
+void TestModelImageStitching::settingsFileWithSerialisedValueIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    const QByteArray billionList = "@Variant(\\0\\0\\0\\x9@\\x18\\0\\0)";
+    QTest::newRow("plain") << "[ImageStitchingSettings]\nsetWithMultiBandBlending=false\nsetSaveLog=" + billionList + "\n"
+                           << "ImageStitchingSettings/setSaveLog";
+    QTest::newRow("lone CR after a comment")
+        << "[ImageStitchingSettings]\nsetWithMultiBandBlending=false\n;note\rsetSaveLog=" + billionList +
+               "\nsetSaveHPResult=false"
+        << "ImageStitchingSettings/setSaveLog";
+    QTest::newRow("quote open across the line end")
+        << "[ImageStitchingSettings]\nsetWithMultiBandBlending=false\nsetSaveLog=\"x\n\", " + billionList + "\n"
+        << "ImageStitchingSettings/setSaveLog";
+    QTest::newRow("escaped prefix")
+        << QByteArray("[ImageStitchingSettings]\nsetWithMultiBandBlending=false\n"
+                      "setSaveLog=\\x40Variant(\\0\\0\\0\\x9@\\x18\\0\\0)\n")
+        << "ImageStitchingSettings/setSaveLog";
+}
+
 void TestModelImageStitching::settingsFileWithSerialisedValueIsRefused()
 {
     // A list claiming a billion entries: Qt reserved them while reading the
     // file and the program ended. The whole file is refused, for loading and
     // for saving over it (writing reads the file first).
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
     const QString path = m_dir->filePath("serialised.ini");
-    const QByteArray content = "[ImageStitchingSettings]\nsetWithMultiBandBlending=false\n"
-                               "setSaveLog=@Variant(\\0\\0\\0\\x9@\\x18\\0\\0)\n";
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
     file.close();
 
     ModelImageStitching model;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings file refused, its value of setSaveLog is a serialised"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings file refused, its value of " + key + " is not one"));
     model.loadSettingsFile(path);
     QCOMPARE(model.getWithMultiBandBlending(), true); // nothing taken from it
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file .* setSaveLog"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write the settings file .* " + key));
     model.saveSettingsFile(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);

@@ -6,6 +6,7 @@
 #include <opencv2/calib3d.hpp>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 
 namespace {
 constexpr const char *kPicturesFolderKey = "lastOpendPathOfModelCalibrationPictures"; // sic: the stored key
@@ -25,14 +26,14 @@ ModelCameraCalibration::~ModelCameraCalibration() { saveSettings(); }
 
 void ModelCameraCalibration::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     m_lastOpendPathOfModelCalibrationPictures = settings.value(kPicturesFolderKey, QString()).toString();
     m_lastOpendPathOfCalibrationFile = settings.value(kFileFolderKey, QString()).toString();
 }
 
 void ModelCameraCalibration::saveSettings() const
 {
-    QSettings settings(vx::kOrganisation, vx::kApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue(kPicturesFolderKey, m_lastOpendPathOfModelCalibrationPictures);
     settings.setValue(kFileFolderKey, m_lastOpendPathOfCalibrationFile);
 }

@@ -21,6 +21,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
@@ -56,7 +57,7 @@ ControllerArucoMarkerIS::ControllerArucoMarkerIS(QObject *parent, const QString 
     modelScaleFactor = new ModelScaleFactor("ArucoMarkerImageStitchingModule");
 
     {
-        QSettings settings(vx::kOrganisation, kSettingsApplication);
+        vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
         settings.beginGroup(kSettingsGroup);
         selectedTemplateObjectId = settings.value(kTemplateIdKey).toString();
     }

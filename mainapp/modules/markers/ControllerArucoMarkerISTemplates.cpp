@@ -16,6 +16,7 @@
 #include "cloud/daoBack4App.h"
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
+#include "drawing/ProgramSettings.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/markers/ViewArucoMarkerIS.h"
@@ -141,7 +142,7 @@ void ControllerArucoMarkerIS::rememberSelectedTemplate()
     if (index < 0 || index >= templates.size())
         return;
     selectedTemplateObjectId = templates.at(index).getObjectId();
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     settings.setValue(kTemplateIdKey, selectedTemplateObjectId);
 }

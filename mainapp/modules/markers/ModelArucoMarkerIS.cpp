@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -173,7 +174,7 @@ QGraphicsScene *ModelArucoMarkerIS::getGraphicsScene() const { return m_scene; }
 
 void ModelArucoMarkerIS::saveSettingsOnRegistry()
 {
-    QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+    vx::ProgramSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
     settings.beginGroup(QString::fromLatin1(kGroup));
     setSettings(&settings);
     settings.endGroup();
@@ -182,7 +183,7 @@ void ModelArucoMarkerIS::saveSettingsOnRegistry()
 
 void ModelArucoMarkerIS::loadSettingsOnRegistry()
 {
-    QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+    vx::ProgramSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
     settings.beginGroup(QString::fromLatin1(kGroup));
     getSettings(&settings);
     settings.endGroup();

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 
 namespace {
 constexpr const char *kSettingsApplication = "ModelAreaScanPortal";
@@ -13,7 +14,7 @@ ModelAreaScanPortal::ModelAreaScanPortal(QObject *parent)
     : QObject(parent),
       m_statusNames({"Unknown", "Idle", "Alarm", "Run", "Home", "Hold:0", "Hold:1", "Queue", "Check", "Door", "Jog"})
 {
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     loadSettings(settings);
     settings.endGroup();
@@ -22,7 +23,7 @@ ModelAreaScanPortal::ModelAreaScanPortal(QObject *parent)
 
 ModelAreaScanPortal::~ModelAreaScanPortal()
 {
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     saveSettings(settings);
     settings.endGroup();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "drawing/AppSettings.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "io/ApplicationIdentity.h"
@@ -203,7 +204,7 @@ void ViewAreaScanPortal::closeEvent(QCloseEvent *event)
 
 void ViewAreaScanPortal::restoreSavedViewLayout()
 {
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kLayoutApplication);
     if (settings.value("lastSavedAppVersion", QString()).toString() != ApplicationIdentity::getVersion())
         return;
     restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
@@ -212,7 +213,7 @@ void ViewAreaScanPortal::restoreSavedViewLayout()
 
 void ViewAreaScanPortal::saveViewLayout()
 {
-    QSettings settings(vx::kOrganisation, kLayoutApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kLayoutApplication);
     settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
     settings.setValue("lastViewLayoutGeometry", saveGeometry());
     settings.setValue("lastViewLayoutWindowState", saveState());

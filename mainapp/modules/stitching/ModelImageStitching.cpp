@@ -17,6 +17,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
+#include "drawing/ProgramSettings.h"
 #include "drawing/SaveTarget.h"
 #include "drawing/SettingsFileCheck.h"
 #include "drawing/StoredValue.h"
@@ -145,7 +146,7 @@ void ModelImageStitching::setMaxCanvasMegapixels(double value)
 
 void ModelImageStitching::loadSettings()
 {
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     readAlgorithmSettings(settings);
     setResultPath(settings.value(kResultPath, QString()).toString());
@@ -160,7 +161,7 @@ void ModelImageStitching::loadSettings()
 
 void ModelImageStitching::saveSettings()
 {
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     writeAlgorithmSettings(settings);
     settings.setValue(kResultPath, getResultPath());
@@ -211,10 +212,10 @@ void ModelImageStitching::loadSettingsFile(const QString &path)
     }
     if (const QString key = vx::firstUnsafeSerialisedKey(path); !key.isNull()) {
         qWarning().noquote() << "Settings file refused, its value of" << key
-                             << "is a serialised Qt value, which this file never holds:" << path;
+                             << "is not one this file holds:" << path;
         return;
     }
-    QSettings settings(path, QSettings::IniFormat);
+    vx::ProgramSettings settings(path);
     if (settings.childGroups().contains(kSettingsGroup, Qt::CaseSensitive)) {
         settings.beginGroup(kSettingsGroup);
         readAlgorithmSettings(settings);
@@ -236,10 +237,10 @@ void ModelImageStitching::saveSettingsFile(const QString &path)
     }
     if (const QString key = vx::firstUnsafeSerialisedKey(path); !key.isNull()) {
         qWarning().noquote() << "Cannot write the settings file" << path << "its value of" << key
-                             << "is a serialised Qt value, which this file never holds";
+                             << "is not one this file holds";
         return;
     }
-    QSettings settings(path, QSettings::IniFormat);
+    vx::ProgramSettings settings(path);
     settings.beginGroup(kSettingsGroup);
     writeAlgorithmSettings(settings);
     settings.endGroup();

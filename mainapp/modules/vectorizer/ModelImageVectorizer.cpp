@@ -18,6 +18,7 @@
 
 #include "drawing/AppSettings.h"
 #include "drawing/PictureHeader.h"
+#include "drawing/ProgramSettings.h"
 
 namespace {
 constexpr const char *kSettingsApplication = "ImageVectorizerModule";
@@ -89,7 +90,7 @@ ModelImageVectorizer::ModelImageVectorizer(QObject *parent, const QString &appDi
       m_spliceThreshold(std::make_unique<rx::BehaviorSubject<int>>(45)),
       m_running(std::make_unique<rx::BehaviorSubject<bool>>(false))
 {
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     loadSettings(settings);
     settings.endGroup();
@@ -99,7 +100,7 @@ ModelImageVectorizer::ModelImageVectorizer(QObject *parent, const QString &appDi
 ModelImageVectorizer::~ModelImageVectorizer()
 {
     cancelRun();
-    QSettings settings(vx::kOrganisation, kSettingsApplication);
+    vx::ProgramSettings settings(vx::kOrganisation, kSettingsApplication);
     settings.beginGroup(kSettingsGroup);
     saveSettings(settings);
     settings.endGroup();

@@ -1,0 +1,106 @@
+// Settings files that a damaged disk, another editor or another system can
+// leave behind: the installed program starts with each of them, shows its
+// main window and says in its log what it set aside. A list claiming a
+// billion entries written with lone carriage returns, or with a quote left
+// open across a line end, once ended every start before any window; a pipe
+// in place of the settings file blocked it for ever.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "TestMain.h"
+#include "shell/App.h"
+
+namespace {
+const QByteArray kBillionList = R"(@Variant(\0\0\0\x9@\x18\0\0))";
+// A trace the main window writes at every start.
+const QString kStartTrace = "getObservableImageInViewIndex() index : 0";
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
+
+class TestHostileSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void programStarts_data();
+    void programStarts();
+};
+
+void TestHostileSettings::programStarts_data()
+{
+    QTest::addColumn<QString>("file"); // below the configuration folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("lone CR after a section") << "BRELTAQ/Velorix.conf"
+                                             << "[General]\rbillionList=" + kBillionList + "\r" << "dropped from";
+    QTest::newRow("quote open across the line end")
+        << "BRELTAQ/Velorix.conf" << "billionList=\"x\n\", " + kBillionList + "\n" << "dropped from";
+    QTest::newRow("organisation's fallback file")
+        << "BRELTAQ.conf" << "[General]\rbillionList=" + kBillionList + "\r" << "dropped from";
+    QTest::newRow("pipe in place of the settings file") << "BRELTAQ/Velorix.conf" << QByteArray() << "set aside";
+}
+
+void TestHostileSettings::programStarts()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, logged);
+
+    const QString program = QString(VX_BIN_DIR) + "/Velorix";
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath("config/BRELTAQ"));
+    {
+        // What's New already seen, so no modal dialog waits.
+        QSettings seen(home.filePath("config/BRELTAQ/Velorix-WhatsNew.conf"), QSettings::IniFormat);
+        seen.setValue("lastSavedAppVersion", App::getVersion());
+    }
+    const QString path = home.filePath("config/" + file);
+    if (content.isEmpty()) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("VELORIX_STARTUP_PAUSE_MS", "0");
+    QProcess velorix;
+    velorix.setProcessEnvironment(environment);
+    velorix.setWorkingDirectory(home.path());
+    velorix.setProcessChannelMode(QProcess::MergedChannels);
+    velorix.start(program, QStringList());
+    QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
+    const QString logPath = home.filePath("data/BRELTAQ/Velorix/Velorix.log");
+    QElapsedTimer clock;
+    clock.start();
+    while (!readAll(logPath).contains(kStartTrace) && clock.elapsed() < 60000 &&
+           velorix.state() == QProcess::Running)
+        velorix.waitForReadyRead(200);
+    const bool running = velorix.state() == QProcess::Running;
+    velorix.kill();
+    velorix.waitForFinished(5000);
+    const QString shown = QString::fromLocal8Bit(velorix.readAll());
+
+    QVERIFY2(running, qPrintable(shown));
+    QVERIFY2(readAll(logPath).contains(kStartTrace), qPrintable(shown));
+    QVERIFY2(readAll(logPath).contains(logged), qPrintable(readAll(logPath)));
+    QVERIFY(QFileInfo::exists(path + ".damaged"));
+}
+
+VX_REGISTER_TEST(TestHostileSettings)
+#include "tst_hostilesettings.moc"
