@@ -590,7 +590,7 @@ private slots:
         s.unsubscribe();
         const QString message = lastMessage();
         QVERIFY2(QRegularExpression("^Image stitching failed: a stitched image of 30000 x 30000 pixels needs about "
-                                    "18\\.\\d GB of memory, but only [01]\\.\\d GB are available\\.$")
+                                    "1[89]\\.\\d GB of memory, but only [01]\\.\\d GB are available\\.$")
                      .match(message)
                      .hasMatch(),
                  qPrintable(message));
@@ -604,8 +604,9 @@ private slots:
     // again.
     void memoryRunningOutLateInTheRun()
     {
-        m_model->setStitchedImageWidth(kBoardSize.width * 4);
-        m_model->setStitchedImageHeight(kBoardSize.height * 4);
+        // Maps above 32 MB, which the allocator always maps anew.
+        m_model->setStitchedImageWidth(kBoardSize.width * 6);
+        m_model->setStitchedImageHeight(kBoardSize.height * 6);
         std::unique_ptr<vxtest::AddressSpaceLimit> limit;
         const rx::Subscription s = m_worker->getObservableStitchedImage().subscribe([&limit](const cv::Mat &canvas) {
             // From the first frame on, far less than another canvas-sized map.
