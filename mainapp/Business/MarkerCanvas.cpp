@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #include <opencv2/imgproc.hpp>
 
 #include "Business/Homography.h"
@@ -117,4 +123,45 @@ void createMarkerWeightColorMaps(cv::Mat weights, cv::Mat &turbo, cv::Mat &bone)
     cv::normalize(weights, weights, 0, 255, cv::NORM_MINMAX, CV_8U);
     cv::applyColorMap(weights, turbo, cv::COLORMAP_TURBO);
     cv::applyColorMap(weights, bone, cv::COLORMAP_BONE);
+}
+
+namespace {
+constexpr std::uint64_t kRunBytesPerCanvasPixel = 21;
+constexpr std::uint64_t kRunFixedBytes = 256ull << 20;
+} // namespace
+
+std::uint64_t markerRunMemoryEstimate(int canvasWidth, int canvasHeight)
+{
+    const std::uint64_t pixels = std::uint64_t(std::max(canvasWidth, 0)) * std::uint64_t(std::max(canvasHeight, 0));
+    return pixels * kRunBytesPerCanvasPixel + kRunFixedBytes;
+}
+
+std::uint64_t availableProcessMemory()
+{
+    std::uint64_t available = std::numeric_limits<std::uint64_t>::max();
+#if defined(__linux__)
+    if (FILE *meminfo = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        while (std::fgets(line, sizeof line, meminfo))
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1) {
+                available = std::uint64_t(kib) * 1024u;
+                break;
+            }
+        std::fclose(meminfo);
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::uint64_t used = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            unsigned long long pages = 0;
+            if (std::fscanf(statm, "%llu", &pages) == 1)
+                used = std::uint64_t(pages) * std::uint64_t(sysconf(_SC_PAGESIZE));
+            std::fclose(statm);
+        }
+        const std::uint64_t cap = std::uint64_t(limit.rlim_cur);
+        available = std::min(available, cap > used ? cap - used : 0);
+    }
+#endif
+    return available;
 }

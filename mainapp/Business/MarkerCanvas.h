@@ -6,6 +6,7 @@
 // rows run on which thread is the caller's business.
 
 #include <opencv2/core.hpp>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -40,3 +41,16 @@ void warpMarkerCanvasRow(int y, const MarkerWarpBox &box, const std::vector<doub
 // above 0 (255 when there is none) in the map itself, which is then
 // normalised to 0..255 in place; turbo gets COLORMAP_TURBO, bone COLORMAP_BONE.
 void createMarkerWeightColorMaps(cv::Mat weights, cv::Mat &turbo, cv::Mat &bone);
+
+// Peak memory of a run onto a canvas of the given size, in bytes: per
+// canvas pixel the canvas (3 bytes) and its weights (1), the window's picture
+// of the canvas and the one that replaces it at each frame (4 + 4), and at the
+// end the coverage (1) and the two colour maps with their working copies
+// (3 + 3 + 2); beside that a fixed share for frames, detection and the
+// module itself.
+std::uint64_t markerRunMemoryEstimate(int canvasWidth, int canvasHeight);
+
+// Memory this process can still take, in bytes: the system's available
+// memory, and under an address-space limit no more than what is left of
+// that. The largest value when neither is known.
+std::uint64_t availableProcessMemory();

@@ -90,7 +90,7 @@ CloudUserRecord readUserRecord(const value &reply)
 }
 
 // The sizes a module accepts for its canvas (its spin boxes' range).
-constexpr float kLargestOutputSize = 100000.0f;
+constexpr float kLargestOutputSize = float(ModelArucoMarkerTemplate::kLargestCanvasSide);
 // Marker positions and sides are kept as whole numbers: below this an int holds them.
 constexpr float kLargestCoordinate = 1e9f;
 // Units of the scale factor, as the scale factor record numbers them.
@@ -118,8 +118,13 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
 
     QHash<int, cv::Point_<float>> positions;
     bool positionsUsable = true;
+    // Ids the board's dictionary cannot hold, or that two markers share: the
+    // board would be fitted to the wrong markers.
+    QString badId;
+    QString twiceId;
     for (const value &marker : markers.at(_XPLATSTR("aruco-ids")).as_array()) {
-        const int id = marker.at(_XPLATSTR("id")).as_integer();
+        const value &idValue = marker.at(_XPLATSTR("id"));
+        const double idNumber = idValue.as_double();
         const web::json::array &numbers = marker.at(_XPLATSTR("positions")).as_array();
         double xy[2] = {0.0, 0.0};
         int count = 0;
@@ -129,6 +134,15 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
                 xy[count] = v;
             ++count;
         }
+        if (!(idNumber >= 0.0 && idNumber < ModelArucoMarkerTemplate::kMarkerIdCount) ||
+            std::floor(idNumber) != idNumber) {
+            if (badId.isEmpty())
+                badId = QString::number(idNumber, 'g', 15);
+            continue;
+        }
+        const int id = static_cast<int>(idNumber);
+        if (positions.contains(id) && twiceId.isEmpty())
+            twiceId = QString::number(id);
         // Cut to whole numbers as stored; only values an int can hold.
         if (count < 2 || !(std::fabs(xy[0]) < kLargestCoordinate) || !(std::fabs(xy[1]) < kLargestCoordinate)) {
             positionsUsable = false;
@@ -165,9 +179,16 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
         reason = QCoreApplication::translate("daoBack4App", "its marker size is too large");
     else if (!usableSize(outputWidth) || !usableSize(outputHeight) || outputWidth > kLargestOutputSize ||
              outputHeight > kLargestOutputSize)
-        reason = QCoreApplication::translate("daoBack4App", "its output size is not between 1 and 100000");
+        reason = QCoreApplication::translate("daoBack4App", "its output size is not between 1 and %1")
+                     .arg(ModelArucoMarkerTemplate::kLargestCanvasSide);
     else if (unit < 0 || unit >= kUnitCount || !(std::isfinite(scaleFactor) && scaleFactor > 0.0))
         reason = QCoreApplication::translate("daoBack4App", "its scale factor or unit is not usable");
+    else if (!badId.isEmpty())
+        reason = QCoreApplication::translate("daoBack4App", "marker id %1 is not a whole number from 0 to %2")
+                     .arg(badId)
+                     .arg(ModelArucoMarkerTemplate::kMarkerIdCount - 1);
+    else if (!twiceId.isEmpty())
+        reason = QCoreApplication::translate("daoBack4App", "marker id %1 is given more than once").arg(twiceId);
     else if (!positionsUsable)
         reason = QCoreApplication::translate("daoBack4App", "a marker position is not a pair of numbers");
     else if (positions.isEmpty())
@@ -470,19 +491,28 @@ QVector<ModelArucoMarkerTemplate> daoBack4App::getArucoMarkerTemplates(const QSt
         return templates;
     }
     QStringList skipped;
-    try {
-        for (const value &item : reply.at(_XPLATSTR("results")).as_array()) {
-            QString reason;
+    int position = 0;
+    for (const value &item : reply.at(_XPLATSTR("results")).as_array()) {
+        ++position;
+        // Each record on its own: one of another shape leaves only itself out.
+        QString reason;
+        QString name;
+        try {
             ModelArucoMarkerTemplate record = readTemplate(item, reason);
+            name = record.getDisplayName();
             if (reason.isEmpty()) {
                 templates.append(record);
                 continue;
             }
-            qWarning().noquote() << "Template" << record.getName() << "left out:" << reason;
-            skipped << tr("Template \"%1\" was left out: %2").arg(record.getName(), reason);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Template" << position << "not readable:" << error.what();
+            reason = QCoreApplication::translate("daoBack4App", "a value is missing or of another kind");
+            if (item.is_object() && item.has_string_field(_XPLATSTR("name")))
+                name = ModelArucoMarkerTemplate::oneLine(qtText(item.at(_XPLATSTR("name"))));
         }
-    } catch (const std::exception &) {
-        // a template of another shape: the download ends there, with what was read
+        qWarning().noquote() << "Template" << position << name << "left out:" << reason;
+        skipped << (name.isEmpty() ? tr("Template number %1 was left out: %2").arg(position).arg(reason)
+                                   : tr("Template \"%1\" was left out: %2").arg(name, reason));
     }
     if (!skipped.isEmpty())
         message = skipped.join(QLatin1Char('\n'));

@@ -89,13 +89,14 @@ public:
     bool checkSessionToken(QString &sessionToken, int &statusCode, int &errorCode, QString &message);
 
     // Downloads every marker-board template, sorted by name, with the given
-    // session token. A template with an unusable number (a size that is not
-    // finite and positive, an output size above 100,000, an unknown unit, a
-    // marker outside the board) or without any marker is left out and named
-    // in message, one line each (also in leftOut when given); a template
-    // of the wrong shape (a key missing, a value of another kind) ends the
-    // download there, keeping the templates read before it. Without
-    // templates the backend's error (or "Error not known!") is reported.
+    // session token. Each template is judged alone: one of the wrong shape (a
+    // key missing, a value of another kind), with an unusable number (a size
+    // that is not finite and positive, an output side above the largest
+    // canvas side, an unknown unit, a marker outside the board), with a
+    // marker id that is not a whole number of the markers' dictionary or is
+    // given twice, or without any marker is left out and named in message,
+    // one line each (also in leftOut when given). Without templates the
+    // backend's error (or "Error not known!") is reported.
     QVector<ModelArucoMarkerTemplate> getArucoMarkerTemplates(const QString &sessionToken, int &statusCode,
                                                               int &errorCode, QString &message,
                                                               QStringList *leftOut = nullptr);

@@ -136,11 +136,12 @@ private slots:
                                             << 2970.0f << 2100.0f << QPointF(10, 20);
         QTest::newRow("empty output image is the board") << output << QJsonValue(QJsonObject{}) << 900.0f << 660.0f
                                                          << QPointF(10, 20);
-        QTest::newRow("later duplicate id wins")
-            << ids
-            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{10.7, 20}}},
-                                     QJsonObject{{"id", 1}, {"positions", QJsonArray{30, 40, 99}}}})
-            << 900.0f << 660.0f << QPointF(30, 40);
+        QTest::newRow("numbers past the second are ignored")
+            << ids << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{30, 40, 99}}}}) << 900.0f
+            << 660.0f << QPointF(30, 40);
+        QTest::newRow("whole id written as a fraction")
+            << ids << QJsonValue(QJsonArray{QJsonObject{{"id", 1.0}, {"positions", QJsonArray{30, 40}}}}) << 900.0f
+            << 660.0f << QPointF(30, 40);
         QTest::newRow("fractional position is cut")
             << ids << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{10.7, 20.9}}}}) << 900.0f
             << 660.0f << QPointF(10, 20);
@@ -166,35 +167,108 @@ private slots:
         QCOMPARE(message, kSentinel);
     }
 
-    // A template of another shape ends the download there: the ones before
-    // it are kept, the outputs untouched.
-    void wrongShapeEndsDownload_data()
+    // A template of another shape leaves only itself out, named (by its
+    // place when it has no name), wherever it sorts; the rest are kept.
+    void wrongShapeLeavesOnlyItOut_data()
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("named");
 
+        const QString b = QStringLiteral("Template \"B\" was left out: a value is missing or of another kind");
         QTest::newRow("output image without height")
-            << QStringList{"templateObject", "output-image"} << QJsonValue(QJsonObject{{"width", 500}});
-        QTest::newRow("objectId missing") << QStringList{"objectId"} << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("size as text") << QStringList{"templateObject", "size", "width"} << QJsonValue("wide");
-        QTest::newRow("template file not an object") << QStringList{"templateFile"} << QJsonValue(3);
+            << QStringList{"templateObject", "output-image"} << QJsonValue(QJsonObject{{"width", 500}}) << 1 << b;
+        QTest::newRow("objectId missing") << QStringList{"objectId"} << QJsonValue(QJsonValue::Undefined) << 1 << b;
+        QTest::newRow("size as text") << QStringList{"templateObject", "size", "width"} << QJsonValue("wide") << 1
+                                      << b;
+        QTest::newRow("scale factor null") << QStringList{"templateObject", "scale-factor"}
+                                           << QJsonValue(QJsonValue::Null) << 1 << b;
+        QTest::newRow("template file not an object") << QStringList{"templateFile"} << QJsonValue(3) << 1 << b;
         QTest::newRow("markers missing") << QStringList{"templateObject", "aruco-markers"}
-                                         << QJsonValue(QJsonValue::Undefined);
+                                         << QJsonValue(QJsonValue::Undefined) << 1 << b;
+        QTest::newRow("sorted first, id as text")
+            << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
+            << QJsonValue(QJsonArray{QJsonObject{{"id", "one"}, {"positions", QJsonArray{10, 20}}}}) << 0 << b;
+        QTest::newRow("name missing") << QStringList{"name"} << QJsonValue(QJsonValue::Undefined) << 0
+                                      << QStringLiteral("Template number 1 was left out: a value is missing or of "
+                                                        "another kind");
     }
 
-    void wrongShapeEndsDownload()
+    void wrongShapeLeavesOnlyItOut()
     {
         QFETCH(QStringList, keys);
         QFETCH(QJsonValue, value);
+        QFETCH(int, place);
+        QFETCH(QString, named);
 
-        m_stub.setReply(kPath, StubReply::json(200, results({board("A"), with(board("B"), keys, value), board("C")})));
+        QJsonArray list{board("A"), board("C"), board("D")};
+        list.insert(place, with(board("B"), keys, value));
+        m_stub.setReply(kPath, StubReply::json(200, results(list)));
+        int status = 0, code = 888;
+        QString message = kSentinel;
+        QStringList leftOut;
+        const auto templates = daoBack4App::instance()->getArucoMarkerTemplates("t", status, code, message, &leftOut);
+        QCOMPARE(templates.size(), 3);
+        QCOMPARE(templates[0].getName(), QStringLiteral("A"));
+        QCOMPARE(templates[1].getName(), QStringLiteral("C"));
+        QCOMPARE(templates[2].getName(), QStringLiteral("D"));
+        QCOMPARE(leftOut, QStringList{named});
+        QCOMPARE(message, named);
+        QCOMPARE(code, 888);
+    }
+
+    // Marker ids are the board's dictionary's (0 to 249), each once: an id
+    // that would wrap, a fraction, one outside the dictionary or one given
+    // twice leaves the template out, naming the id.
+    void badMarkerIdsLeaveTemplateOut_data()
+    {
+        QTest::addColumn<QJsonArray>("markers");
+        QTest::addColumn<QString>("reason");
+
+        const auto marker = [](const QJsonValue &id, int x) {
+            return QJsonObject{{"id", id}, {"positions", QJsonArray{x, 20}}};
+        };
+        QTest::newRow("wraps to 3") << QJsonArray{marker(3, 10), marker(4294967299.0, 100)}
+                                    << "marker id 4294967299 is not a whole number from 0 to 249";
+        QTest::newRow("beyond int") << QJsonArray{marker(1e12, 10)}
+                                    << "marker id 1000000000000 is not a whole number from 0 to 249";
+        QTest::newRow("fraction") << QJsonArray{marker(2.5, 10)} << "marker id 2.5 is not a whole number from 0 to 249";
+        QTest::newRow("past the dictionary") << QJsonArray{marker(250, 10)}
+                                             << "marker id 250 is not a whole number from 0 to 249";
+        QTest::newRow("negative") << QJsonArray{marker(-1, 10)} << "marker id -1 is not a whole number from 0 to 249";
+        QTest::newRow("given twice") << QJsonArray{marker(7, 10), marker(7, 100)}
+                                     << "marker id 7 is given more than once";
+    }
+
+    void badMarkerIdsLeaveTemplateOut()
+    {
+        QFETCH(QJsonArray, markers);
+        QFETCH(QString, reason);
+
+        const QStringList ids{"templateObject", "aruco-markers", "aruco-ids"};
+        m_stub.setReply(kPath, StubReply::json(200, results({board("A"), with(board("B"), ids, markers), board("C")})));
         int status = 0, code = 888;
         QString message = kSentinel;
         const auto templates = daoBack4App::instance()->getArucoMarkerTemplates("t", status, code, message);
-        QCOMPARE(templates.size(), 1);
+        QCOMPARE(templates.size(), 2);
         QCOMPARE(templates[0].getName(), QStringLiteral("A"));
-        QCOMPARE(code, 888);
-        QCOMPARE(message, kSentinel);
+        QCOMPARE(templates[1].getName(), QStringLiteral("C"));
+        QCOMPARE(message, "Template \"B\" was left out: " + reason);
+    }
+
+    // A name with line breaks is named on one line.
+    void leftOutNameOnOneLine()
+    {
+        QJsonObject bad = with(board("B"), {"templateObject", "scale-factor"}, QJsonValue(0));
+        bad.insert("name", "B\nTemplate \"X\" was left out: fake\r\n");
+        m_stub.setReply(kPath, StubReply::json(200, results({board("A"), bad})));
+        int status = 0, code = 888;
+        QString message;
+        daoBack4App::instance()->getArucoMarkerTemplates("t", status, code, message);
+        QVERIFY2(!message.contains('\n') && !message.contains('\r'), qPrintable(message));
+        QVERIFY2(message.startsWith("Template \"B Template \"X\" was left out: fake\" was left out: "),
+                 qPrintable(message));
     }
 
     // Numbers that would reach allocations and indexes unchecked leave that
@@ -211,6 +285,8 @@ private slots:
                                               << QJsonValue(-5);
         QTest::newRow("huge output") << QStringList{"templateObject", "output-image"}
                                      << QJsonValue(QJsonObject{{"width", 1e9}, {"height", 100}});
+        QTest::newRow("output larger than a canvas") << QStringList{"templateObject", "output-image"}
+                                                     << QJsonValue(QJsonObject{{"width", 100000}, {"height", 100000}});
         QTest::newRow("unknown unit") << QStringList{"templateObject", "scale-factor-unit"} << QJsonValue(7);
         QTest::newRow("zero scale factor") << QStringList{"templateObject", "scale-factor"} << QJsonValue(0);
         QTest::newRow("position with one number")

@@ -22,15 +22,17 @@ inline LoopbackHttpStub *serveBackendFromLoopback()
 }
 
 // What the client promises of every template it keeps: sizes finite and
-// positive, an output size up to 100,000, one of the five units and a
-// positive scale factor, at least one marker, each on the board, and the
-// corners derived from the positions.
+// positive, an output size up to the largest canvas side, one of the five
+// units and a positive scale factor, at least one marker, each on the board
+// with an id of the markers' dictionary, and the corners derived from the
+// positions.
 inline bool isUsableTemplate(const ModelArucoMarkerTemplate &t)
 {
     const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
     if (!positive(t.getTemplateWidth()) || !positive(t.getTemplateHeight()) || t.getMarkerSizeInPx() < 0 ||
         !positive(t.getOutputImageWidth()) || !positive(t.getOutputImageHeight()) ||
-        t.getOutputImageWidth() > 100000.0f || t.getOutputImageHeight() > 100000.0f || t.getScaleFactorUnit() < 0 ||
+        t.getOutputImageWidth() > float(ModelArucoMarkerTemplate::kLargestCanvasSide) ||
+        t.getOutputImageHeight() > float(ModelArucoMarkerTemplate::kLargestCanvasSide) || t.getScaleFactorUnit() < 0 ||
         t.getScaleFactorUnit() > 4 || !positive(t.getScaleFactor()))
         return false;
     const auto positions = t.getArucoMarkerPositions();
@@ -40,6 +42,8 @@ inline bool isUsableTemplate(const ModelArucoMarkerTemplate &t)
     const float side = static_cast<float>(t.getMarkerSizeInPx());
     for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
         const cv::Point_<float> &p = it.value();
+        if (it.key() < 0 || it.key() >= ModelArucoMarkerTemplate::kMarkerIdCount)
+            return false;
         if (!(p.x >= 0.0f && p.y >= 0.0f && p.x + side <= t.getTemplateWidth() && p.y + side <= t.getTemplateHeight()))
             return false;
         const auto corner = corners.constFind(it.key());

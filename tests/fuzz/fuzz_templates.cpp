@@ -23,7 +23,7 @@ namespace {
 LoopbackHttpStub *g_stub = nullptr;
 ModelArucoMarkerIS *g_model = nullptr;
 // The module's largest canvas side.
-constexpr float kMaxCanvasSide = 100000.0f;
+constexpr float kMaxCanvasSide = float(ModelArucoMarkerTemplate::kLargestCanvasSide);
 
 int canvasSide(float value)
 {
@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         VX_FUZZ_CHECK(vxfuzz::isUsableTemplate(record), "every template kept is usable");
     VX_FUZZ_CHECK(leftOut.isEmpty() || message == leftOut.join(QLatin1Char('\n')),
                   "each template left out is named in the message, one line each");
+    for (const QString &line : leftOut)
+        VX_FUZZ_CHECK(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')),
+                      "a template left out is named on one line");
     VX_FUZZ_CHECK(templates.isEmpty() || statusCode == 200, "templates come from a reply");
 
     g_model->setTemplateList(templates);

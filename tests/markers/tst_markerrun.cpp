@@ -529,7 +529,130 @@ private slots:
         QVERIFY(m_model->getDialogBoxMessage().isEmpty());
     }
 
+    // Camera frames with an alpha channel or 16 bits per channel are taken
+    // as colour, as a still picture is: the board is stitched.
+    void deepAndAlphaFrames_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("four channels") << int(CV_8UC4);
+        QTest::newRow("sixteen bits") << int(CV_16UC3);
+        QTest::newRow("grey") << int(CV_8UC1);
+    }
+
+    void deepAndAlphaFrames()
+    {
+        QFETCH(int, type);
+        QTemporaryDir frames;
+        for (int k = 0; k < 4; ++k) {
+            const cv::Mat view = m_board.image(cv::Rect(fiveOffsets()[std::size_t(k)], kFrameSize));
+            cv::Mat picture;
+            if (type == CV_8UC4)
+                cv::cvtColor(view, picture, cv::COLOR_BGR2BGRA);
+            else if (type == CV_8UC1)
+                cv::cvtColor(view, picture, cv::COLOR_BGR2GRAY);
+            else
+                view.convertTo(picture, CV_16UC3, 257.0);
+            QVERIFY(cv::imwrite(frames.filePath(QString("frame%1.png").arg(k, 2, 10, QChar('0'))).toStdString(),
+                                picture));
+        }
+        const std::string pattern = frames.filePath("frame%02d.png").toStdString();
+        int delivered = -1;
+        m_worker->setCameraOpener([pattern, &delivered](cv::VideoCapture &capture, int) {
+            capture.open(pattern, cv::CAP_IMAGES);
+            cv::VideoCapture probe(pattern, cv::CAP_IMAGES);
+            cv::Mat first;
+            if (probe.read(first))
+                delivered = first.type();
+        });
+        m_model->setImageStitchingInputOption(1);
+        m_worker->runImageStitching();
+        QCOMPARE(delivered, type);
+        QVERIFY2(lastMessage().startsWith("Image stitching completed in:"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(m_worker->getStitchedImage().type(), CV_8UC3);
+        compareMarkersWithBoard(m_worker->getStitchedImage(), m_model->getRealTimeWeightedImage() > 0, m_board.image);
+    }
+
+    // A canvas the machine cannot hold is refused before anything of its
+    // size is allocated, naming the size and the memory it needs.
+    void canvasBeyondMemoryRefused()
+    {
+        m_model->setStitchedImageWidth(30000);
+        m_model->setStitchedImageHeight(30000);
+        QList<int> progress;
+        const rx::Subscription s =
+            m_model->getObservableProgressCount().subscribe([&](const int &p) { progress << p; });
+        {
+            const vxtest::AddressSpaceLimit limit(std::uint64_t(1) << 30);
+            QVERIFY(limit.isActive());
+            m_worker->runImageStitching();
+        }
+        s.unsubscribe();
+        const QString message = lastMessage();
+        QVERIFY2(QRegularExpression("^Image stitching failed: a stitched image of 30000 x 30000 pixels needs about "
+                                    "1[89]\\.\\d GB of memory, but only [01]\\.\\d GB are available\\.$")
+                     .match(message)
+                     .hasMatch(),
+                 qPrintable(message));
+        QCOMPARE(progress.last(), 0);
+        QVERIFY(!progress.contains(100));
+        QVERIFY(m_worker->getStitchedImage().empty());
+    }
+
+    // Memory running out late in a run (the coverage taken at its end): the
+    // run says so, and its error path allocates nothing of the canvas's size
+    // again.
+    void memoryRunningOutLateInTheRun()
+    {
+        // Maps above 32 MB, which the allocator always maps anew.
+        m_model->setStitchedImageWidth(kBoardSize.width * 6);
+        m_model->setStitchedImageHeight(kBoardSize.height * 6);
+        std::unique_ptr<vxtest::AddressSpaceLimit> limit;
+        const rx::Subscription s = m_worker->getObservableStitchedImage().subscribe([&limit](const cv::Mat &canvas) {
+            // From the first frame on, far less than another canvas-sized map.
+            if (!canvas.empty() && !limit)
+                limit.reset(new vxtest::AddressSpaceLimit(std::uint64_t(canvas.total()) / 2));
+        });
+        bool escaped = false;
+        try {
+            m_worker->runImageStitching();
+        } catch (...) {
+            escaped = true;
+        }
+        limit.reset();
+        s.unsubscribe();
+        QVERIFY(!escaped);
+        QCOMPARE(lastMessage(), QString("Image stitching failed: there is not enough memory."));
+        QCOMPARE(m_model->getProgressCount(), 0);
+        QVERIFY(!m_worker->getStitchedImage().empty());
+    }
+
+    // The coverage belongs to the canvas it was taken from: a later run that
+    // publishes a canvas but places no frame leaves none behind.
+    void coverageFollowsThePublishedCanvas()
+    {
+        m_worker->runImageStitching();
+        QVERIFY(!m_worker->getCoveredArea().empty());
+        const cv::Mat first = m_worker->getStitchedImage();
+
+        // A window of half-size 0 reaches no canvas pixel.
+        m_model->setVideoCaptureSizePx(0);
+        m_worker->runImageStitching();
+        QCOMPARE(lastMessage(),
+                 QString("Image stitching failed: no frame could be placed on the stitched image."));
+        QVERIFY(m_worker->getStitchedImage().data != first.data);
+        QVERIFY(m_worker->getCoveredArea().empty());
+    }
+
 private:
+    // The model keeps the progress text only for its subscribers.
+    QString lastMessage() const
+    {
+        QString last;
+        m_model->getObservableProgressMessage().subscribe([&last](const QString &text) { last = text; }).unsubscribe();
+        return last;
+    }
+
     Board m_board;
     QTemporaryDir m_dir;
     QString m_video;

@@ -1,13 +1,16 @@
 // The marker module's templates from the cloud client, against the cloud
 // tests' loopback server: a failed reload keeps the list and says why,
 // templates the download leaves out are named to the user, and the window
-// shows that it waits for the backend.
+// stays usable while it waits for the backend.
 #include <QApplication>
 #include <QCursor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 #include "LoopbackHttpStub.h"
@@ -193,35 +196,52 @@ void TestMarkerTemplates::waitingShown_data()
     QTest::newRow("reloading") << true;
 }
 
-// While the download blocks, the busy cursor is up and the status bar says
-// what the module waits for; afterwards the cursor is back.
+// While the backend is silent the window takes input: the busy cursor and
+// the status bar say what it waits for, and a reload asked for meanwhile
+// starts no second download. Afterwards the cursor is back.
 void TestMarkerTemplates::waitingShown()
 {
     QFETCH(bool, reload);
     MarkerModuleRig rig;
-    bool asked = false;
-    bool busy = false;
-    QString status;
+    QSemaphore answer;
+    QAtomicInt asked = 0;
     const QVector<ModelArucoMarkerTemplate> templates = rig.templates;
-    const auto loader = [&] {
-        asked = true;
-        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        if (ViewArucoMarkerIS *window = openWindow())
-            status = window->statusBar()->currentMessage();
+    // The silent backend: answers when let, or after its time-out.
+    const auto loader = [&answer, &asked, templates]() -> ControllerArucoMarkerIS::TemplateDownload {
+        asked.fetchAndAddOrdered(1);
+        answer.tryAcquire(1, 5000);
         return templates;
     };
-    if (!reload)
+    bool busy = false;
+    bool respondedWhileWaiting = false;
+    QString status;
+    QTimer::singleShot(200, [&] {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (ViewArucoMarkerIS *window = openWindow()) {
+            status = window->statusBar()->currentMessage();
+            // A click reaches the window: a second reload is refused.
+            if (auto *button = window->findChild<QPushButton *>("pushButton_load_templates"))
+                QTest::mouseClick(button, Qt::LeftButton);
+            respondedWhileWaiting = asked.loadAcquire() == 1;
+        }
+        answer.release();
+    });
+    ControllerArucoMarkerIS::setTemplateLoader(loader);
+    if (!reload) {
+        rig.create();
+    } else {
+        ControllerArucoMarkerIS::setTemplateLoader([templates] { return templates; });
+        rig.create();
         ControllerArucoMarkerIS::setTemplateLoader(loader);
-    ControllerArucoMarkerIS *c = rig.create();
-    if (reload) {
-        ControllerArucoMarkerIS::setTemplateLoader(loader);
-        c->reloadArucoMarkerTemplates();
+        rig.controller->reloadArucoMarkerTemplates();
     }
-    QVERIFY(asked);
+    QVERIFY(respondedWhileWaiting);
     QVERIFY(busy);
     QCOMPARE(status, QString("Loading templates..."));
+    QCOMPARE(asked.loadAcquire(), 1);
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(c->getTemplateList().size(), 2);
+    QVERIFY(!rig.controller->isLoadingTemplates());
+    QCOMPARE(rig.controller->getTemplateList().size(), 2);
 }
 
 VX_REGISTER_TEST(TestMarkerTemplates)

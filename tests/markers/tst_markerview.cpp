@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "MarkerModuleRig.h"
@@ -41,6 +42,12 @@ private slots:
     void alphaRoundTrip();
     void serialPortIndexCorrected();
     void sizeCoupling();
+    void sizesBoundedToACanvas_data();
+    void sizesBoundedToACanvas();
+    void canvasBeyondMemoryRefusedAtGenerate();
+    void canvasRatioNote_data();
+    void canvasRatioNote();
+    void templateNamesOnOneLine();
     void preciseScanSwitch_data();
     void preciseScanSwitch();
     void cameraViewChecks_data();
@@ -253,6 +260,124 @@ void TestMarkerView::sizeCoupling()
     c->setSelectedTemplateRatio(0.0f);
     ui->spinBox_stitched_img_height->setValue(300);
     QCOMPARE(c->getStitchedImageWidth(), 800);
+}
+
+void TestMarkerView::sizesBoundedToACanvas_data()
+{
+    QTest::addColumn<float>("ratio");
+    QTest::addColumn<bool>("typeWidth");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("width typed past the largest side") << 0.5f << true << 100000 << 32767 << 16383;
+    QTest::newRow("height typed past the largest side") << 2.0f << false << 100000 << 16383 << 32767;
+    QTest::newRow("width whose height would pass it") << 10.0f << true << 5000 << 5000 << 32767;
+    QTest::newRow("height whose width would pass it") << 0.1f << false << 5000 << 32767 << 5000;
+}
+
+// No side a canvas cannot have, typed or coupled.
+void TestMarkerView::sizesBoundedToACanvas()
+{
+    QFETCH(float, ratio);
+    QFETCH(bool, typeWidth);
+    QFETCH(int, typed);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    c->setSelectedTemplateRatio(ratio);
+    QSpinBox *box = typeWidth ? ui->spinBox_stitched_img_width : ui->spinBox_stitched_img_height;
+    box->setValue(typed);
+    QCOMPARE(c->getStitchedImageWidth(), width);
+    QCOMPARE(c->getStitchedImageHeight(), height);
+    QCOMPARE(ui->spinBox_stitched_img_width->value(), width);
+    QCOMPARE(ui->spinBox_stitched_img_height->value(), height);
+}
+
+// Generate with a size the machine cannot hold: refused with the size and
+// the memory it needs, before the empty picture of that size is made.
+void TestMarkerView::canvasBeyondMemoryRefusedAtGenerate()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    c->setImageStitchingInputOption(0);
+    c->setSelectedVideoNameNPath(rig.work.filePath("board.mp4"));
+    c->setStitchedImageWidth(30000);
+    c->setStitchedImageHeight(30000);
+    rig.dialogs.calls.clear();
+    rig.dialogs.buttons << QMessageBox::Ok;
+    {
+        const vxtest::AddressSpaceLimit limit(std::uint64_t(1) << 30);
+        QVERIFY(limit.isActive());
+        QTest::mouseClick(ui->pushButton_generate, Qt::LeftButton);
+    }
+    QCOMPARE(rig.dialogs.count("warning"), 1);
+    QCOMPARE(rig.dialogs.calls.last().title, QString("Stitched Image Too Large"));
+    const QString text = rig.dialogs.calls.last().text;
+    QVERIFY2(QRegularExpression("^Image stitching failed: a stitched image of 30000 x 30000 pixels needs about "
+                                "1[89]\\.\\d GB of memory, but only [01]\\.\\d GB are available\\.$")
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    QVERIFY(c->getStitchedImage().empty());
+}
+
+void TestMarkerView::canvasRatioNote_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("note");
+    const QString stretched = "The merged image's height / width is %1, the template's is 0.75: the run stretches "
+                              "the board unevenly. \"Set Template Default Settings\" sets the template's size.";
+    QTest::newRow("the template's ratio") << 4000 << 3000 << QString();
+    QTest::newRow("within a pixel") << 4001 << 3000 << QString();
+    QTest::newRow("last session's square") << 4000 << 4000 << stretched.arg("1");
+    QTest::newRow("wider") << 4000 << 2000 << stretched.arg("0.5");
+}
+
+// The sizes shown are the run's; a ratio other than the template's is said
+// beside them until the template's size is set.
+void TestMarkerView::canvasRatioNote()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, note);
+    {
+        QSettings settings(vx::kOrganisation, "ArucoMarkerISModule");
+        settings.beginGroup("ArucoMarkerISSettings");
+        settings.setValue("setStitchedImageWidth", width);
+        settings.setValue("setStitchedImageHeight", height);
+        settings.setValue("setSelectedTemplateIndex", 1);
+    }
+    MarkerModuleRig rig; // "Board B", 100 x 75, sorts second
+    ControllerArucoMarkerIS *c = rig.create();
+    ViewArucoMarkerIS *window = rig.view();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Ui::ViewArucoMarkerIS *ui = window->form();
+    QCOMPARE(ui->label_selected_template_ratio->text(), QString("0.75"));
+    QCOMPARE(ui->spinBox_stitched_img_width->value(), width);
+    QCOMPARE(ui->spinBox_stitched_img_height->value(), height);
+    QCOMPARE(ui->label_canvas_ratio_note->text(), note);
+    QCOMPARE(ui->label_canvas_ratio_note->isVisibleTo(window), !note.isEmpty());
+    QTest::mouseClick(ui->pushButton_set_template_default_settings, Qt::LeftButton);
+    QCOMPARE(c->getStitchedImageWidth(), 100);
+    QCOMPARE(c->getStitchedImageHeight(), 75);
+    QVERIFY(!ui->label_canvas_ratio_note->isVisibleTo(window));
+}
+
+// A line break in a name does not add lines to the template list.
+void TestMarkerView::templateNamesOnOneLine()
+{
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("A3\nboard\r\n", "id1"), vxtest::boardTemplate("B\u2028C", "id2")};
+    rig.create();
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    QCOMPARE(ui->comboBox_template_list->count(), 2);
+    QCOMPARE(ui->comboBox_template_list->itemText(0), QString("A3 board"));
+    QCOMPARE(ui->comboBox_template_list->itemText(1), QString("B C"));
 }
 
 void TestMarkerView::preciseScanSwitch_data()

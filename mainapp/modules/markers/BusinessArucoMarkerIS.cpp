@@ -19,6 +19,7 @@
 #include "Business/Homography.h"
 #include "Business/MarkerCanvas.h"
 #include "drawing/EventPump.h"
+#include "drawing/MatImage.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 
 namespace {
@@ -52,7 +53,34 @@ BusinessArucoMarkerIS::~BusinessArucoMarkerIS() = default;
 int BusinessArucoMarkerIS::getSelectedTemplateIndex() const { return selectedTemplateIndex; }
 cv::Mat BusinessArucoMarkerIS::getStitchedImage() const { return StitchedImage.getValue(); }
 cv::Mat BusinessArucoMarkerIS::getCoveredArea() const { return coveredArea; }
-void BusinessArucoMarkerIS::setStitchedImage(const cv::Mat &image) { StitchedImage.onNext(image); }
+void BusinessArucoMarkerIS::setStitchedImage(const cv::Mat &image)
+{
+    // The coverage belongs to the canvas it was taken from: another picture
+    // (a new run's canvas, or none) has none yet. While the current picture
+    // is held, equal pixels mean the same picture.
+    if (image.data != StitchedImage.getValue().data)
+        coveredArea.release();
+    StitchedImage.onNext(image);
+}
+
+QString BusinessArucoMarkerIS::canvasProblem(int width, int height)
+{
+    const int largest = ModelArucoMarkerTemplate::kLargestCanvasSide;
+    if (width < 1 || height < 1 || width > largest || height > largest)
+        return tr("the stitched image of %1 x %2 pixels is not between 1 and %3 pixels on each side.")
+            .arg(width)
+            .arg(height)
+            .arg(largest);
+    const std::uint64_t needed = markerRunMemoryEstimate(width, height);
+    const std::uint64_t available = availableProcessMemory();
+    if (needed <= available)
+        return QString();
+    const auto gigabytes = [](std::uint64_t bytes) { return QString::number(double(bytes) / 1e9, 'f', 1); };
+    return tr("a stitched image of %1 x %2 pixels needs about %3 GB of memory, but only %4 GB are available.")
+        .arg(width)
+        .arg(height)
+        .arg(gigabytes(needed), gigabytes(available));
+}
 rx::Observable<cv::Mat> BusinessArucoMarkerIS::getObservableStitchedImage() const
 {
     return StitchedImage.observable();
@@ -197,6 +225,12 @@ void BusinessArucoMarkerIS::runImageStitching()
 
         const int width = model->getStitchedImageWidth();
         const int height = model->getStitchedImageHeight();
+        // Refused before anything of its size is allocated.
+        const QString problem = canvasProblem(width, height);
+        if (!problem.isEmpty()) {
+            fail(problem);
+            return;
+        }
         cv::Mat canvas = cv::Mat::zeros(height, width, CV_8UC3);
         weights = cv::Mat::zeros(height, width, CV_8UC1);
 
@@ -257,6 +291,13 @@ void BusinessArucoMarkerIS::runImageStitching()
             }
             if (frame.empty())
                 continue;
+            // Detection and the canvas take 8-bit colour, as a still picture
+            // is read: deep frames scaled, grey and alpha frames made colour.
+            frame = vx::toEightBitPerChannel(frame);
+            if (frame.channels() == 1)
+                cv::cvtColor(frame, frame, cv::COLOR_GRAY2BGR);
+            else if (frame.channels() == 4)
+                cv::cvtColor(frame, frame, cv::COLOR_BGRA2BGR);
             ++processedFrames;
             cv::Mat &mask = masks[{frame.cols, frame.rows}];
             if (mask.empty())
@@ -336,10 +377,28 @@ void BusinessArucoMarkerIS::runImageStitching()
             model->setProgressMessage(message);
             model->setProgressCount(100);
         }
+    } catch (const cv::Exception &error) {
+        // Nothing is allocated here: the error may be a failed allocation.
+        qWarning() << "Marker stitching ended by an error:" << error.what();
+        fail(error.code == cv::Error::StsNoMem ? tr("there is not enough memory.")
+                                               : QString::fromStdString(error.err));
+        return;
+    } catch (const std::bad_alloc &) {
+        qWarning() << "Marker stitching ended: out of memory";
+        fail(tr("there is not enough memory."));
+        return;
     } catch (const std::exception &error) {
         qWarning() << "Marker stitching ended by an error:" << error.what();
-        if (merged > 0 && !weights.empty())
-            coveredArea = weights > 0;
+        fail(QString::fromLocal8Bit(error.what()));
+        return;
     }
+    model->setProgressCount(0);
+}
+
+void BusinessArucoMarkerIS::fail(const QString &reason)
+{
+    const QString text = tr("Image stitching failed: %1").arg(reason);
+    qInfo().noquote() << "Marker stitching:" << text;
+    model->setProgressMessage(text);
     model->setProgressCount(0);
 }

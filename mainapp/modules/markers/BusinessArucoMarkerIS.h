@@ -45,9 +45,9 @@ public:
     int getSelectedTemplateIndex() const;
 
     cv::Mat getStitchedImage() const;
-    // 8 bits, 255 where the last run that merged a frame placed a frame
-    // pixel (its weight above 0), 0 elsewhere; empty before such a run. It
-    // belongs to that run's canvas: a run that merges nothing keeps it.
+    // 8 bits, 255 where the run of the current canvas placed a frame pixel
+    // (its weight above 0), 0 elsewhere; empty while no such run's canvas is
+    // published (publishing another picture drops it).
     cv::Mat getCoveredArea() const;
     void setStitchedImage(const cv::Mat &image);
     rx::Observable<cv::Mat> getObservableStitchedImage() const;
@@ -73,8 +73,15 @@ public:
     // Publishes both colour-map pictures of the final weight map; false when
     // they could not be made.
     bool createWeightsColorMaps(cv::Mat weights);
+    // Why no run can make a canvas of this size here (a side outside the
+    // canvas bounds, or more memory than the machine has left, with both
+    // figures); empty when it can.
+    static QString canvasProblem(int width, int height);
 
 private:
+    // Ends a run with "Image stitching failed: " and the reason.
+    void fail(const QString &reason);
+
     QString dllFileName;
     QString dllFilePath;
     cv::VideoCapture capture;

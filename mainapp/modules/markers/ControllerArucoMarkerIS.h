@@ -94,12 +94,22 @@ public:
     void detectCameras();
     void updateSelectedCameraResolutions();
     QVector<ModelArucoMarkerTemplate> loadArucoMarkerTemplates();
+    // Nothing while a download is under way (the window stays usable during
+    // one).
     void reloadArucoMarkerTemplates();
+    bool isLoadingTemplates() const { return templatesLoading; }
     void checkSelectedTemplate();
     void applyTemplateDefaultSettings();
     void openTemplateFile();
     int getStitchedImageHeightForWidth(int width) const;
     int getStitchedImageWidthForHeight(int height) const;
+    // A warning that the stitched size (what the run uses) has another
+    // ratio than the chosen template, so the board is stretched; empty when
+    // it matches or no template is chosen.
+    QString getCanvasRatioNote() const;
+    // Warns and returns false when no canvas of the stitched size can be
+    // made here (its sides, or the memory it needs).
+    bool checkStitchedImageSize();
     void clearStitchedImage();
     bool showWeightsColorMapImage();
     cv::Mat createTransparentOutputImage() const;
@@ -326,4 +336,6 @@ private:
     // A stitching run is on the stack (its stop clears the running flag first).
     bool runActive = false;
     bool deleteWhenReturned = false;
+    // A template download is under way.
+    bool templatesLoading = false;
 };

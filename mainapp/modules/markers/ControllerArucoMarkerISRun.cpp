@@ -60,6 +60,8 @@ bool ControllerArucoMarkerIS::startImageStitching()
             return false;
         }
     }
+    if (!checkStitchedImageSize())
+        return false;
     if (option == 0)
         outputImageBaseName = "/" + QFileInfo(model->getSelectedVideoNameNPath()).baseName();
     else

@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QSettings>
+#include <QtConcurrent>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -17,6 +20,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ProgramSettings.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/markers/ViewArucoMarkerIS.h"
@@ -27,8 +31,8 @@ using markerscontroller::kTemplateIdKey;
 
 namespace {
 
-// Generous bounds for sizes from the backend (the size spin boxes' range).
-constexpr int kMaxStitchedSide = 100000;
+// The size spin boxes' range.
+constexpr int kMaxStitchedSide = ModelArucoMarkerTemplate::kLargestCanvasSide;
 
 // Why a download brought no template, from what the cloud client reported.
 QString templateProblem(const daoBack4App *cloud, const QString &token, int status, int code, const QString &message,
@@ -92,15 +96,25 @@ QVector<ModelArucoMarkerTemplate> ControllerArucoMarkerIS::loadArucoMarkerTempla
 
 ControllerArucoMarkerIS::TemplateDownload ControllerArucoMarkerIS::fetchTemplates()
 {
-    // The download blocks this thread up to the backend's time-out.
+    // The download waits up to the backend's time-out on a pool thread; the
+    // window stays usable meanwhile, and shows that it waits.
+    templatesLoading = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (view) {
+    if (view)
         view->showStatusMessage(tr("Loading templates..."));
-        // Paint the waiting state now; no user input may run in here.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    TemplateDownload download = templateLoader() ? templateLoader()() : downloadTemplates();
+    const TemplateLoader loader = templateLoader() ? templateLoader() : TemplateLoader(downloadTemplates);
+    TemplateDownload download = nested([&loader] {
+        QFuture<TemplateDownload> future = QtConcurrent::run(loader);
+        QFutureWatcher<TemplateDownload> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcher<TemplateDownload>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+        return future.result();
+    });
     QApplication::restoreOverrideCursor();
+    templatesLoading = false;
     // The backend's order is arbitrary: the list is shown by name.
     std::stable_sort(download.templates.begin(), download.templates.end(),
                      [](const ModelArucoMarkerTemplate &a, const ModelArucoMarkerTemplate &b) {
@@ -149,7 +163,13 @@ void ControllerArucoMarkerIS::rememberSelectedTemplate()
 
 void ControllerArucoMarkerIS::reloadArucoMarkerTemplates()
 {
+    // The window's events run during a download: one at a time.
+    if (templatesLoading)
+        return;
     const TemplateDownload download = fetchTemplates();
+    // Closed while it waited: nothing is left to show the templates.
+    if (!view)
+        return;
     if (download.templates.isEmpty()) {
         // The list loaded before stays usable, with its choice.
         QString text = tr("The templates could not be loaded.") + "\n\n" + download.problem;
@@ -223,7 +243,8 @@ int ControllerArucoMarkerIS::getStitchedImageHeightForWidth(int width) const
     const float value = model->getSelectedTemplateRatio() * static_cast<float>(width);
     if (!std::isfinite(value) || std::fabs(value) >= float(INT_MAX))
         return model->getStitchedImageHeight();
-    return static_cast<int>(value);
+    // Within what a canvas can be, like the side typed.
+    return qBound(0, static_cast<int>(value), kMaxStitchedSide);
 }
 
 int ControllerArucoMarkerIS::getStitchedImageWidthForHeight(int height) const
@@ -233,7 +254,38 @@ int ControllerArucoMarkerIS::getStitchedImageWidthForHeight(int height) const
     // No template ratio yet: the width stays as it is.
     if (ratio == 0.0f || !std::isfinite(value) || std::fabs(value) >= float(INT_MAX))
         return model->getStitchedImageWidth();
-    return static_cast<int>(value);
+    return qBound(0, static_cast<int>(value), kMaxStitchedSide);
+}
+
+QString ControllerArucoMarkerIS::getCanvasRatioNote() const
+{
+    const QVector<ModelArucoMarkerTemplate> templates = model->getTemplateList();
+    const int index = model->getSelectedTemplateIndex();
+    if (index < 0 || index >= templates.size())
+        return QString();
+    const ModelArucoMarkerTemplate &t = templates.at(index);
+    const float ratio = t.getTemplateHeight() / t.getTemplateWidth();
+    const int width = model->getStitchedImageWidth();
+    const int height = model->getStitchedImageHeight();
+    if (!std::isfinite(ratio) || ratio <= 0.0f || width <= 0 || height <= 0)
+        return QString();
+    // The coupling cuts the other side to whole pixels: one pixel is no
+    // stretch.
+    if (std::fabs(double(height) - double(ratio) * double(width)) <= 1.0)
+        return QString();
+    return tr("The merged image's height / width is %1, the template's is %2: the run stretches the board unevenly. "
+              "\"Set Template Default Settings\" sets the template's size.")
+        .arg(QString::number(double(height) / double(width), 'g', 6), QString::number(double(ratio), 'g', 6));
+}
+
+bool ControllerArucoMarkerIS::checkStitchedImageSize()
+{
+    const QString problem =
+        BusinessArucoMarkerIS::canvasProblem(model->getStitchedImageWidth(), model->getStitchedImageHeight());
+    if (problem.isEmpty())
+        return true;
+    warn(tr("Stitched Image Too Large"), tr("Image stitching failed: %1").arg(problem));
+    return false;
 }
 
 ModelArucoMarkerTemplate ControllerArucoMarkerIS::rescaleTemplate(const ModelArucoMarkerTemplate &t, int width,

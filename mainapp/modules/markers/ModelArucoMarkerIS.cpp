@@ -216,9 +216,10 @@ void ModelArucoMarkerIS::getSettings(QSettings *settings)
     const QSettings &s = *settings;
     setImageStitchingInputOption(
         vx::storedInt(s, QStringLiteral("setImageStitchingInputOption"), getImageStitchingInputOption(), 0, 3));
-    setStitchedImageWidth(vx::storedInt(s, QStringLiteral("setStitchedImageWidth"), getStitchedImageWidth(), 0, 100000));
+    const int largest = ModelArucoMarkerTemplate::kLargestCanvasSide;
+    setStitchedImageWidth(vx::storedInt(s, QStringLiteral("setStitchedImageWidth"), getStitchedImageWidth(), 0, largest));
     setStitchedImageHeight(
-        vx::storedInt(s, QStringLiteral("setStitchedImageHeight"), getStitchedImageHeight(), 0, 100000));
+        vx::storedInt(s, QStringLiteral("setStitchedImageHeight"), getStitchedImageHeight(), 0, largest));
     setVideoFrameSkipBy(vx::storedInt(s, QStringLiteral("setVideoFrameSkipBy"), getVideoFrameSkipBy(), 0, 1000));
     setVideoCaptureSizePx(
         vx::storedInt(s, QStringLiteral("setVideoCaptureSizePx"), getVideoCaptureSizePx(), 0, 1000));

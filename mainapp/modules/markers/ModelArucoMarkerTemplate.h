@@ -15,6 +15,12 @@
 
 class ModelArucoMarkerTemplate {
 public:
+    // The largest side of a stitched picture and of a template's output:
+    // what the scene, the clean-up and the picture writers handle.
+    static constexpr int kLargestCanvasSide = 32767;
+    // A marker id of the boards' ArUco dictionary (6 x 6 bits, 250 markers).
+    static constexpr int kMarkerIdCount = 250;
+
     // "nullTemplate": no markers, every number 0.
     ModelArucoMarkerTemplate();
     ModelArucoMarkerTemplate(QString name, float templateWidth, float templateHeight, float markerSize,
@@ -23,6 +29,10 @@ public:
                              float outputImageHeight, QString objectId = QString());
 
     QString getName() const { return name; }
+    // The name on one line, for lists and messages: line breaks and other
+    // control characters become blanks.
+    QString getDisplayName() const { return oneLine(name); }
+    static QString oneLine(const QString &text);
     float getTemplateWidth() const { return templateWidth; }
     float getTemplateHeight() const { return templateHeight; }
     // The marker side cut toward zero.

@@ -123,6 +123,7 @@ private:
     void applyInputOption(int option);
     void applyRunState(bool running);
     void generate();
+    void showCanvasRatioNote();
     void deleteImage();
     void detectCameras();
     void showInformation(const QString &title, const QString &text);

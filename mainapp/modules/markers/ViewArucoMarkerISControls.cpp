@@ -37,6 +37,9 @@ void ViewArucoMarkerIS::generate()
         if (answer == QMessageBox::No)
             return;
     }
+    // Before the empty picture of that size is made.
+    if (!controller->checkStitchedImageSize())
+        return;
     progressBar->show();
     ui->groupBox_show_weights_color_map_image->setChecked(false);
     controller->clearStitchedImage();

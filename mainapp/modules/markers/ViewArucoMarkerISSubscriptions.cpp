@@ -57,8 +57,14 @@ void ViewArucoMarkerIS::subscribe()
     const auto showSpin = [](QSpinBox *box) {
         return [box](const int &value) { vx::quietly(box, [value](QSpinBox *b) { b->setValue(value); }); };
     };
-    m_subscriptions << c->getObservableStitchedImageWidth().subscribe(showSpin(ui->spinBox_stitched_img_width));
-    m_subscriptions << c->getObservableStitchedImageHeight().subscribe(showSpin(ui->spinBox_stitched_img_height));
+    m_subscriptions << c->getObservableStitchedImageWidth().subscribe([this, showSpin](const int &value) {
+        showSpin(ui->spinBox_stitched_img_width)(value);
+        showCanvasRatioNote();
+    });
+    m_subscriptions << c->getObservableStitchedImageHeight().subscribe([this, showSpin](const int &value) {
+        showSpin(ui->spinBox_stitched_img_height)(value);
+        showCanvasRatioNote();
+    });
     m_subscriptions << c->getObservableVideoFrameSkipBy().subscribe(showSpin(ui->spinBox_video_frame_skip_by));
     m_subscriptions << c->getObservableVideoCaptureSizePx().subscribe(showSpin(ui->spinBox_video_capture_size_in_px));
     m_subscriptions << c->getObservableSelectedVideoNameNPath().subscribe([this](const QString &path) {
@@ -85,14 +91,16 @@ void ViewArucoMarkerIS::subscribe()
         vx::quietly(ui->comboBox_template_list, [&list, chosen](QComboBox *box) {
             box->clear();
             for (const ModelArucoMarkerTemplate &t : list)
-                box->addItem(t.getName());
+                box->addItem(t.getDisplayName());
             if (chosen >= 0 && chosen < box->count())
                 box->setCurrentIndex(chosen);
         });
     });
     m_subscriptions << c->getObservableSelectedTemplateIndex().subscribe(selectEntry(ui->comboBox_template_list));
-    m_subscriptions << c->getObservableSelectedTemplateRatio().subscribe(
-        [this](const float &ratio) { ui->label_selected_template_ratio->setText(numberText(ratio)); });
+    m_subscriptions << c->getObservableSelectedTemplateRatio().subscribe([this](const float &ratio) {
+        ui->label_selected_template_ratio->setText(numberText(ratio));
+        showCanvasRatioNote();
+    });
     m_subscriptions << c->getObservableExposureTime().subscribe([this](const float &value) {
         vx::quietly(ui->doubleSpinBox_exposure_time, [value](QDoubleSpinBox *b) { b->setValue(value); });
     });
@@ -221,4 +229,13 @@ void ViewArucoMarkerIS::applyRunState(bool running)
     ui->pushButton_camera_settings->setEnabled(false);
     if (running && controller->getImageStitchingInputOption() != 0)
         ui->pushButton_camera_settings->setEnabled(true);
+}
+
+void ViewArucoMarkerIS::showCanvasRatioNote()
+{
+    // The spin boxes show the size the run will use; this says when it
+    // stretches the board.
+    const QString note = controller->getCanvasRatioNote();
+    ui->label_canvas_ratio_note->setText(note);
+    ui->label_canvas_ratio_note->setVisible(!note.isEmpty());
 }

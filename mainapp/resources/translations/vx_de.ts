@@ -55,6 +55,22 @@
         <source>the video ended after %1 of its %2 frames</source>
         <translation>das Video endete nach %1 seiner %2 Bilder</translation>
     </message>
+    <message>
+        <source>the stitched image of %1 x %2 pixels is not between 1 and %3 pixels on each side.</source>
+        <translation>das zusammengefügte Bild mit %1 x %2 Pixeln liegt nicht auf jeder Seite zwischen 1 und %3 Pixeln.</translation>
+    </message>
+    <message>
+        <source>a stitched image of %1 x %2 pixels needs about %3 GB of memory, but only %4 GB are available.</source>
+        <translation>ein zusammengefügtes Bild mit %1 x %2 Pixeln braucht etwa %3 GB Speicher, verfügbar sind aber nur %4 GB.</translation>
+    </message>
+    <message>
+        <source>there is not enough memory.</source>
+        <translation>der Speicher reicht nicht aus.</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: %1</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: %1</translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -438,6 +454,18 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
     <message>
         <source>Automated scan: the gantry sweeps the board from the work origin, which must be the board&apos;s lower left corner.</source>
         <translation>Automatischer Scan: Das Portal fährt die Platte ab dem Werkstücknullpunkt ab, der an der linken unteren Ecke der Platte liegen muss.</translation>
+    </message>
+    <message>
+        <source>The merged image&apos;s height / width is %1, the template&apos;s is %2: the run stretches the board unevenly. &quot;Set Template Default Settings&quot; sets the template&apos;s size.</source>
+        <translation>Höhe / Breite des zusammengefügten Bildes ist %1, die der Vorlage %2: der Lauf verzerrt die Tafel ungleichmäßig. „Standardeinstellungen der Vorlage setzen“ setzt die Größe der Vorlage.</translation>
+    </message>
+    <message>
+        <source>Stitched Image Too Large</source>
+        <translation>Zusammengefügtes Bild zu groß</translation>
+    </message>
+    <message>
+        <source>Image stitching failed: %1</source>
+        <translation>Bildzusammenfügung fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>
@@ -4638,10 +4666,6 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
         <translation>seine Markergröße ist zu groß</translation>
     </message>
     <message>
-        <source>its output size is not between 1 and 100000</source>
-        <translation>seine Ausgabegröße liegt nicht zwischen 1 und 100000</translation>
-    </message>
-    <message>
         <source>its scale factor or unit is not usable</source>
         <translation>sein Maßstab oder seine Einheit ist nicht verwendbar</translation>
     </message>
@@ -4660,6 +4684,26 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>it holds no marker</source>
         <translation>sie enthält keinen Marker</translation>
+    </message>
+    <message>
+        <source>its output size is not between 1 and %1</source>
+        <translation>seine Ausgabegröße liegt nicht zwischen 1 und %1</translation>
+    </message>
+    <message>
+        <source>marker id %1 is not a whole number from 0 to %2</source>
+        <translation>die Marker-ID %1 ist keine ganze Zahl von 0 bis %2</translation>
+    </message>
+    <message>
+        <source>marker id %1 is given more than once</source>
+        <translation>die Marker-ID %1 kommt mehrfach vor</translation>
+    </message>
+    <message>
+        <source>a value is missing or of another kind</source>
+        <translation>ein Wert fehlt oder hat einen anderen Typ</translation>
+    </message>
+    <message>
+        <source>Template number %1 was left out: %2</source>
+        <translation>Vorlage Nr. %1 wurde ausgelassen: %2</translation>
     </message>
 </context>
 <context>

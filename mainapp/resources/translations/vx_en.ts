@@ -55,6 +55,22 @@
         <source>the video ended after %1 of its %2 frames</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the stitched image of %1 x %2 pixels is not between 1 and %3 pixels on each side.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a stitched image of %1 x %2 pixels needs about %3 GB of memory, but only %4 GB are available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is not enough memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -425,6 +441,17 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>Automated scan: the gantry sweeps the board from the work origin, which must be the board&apos;s lower left corner.</source>
+    </message>
+    <message>
+        <source>The merged image&apos;s height / width is %1, the template&apos;s is %2: the run stretches the board unevenly. &quot;Set Template Default Settings&quot; sets the template&apos;s size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stitched Image Too Large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image stitching failed: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4595,10 +4622,6 @@ Would you like to send the verification link again?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>its output size is not between 1 and 100000</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>its scale factor or unit is not usable</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4616,6 +4639,26 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>it holds no marker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its output size is not between 1 and %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>marker id %1 is not a whole number from 0 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>marker id %1 is given more than once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a value is missing or of another kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template number %1 was left out: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
