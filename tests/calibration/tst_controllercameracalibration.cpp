@@ -2,6 +2,7 @@
 // run, a whole run through the save dialog, drags and drops, the chessboard
 // document, the folders it remembers and the list while a run pumps events.
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -60,6 +61,7 @@ private slots:
     void dragAcceptsJpegByFirstUrl_data();
     void dragAcceptsJpegByFirstUrl();
     void dropAddsEveryFile();
+    void chessboardPatternDocument_data();
     void chessboardPatternDocument();
     void pictureFolderIsTheLastChoice();
     void listAndRunAreRefusedDuringARun();
@@ -194,22 +196,38 @@ void TestControllerCameraCalibration::dropAddsEveryFile()
     QCOMPARE(controller.getModel()->getLastOpendPathOfModelCalibrationPictures(), QString("/start"));
 }
 
+void TestControllerCameraCalibration::chessboardPatternDocument_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("opening started") << true << "information" << "Your PC will now open the PDF file:  \n";
+    // The offscreen platform opens no document: nothing was started.
+    QTest::newRow("nothing opens it") << false << "warning"
+                                      << "Your PC could not open the PDF file. Please open it yourself:  \n";
+}
+
+// Only a started opening is announced; otherwise the user learns where the file is.
 void TestControllerCameraCalibration::chessboardPatternDocument()
 {
+    QFETCH(bool, viewer);
+    QFETCH(QString, kind);
+    QFETCH(QString, opening);
     ScriptedUserDialogs dialogs;
     dialogs.buttons << QMessageBox::Ok;
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    if (viewer)
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
     ControllerCameraCalibration controller;
     controller.openChessboardPattern();
     QDesktopServices::unsetUrlHandler("file");
     const QString path = QCoreApplication::applicationDirPath() + "/Docs/Velorix-PatternChessboard.pdf";
-    QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(recorder.urls, viewer ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QCOMPARE(dialogs.calls.size(), 1);
-    QCOMPARE(dialogs.calls[0].kind, QString("information"));
+    QCOMPARE(dialogs.calls[0].kind, kind);
     QCOMPARE(dialogs.calls[0].title, QString("Velorix"));
-    QCOMPARE(dialogs.calls[0].text, "Your PC will now open the PDF file:  \n" + path +
-                                        "\n\nPlease print the Chessboard Pattern without any scaling.");
+    QCOMPARE(dialogs.calls[0].text, opening + path + "\n\nPlease print the Chessboard Pattern without any scaling.");
 }
 
 void TestControllerCameraCalibration::pictureFolderIsTheLastChoice()
