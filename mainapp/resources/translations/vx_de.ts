@@ -358,10 +358,6 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
         <translation>Automatischer Scan: Das Portal fährt die Platte ab.</translation>
     </message>
     <message>
-        <source>No cloud backend is configured.</source>
-        <translation>Es ist kein Cloud-Backend eingerichtet.</translation>
-    </message>
-    <message>
         <source>The cloud backend did not answer.</source>
         <translation>Das Cloud-Backend hat nicht geantwortet.</translation>
     </message>
@@ -470,6 +466,22 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
         <source>Camera Calibration</source>
         <translation>Kamerakalibrierung</translation>
     </message>
+    <message>
+        <source>Your PC could not open the PDF file. Please open it yourself:  
+</source>
+        <translation>Ihr PC konnte die PDF-Datei nicht öffnen. Bitte öffnen Sie sie selbst:  
+</translation>
+    </message>
+    <message>
+        <source>The PDF file could not be opened: it is missing. It belongs here:  
+</source>
+        <translation>Die PDF-Datei konnte nicht geöffnet werden: Sie fehlt. Sie gehört hierhin:  
+</translation>
+    </message>
+    <message>
+        <source>Please reinstall the application.</source>
+        <translation>Bitte installieren Sie die Anwendung neu.</translation>
+    </message>
 </context>
 <context>
     <name>ControllerImageVectorizer</name>
@@ -547,6 +559,10 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
     <message>
         <source>Open Input Image</source>
         <translation>Eingabebild öffnen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
@@ -667,6 +683,14 @@ Ermöglicht das Laden eines gewöhnlichen Bildes. Unterstützte Dateiendungen si
     <message>
         <source>Images</source>
         <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>%1 MB (%2 bytes)</source>
+        <translation>%1 MB (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>%1 KB (%2 bytes)</source>
+        <translation>%1 KB (%2 Bytes)</translation>
     </message>
 </context>
 <context>
@@ -1741,6 +1765,15 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Inch</source>
         <translation>Zoll</translation>
+    </message>
+</context>
+<context>
+    <name>OpInpToRasImage</name>
+    <message>
+        <source>Make sure the image file exists and it is accessible!
+ Image Path: </source>
+        <translation>Stellen Sie sicher, dass die Bilddatei existiert und zugänglich ist!
+ Bildpfad: </translation>
     </message>
 </context>
 <context>
@@ -4391,6 +4424,22 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>it holds no marker</source>
         <translation>sie enthält keinen Marker</translation>
+    </message>
+    <message>
+        <source>No cloud backend is configured.</source>
+        <translation>Es ist kein Cloud-Backend eingerichtet.</translation>
+    </message>
+    <message>
+        <source>The configured cloud backend address was refused: it names no server.</source>
+        <translation>Die eingestellte Cloud-Backend-Adresse wurde abgelehnt: Sie nennt keinen Server.</translation>
+    </message>
+    <message>
+        <source>The configured cloud backend address %1 was refused: only https:// addresses are allowed (http:// only to this computer), because the password and the session travel over it.</source>
+        <translation>Die eingestellte Cloud-Backend-Adresse %1 wurde abgelehnt: Nur https://-Adressen sind erlaubt (http:// nur zu diesem Computer), weil das Passwort und die Sitzung darüber übertragen werden.</translation>
+    </message>
+    <message>
+        <source>The configured cloud backend address was refused: it is not a valid web address.</source>
+        <translation>Die eingestellte Cloud-Backend-Adresse wurde abgelehnt: Sie ist keine gültige Webadresse.</translation>
     </message>
 </context>
 <context>

@@ -351,10 +351,6 @@ Sweep the board from this position anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No cloud backend is configured.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The cloud backend did not answer.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -462,6 +458,20 @@ Sweep the board from this position anyway?</source>
         <source>Camera Calibration</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your PC could not open the PDF file. Please open it yourself:  
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PDF file could not be opened: it is missing. It belongs here:  
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please reinstall the application.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerImageVectorizer</name>
@@ -538,6 +548,10 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>Open Input Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -657,6 +671,14 @@ Allows the loading of a standard image. Supported file extensions are .jpg, .jpe
     </message>
     <message>
         <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 MB (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 KB (%2 bytes)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1709,6 +1731,14 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpInpToRasImage</name>
+    <message>
+        <source>Make sure the image file exists and it is accessible!
+ Image Path: </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4352,6 +4382,22 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>it holds no marker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No cloud backend is configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The configured cloud backend address was refused: it names no server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The configured cloud backend address %1 was refused: only https:// addresses are allowed (http:// only to this computer), because the password and the session travel over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The configured cloud backend address was refused: it is not a valid web address.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
