@@ -198,21 +198,44 @@ void TestControllerCameraCalibration::dropAddsEveryFile()
 
 void TestControllerCameraCalibration::chessboardPatternDocument_data()
 {
+    QTest::addColumn<bool>("present");
     QTest::addColumn<bool>("viewer");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("opening");
-    QTest::newRow("opening started") << true << "information" << "Your PC will now open the PDF file:  \n";
+    QTest::addColumn<QString>("text"); // the path follows the first line
+    const QString print = "\n\nPlease print the Chessboard Pattern without any scaling.";
+    QTest::newRow("opening started") << true << true << "information"
+                                     << "Your PC will now open the PDF file:  \n%1" + print;
     // The offscreen platform opens no document: nothing was started.
-    QTest::newRow("nothing opens it") << false << "warning"
-                                      << "Your PC could not open the PDF file. Please open it yourself:  \n";
+    QTest::newRow("nothing opens it") << true << false << "warning"
+                                      << "Your PC could not open the PDF file. Please open it yourself:  \n%1" + print;
+    QTest::newRow("file missing") << false << true << "warning"
+                                  << "The PDF file could not be opened: it is missing. It belongs here:  \n%1"
+                                     "\n\nPlease reinstall the application.";
 }
 
 // Only a started opening is announced; otherwise the user learns where the file is.
 void TestControllerCameraCalibration::chessboardPatternDocument()
 {
+    QFETCH(bool, present);
     QFETCH(bool, viewer);
     QFETCH(QString, kind);
-    QFETCH(QString, opening);
+    QFETCH(QString, text);
+    // The installation's file beside the test program, while the test runs.
+    const QString path = QCoreApplication::applicationDirPath() + "/Docs/Velorix-PatternChessboard.pdf";
+    const bool existed = QFileInfo(path).isFile();
+    QByteArray kept;
+    if (existed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        kept = file.readAll();
+    }
+    QFile::remove(path);
+    if (present) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existed ? kept : QByteArray("%PDF-1.4\n%%EOF\n"));
+    }
     ScriptedUserDialogs dialogs;
     dialogs.buttons << QMessageBox::Ok;
     UrlRecorder recorder;
@@ -221,13 +244,17 @@ void TestControllerCameraCalibration::chessboardPatternDocument()
     ControllerCameraCalibration controller;
     controller.openChessboardPattern();
     QDesktopServices::unsetUrlHandler("file");
-    const QString path = QCoreApplication::applicationDirPath() + "/Docs/Velorix-PatternChessboard.pdf";
-    QVERIFY(QFileInfo(path).isFile());
-    QCOMPARE(recorder.urls, viewer ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+    QFile::remove(path);
+    if (existed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    QCOMPARE(recorder.urls, present && viewer ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls[0].kind, kind);
     QCOMPARE(dialogs.calls[0].title, QString("Velorix"));
-    QCOMPARE(dialogs.calls[0].text, opening + path + "\n\nPlease print the Chessboard Pattern without any scaling.");
+    QCOMPARE(dialogs.calls[0].text, text.arg(path));
 }
 
 void TestControllerCameraCalibration::pictureFolderIsTheLastChoice()
