@@ -368,6 +368,7 @@ void TestMainWindow::everyControlShowsWhole_data()
     const QStringList drawingBar{"tool bar toolBarOpDrawing overflows"};
     for (const QString &language : {"en", "de"}) {
         QTest::addRow("%s, maximised", qPrintable(language)) << language << QSize(1920, 1050) << QStringList();
+        QTest::addRow("%s, first size", qPrintable(language)) << language << QSize(1024, 899) << drawingBar;
         QTest::addRow("%s, smallest", qPrintable(language)) << language << QSize(1024, 768) << drawingBar;
     }
 }
@@ -382,13 +383,17 @@ void TestMainWindow::everyControlShowsWhole()
     Session session(*m_dialogs);
     ViewMainWindow *window = session.window();
     window->setWindowState(Qt::WindowNoState);
+    // Tool bars laid out in one row, as on a screen far wider than this one.
+    window->resize(3000, size.height());
+    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        window->removeToolBarBreak(bar);
     window->resize(size);
     QCOMPARE(window->size(), size);
     QStringList faults = vxtest::layoutFaults(window);
     for (const QString &fault : allowed)
         faults.removeAll(fault);
-    // The drawing editor's counts are longer than the smallest window.
-    if (size.width() <= 1024 && size.height() <= 768)
+    // The drawing editor's counts are longer than a window 1024 pixels wide.
+    if (size.width() <= 1024)
         for (const QString &fault : faults.filter(QRegularExpression("^statusText .* cut$")))
             faults.removeAll(fault);
     // Eleven tabbed docks need more height than the dock area has: their
