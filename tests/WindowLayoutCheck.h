@@ -3,12 +3,13 @@
 // window tests of every area, which run it in English and in German.
 //
 // layoutFaults(window) raises each dock and each page of each tab widget in
-// turn and lists what a user could not see whole: a control cut by an edge
-// of its window or parent (inside a scroll area only sideways: scrolling up
-// and down is what the area is for), a label, button, spin box or combo box
-// narrower than its text needs, a wrapped label shorter than its lines, a
-// tool bar whose actions spill into its overflow menu, and a tab whose
-// title is shortened.
+// turn, then looks at everything outside the docks, and lists what a user
+// could not see whole: a control cut by an edge of its window or parent
+// (inside a scroll area only sideways: scrolling up and down is what the
+// area is for), a label, button, spin box or combo box narrower than its
+// text needs, a wrapped label shorter than its lines, a tool bar whose
+// actions spill into its overflow menu, and a tab whose title is shortened
+// or that lies out of view (reachable only by scrolling its tab bar).
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -104,8 +105,9 @@ inline QDockWidget *enclosingDock(const QWidget *widget)
     return nullptr;
 }
 
-// The faults of the controls shown now, of `dock` and outside all docks
-// (a tabbed dock behind the raised one keeps its widgets "visible").
+// The faults of the controls shown now that belong to `dock`, or to no dock
+// when it is null (a tabbed dock behind the raised one keeps its widgets
+// "visible", so each dock is looked at only while it is raised).
 inline void collectShownFaults(QWidget *window, const QDockWidget *dock, QStringList &faults)
 {
     for (QToolBar *bar : window->findChildren<QToolBar *>()) {
@@ -120,14 +122,21 @@ inline void collectShownFaults(QWidget *window, const QDockWidget *dock, QString
             continue;
         const bool vertical = bar->shape() == QTabBar::RoundedEast || bar->shape() == QTabBar::RoundedWest ||
                               bar->shape() == QTabBar::TriangularEast || bar->shape() == QTabBar::TriangularWest;
+        for (QToolButton *arrow : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            if (arrow->isVisible()) {
+                faults << QString("tab bar of \"%1\" scrolls").arg(bar->tabText(0));
+                break;
+            }
         for (int i = 0; i < bar->count(); ++i) {
             const QRect shown = bar->tabRect(i);
             const int length = vertical ? shown.height() : shown.width();
             const QSize hint = TabSize::hint(bar, i);
             const int needed = vertical ? hint.height() : hint.width();
-            // Out of view is allowed: a tab bar that has no room scrolls.
             if (length < needed)
                 faults << QString("tab \"%1\" shortened (%2 of %3 px)").arg(bar->tabText(i)).arg(length).arg(needed);
+            // A tab behind the bar's scroll arrows is found only by guessing.
+            if (!QRegion(shown).subtracted(bar->visibleRegion()).isEmpty())
+                faults << QString("tab \"%1\" out of view").arg(bar->tabText(i));
         }
     }
     for (QWidget *widget : window->findChildren<QWidget *>()) {
@@ -162,8 +171,9 @@ inline QStringList layoutFaults(QWidget *window)
 {
     QCoreApplication::processEvents();
     QStringList faults;
-    const QList<QDockWidget *> docks = window->findChildren<QDockWidget *>();
-    const QList<QDockWidget *> rounds = docks.isEmpty() ? QList<QDockWidget *>{nullptr} : docks;
+    // One round per dock, and a last one for what lies outside every dock.
+    QList<QDockWidget *> rounds = window->findChildren<QDockWidget *>();
+    rounds << nullptr;
     for (QDockWidget *dock : rounds) {
         if (dock) {
             if (dock->isHidden() && !dock->toggleViewAction()->isChecked())

@@ -237,13 +237,23 @@ daoBack4App::daoBack4App() : QObject(nullptr)
     // The address itself is not logged: it may carry user information.
     if (baseUrl.empty()) {
         qInfo("Cloud backend: no address configured; cloud calls will fail.");
+        m_backendProblem = tr("No cloud backend is configured.");
         return;
     }
     try {
         const web::uri base(baseUrl);
-        if (!CloudBackendSettings::isAllowedEndpoint(QString::fromStdString(base.scheme()),
-                                                     QString::fromStdString(base.host()))) {
+        const QString scheme = QString::fromStdString(base.scheme());
+        const QString host = QString::fromStdString(base.host());
+        if (!CloudBackendSettings::isAllowedEndpoint(scheme, host)) {
             qWarning("Cloud backend: the address must use https (http only to this machine); cloud calls will fail.");
+            // Scheme and host only: the rest of the address may carry user information.
+            m_backendProblem =
+                host.isEmpty()
+                    ? tr("The configured cloud backend address was refused: it names no server.")
+                    : tr("The configured cloud backend address %1 was refused: only https:// addresses are "
+                         "allowed (http:// only to this computer), because the password and the session travel "
+                         "over it.")
+                          .arg(scheme + "://" + host);
             return;
         }
         http_client_config config; // certificate validation stays on, the library's default
@@ -251,6 +261,7 @@ daoBack4App::daoBack4App() : QObject(nullptr)
         m_client = std::make_unique<http_client>(base, config);
     } catch (const std::exception &) {
         qWarning("Cloud backend: the configured address is not a valid URL; cloud calls will fail.");
+        m_backendProblem = tr("The configured cloud backend address was refused: it is not a valid web address.");
     }
 }
 
@@ -264,6 +275,11 @@ QString daoBack4App::getSessionToken() const
 bool daoBack4App::hasBackend() const
 {
     return m_client != nullptr;
+}
+
+QString daoBack4App::backendProblem() const
+{
+    return m_backendProblem;
 }
 
 std::string daoBack4App::toWideString(const QByteArray &bytes)

@@ -61,6 +61,9 @@ public:
     QString getSessionToken() const;
     // A usable backend address is configured (else every call fails at once).
     bool hasBackend() const;
+    // Why there is no usable backend, for the user: none configured, or the
+    // configured address refused and why; empty when there is one.
+    QString backendProblem() const;
 
     // Every operation reports through the caller's outputs: the HTTP status
     // code, the backend's error code and a message. An output that an
@@ -127,6 +130,7 @@ private:
     void replaceKeptToken(const QString &passedIn, const QString &replacement);
 
     std::unique_ptr<web::http::client::http_client> m_client; // null: address unusable
+    QString m_backendProblem; // translated; empty while m_client is usable
     std::string m_applicationId;
     std::string m_clientKey;
     QString m_sessionToken;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "drawing/MatImage.h"
 #include "drawing/UserDialogs.h"
@@ -55,10 +56,13 @@ DockWidgetOpInpToRasImage::~DockWidgetOpInpToRasImage()
 
 QString DockWidgetOpInpToRasImage::fileSizeText(double bytes)
 {
+    // In the user's number format; the byte count whole, never in exponent form.
+    const QLocale locale;
     const bool megabytes = bytes > 1000000.0;
     const double scaled = bytes / (megabytes ? 1048576.0 : 1024.0);
-    return QString::number(scaled, 'g', 6) + (megabytes ? " MB (" : " KB (") + QString::number(bytes, 'g', 6) +
-           " bytes)";
+    const QString size = locale.toString(scaled, 'g', 6);
+    const QString count = locale.toString(qRound64(bytes));
+    return (megabytes ? tr("%1 MB (%2 bytes)") : tr("%1 KB (%2 bytes)")).arg(size, count);
 }
 
 void DockWidgetOpInpToRasImage::changeEvent(QEvent *event)

@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPen>
 #include <QScreen>
 #include <algorithm>
@@ -158,7 +159,13 @@ int ViewRulerView::minorTickCount(double majorStep)
     return static_cast<int>(std::lround(l)) - 1;
 }
 
-QString ViewRulerView::tickLabel(double value) { return QString::number(value, 'g', 6); }
+QString ViewRulerView::tickLabel(double value)
+{
+    // The user's decimal separator; group separators would crowd the ticks.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 6);
+}
 
 bool ViewRulerView::isDrawable(double scaleFactor, double unitFactor, double extent)
 {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <algorithm>
 
 #include "drawing/AppSettings.h"
 #include "drawing/ProgramSettings.h"
@@ -86,6 +88,24 @@ private:
     QMainWindow *m_window;
 };
 
+// Re-wraps the tool bars whenever the window's width changes.
+class ToolBarRows : public QObject {
+public:
+    explicit ToolBarRows(QMainWindow *window) : QObject(window), m_window(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (resize->size().width() != resize->oldSize().width())
+                vx::rewrapTopToolBars(m_window, resize->size().width());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMainWindow *m_window;
+};
+
 } // namespace
 
 namespace vx {
@@ -139,6 +159,37 @@ void wrapTopToolBars(QMainWindow *window, int width)
                 window->insertToolBarBreak(bar);
             used = 0;
         }
+        used += needed;
+    }
+}
+
+void keepTopToolBarsWrapped(QMainWindow *window)
+{
+    window->installEventFilter(new ToolBarRows(window));
+}
+
+void rewrapTopToolBars(QMainWindow *window, int width)
+{
+    QList<QToolBar *> bars;
+    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        if (window->toolBarArea(bar) == Qt::TopToolBarArea && !bar->isFloating())
+            bars << bar;
+    // Row by row, left to right, as the user may have rearranged them (bars
+    // not laid out yet keep the order they were made in).
+    std::stable_sort(bars.begin(), bars.end(), [](const QToolBar *a, const QToolBar *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    int used = 0;
+    for (QToolBar *bar : bars) {
+        // Hidden ones count too: a window may show them later.
+        const int needed = bar->sizeHint().width();
+        const bool newRow = used > 0 && used + needed > width;
+        if (newRow && !window->toolBarBreak(bar))
+            window->insertToolBarBreak(bar);
+        else if (!newRow && window->toolBarBreak(bar))
+            window->removeToolBarBreak(bar);
+        if (newRow)
+            used = 0;
         used += needed;
     }
 }

@@ -27,6 +27,12 @@ void fitModuleWindowToFirstSize(QMainWindow *window, const char *application);
 // they were made); each dock that holds a scroll area as wide as the
 // area's content with a vertical scroll bar beside it.
 void wrapTopToolBars(QMainWindow *window, int width);
+// Rows of tool bars in the top area that follow the window's width from its
+// next width change on: the bars, in the order they are laid out, start a
+// new row where the next would not fit, and rows that now fit beside each
+// other are joined again.
+void keepTopToolBarsWrapped(QMainWindow *window);
+void rewrapTopToolBars(QMainWindow *window, int width);
 void widenScrollAreaDocks(QMainWindow *window);
 
 // Tabs of tabbed docks keep their whole titles: where they do not all fit,

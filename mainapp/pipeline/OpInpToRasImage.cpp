@@ -127,7 +127,9 @@ bool OpInpToRasImage::loadImage(const QString &path)
     if (path.trimmed().isEmpty())
         return true;
 
-    m_errorMessage->onNext(QString("Make sure the image file exists and it is accessible!\n Image Path: ") + path +
+    m_errorMessage->onNext(QCoreApplication::translate("OpInpToRasImage",
+                                                       "Make sure the image file exists and it is accessible!\n Image Path: ") +
+                           path +
                            (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
     return false;
 }

@@ -113,7 +113,7 @@ QList<QAction *> ControllerMainWindow::buildLanguageMenu()
 QMenu *ControllerMainWindow::buildThemeMenu()
 {
     auto *menu = new QMenu();
-    QAction *defaultTheme = menu->addAction("Default");
+    QAction *defaultTheme = menu->addAction(tr("Default"));
     defaultTheme->setProperty(kThemePathProperty, QString());
     connect(defaultTheme, &QAction::triggered, this, &ControllerMainWindow::onThemeActionTriggered);
     // Only a theme listed in the folder is ever applied, whatever the store says.

@@ -119,6 +119,7 @@ void Startup::showSplash()
         splash.showMessage(QString());
         if (!text.isEmpty())
             step->setText(text);
+        m_pausesAsked << m_pauseMs;
         QThread::msleep(static_cast<unsigned long>(m_pauseMs));
     }
     splash.close();

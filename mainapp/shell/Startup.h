@@ -7,6 +7,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QVector>
 
 class ControllerMainWindow;
 class ControllerPipeline;
@@ -40,11 +41,14 @@ public:
     ModelPipeline *getModelPipeline() const { return m_model; }
     ControllerPipeline *getControllerPipeline() const { return m_pipeline; }
     ControllerMainWindow *getControllerMainWindow() const { return m_mainWindow; }
+    // The pauses the splash steps asked for so far, in milliseconds, in order.
+    QVector<int> getPausesAsked() const { return m_pausesAsked; }
 
 private:
     void showSplash();
 
     int m_pauseMs;
+    QVector<int> m_pausesAsked;
     ModelPipeline *m_model = nullptr;
     ControllerPipeline *m_pipeline = nullptr;
     ControllerMainWindow *m_mainWindow = nullptr;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -80,6 +81,11 @@ ViewMainWindow::ViewMainWindow(QWidget *parent, ControllerMainWindow *controller
     // The form sets no title; without one, X11's WM_NAME stays empty and
     // window lists cannot find the program. The product name is not translated.
     setWindowTitle(App::getApplicationName());
+    // A widget, not a message: the status tips of menus and tool bars
+    // replace and then clear the message, but only cover this while shown.
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName("statusText");
+    statusBar()->addWidget(m_statusText, 1);
 
     ModelPipeline *model = m_controller->getModelPipeline();
     m_graphicsView = new ViewGraphicsViewVX(m_controller, model->getScaleFactor(), "MainWindow", true, false, false,
@@ -108,6 +114,9 @@ ViewMainWindow::ViewMainWindow(QWidget *parent, ControllerMainWindow *controller
     vx::keepDockTabTitlesWhole(this);
     storeBuiltLayout();
     restoreLastViewLayout();
+    // A layout stored on a wider screen, or the window made smaller than the
+    // screen it was built for, must not push tool bar controls out of sight.
+    vx::keepTopToolBarsWrapped(this);
     retranslateExtraMenus();
     if (OpVecToVecDrawing *drawing = model->getOpVecToVecDrawing())
         ui->toolBarOpDrawing->addActions(drawing->getDrawingToolBarActions());
@@ -169,6 +178,8 @@ QPoint ViewMainWindow::drawingButtonPosition(const QSize &viewport, const QSize 
         return QPoint(10, 10);
     return QPoint(viewport.width() - button.width() - 10, 10);
 }
+
+QString ViewMainWindow::getStatusText() const { return m_statusText->text(); }
 
 ViewRulerView *ViewMainWindow::getRuler(int place) const
 {
@@ -328,6 +339,7 @@ void ViewMainWindow::restoreLastViewLayout()
         return;
     restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
     restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
+    vx::rewrapTopToolBars(this, width());
     syncCornerActions();
 }
 
@@ -360,6 +372,7 @@ void ViewMainWindow::on_actionRestore_View_Layout_triggered()
 {
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     restoreState(settings.value("restoreViewLayoutWindowState").toByteArray(), 0);
+    vx::rewrapTopToolBars(this, width());
     syncCornerActions();
 }
 
@@ -419,11 +432,11 @@ void ViewMainWindow::subscribe()
 
     if (contours)
         m_subscriptions.push_back(contours->getObservableOutput().subscribe([this](const VxGraphicsElementSet &set) {
-            statusBar()->showMessage(tr(" Polygons in Detection: ") + QString::number(set.size()));
+            m_statusText->setText(tr(" Polygons in Detection: ") + QString::number(set.size()));
         }));
     if (drawing) {
         m_subscriptions.push_back(drawing->getObservableStatusMessage().subscribe(
-            [this](const QString &message) { statusBar()->showMessage(message); }));
+            [this](const QString &message) { m_statusText->setText(message); }));
         m_subscriptions.push_back(drawing->getObservableActive().subscribe(
             [this](const bool &active) { ui->toolBarOpDrawing->setVisible(active); }));
     }

@@ -18,6 +18,7 @@
 
 class ControllerMainWindow;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPushButton;
 class ViewGraphicsViewVX;
@@ -42,6 +43,9 @@ public:
     // Place 0 left, 1 top, 2 right, 3 bottom; null where the ruler is off.
     ViewRulerView *getRuler(int place) const;
     QPushButton *getDrawingButton() const { return m_drawingButton; }
+    // The element counts or the drawing editor's message, whichever came last;
+    // shown in the status bar except while a menu's status tip covers it.
+    QString getStatusText() const;
 
     void saveViewLayout();
     void restoreLastViewLayout();
@@ -101,6 +105,7 @@ private:
     std::array<QPointer<ViewRulerView>, 4> m_rulers;
     ViewGraphicsViewVX *m_graphicsView = nullptr;
     QPushButton *m_drawingButton = nullptr;
+    QLabel *m_statusText = nullptr;
     std::vector<rx::Subscription> m_subscriptions;
     int m_rememberedViewModeIndex = 0;
     // The last draw-shape flag acted on: only real changes move the view mode.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 
 #include "shell/ControllerOptions.h"
 #include "ui_ViewOptions.h"
@@ -15,6 +16,12 @@ ViewOptions::ViewOptions(ControllerOptions *controller, QWidget *parent)
     const QString product = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Velorix")
                                                                           : QCoreApplication::applicationName();
     setWindowTitle(product + " - " + tr("Options"));
+    // Without a window manager's title bar, or where it offers none, this
+    // is the way out; Qt's catalogue translates it.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, ui->centralwidget);
+    buttons->setObjectName("buttonBox");
+    ui->verticalLayout_4->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
 
     m_subscriptions << m_controller->getObservableDetectPointCircleSize().subscribe([this](const int &v) {
         vx::quietly(ui->horizontalSlider_detect_point_size, [v](QSlider *w) { w->setValue(v); });

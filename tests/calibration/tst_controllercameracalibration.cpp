@@ -2,6 +2,7 @@
 // run, a whole run through the save dialog, drags and drops, the chessboard
 // document, the folders it remembers and the list while a run pumps events.
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -60,6 +61,7 @@ private slots:
     void dragAcceptsJpegByFirstUrl_data();
     void dragAcceptsJpegByFirstUrl();
     void dropAddsEveryFile();
+    void chessboardPatternDocument_data();
     void chessboardPatternDocument();
     void pictureFolderIsTheLastChoice();
     void listAndRunAreRefusedDuringARun();
@@ -194,22 +196,65 @@ void TestControllerCameraCalibration::dropAddsEveryFile()
     QCOMPARE(controller.getModel()->getLastOpendPathOfModelCalibrationPictures(), QString("/start"));
 }
 
+void TestControllerCameraCalibration::chessboardPatternDocument_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text"); // the path follows the first line
+    const QString print = "\n\nPlease print the Chessboard Pattern without any scaling.";
+    QTest::newRow("opening started") << true << true << "information"
+                                     << "Your PC will now open the PDF file:  \n%1" + print;
+    // The offscreen platform opens no document: nothing was started.
+    QTest::newRow("nothing opens it") << true << false << "warning"
+                                      << "Your PC could not open the PDF file. Please open it yourself:  \n%1" + print;
+    QTest::newRow("file missing") << false << true << "warning"
+                                  << "The PDF file could not be opened: it is missing. It belongs here:  \n%1"
+                                     "\n\nPlease reinstall the application.";
+}
+
+// Only a started opening is announced; otherwise the user learns where the file is.
 void TestControllerCameraCalibration::chessboardPatternDocument()
 {
+    QFETCH(bool, present);
+    QFETCH(bool, viewer);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    // The installation's file beside the test program, while the test runs.
+    const QString path = QCoreApplication::applicationDirPath() + "/Docs/Velorix-PatternChessboard.pdf";
+    const bool existed = QFileInfo(path).isFile();
+    QByteArray kept;
+    if (existed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        kept = file.readAll();
+    }
+    QFile::remove(path);
+    if (present) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(existed ? kept : QByteArray("%PDF-1.4\n%%EOF\n"));
+    }
     ScriptedUserDialogs dialogs;
     dialogs.buttons << QMessageBox::Ok;
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    if (viewer)
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
     ControllerCameraCalibration controller;
     controller.openChessboardPattern();
     QDesktopServices::unsetUrlHandler("file");
-    const QString path = QCoreApplication::applicationDirPath() + "/Docs/Velorix-PatternChessboard.pdf";
-    QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QFile::remove(path);
+    if (existed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    QCOMPARE(recorder.urls, present && viewer ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QCOMPARE(dialogs.calls.size(), 1);
-    QCOMPARE(dialogs.calls[0].kind, QString("information"));
+    QCOMPARE(dialogs.calls[0].kind, kind);
     QCOMPARE(dialogs.calls[0].title, QString("Velorix"));
-    QCOMPARE(dialogs.calls[0].text, "Your PC will now open the PDF file:  \n" + path +
-                                        "\n\nPlease print the Chessboard Pattern without any scaling.");
+    QCOMPARE(dialogs.calls[0].text, text.arg(path));
 }
 
 void TestControllerCameraCalibration::pictureFolderIsTheLastChoice()

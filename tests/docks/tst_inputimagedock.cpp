@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "docks/DockWidgetOpInpToRasImage.h"
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
@@ -76,22 +78,32 @@ void TestInputImageDock::form()
 
 void TestInputImageDock::fileSizeText_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<double>("bytes");
     QTest::addColumn<QString>("text");
-    // Six significant digits as QString::number gives them (976.5625 -> 976.563).
-    QTest::newRow("a decimal million") << 1000000.0 << "976.563 KB (1e+06 bytes)";
-    QTest::newRow("just above") << 1000001.0 << "0.953675 MB (1e+06 bytes)";
-    QTest::newRow("2 KiB") << 2048.0 << "2 KB (2048 bytes)";
-    QTest::newRow("large") << 12345678.0 << "11.7738 MB (1.23457e+07 bytes)";
-    QTest::newRow("empty") << 0.0 << "0 KB (0 bytes)";
-    QTest::newRow("under a KiB") << 1023.0 << "0.999023 KB (1023 bytes)";
+    // Six significant digits (976.5625 -> 976.563); the bytes whole, grouped.
+    QTest::newRow("a decimal million") << "en" << 1000000.0 << "976.563 KB (1,000,000 bytes)";
+    QTest::newRow("just above") << "en" << 1000001.0 << "0.953675 MB (1,000,001 bytes)";
+    QTest::newRow("2 KiB") << "en" << 2048.0 << "2 KB (2,048 bytes)";
+    QTest::newRow("large") << "en" << 12345678.0 << "11.7738 MB (12,345,678 bytes)";
+    QTest::newRow("a photo") << "en" << 6491440.0 << "6.19072 MB (6,491,440 bytes)";
+    QTest::newRow("empty") << "en" << 0.0 << "0 KB (0 bytes)";
+    QTest::newRow("under a KiB") << "en" << 1023.0 << "0.999023 KB (1,023 bytes)";
+    QTest::newRow("German KB") << "de" << 219630.0 << "214,482 KB (219.630 Bytes)";
+    QTest::newRow("German MB") << "de" << 6491440.0 << "6,19072 MB (6.491.440 Bytes)";
 }
 
 void TestInputImageDock::fileSizeText()
 {
+    QFETCH(QString, language);
     QFETCH(double, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DockWidgetOpInpToRasImage::fileSizeText(bytes), text);
+    vxtest::WindowLanguage texts(language);
+    const QLocale before;
+    QLocale::setDefault(QLocale(language));
+    const QString shown = DockWidgetOpInpToRasImage::fileSizeText(bytes);
+    QLocale::setDefault(before);
+    QCOMPARE(shown, text);
 }
 
 void TestInputImageDock::loadThroughBrowse_data()

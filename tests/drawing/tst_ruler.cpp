@@ -298,19 +298,28 @@ void TestRuler::minorTicks()
 
 void TestRuler::labelFormat_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("rounding noise") << 0.30000000000000004 << "0.3";
-    QTest::newRow("million and a half") << 1.5e6 << "1.5e+06";
-    QTest::newRow("negative") << -40.0 << "-40";
-    QTest::newRow("six digits") << 123456.0 << "123456";
+    QTest::newRow("rounding noise") << "en" << 0.30000000000000004 << "0.3";
+    QTest::newRow("million and a half") << "en" << 1.5e6 << "1.5e+06";
+    QTest::newRow("negative") << "en" << -40.0 << "-40";
+    QTest::newRow("six digits") << "en" << 123456.0 << "123456";
+    // The user's decimal separator, and no group separator between ticks.
+    QTest::newRow("German fraction") << "de" << 2.5 << "2,5";
+    QTest::newRow("German six digits") << "de" << 123456.0 << "123456";
 }
 
 void TestRuler::labelFormat()
 {
+    QFETCH(QString, locale);
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(ViewRulerView::tickLabel(value), text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const QString shown = ViewRulerView::tickLabel(value);
+    QLocale::setDefault(before);
+    QCOMPARE(shown, text);
 }
 
 void TestRuler::thickness()

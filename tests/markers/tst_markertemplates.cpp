@@ -49,11 +49,14 @@ QByteArray results(const QJsonArray &templates)
 
 const QJsonArray kOneMarker{QJsonObject{{"id", 3}, {"positions", QJsonArray{10, 20}}}};
 
-// The cloud client of the module talks to stub (or to no backend at all).
-void useBackend(LoopbackHttpStub *stub)
+// The cloud client of the module talks to stub, or to the address given
+// instead (none: no backend at all).
+void useBackend(LoopbackHttpStub *stub, const QString &address = QString())
 {
     if (stub)
         qputenv(CloudBackendSettings::kUrlEnv, stub->baseUrl().toUtf8());
+    else if (!address.isEmpty())
+        qputenv(CloudBackendSettings::kUrlEnv, address.toUtf8());
     else
         qunsetenv(CloudBackendSettings::kUrlEnv);
     qputenv(CloudBackendSettings::kApplicationIdEnv, "app");
@@ -111,20 +114,28 @@ private:
 void TestMarkerTemplates::failedReloadKeepsTheList_data()
 {
     QTest::addColumn<bool>("backend");
+    QTest::addColumn<QString>("address"); // without the stub
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<StubReply>("reply");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("no backend configured") << false << false << StubReply() << "No cloud backend is configured.";
+    QTest::newRow("no backend configured") << false << "" << false << StubReply() << "No cloud backend is configured.";
+    QTest::newRow("plain http refused")
+        << false << "http://backend.example:1337/parse/" << false << StubReply()
+        << "The configured cloud backend address http://backend.example was refused: only https:// addresses are "
+           "allowed (http:// only to this computer), because the password and the session travel over it.";
+    QTest::newRow("address without server")
+        << false << "https:///parse" << false << StubReply()
+        << "The configured cloud backend address was refused: it names no server.";
     QTest::newRow("not signed in")
-        << true << false
+        << true << "" << false
         << StubReply::json(400, R"({"code":119,"error":"Permission denied, user needs to be authenticated."})")
         << "You are not signed in, or the cloud backend denied the templates to this session. Please sign in.";
-    QTest::newRow("session refused") << true << true
+    QTest::newRow("session refused") << true << "" << true
                                      << StubReply::json(400, R"({"code":209,"error":"Invalid session token"})")
                                      << "The cloud backend denied the templates to this session. Please sign in again.";
-    QTest::newRow("no answer") << true << true << StubReply::hangs() << "The cloud backend did not answer.";
-    QTest::newRow("error reply") << true << true
+    QTest::newRow("no answer") << true << "" << true << StubReply::hangs() << "The cloud backend did not answer.";
+    QTest::newRow("error reply") << true << "" << true
                                  << StubReply::json(500, R"({"code":1,"error":"Internal server error."})")
                                  << "The cloud backend answered with an error (HTTP 500): Internal server error.";
 }
@@ -134,6 +145,7 @@ void TestMarkerTemplates::failedReloadKeepsTheList_data()
 void TestMarkerTemplates::failedReloadKeepsTheList()
 {
     QFETCH(bool, backend);
+    QFETCH(QString, address);
     QFETCH(bool, signedIn);
     QFETCH(StubReply, reply);
     QFETCH(QString, reason);
@@ -144,7 +156,7 @@ void TestMarkerTemplates::failedReloadKeepsTheList()
     const QVector<ModelArucoMarkerTemplate> before = c->getTemplateList();
 
     ControllerArucoMarkerIS::setTemplateLoader({}); // the cloud client from here on
-    useBackend(backend ? &m_stub : nullptr);
+    useBackend(backend ? &m_stub : nullptr, address);
     if (signedIn)
         signIn(m_stub);
     m_stub.setReply(kTemplatesPath, reply);

@@ -87,11 +87,7 @@ void TestMarkerView::everyControlShowsWhole()
     rig.view()->getInputSelectionComboBox()->setCurrentIndex(option);
     if (restoreViewLayout)
         window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
-    QStringList faults = vxtest::layoutFaults(window);
-    // The tool bar's copy of the input box is at most 100 pixels wide.
-    const QStringList narrowCopy = faults.filter(QRegularExpression("^comboBoxInputSelection .* too narrow"));
-    for (const QString &fault : narrowCopy)
-        faults.removeAll(fault);
+    const QStringList faults = vxtest::layoutFaults(window);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 

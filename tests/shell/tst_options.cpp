@@ -1,5 +1,8 @@
 // Options: defaults, persistence, republishing, and the options window.
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
@@ -7,6 +10,7 @@
 #include <QTabWidget>
 
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
 #include "shell/ControllerOptions.h"
 #include "shell/ModelOptions.h"
@@ -21,6 +25,8 @@ private slots:
     void storedValuesCleaned();
     void unchangedValueRepublishes();
     void oneWindowAtATime();
+    void closeButtonClosesTheWindow_data();
+    void closeButtonClosesTheWindow();
     void windowShowsAndEditsOptions();
     void staticAndDynamic_data();
     void staticAndDynamic();
@@ -126,6 +132,40 @@ void TestOptions::oneWindowAtATime()
     c->showView();
     QVERIFY(c->getView());
     c->getView()->close();
+}
+
+void TestOptions::closeButtonClosesTheWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("en") << "en" << "Close";
+    QTest::newRow("de") << "de" << "Schließen";
+}
+
+// The window's own way out, whatever the window manager draws around it,
+// shown whole with everything else.
+void TestOptions::closeButtonClosesTheWindow()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    vxtest::WindowLanguage texts(language);
+    auto *c = ControllerOptions::instance();
+    c->showView();
+    QPointer<ViewOptions> view = c->getView();
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    auto *box = view->findChild<QDialogButtonBox *>("buttonBox");
+    QVERIFY(box);
+    QPushButton *close = box->button(QDialogButtonBox::Close);
+    QVERIFY(close && close->isVisible());
+    QCOMPARE(close->text(), text);
+    const QStringList faults = vxtest::layoutFaults(view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!c->getView());
+    QVERIFY(!view->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!view);
 }
 
 void TestOptions::windowShowsAndEditsOptions()

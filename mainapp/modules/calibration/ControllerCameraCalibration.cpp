@@ -102,10 +102,23 @@ void ControllerCameraCalibration::removeAllCalibrationPictures()
 void ControllerCameraCalibration::openChessboardPattern()
 {
     const QString path = QCoreApplication::applicationDirPath() + kPatternDocument;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    UserDialogs::instance()->information(nullptr, vx::kApplication,
-                                         tr("Your PC will now open the PDF file:  \n") + path + "\n\n" +
+    // A missing file would still start the desktop's viewer, which then fails on its own.
+    const bool started = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (started)
+        UserDialogs::instance()->information(nullptr, vx::kApplication,
+                                             tr("Your PC will now open the PDF file:  \n") + path + "\n\n" +
+                                                 tr("Please print the Chessboard Pattern without any scaling."),
+                                             QMessageBox::Ok);
+    else if (QFileInfo(path).isFile())
+        UserDialogs::instance()->warning(nullptr, vx::kApplication,
+                                         tr("Your PC could not open the PDF file. Please open it yourself:  \n") +
+                                             path + "\n\n" +
                                              tr("Please print the Chessboard Pattern without any scaling."),
+                                         QMessageBox::Ok);
+    else
+        UserDialogs::instance()->warning(nullptr, vx::kApplication,
+                                         tr("The PDF file could not be opened: it is missing. It belongs here:  \n") +
+                                             path + "\n\n" + tr("Please reinstall the application."),
                                          QMessageBox::Ok);
 }
 

@@ -39,7 +39,7 @@ QString templateProblem(const daoBack4App *cloud, const QString &token, int stat
                         const QStringList &leftOut)
 {
     if (!cloud->hasBackend())
-        return ControllerArucoMarkerIS::tr("No cloud backend is configured.");
+        return cloud->backendProblem();
     if (status == 0)
         return ControllerArucoMarkerIS::tr("The cloud backend did not answer.");
     // Parse: 119 operation forbidden, 209 invalid session token.

@@ -39,7 +39,8 @@ ViewArucoMarkerIS::ViewArucoMarkerIS(ControllerArucoMarkerIS *controller, QWidge
     labelInputSelection = new QLabel(tr("Input Selection:"));
     comboBoxInputSelection = new QComboBox();
     comboBoxInputSelection->setObjectName("comboBoxInputSelection");
-    comboBoxInputSelection->setMaximumWidth(100);
+    // As wide as its longest entry: cut entries cannot be told apart.
+    comboBoxInputSelection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(comboBoxInputSelection, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ViewArucoMarkerIS::comboBoxInputSelectionOption_currentIndexChanged);
     ui->toolBar_aruco_marker_image_stitching->insertWidget(ui->actionOpen_video, labelInputSelection);
