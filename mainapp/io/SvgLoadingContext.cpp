@@ -9,9 +9,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <string>
 #include <vector>
 
+#include "io/SvgLibrary.h"
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
 #include <svgpp/svgpp.hpp>
