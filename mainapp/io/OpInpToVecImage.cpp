@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
+#include <QLocale>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSettings>
@@ -14,8 +16,12 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <vector>
 
@@ -71,6 +77,99 @@ void catchPathCut(QtMsgType type, const QMessageLogContext &context, const QStri
         g_previousHandler(type, context, message);
 }
 
+// Offset of the first byte that is not part of well-formed UTF-8 (no
+// overlong forms, surrogates or code points above U+10FFFF), or -1.
+int firstInvalidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const int n = bytes.size();
+    int i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // range of the second byte
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Line and column (in characters, from 1) of a byte offset in UTF-8 text;
+// a line ends at LF, CR LF or a lone CR, as XML counts them.
+void lineAndColumn(const QByteArray &bytes, int offset, qint64 *line, qint64 *column)
+{
+    *line = 1;
+    *column = 1;
+    for (int i = 0; i < offset; ++i) {
+        const char c = bytes.at(i);
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n'))) {
+            ++*line;
+            *column = 1;
+        } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++*column;
+        }
+    }
+}
+
+// Whether the text is a drawing this program's SVG export wrote: a root
+// with a view box and a length in an absolute unit, and a description that
+// ends with the export's mark. Such a file holds only what Qt's SVG
+// generator writes; its renderer would draw it again moved to the origin of
+// its view box, so it is read as it is.
+bool writtenByOwnExport(const std::vector<char> &buffer)
+{
+    QXmlStreamReader reader(QByteArray::fromRawData(buffer.data(), int(buffer.size() - 1)));
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (reader.tokenType() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("svg"))
+        return false;
+    const QXmlStreamAttributes root = reader.attributes();
+    const auto absolute = [&root](const char *name) {
+        const QString value = root.value(QLatin1String(name)).toString().trimmed();
+        static const QStringList units{"mm", "cm", "in", "pt", "pc"};
+        return value.size() >= 2 && units.contains(value.right(2));
+    };
+    if (!root.hasAttribute(QLatin1String("viewBox")) || !(absolute("width") || absolute("height")))
+        return false;
+    // The export writes its title and description first.
+    for (int children = 0; children < 3 && !reader.atEnd();) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            return false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++children;
+        if (reader.name() == QLatin1String("desc"))
+            return reader.readElementText().endsWith(QLatin1String("SVG-Export"));
+        reader.skipCurrentElement();
+    }
+    return false;
+}
+
 // Frees what one failed load appended to the store and forgets the working
 // lists, so the next import hands over nothing foreign.
 void dropElementsMadeSince(SvgPendingStore &store, int points, int lines, int polygons, int splines)
@@ -119,29 +218,74 @@ void OpInpToVecImage::saveSettings()
 
 QString OpInpToVecImage::getSubjectPathAndName() const { return m_subjectPathAndName->getValue(); }
 
-std::vector<char> OpInpToVecImage::readFile(const QString &path, const std::string &shownPath, bool limited) const
+namespace {
+// Why a file cannot be read, for the user.
+QString openFailure(int error)
 {
-    // A directory or device opens as a stream but has no size to read.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw std::runtime_error("cannot open file " + shownPath);
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open file " + shownPath);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw std::runtime_error("cannot open file " + shownPath);
-    const std::streamoff limit = std::streamoff(m_maxFileSizeMB) * 1024 * 1024;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QCoreApplication::translate("Operator", "the file does not exist");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("Operator", "permission denied");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+[[noreturn]] void cannotOpen(const QString &path, const QString &why)
+{
+    throw std::runtime_error(
+        QCoreApplication::translate("Operator", "cannot open file %1: %2").arg(path, why).toStdString());
+}
+
+// Closes the descriptor when the read ends, whichever way.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+} // namespace
+
+std::vector<char> OpInpToVecImage::readFile(const QString &path, bool limited) const
+{
+    if (path.isEmpty())
+        cannotOpen(path, QCoreApplication::translate("Operator", "no file name was given"));
+    // Opened without waiting (a FIFO would block until a writer comes) and
+    // checked on the open descriptor, so nothing but a regular file is read.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        cannotOpen(path, openFailure(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        cannotOpen(path, openFailure(errno));
+    if (S_ISDIR(info.st_mode))
+        cannotOpen(path, QCoreApplication::translate("Operator", "it is a folder"));
+    if (!S_ISREG(info.st_mode))
+        cannotOpen(path, QCoreApplication::translate("Operator", "it is not a regular file (a pipe, device or socket)"));
+    const qint64 size = qint64(info.st_size);
+    const qint64 limit = qint64(m_maxFileSizeMB) * 1024 * 1024;
     if (limited && size > limit)
         throw std::runtime_error(QStringLiteral("file too large: %1 MB, the limit is %2 MB")
                                      .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1)
                                      .arg(m_maxFileSizeMB)
                                      .toStdString());
-    in.seekg(0, std::ios::beg);
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(buffer.data(), size);
-    if (in.gcount() != size)
-        throw std::runtime_error("cannot open file " + shownPath);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(file.fd, buffer.data() + done, std::size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            cannotOpen(path, openFailure(errno));
+        if (n == 0)
+            cannotOpen(path, QCoreApplication::translate("Operator", "it became shorter while it was read"));
+        done += n;
+    }
     return buffer;
 }
 
@@ -155,26 +299,31 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     const int polygons = store.loadedPolygons.size();
     const int splines = store.loadedSplines.size();
     QStringList refused;
+    QMap<QString, int> leftOut;
     try {
         // The limits hold for the user's file whichever way it is read; with
         // normalisation an unreadable input names no path (the copy's is empty).
-        std::vector<char> buffer = readFile(path, normalise ? std::string() : path.toStdString(), true);
+        std::vector<char> buffer = readFile(path, true);
         svgload::checkNesting(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
-        if (normalise) {
+        if (normalise && !writtenByOwnExport(buffer)) {
             std::vector<char>().swap(buffer);
             const QString source = normaliseSvg(path);
-            if (source.isEmpty() && !m_normaliseError.isEmpty())
-                throw std::runtime_error(m_normaliseError.toStdString());
-            buffer = readFile(source, source.toStdString(), false);
+            if (source.isEmpty())
+                throw std::runtime_error(
+                    (m_normaliseError.isEmpty()
+                         ? QCoreApplication::translate("Operator", "the copy drawn by Qt's SVG renderer could not be written")
+                         : m_normaliseError)
+                        .toStdString());
+            buffer = readFile(source, false);
         }
-        svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused);
+        svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused, &leftOut);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
         report(QString::fromStdString(e.what()));
         return false;
     }
-    if (!refused.isEmpty())
-        reportRefused(refused);
+    if (!refused.isEmpty() || !leftOut.isEmpty())
+        reportLeftOut(refused, leftOut);
     return true;
 }
 
@@ -185,16 +334,32 @@ void OpInpToVecImage::report(const QString &what)
                                       QCoreApplication::translate("Operator", "Error:") + "\n" + what);
 }
 
-void OpInpToVecImage::reportRefused(const QStringList &refused)
+void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut)
 {
-    for (const QString &line : refused)
-        std::cerr << "SVG shape left out: " << line.toStdString() << "\n";
-    QStringList listed = refused.mid(0, kRefusedListed);
-    if (refused.size() > kRefusedListed)
-        listed << QCoreApplication::translate("Operator", "... and %n more", nullptr, refused.size() - kRefusedListed);
+    QStringList sections;
+    if (!leftOut.isEmpty()) {
+        QStringList kinds;
+        QStringList logged;
+        const QLocale locale;
+        for (auto it = leftOut.cbegin(); it != leftOut.cend(); ++it) {
+            kinds << it.key() + QStringLiteral(": ") + locale.toString(it.value());
+            logged << it.key() + QStringLiteral(": ") + QString::number(it.value());
+        }
+        std::cerr << "SVG elements not read: " << logged.join(QStringLiteral(", ")).toStdString() << "\n";
+        sections << QCoreApplication::translate(
+                        "Operator", "These elements were not loaded (the import reads lines, polylines, polygons and paths only):") +
+                        "\n" + kinds.join('\n');
+    }
+    if (!refused.isEmpty()) {
+        for (const QString &line : refused)
+            std::cerr << "SVG shape left out: " << line.toStdString() << "\n";
+        QStringList listed = refused.mid(0, kRefusedListed);
+        if (refused.size() > kRefusedListed)
+            listed << QCoreApplication::translate("Operator", "... and %n more", nullptr, refused.size() - kRefusedListed);
+        sections << QCoreApplication::translate("Operator", "These shapes were left out:") + "\n" + listed.join('\n');
+    }
     UserDialogs::instance()->warning(nullptr, QCoreApplication::translate("Operator", "Loading SVG file"),
-                                     QCoreApplication::translate("Operator", "These shapes were left out:") + "\n" +
-                                         listed.join('\n'));
+                                     sections.join(QStringLiteral("\n\n")));
 }
 
 OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(QString width, QString height,
@@ -255,9 +420,24 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
     // Qt's renderer draws what it read up to an XML error (a truncated file,
     // an entity bomb): that is a failed load, not a smaller drawing.
     if (reader.hasError()) {
+        qint64 line = reader.lineNumber();
+        qint64 column = reader.columnNumber();
+        // The reader decodes a whole block before it reads it and reports a
+        // bad byte where the block starts: find the byte itself.
+        // Qt's own text, as its translation shows it (not one of ours).
+        static const char *const kQtContext = "QXmlStream";
+        static const char *const kBadEncoding = "Encountered incorrectly encoded content.";
+        if (reader.errorString() == QCoreApplication::translate(kQtContext, kBadEncoding)) {
+            QByteArray bytes;
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+            const int bad = firstInvalidUtf8(bytes);
+            if (bad >= 0)
+                lineAndColumn(bytes, bad, &line, &column);
+        }
         m_normaliseError = QStringLiteral("XML error at line %1, column %2: %3")
-                               .arg(reader.lineNumber())
-                               .arg(reader.columnNumber())
+                               .arg(line)
+                               .arg(column)
                                .arg(reader.errorString());
         return QString();
     }

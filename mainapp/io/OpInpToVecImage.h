@@ -5,6 +5,7 @@
 // With normalisation on, Qt's renderer first redraws the file into a
 // private temporary SVG, which is read instead.
 #include <QHash>
+#include <QMap>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -75,10 +76,12 @@ public:
 
 private:
     void report(const QString &what);
-    void reportRefused(const QStringList &refused);
-    // The whole file, zero-terminated; throws when it cannot be read or is
-    // above the size limit (named in the error as shownPath).
-    std::vector<char> readFile(const QString &path, const std::string &shownPath, bool limited) const;
+    // One warning naming what was not loaded: elements of kinds the import
+    // does not read (counted by name) and shapes refused one by one.
+    void reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut);
+    // The whole file, zero-terminated; throws, naming the file and why,
+    // when it is no regular file, cannot be read or is above the size limit.
+    std::vector<char> readFile(const QString &path, bool limited) const;
 
     VxGraphicsElementOwner *m_ownerDrawing;
     std::unique_ptr<rx::BehaviorSubject<QString>> m_subjectPathAndName;

@@ -1,6 +1,8 @@
 #include "io/SvgLoadingContext.h"
 
 #include <QColor>
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
@@ -9,9 +11,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <string>
 #include <vector>
 
+#include "io/SvgLibrary.h"
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
 #include <svgpp/svgpp.hpp>
@@ -88,9 +90,13 @@ public:
     }
 
     QStringList refused;
-    // A drawing that this program saved at its real size keeps its view box
-    // units: the length says how large the drawing is, not that its
-    // coordinates change, so it loads back where it was drawn.
+    // Elements the import does not read, by name, with how often they occur
+    // where they would be drawn.
+    QMap<QString, int> leftOut;
+    // A drawing that this program saved keeps its view box units: its
+    // writer paints the scene 1:1 into the view box (the length says how
+    // large the drawing is), so it loads back where it was drawn, also when
+    // the view box does not start at the origin.
     bool rootKeepsViewBoxUnits = false;
 
     // Called by the context factory before every element start.
@@ -100,7 +106,11 @@ public:
     void on_enter_element(tag::element::line) { enterShape(ElementKind::Line); }
     void on_enter_element(tag::element::path) { enterShape(ElementKind::Path); }
     void on_enter_element(tag::element::polygon) { enterShape(ElementKind::Path); }
-    void on_enter_element(tag::element::polyline) { enterShape(ElementKind::Path); }
+    void on_enter_element(tag::element::polyline)
+    {
+        enterShape(ElementKind::Path);
+        polylineElement = true;
+    }
     void on_enter_element(tag::element::g) { enterContainer(); }
     void on_enter_element(tag::element::svg)
     {
@@ -110,6 +120,11 @@ public:
 
     void on_exit_element()
     {
+        const rapidxml_ns::xml_node<> *node = nodeStack.empty() ? nullptr : nodeStack.back();
+        if (!nodeStack.empty())
+            nodeStack.pop_back();
+        if (elementKind == ElementKind::None && node && !paintStack.back().hidden)
+            countLeftOut(node);
         bool finite = true;
         if (!transformStack.empty()) {
             const Affine &t = transformStack.back().product;
@@ -128,6 +143,8 @@ public:
                 refuse(QStringLiteral("its coordinates are not finite after its transforms"));
             if (!finite || hidden)
                 dropCreations();
+            else
+                closeFigures();
             // What a shape left unfinished must not join the next shape.
             m_store.openPolygonPoints.clear();
             m_store.lineEndPoints.clear();
@@ -160,8 +177,8 @@ public:
         rootMatrixSeen = true;
         if (!transformStack.empty() || viewportSet) {
             Affine local{m[0], m[1], m[2], m[3], m[4], m[5]};
-            if (rootMatrix && rootKeepsViewBoxUnits && m[0] != 0.0 && m[3] != 0.0 && m[1] == 0.0 && m[2] == 0.0)
-                local = Affine{1.0, 0.0, 0.0, 1.0, m[4] / m[0], m[5] / m[3]}; // the view box's shift alone
+            if (rootMatrix && rootKeepsViewBoxUnits)
+                local = Affine();
             pushTransform(local);
         } else {
             viewportSet = true;
@@ -299,7 +316,16 @@ public:
             }
             m_store.lineEndPoints.clear();
         } else if (elementKind == ElementKind::Path) {
-            emitOpenPolygon();
+            // A polyline of two points is a line (this program writes its
+            // lines that way).
+            if (polylineElement && m_store.openPolygonPoints.size() == 2) {
+                const ResolvedPaint r = resolvedPaint();
+                m_store.loadedLines.append(new VxGraphicsElementLine(m_store.openPolygonPoints.first(),
+                                                                     m_store.openPolygonPoints.last(), true, r.color,
+                                                                     r.thickness, QString(), QString()));
+            } else {
+                emitOpenPolygon();
+            }
             m_store.openPolygonPoints.clear();
         }
         afterCurve = false;
@@ -340,6 +366,7 @@ private:
 
     void enterContainer()
     {
+        nodeStack.push_back(currentNode);
         transformStack.push_back(transformStack.empty() ? TransformEntry() : TransformEntry{Affine(), transformStack.back().product});
         const PaintFrame parent = paintStack.back();
         paintStack.push_back(parent);
@@ -349,6 +376,7 @@ private:
     {
         enterContainer();
         elementKind = kind;
+        polylineElement = false;
         mark = {m_store.loadedPoints.size(), m_store.loadedLines.size(), m_store.loadedPolygons.size(),
                 m_store.loadedSplines.size()};
         shapeNode = currentNode;
@@ -360,6 +388,75 @@ private:
     {
         const Affine below = transformStack.empty() ? Affine() : transformStack.back().product;
         transformStack.push_back({local, below * local});
+    }
+
+    // A figure whose last point lies on its first is closed: the polygon is
+    // closed over its points without the doubled one, as it was drawn (this
+    // program writes closed outlines that way, and a closing Z ends there
+    // too). A last point that another shape shares is kept.
+    void closeFigures()
+    {
+        QSet<VxGraphicsElementPoint *> dropped;
+        for (int i = mark.polygons; i < m_store.loadedPolygons.size(); ++i) {
+            VxGraphicsElementPolygon *polygon = m_store.loadedPolygons.at(i);
+            const QList<QUuid> ids = polygon->getPointIds();
+            if (ids.size() < 3 || ids.first() == ids.last())
+                continue;
+            auto *first = static_cast<VxGraphicsElementPoint *>(polygon->getReferencedElements().value(ids.first()));
+            auto *last = static_cast<VxGraphicsElementPoint *>(polygon->getReferencedElements().value(ids.last()));
+            if (!first || !last || first->getPosition() != last->getPosition() ||
+                last->getReferencedElements().size() != 1 || ids.count(ids.last()) != 1)
+                continue;
+            dropped.insert(last);
+            polygon->setOpen(false);
+        }
+        if (dropped.isEmpty())
+            return;
+        // One pass over this element's points, then the points go (each
+        // leaves its polygon as it is deleted).
+        int kept = mark.points;
+        for (int i = mark.points; i < m_store.loadedPoints.size(); ++i)
+            if (!dropped.contains(m_store.loadedPoints.at(i)))
+                m_store.loadedPoints[kept++] = m_store.loadedPoints.at(i);
+        m_store.loadedPoints.resize(kept);
+        qDeleteAll(dropped);
+    }
+
+    // Counts the children of a shown container that the import does not
+    // read but a viewer would draw; hidden ones and those in another
+    // namespace are not drawn and not counted.
+    void countLeftOut(const rapidxml_ns::xml_node<> *container)
+    {
+        static const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
+        static const char *const kDrawn[] = {"a",     "circle", "ellipse", "foreignObject", "image",
+                                             "rect",  "switch", "text",    "use"};
+        for (const auto *child = container->first_node(); child; child = child->next_sibling()) {
+            if (child->type() != rapidxml_ns::node_element ||
+                child->namespace_uri_size() != sizeof kSvgNamespace - 1 ||
+                std::strncmp(child->namespace_uri(), kSvgNamespace, sizeof kSvgNamespace - 1) != 0)
+                continue;
+            const std::string name(child->local_name(), child->local_name_size());
+            if (std::find_if(std::begin(kDrawn), std::end(kDrawn), [&name](const char *drawn) { return name == drawn; }) ==
+                std::end(kDrawn))
+                continue;
+            if (hiddenByItself(child))
+                continue;
+            ++leftOut[QString::fromStdString(name)];
+        }
+    }
+
+    // display="none", or display:none in its style.
+    static bool hiddenByItself(const rapidxml_ns::xml_node<> *node)
+    {
+        if (const auto *display = node->first_attribute("display"))
+            if (QByteArray(display->value(), int(display->value_size())).trimmed() == "none")
+                return true;
+        if (const auto *style = node->first_attribute("style")) {
+            QByteArray text(style->value(), int(style->value_size()));
+            text.replace(' ', "").replace('\t', "").replace('\n', "").replace('\r', "");
+            return text.contains("display:none");
+        }
+        return false;
     }
 
     // Deletes what the open shape element made (shapes before their points).
@@ -470,9 +567,19 @@ private:
     std::vector<PaintFrame> paintStack;
     QVector<VxGraphicsElementPoint *> elementPoints;
     ElementKind elementKind = ElementKind::None;
+    bool polylineElement = false;
     CreationMark mark;
     const rapidxml_ns::xml_node<> *currentNode = nullptr;
     const rapidxml_ns::xml_node<> *shapeNode = nullptr;
+    std::vector<const rapidxml_ns::xml_node<> *> nodeStack;
+
+public:
+    // After the walk: the root's own children (the root has no start and end events).
+    void countRootLeftOut(const rapidxml_ns::xml_node<> *root)
+    {
+        if (!paintStack.front().hidden)
+            countLeftOut(root);
+    }
 };
 
 // Like SVG++'s own factory, but tells the context which XML element starts,
@@ -670,7 +777,8 @@ bool savedAtRealSize(const rapidxml_ns::xml_node<> *root)
 
 } // namespace
 
-bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused)
+bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
+                      QMap<QString, int> *leftOut)
 {
     // Both the parser and the walk recurse once per level: refuse deep files first.
     checkNesting(buffer, size, maxDepth);
@@ -689,8 +797,11 @@ bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, in
     Context context(store, buffer);
     context.rootKeepsViewBoxUnits = savedAtRealSize(root);
     DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+    context.countRootLeftOut(root);
     if (refused)
         *refused = context.refused;
+    if (leftOut)
+        *leftOut = context.leftOut;
     return true;
 }
 

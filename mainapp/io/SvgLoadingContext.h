@@ -1,6 +1,7 @@
 #pragma once
 // The SVG walk of the import: every use of the SVG library (heavy templates)
 // stays in SvgLoadingContext.cpp behind these calls.
+#include <QMap>
 #include <QStringList>
 #include <cstddef>
 
@@ -20,8 +21,9 @@ void checkNesting(const char *text, std::size_t size, int maxDepth);
 // as they are made. Returns false when there is no such element (nothing is
 // loaded). Parser and traversal errors, and nesting deeper than maxDepth,
 // are thrown as std::exception. Shapes left out one by one (coordinates not
-// finite) are named in refused.
+// finite) are named in refused; elements of kinds the import does not read
+// (circle, rect, text ...) are counted by name in leftOut.
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth,
-                      QStringList *refused = nullptr);
+                      QStringList *refused = nullptr, QMap<QString, int> *leftOut = nullptr);
 
 } // namespace svgload

@@ -7,6 +7,7 @@
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "drawing/VxGraphicsElementLine.h"
 #include "io/ExportReport.h"
 #include "io/SvgWriter.h"
 
@@ -200,11 +201,16 @@ private slots:
         ScriptedUserDialogs dialogs;
         dialogs.fileNames << path;
         h.editor->loadSvgElements();
-        QVERIFY2(dialogs.calls.size() == 1, dialogs.calls.size() > 1 ? qPrintable(dialogs.calls.at(1).text) : "");
+        // The file dialog, then the warning naming the editor's point marks
+        // (circles), which the import does not read.
+        QCOMPARE(dialogs.calls.size(), 2);
+        QVERIFY2(dialogs.calls.at(1).text.startsWith("These elements were not loaded") &&
+                     dialogs.calls.at(1).text.contains("\ncircle: "),
+                 qPrintable(dialogs.calls.at(1).text));
 
         // The editor draws each edge as its own line, so the square comes
-        // back as four two-point polygons. The file's view box starts at the
-        // drawing's corner, which moves everything by the same offset.
+        // back as four lines, where it was drawn (the file's view box starts
+        // at the drawing's corner, not at the origin).
         const VxGraphicsElementSet loaded = h.display();
         QVector<QPointF> corners;
         for (const QUuid &id : square->getPointIds())
@@ -212,10 +218,12 @@ private slots:
         QVector<QLineF> edges;
         QRectF loadedBox;
         for (VxGraphicsElement *e : loaded) {
-            if (e->getElementType() != VxGraphicsElement::PolygonType)
+            if (e->getElementType() != VxGraphicsElement::LineType)
                 continue;
-            const QVector<QPointF> got = polygonPositions(loaded, static_cast<VxGraphicsElementPolygon *>(e));
-            QCOMPARE(got.size(), 2);
+            const auto *line = static_cast<VxGraphicsElementLine *>(e);
+            const QVector<QPointF> got{
+                static_cast<VxGraphicsElementPoint *>(loaded.value(line->getFirstPointId()))->getPosition(),
+                static_cast<VxGraphicsElementPoint *>(loaded.value(line->getSecondPointId()))->getPosition()};
             edges << QLineF(got.first(), got.last());
             loadedBox = loadedBox.united(QRectF(got.first(), got.last()).normalized());
         }
@@ -224,6 +232,8 @@ private slots:
         for (int i = 0; i < corners.size(); ++i)
             inputBox = inputBox.united(QRectF(corners.at(i), corners.at((i + 1) % corners.size())).normalized());
         const QPointF shift = loadedBox.topLeft() - inputBox.topLeft();
+        QVERIFY2(std::abs(shift.x()) < 0.01 && std::abs(shift.y()) < 0.01,
+                 qPrintable(QString("moved by %1, %2").arg(shift.x()).arg(shift.y())));
         // The writer states the size in millimetres to four places.
         QVERIFY(std::abs(loadedBox.width() - inputBox.width()) < 0.01);
         QVERIFY(std::abs(loadedBox.height() - inputBox.height()) < 0.01);

@@ -1,10 +1,12 @@
 // SVG import: what each kind of SVG input becomes, transforms and paint,
 // the normalisation through Qt's renderer, and every way a load can fail.
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
@@ -37,7 +39,7 @@ QString pointList(const QList<QUuid> &ids, const QHash<QUuid, VxGraphicsElementP
 }
 
 // Everything the pending store holds, as text: counts, then each shape with
-// its point positions, in creation order.
+// its point positions, in creation order; a closed polygon is a loop.
 QString describeStore()
 {
     const SvgPendingStore &s = SvgPendingStore::instance();
@@ -53,7 +55,7 @@ QString describeStore()
     for (const VxGraphicsElementLine *l : s.loadedLines)
         parts << "line(" + pointList({l->getFirstPointId(), l->getSecondPointId()}, points) + ")";
     for (const VxGraphicsElementPolygon *g : s.loadedPolygons)
-        parts << "poly(" + pointList(g->getPointIds(), points) + ")";
+        parts << (g->isOpen() ? "poly(" : "loop(") + pointList(g->getPointIds(), points) + ")";
     for (const VxGraphicsElementSpline *sp : s.loadedSplines)
         parts << "spline(" + pointList(sp->getPointIds(), points) + ")";
     return parts.join(' ');
@@ -100,13 +102,24 @@ private slots:
         QTest::newRow("polyline of 3") << QByteArray("<polyline points='0,0 10,0 10,10'/>")
                                        << "P3 L0 G1 S0 poly(0,0 10,0 10,10)";
         QTest::newRow("polygon of 3") << QByteArray("<polygon points='0,0 10,0 10,10'/>")
-                                      << "P4 L0 G1 S0 poly(0,0 10,0 10,10 0,0)";
+                                      << "P3 L0 G1 S0 loop(0,0 10,0 10,10)";
         QTest::newRow("polygon of 1") << QByteArray("<polygon points='5,5'/>") << "P1 L0 G0 S0";
         QTest::newRow("M L L Z") << QByteArray("<path d='M0 0 L10 0 L10 10 Z'/>")
-                                 << "P4 L0 G1 S0 poly(0,0 10,0 10,10 0,0)";
+                                 << "P3 L0 G1 S0 loop(0,0 10,0 10,10)";
+        // Closed as drawn: no doubled point, and no Z needed.
+        QTest::newRow("last point on the first") << QByteArray("<path d='M0 0 L10 0 L10 10 L0 0'/>")
+                                                 << "P3 L0 G1 S0 loop(0,0 10,0 10,10)";
+        QTest::newRow("polyline back to its start") << QByteArray("<polyline points='0,0 10,0 10,10 0,0'/>")
+                                                    << "P3 L0 G1 S0 loop(0,0 10,0 10,10)";
+        QTest::newRow("two subpaths, each closed") << QByteArray("<path d='M0 0 L1 0 L1 1 Z M5 5 L6 5 L6 6 L5 5'/>")
+                                                   << "P6 L0 G2 S0 loop(0,0 1,0 1,1) loop(5,5 6,5 6,6)";
+        QTest::newRow("closing point a curve starts from stays")
+            << QByteArray("<path d='M0 0 L10 0 L0 0 C1 1 2 1 3 0'/>")
+            << "P6 L0 G1 S1 poly(0,0 10,0 0,0) spline(0,0 1,1 2,1 3,0)";
+        QTest::newRow("polyline of 2 is a line") << QByteArray("<polyline points='1,2 3,4'/>") << "P2 L1 G0 S0 line(1,2 3,4)";
         QTest::newRow("M L L") << QByteArray("<path d='M0 0 L10 0 L10 10'/>") << "P3 L0 G1 S0 poly(0,0 10,0 10,10)";
         QTest::newRow("relative and shorthand lines") << QByteArray("<path d='m1 1 h9 v9 l-9 0 z'/>")
-                                                      << "P5 L0 G1 S0 poly(1,1 10,1 10,10 1,10 1,1)";
+                                                      << "P4 L0 G1 S0 loop(1,1 10,1 10,10 1,10)";
         QTest::newRow("M C") << QByteArray("<path d='M0 0 C1 1 2 1 3 0'/>") << "P4 L0 G0 S1 spline(0,0 1,1 2,1 3,0)";
         QTest::newRow("M C Z, gap stays open") << QByteArray("<path d='M0 0 C1 1 2 1 3 0 Z'/>")
                                                << "P4 L0 G0 S1 spline(0,0 1,1 2,1 3,0)";
@@ -123,9 +136,7 @@ private slots:
                                             << "P3 L0 G1 S0 poly(0,0 10,10 20,20)";
         QTest::newRow("M L M L, two polygons") << QByteArray("<path d='M 0 0 L 10 0 M 20 0 L 30 0'/>")
                                                << "P4 L0 G2 S0 poly(0,0 10,0) poly(20,0 30,0)";
-        QTest::newRow("rect circle ellipse") << QByteArray("<rect width='5' height='5'/><circle r='3'/><ellipse rx='2' ry='1'/>")
-                                             << "P0 L0 G0 S0";
-        QTest::newRow("skipped containers") << QByteArray("<defs><path d='M0 0 L1 1'/></defs><title>t</title><text>x</text>")
+        QTest::newRow("skipped containers") << QByteArray("<defs><path d='M0 0 L1 1'/><circle r='1'/></defs><title>t</title><desc>d</desc><metadata/>")
                                             << "P0 L0 G0 S0";
         QTest::newRow("fill and stroke none skip") << QByteArray("<path fill='none' stroke='none' d='M0 0 L1 1'/>")
                                                    << "P0 L0 G0 S0";
@@ -143,8 +154,8 @@ private slots:
             << "P2 L0 G1 S0 poly(5,5 6,6)";
         QTest::newRow("display value SVG lacks is shown") << QByteArray("<path style='display:inline-block' d='M0 0 L1 1'/>")
                                                            << "P2 L0 G1 S0 poly(0,0 1,1)";
-        QTest::newRow("lone point stays out of the next shape") << QByteArray("<polygon points='5,5'/><polyline points='0,0 1,1'/>")
-                                                                << "P3 L0 G1 S0 poly(0,0 1,1)";
+        QTest::newRow("lone point stays out of the next shape") << QByteArray("<polygon points='5,5'/><polyline points='0,0 1,1 2,0'/>")
+                                                                << "P4 L0 G1 S0 poly(0,0 1,1 2,0)";
         QString longPath = "M0 0";
         QString longPoints;
         for (int i = 1; i < 40000; ++i)
@@ -368,27 +379,120 @@ private slots:
         }
     }
 
-    void missingFiles_data()
+    // What cannot be read is named, with the reason, either way of reading;
+    // a pipe is refused without waiting for a writer.
+    void unreadableFiles_data()
     {
+        QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("normalise");
-        QTest::addColumn<bool>("expectPath");
-        QTest::newRow("as it is") << false << true;
-        QTest::newRow("normalised") << true << false;
+        QTest::addColumn<QString>("reason");
+        for (bool normalise : {false, true}) {
+            const char *way = normalise ? ", normalised" : "";
+            QTest::addRow("missing%s", way) << "missing" << normalise << "the file does not exist";
+            QTest::addRow("folder%s", way) << "folder" << normalise << "it is a folder";
+            QTest::addRow("FIFO%s", way) << "fifo" << normalise << "it is not a regular file (a pipe, device or socket)";
+        }
     }
-    void missingFiles()
+    void unreadableFiles()
     {
+        QFETCH(QString, what);
         QFETCH(bool, normalise);
-        QFETCH(bool, expectPath);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(what + ".svg");
+        if (what == "folder")
+            QVERIFY(QDir().mkdir(path));
+        if (what == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         RecordingOwner owner;
         ScriptedUserDialogs dialogs;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        const QString missing = m_dir.filePath("missing.svg");
-        QVERIFY(!importer.loadSvg(missing, normalise));
+        QVERIFY(!importer.loadSvg(path, normalise));
         QCOMPARE(dialogs.calls.size(), 1);
-        QCOMPARE(dialogs.calls.first().text,
-                 QString("Error:\ncannot open file ") + (expectPath ? missing : QString()));
-        // A folder is no file either.
-        QVERIFY(!importer.loadSvg(m_dir.path(), false));
+        QCOMPARE(dialogs.calls.first().text, "Error:\ncannot open file " + path + ": " + reason);
+    }
+
+    // A byte that is no UTF-8 is reported on its own line, wherever the
+    // XML reader's block starts.
+    void badByteOnItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<int>("column");
+        QTest::newRow("stray 0xFF") << QByteArray("\xff") << 10;
+        QTest::newRow("cut sequence") << QByteArray("\xc3(") << 10;
+        QTest::newRow("after a two-byte character") << QByteArray("\xc3\xa4\xfe") << 11;
+    }
+    void badByteOnItsLine()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(int, column);
+        QByteArray body;
+        for (int line = 2; line < 43; ++line)
+            body += "<path d='M0 0 L1 1'/>\n";
+        body += "<!-- abcd" + bad + " -->\n";
+        const QByteArray content = QByteArray("<svg ") + kNs + ">\n" + body + "</svg>\n";
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(!importer.loadSvg(writeFile(content), true));
+        QCOMPARE(dialogs.calls.size(), 1);
+        QVERIFY2(dialogs.calls.first().text.startsWith(QString("Error:\nXML error at line 43, column %1:").arg(column)),
+                 qPrintable(dialogs.calls.first().text));
+    }
+
+    // Elements the import does not read are counted by kind in its warning,
+    // where a viewer would draw them; what it reads loads as before.
+    void leftOutElementsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("normalise");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("warning"); // empty: no message
+        const QString head =
+            "These elements were not loaded (the import reads lines, polylines, polygons and paths only):\n";
+        QTest::newRow("rect circle ellipse")
+            << QByteArray("<rect width='5' height='5'/><circle r='3'/><ellipse rx='2' ry='1'/><circle r='1'/>"
+                          "<path d='M0 0 L1 1'/>")
+            << false << "P2 L0 G1 S0 poly(0,0 1,1)" << head + "circle: 2\nellipse: 1\nrect: 1";
+        QTest::newRow("in groups and nested svg")
+            << QByteArray("<g><circle r='1'/><g><rect width='1' height='1'/></g></g><svg><ellipse rx='1' ry='1'/></svg>")
+            << false << "P0 L0 G0 S0" << head + "circle: 1\nellipse: 1\nrect: 1";
+        QTest::newRow("text, image, use and a link")
+            << QByteArray("<text>x</text><image width='1' height='1'/><use/><a><path d='M0 0 L1 1'/></a>")
+            << false << "P0 L0 G0 S0" << head + "a: 1\nimage: 1\ntext: 1\nuse: 1";
+        QTest::newRow("hidden, defined or foreign: not drawn, not named")
+            << QByteArray("<circle r='1' display='none'/><rect style='display: none' width='1' height='1'/>"
+                          "<g display='none'><circle r='1'/></g><defs><circle r='1'/></defs>"
+                          "<x:circle xmlns:x='urn:x'/><title>t</title><path d='M0 0 L1 1'/>")
+            << false << "P2 L0 G1 S0 poly(0,0 1,1)" << QString();
+        QTest::newRow("with a shape refused")
+            << QByteArray("<circle r='1'/>\n<path id='far' transform='matrix(1e308 0 0 1e308 0 0) scale(10)' d='M0 0 L10 1'/>")
+            << false << "P0 L0 G0 S0"
+            << head + "circle: 1\n\nThese shapes were left out:\n<path id=\"far\"> at line 2: its coordinates are not "
+                      "finite after its transforms";
+    }
+    void leftOutElementsAreNamed()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, normalise);
+        QFETCH(QString, expected);
+        QFETCH(QString, warning);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(svg(body, "width='100' height='100' viewBox='0 0 100 100'")), normalise));
+        if (expected.contains('('))
+            QCOMPARE(describeStore(), expected);
+        else
+            QVERIFY2(describeStore().startsWith(expected), qPrintable(describeStore()));
+        if (warning.isEmpty()) {
+            QVERIFY2(dialogs.calls.isEmpty(), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
+        } else {
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls.first().kind, QString("warning"));
+            QCOMPARE(dialogs.calls.first().title, QString("Loading SVG file"));
+            QCOMPARE(dialogs.calls.first().text, warning);
+        }
     }
 
     void emptyPathFailsSilently()
@@ -415,7 +519,8 @@ private slots:
         QVERIFY(!path.isEmpty());
         QVERIFY2(importer.loadSvg(path, true), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
         const SvgPendingStore &s = SvgPendingStore::instance();
-        QCOMPARE(s.loadedPolygons.size(), 2);
+        QCOMPARE(s.loadedPolygons.size(), 1);
+        QCOMPARE(s.loadedLines.size(), 1); // the polyline of two points
         QVERIFY(dialogs.calls.isEmpty());
     }
 

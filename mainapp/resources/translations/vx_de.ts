@@ -2634,6 +2634,42 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
             <source>These shapes were left out:</source>
             <translation>Diese Formen wurden ausgelassen:</translation>
         </message>
+        <message>
+            <source>the file does not exist</source>
+            <translation>die Datei existiert nicht</translation>
+        </message>
+        <message>
+            <source>permission denied</source>
+            <translation>keine Berechtigung</translation>
+        </message>
+        <message>
+            <source>cannot open file %1: %2</source>
+            <translation>Datei %1 kann nicht geöffnet werden: %2</translation>
+        </message>
+        <message>
+            <source>no file name was given</source>
+            <translation>es wurde kein Dateiname angegeben</translation>
+        </message>
+        <message>
+            <source>it is a folder</source>
+            <translation>es ist ein Ordner</translation>
+        </message>
+        <message>
+            <source>it is not a regular file (a pipe, device or socket)</source>
+            <translation>es ist keine gewöhnliche Datei (sondern eine Pipe, ein Gerät oder ein Socket)</translation>
+        </message>
+        <message>
+            <source>it became shorter while it was read</source>
+            <translation>sie wurde beim Lesen kürzer</translation>
+        </message>
+        <message>
+            <source>the copy drawn by Qt's SVG renderer could not be written</source>
+            <translation>die von Qts SVG-Renderer gezeichnete Kopie konnte nicht geschrieben werden</translation>
+        </message>
+        <message>
+            <source>These elements were not loaded (the import reads lines, polylines, polygons and paths only):</source>
+            <translation>Diese Elemente wurden nicht geladen (der Import liest nur Linien, Polylinien, Polygone und Pfade):</translation>
+        </message>
     </context>
     <context>
         <name>QMessageBox</name>

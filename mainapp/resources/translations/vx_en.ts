@@ -2590,6 +2590,42 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
             <source>These shapes were left out:</source>
             <translation type="unfinished" />
         </message>
+        <message>
+            <source>the file does not exist</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>permission denied</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>cannot open file %1: %2</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>no file name was given</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>it is a folder</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>it is not a regular file (a pipe, device or socket)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>it became shorter while it was read</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the copy drawn by Qt's SVG renderer could not be written</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>These elements were not loaded (the import reads lines, polylines, polygons and paths only):</source>
+            <translation type="unfinished" />
+        </message>
     </context>
     <context>
         <name>QMessageBox</name>

@@ -1,0 +1,8 @@
+// The SVG library's paint grammar for style properties, compiled once for
+// the import's walk (apart from the attributes': each alone is half the memory).
+#include "io/SvgLibrary.h"
+
+#include <svgpp/factory/color.hpp>
+#include <svgpp/parser/external_function/parse_paint_impl.hpp>
+
+VX_SVG_PAINT_PARSER(svgpp::tag::source::css)
