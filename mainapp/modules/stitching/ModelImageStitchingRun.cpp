@@ -83,15 +83,25 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
     ModuleRunGuard guard(m_running);
     if (!guard.acquired())
         return tr("An image stitching run is already under way.");
+    takeUnwrittenFiles(); // a run reports only its own
+    QString result;
     try {
-        return runStitching(imagePaths);
+        result = runStitching(imagePaths);
     } catch (const std::exception &e) {
         // Library errors (SIFT, matching, allocation) end the run, never the program.
         std::cout << "Image stitching failed: " << e.what() << std::endl;
         logInfo(QString("Image stitching failed: ") + e.what());
         clearStitchingData();
-        return tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
+        result = tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
     }
+    // Every file of the run that could not be written is named with why,
+    // also when the stitched picture itself was written.
+    const QStringList unwritten = takeUnwrittenFiles();
+    if (unwritten.isEmpty())
+        return result;
+    if (result == kSuccessful)
+        return tr("The stitched image was written, but not every file of the run:") + "\n" + unwritten.join('\n');
+    return result + "\n" + unwritten.join('\n');
 }
 
 QString ModelImageStitching::readImages(const QStringList &imagePaths)
