@@ -28,7 +28,21 @@ bool TargetSaveFile::open(OpenMode mode)
         setErrorString(refusal);
         return false;
     }
-    return QSaveFile::open(mode);
+    return QSaveFile::open(mode | QIODevice::Unbuffered);
+}
+
+qint64 TargetSaveFile::writeData(const char *data, qint64 len)
+{
+    qint64 done = 0;
+    while (done < len) {
+        // A short write is retried: the retry fails with the system's
+        // reason, which marks the file so that commit() refuses it.
+        const qint64 written = QSaveFile::writeData(data + done, len - done);
+        if (written <= 0)
+            return -1;
+        done += written;
+    }
+    return done;
 }
 
 bool writeFileWhole(const QString &path, const char *data, qint64 size, QString *failure)

@@ -18,7 +18,13 @@ QString saveTargetRefusal(const QString &path);
 class TargetSaveFile : public QSaveFile {
 public:
     explicit TargetSaveFile(const QString &name) : QSaveFile(name) {}
+    // Unbuffered, and every write goes on until all is written or the
+    // system refuses with a reason: a buffered write cut short by a full
+    // disk was committed as a cut-off file.
     bool open(OpenMode mode) override;
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override;
 };
 
 // Writes the bytes whole or not at all: into a temporary file beside path,
