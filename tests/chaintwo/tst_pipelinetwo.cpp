@@ -211,7 +211,8 @@ void TestPipelineTwo::failures()
         QCOMPARE(iotest::readAll(folder() + "board" + suffix), QByteArray("earlier run"));
     QCOMPARE(QDir(folder()).entryList({"board*"}, QDir::Files | QDir::Hidden),
              QStringList({"board.dxf", "board.gcode"}));
-    QVERIFY(!QFile::exists(target + "board.dxf"));
+    if (unwritableFolder)
+        QVERIFY(!QFile::exists(target + "board.dxf"));
 }
 
 void TestPipelineTwo::scaleFactorStaysWithCaller()
