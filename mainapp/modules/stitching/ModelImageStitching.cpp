@@ -368,7 +368,9 @@ void ModelImageStitching::createRunLogger(const QString &path)
     } catch (const spdlog::spdlog_ex &e) {
         std::cout << "Log init failed: " << e.what() << std::endl;
         QFile::remove(temporary);
-        noteUnwrittenFile(path, QString::fromLocal8Bit(e.what()).replace(temporary, path));
+        const QString text = QString::fromLocal8Bit(e.what());
+        const int colon = text.lastIndexOf(": ");
+        noteUnwrittenFile(path, colon < 0 ? QString(text).replace(temporary, path) : text.mid(colon + 2));
     }
 }
 
