@@ -15,6 +15,11 @@
 
 namespace damaged {
 
+// A 16 x 16 PNG followed by 1.9 GB of zero bytes, made sparse: cheap to
+// make, and a reader that reads the whole file pays for all of it.
+inline const char *kPaddedPicture = "16 x 16 picture padded to 1.9 GB";
+constexpr qint64 kPaddedSize = 1900000000;
+
 // The kinds every reader refuses.
 inline QStringList kinds()
 {
@@ -52,6 +57,11 @@ inline QByteArray encoded(const cv::Mat &picture, const char *suffix)
 // unknown or the file cannot be made.
 inline bool write(const QString &path, const cv::Mat &picture, const QString &kind)
 {
+    if (kind == kPaddedPicture) { // made of its own picture
+        QFile file(path);
+        const QByteArray small = encoded(cv::Mat(16, 16, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+        return file.open(QIODevice::WriteOnly) && file.write(small) == small.size() && file.resize(kPaddedSize);
+    }
     QByteArray bytes = encoded(picture, ".jpg");
     const auto overwrite = [&bytes](int at) {
         cv::RNG rng(400);

@@ -183,13 +183,11 @@ void undistortionMaps(const cv::Mat &cameraMatrix, const cv::Mat &distCoeffs, cv
     }
 }
 
-bool writeCalibrationFile(const std::string &path, const FileSettings &settings, cv::Size imageSize,
-                          const Result &result, const std::vector<std::vector<cv::Point2f>> &imagePoints)
+std::string calibrationFileText(const FileSettings &settings, cv::Size imageSize, const Result &result,
+                                const std::vector<std::vector<cv::Point2f>> &imagePoints)
 {
-    cv::FileStorage fs;
     // XML whatever the suffix: OpenCV would pick YAML for other names.
-    if (!fs.open(path, cv::FileStorage::WRITE | cv::FileStorage::FORMAT_XML) || !fs.isOpened())
-        return false;
+    cv::FileStorage fs(".xml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_XML);
 
     char timeText[1024];
     const std::time_t now = std::time(nullptr);
@@ -246,8 +244,7 @@ bool writeCalibrationFile(const std::string &path, const FileSettings &settings,
         fs.writeRaw("fff", result.boardPoints.data(), result.boardPoints.size() * sizeof(cv::Point3f));
         fs << "]";
     }
-    fs.release();
-    return true;
+    return fs.releaseAndGetString();
 }
 
 } // namespace calibration

@@ -72,10 +72,11 @@ struct FileSettings {
     bool writeGridPoints = true;
 };
 
-// Writes the calibration file as OpenCV XML whatever the name's suffix (the
-// undistortion operator reads XML only). False when the file cannot be
-// opened for writing; OpenCV's own write errors throw cv::Exception.
-bool writeCalibrationFile(const std::string &path, const FileSettings &settings, cv::Size imageSize,
-                          const Result &result, const std::vector<std::vector<cv::Point2f>> &imagePoints);
+// The calibration file's text, OpenCV XML whatever name it is saved under
+// (the undistortion operator reads XML only). Made in memory, so that the
+// caller writes the file whole or not at all; OpenCV's own errors throw
+// cv::Exception.
+std::string calibrationFileText(const FileSettings &settings, cv::Size imageSize, const Result &result,
+                                const std::vector<std::vector<cv::Point2f>> &imagePoints);
 
 } // namespace calibration

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,31 @@ bool jpegIsWhole(const unsigned char *data, unsigned long size, DamageReport &re
     return true;
 }
 
+constexpr qint64 kBytesPerPixelAtLimit = 6;
+constexpr qint64 kMetadataAllowance = qint64(64) << 20;
+// A QByteArray holds a little less than 2 GiB.
+constexpr qint64 kLargestBuffer = qint64(2000) * 1000000;
+
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / 1e6, 'f', 1); }
+
 } // namespace
+
+qint64 pictureFileSizeLimit(int limitMegapixels)
+{
+    const qint64 bound = qint64(std::max(limitMegapixels, 1)) * 1000000 * kBytesPerPixelAtLimit + kMetadataAllowance;
+    return std::min(bound, kLargestBuffer);
+}
+
+QString pictureFileSizeRefusal(qint64 bytes, int limitMegapixels)
+{
+    const qint64 limit = pictureFileSizeLimit(limitMegapixels);
+    if (bytes <= limit)
+        return QString();
+    return QCoreApplication::translate("vx::PictureReader",
+                                       "The file is %1 MB; with the picture limit of %2 megapixels, picture files "
+                                       "above %3 MB are not opened.")
+        .arg(megabytes(bytes), QString::number(limitMegapixels), megabytes(limit));
+}
 
 QString pictureDamage(const QByteArray &bytes)
 {
@@ -129,6 +154,12 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
     // A device or pipe could be read without end.
     if (!info.isFile())
         return fail(QCoreApplication::translate("vx::PictureReader", "It is not a regular file."));
+    // Before anything is read: the size alone can say the file is no picture
+    // the limit allows.
+    const int limit = options.limitMegapixels > 0 ? options.limitMegapixels : pictureLimitMegapixels();
+    const QString tooLarge = pictureFileSizeRefusal(info.size(), limit);
+    if (!tooLarge.isEmpty())
+        return fail(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(
@@ -140,7 +171,6 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
         return fail(QCoreApplication::translate("vx::PictureReader", "The file is empty."));
 
     // What the header declares too large is refused before decoding.
-    const int limit = options.limitMegapixels > 0 ? options.limitMegapixels : pictureLimitMegapixels();
     if (const std::optional<cv::Size> declared = pictureSizeFromHeader(bytes)) {
         const QString refusal = pictureSizeRefusal(*declared, limit);
         if (!refusal.isEmpty())

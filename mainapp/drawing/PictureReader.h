@@ -31,6 +31,14 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
 cv::Mat readPicture(const QString &path, int decoding, QString *failure = nullptr,
                     const PictureReadOptions &options = {});
 
+// Largest picture file read at this picture limit: an uncompressed picture
+// at the limit with 16-bit colour (6 bytes a pixel) and room for metadata,
+// and never more than one buffer can hold. A larger file is refused before
+// it is read: trailing bytes would otherwise all be read into memory.
+qint64 pictureFileSizeLimit(int limitMegapixels);
+// Empty when a file of this many bytes may be read, else the reason.
+QString pictureFileSizeRefusal(qint64 bytes, int limitMegapixels);
+
 // Empty when the decoder reports no damage, else its report (for example
 // "Premature end of JPEG file"). Only JPEG is examined.
 QString pictureDamage(const QByteArray &bytes);

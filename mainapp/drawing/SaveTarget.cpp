@@ -1,8 +1,11 @@
 #include "drawing/SaveTarget.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <opencv2/imgcodecs.hpp>
+#include <vector>
 
 namespace vx {
 
@@ -25,7 +28,71 @@ bool TargetSaveFile::open(OpenMode mode)
         setErrorString(refusal);
         return false;
     }
-    return QSaveFile::open(mode);
+    return QSaveFile::open(mode | QIODevice::Unbuffered);
+}
+
+qint64 TargetSaveFile::writeData(const char *data, qint64 len)
+{
+    qint64 done = 0;
+    while (done < len) {
+        // A short write is retried: the retry fails with the system's
+        // reason, which marks the file so that commit() refuses it.
+        const qint64 written = QSaveFile::writeData(data + done, len - done);
+        if (written <= 0)
+            return -1;
+        done += written;
+    }
+    return done;
+}
+
+bool writeFileWhole(const QString &path, const char *data, qint64 size, QString *failure)
+{
+    TargetSaveFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly))
+        reason = file.errorString();
+    else if (file.write(data, size) != size || !file.commit())
+        reason = file.errorString(); // the temporary file is removed with `file`
+    if (reason.isEmpty())
+        return true;
+    qWarning().noquote() << "Could not write" << path << "-" << reason;
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *failure, const QString &format)
+{
+    const QString suffix = (format.isEmpty() ? QFileInfo(path).suffix() : format).toLower();
+    const auto fail = [&](const QString &reason) {
+        qWarning().noquote() << "Could not write" << path << "-" << reason;
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    if (picture.empty())
+        return fail(QCoreApplication::translate("vx::SaveTarget", "There is no picture to write."));
+    std::vector<uchar> encoded;
+    try {
+        const std::string extension = "." + suffix.toStdString();
+        if (suffix.isEmpty() || !cv::haveImageWriter(extension))
+            return fail(QCoreApplication::translate("vx::SaveTarget", "The file type \"%1\" is not known.")
+                            .arg(suffix.isEmpty() ? QString() : "." + suffix));
+        if (!cv::imencode(extension, picture, encoded))
+            return fail(
+                QCoreApplication::translate("vx::SaveTarget", "The picture could not be encoded as \"%1\".")
+                    .arg("." + suffix));
+    } catch (const cv::Exception &e) {
+        return fail(QCoreApplication::translate("vx::SaveTarget", "The picture could not be encoded as \"%1\": %2")
+                        .arg("." + suffix, QString::fromLocal8Bit(e.what())));
+    }
+    return writeFileWhole(path, reinterpret_cast<const char *>(encoded.data()), qint64(encoded.size()), failure);
+}
+
+QString writeFailureText(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("vx::SaveTarget", "The file \"%1\" could not be written: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace vx

@@ -6,6 +6,7 @@
 
 #include <QSaveFile>
 #include <QString>
+#include <opencv2/core.hpp>
 
 namespace vx {
 
@@ -17,7 +18,28 @@ QString saveTargetRefusal(const QString &path);
 class TargetSaveFile : public QSaveFile {
 public:
     explicit TargetSaveFile(const QString &name) : QSaveFile(name) {}
+    // Unbuffered, and every write goes on until all is written or the
+    // system refuses with a reason: a buffered write cut short by a full
+    // disk was committed as a cut-off file.
     bool open(OpenMode mode) override;
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override;
 };
+
+// Writes the bytes whole or not at all: into a temporary file beside path,
+// renamed over it only when everything was written, so a failed write (no
+// space, no permission, folder gone) leaves an earlier file as it was. On
+// failure: false, *failure set to the reason, and a log line with the path.
+bool writeFileWhole(const QString &path, const char *data, qint64 size, QString *failure);
+
+// Encodes the picture in the format its suffix names (or `format`, as
+// "png", when the path's suffix is not the format) and writes it whole. The
+// encoded picture is held in memory once, never a half-written file.
+bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *failure,
+                       const QString &format = QString());
+
+// "The file "<path>" could not be written: <reason>", for message boxes.
+QString writeFailureText(const QString &path, const QString &reason);
 
 } // namespace vx

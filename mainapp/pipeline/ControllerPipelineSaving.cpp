@@ -65,6 +65,7 @@ bool ControllerPipeline::writeRasterImage(const QString &path, QString *failure)
 
 void ControllerPipeline::showSaveFailure(const QString &path, const QString &reason) const
 {
+    qWarning().noquote() << "ControllerPipeline: could not save" << path << "-" << reason;
     QString text = tr("The file \"%1\" could not be saved.").arg(path);
     if (!reason.isEmpty())
         text += "\n" + reason;

@@ -2,8 +2,15 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
+#include "drawing/SaveTarget.h"
+#include "io/ExportReport.h"
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/ModelPipelineTwo.h"
 #include "pipeline/OpRasToRasBinary.h"
@@ -17,25 +24,56 @@ constexpr int kOuterContoursOnly = 0; // RETR_EXTERNAL
 constexpr double kEpsilon = 6.0;
 constexpr int kZeroOffsetY = 400;
 
-// An old file must not pass for the new one.
-bool removeOld(const QString &path)
-{
-    return !QFile::exists(path) || QFile::remove(path);
-}
+// Written beside the target under a name of its own first; removed unless
+// it was renamed over the target. The exporters create it, so it gets the
+// permissions a new file gets.
+struct PendingFile {
+    QString target;
+    QString temporary;
+    bool renamed = false;
+    explicit PendingFile(const QString &path) : target(path)
+    {
+        do {
+            temporary = path + "." + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+        } while (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink());
+    }
+    ~PendingFile()
+    {
+        if (!renamed)
+            QFile::remove(temporary);
+    }
+};
 } // namespace
 
 ControllerPipelineTwo::ControllerPipelineTwo(ModelPipelineTwo *model) : QObject(nullptr), m_model(model) {}
 
 ControllerPipelineTwo::~ControllerPipelineTwo() { delete m_model; }
 
-bool ControllerPipelineTwo::executePipeline(cv::Mat image, QString folder, QString name)
+bool ControllerPipelineTwo::executePipeline(cv::Mat image, QString folder, QString name, QString *failure)
 {
-    const QString dxfPath = folder + name + ".dxf";
-    const QString gcodePath = folder + name + ".gcode";
-    if (!removeOld(dxfPath) || !removeOld(gcodePath)) {
-        qInfo().noquote() << "ControllerPipelineTwo:executePipeline() : cannot remove an earlier output in" << folder;
+    const auto fail = [failure](const QString &why) {
+        qInfo().noquote() << "ControllerPipelineTwo:executePipeline() :" << why;
+        if (failure)
+            *failure = why;
         return false;
+    };
+    // Both files come from one picture: each is written under a temporary
+    // name beside its target, and both are renamed over the targets only
+    // when both are whole, so a failure leaves an earlier pair as it was.
+    PendingFile dxf(folder + name + ".dxf");
+    PendingFile gcode(folder + name + ".gcode");
+    for (PendingFile *file : {&dxf, &gcode}) {
+        const QString refusal = vx::saveTargetRefusal(file->target);
+        if (!refusal.isEmpty())
+            return fail(vx::writeFailureText(file->target, refusal));
     }
+    // What the export reports names the temporary file; the user knows the
+    // target.
+    const auto exportFailure = [](const PendingFile &file, const ExportReport &report) {
+        QString message = report.getMessage();
+        message.replace(file.temporary, file.target);
+        return message;
+    };
 
     try {
         // Fixed values first and the picture last, so each stage computes once.
@@ -75,19 +113,23 @@ bool ControllerPipelineTwo::executePipeline(cv::Mat image, QString folder, QStri
         exporter->setInput(detected);
         exporter->setZeroOffsetY(kZeroOffsetY);
         // One file whatever the per-contour setting says.
-        if (!exporter->exportDxf(dxfPath)) {
-            qInfo().noquote() << "ControllerPipelineTwo:executePipeline() :"
-                              << exporter->getLastExportReport().getMessage();
-            return false;
-        }
-        if (!exporter->exportGCode(gcodePath)) {
-            qInfo().noquote() << "ControllerPipelineTwo:executePipeline() :"
-                              << exporter->getLastExportReport().getMessage();
-            return false;
-        }
+        if (!exporter->exportDxf(dxf.temporary))
+            return fail(exportFailure(dxf, exporter->getLastExportReport()));
+        if (!exporter->exportGCode(gcode.temporary))
+            return fail(exportFailure(gcode, exporter->getLastExportReport()));
     } catch (...) {
         qInfo().noquote() << "ControllerPipelineTwo:executePipeline() : Exception Found";
+        if (failure)
+            *failure = tr("The stitched picture could not be turned into a drawing.");
         return false;
+    }
+    for (PendingFile *file : {&dxf, &gcode}) {
+        // rename(2) replaces the target in one step; QFile::rename would not
+        // replace it at all.
+        if (std::rename(QFile::encodeName(file->temporary).constData(), QFile::encodeName(file->target).constData()) !=
+            0)
+            return fail(vx::writeFailureText(file->target, QString::fromLocal8Bit(std::strerror(errno))));
+        file->renamed = true;
     }
     return true;
 }

@@ -18,8 +18,10 @@ public:
     ~ControllerPipelineTwo() override;
 
     // folder ends with "/". True only when both files were written whole
-    // from this picture; on false neither file of an earlier run is left.
-    bool executePipeline(cv::Mat image, QString folder, QString name);
+    // from this picture; on false the files of an earlier run stay as they
+    // were, and *failure says why (with the path when a file could not be
+    // written).
+    bool executePipeline(cv::Mat image, QString folder, QString name, QString *failure = nullptr);
 
 private:
     ModelPipelineTwo *m_model;

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -127,10 +128,16 @@ bool OpInpToRasImage::loadImage(const QString &path)
     if (path.trimmed().isEmpty())
         return true;
 
-    m_errorMessage->onNext(QCoreApplication::translate("OpInpToRasImage",
-                                                       "Make sure the image file exists and it is accessible!\n Image Path: ") +
-                           path +
-                           (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+    // The reason first; the hint only where it can help: a file that is
+    // there but too large or damaged does not need to be looked for.
+    const QFileInfo file(path);
+    QStringList lines;
+    if (!reason.isEmpty())
+        lines << reason;
+    if (reason.isEmpty() || !file.exists() || !file.isReadable())
+        lines << QCoreApplication::translate("OpInpToRasImage", "Make sure the image file exists and it is accessible!");
+    lines << QCoreApplication::translate("OpInpToRasImage", "Image Path: %1").arg(path);
+    m_errorMessage->onNext(lines.join('\n'));
     return false;
 }
 

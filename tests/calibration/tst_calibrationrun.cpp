@@ -10,6 +10,7 @@
 #include "CalibrationFixtures.h"
 #include "DamagedPictures.h"
 #include "TestMain.h"
+#include "WriteFaults.h"
 #include "modules/calibration/BusinessCameraCalibration.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/calibration/ModelCameraCalibration.h"
@@ -58,6 +59,8 @@ private slots:
     void mixedSetInPathOrder();
     void imageSizeComesFromTheFoundPictures();
     void unwritableFileIsAFailure();
+    void diskFaultsFailTheCalibration_data();
+    void diskFaultsFailTheCalibration();
     void unreadablePicturesCountAsFailed_data();
     void unreadablePicturesCountAsFailed();
     void fileIsXmlWhateverTheSuffix();
@@ -380,6 +383,37 @@ void TestCalibrationRun::unwritableFileIsAFailure()
     QVERIFY(text.contains(file));
     QVERIFY(!text.contains("succeeded"));
     QCOMPARE(messages.last(), QString("Calibration failed!"));
+}
+
+void TestCalibrationRun::diskFaultsFailTheCalibration_data() { writefaults::addRows(); }
+
+// A full disk used to leave a file cut off after 16 KB, reported as a
+// success; now the earlier file stays and the failure names path and reason.
+void TestCalibrationRun::diskFaultsFailTheCalibration()
+{
+    QFETCH(QString, fault);
+    RecordingPump pump;
+    Run run;
+    QStringList messages;
+    const rx::Subscription s =
+        run.business.getObservableMessage().subscribe([&messages](const QString &m) { messages << m; });
+    QTemporaryDir dir;
+    const QString file = writefaults::target(fault, dir.path(), "velorix-calibration.xml");
+    if (file.isEmpty())
+        QSKIP("this machine cannot make the fault");
+    QString text;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        text = run(views("chess").mid(0, 10), file);
+    }
+    s.unsubscribe();
+    QVERIFY2(text.startsWith("Calibration failed!\n"), qPrintable(text));
+    QVERIFY(!text.contains("succeeded"));
+    QVERIFY2(text.contains(file) && text.contains(writefaults::reason(fault)), qPrintable(text));
+    QCOMPARE(messages.last(), QString("Calibration failed!"));
+    QString problem;
+    QVERIFY2(writefaults::leftAsItWas(fault, file, &problem), qPrintable(problem));
 }
 
 void TestCalibrationRun::fileIsXmlWhateverTheSuffix()

@@ -11,6 +11,7 @@
 #include "ChainFixture.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "WriteFaults.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/IoTestSupport.h"
 #include "io/OpVecToOutPullExport.h"
@@ -209,6 +210,41 @@ private slots:
         QCOMPARE(dialogs.warnings().size(), 2);
         QCOMPARE(iotest::readAll(text), QByteArray("earlier"));
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // Each writer on a full disk, a folder that refuses files and a folder
+    // that is gone: shown with the path and the reason, earlier file kept.
+    void diskFaultsAreShown_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("fault");
+        for (const char *suffix : {"png", "jpg", "dxf", "svg", "gcode"})
+            for (const QString &fault : writefaults::kinds())
+                QTest::newRow(qPrintable(suffix + (", " + fault))) << QString(suffix) << fault;
+    }
+    void diskFaultsAreShown()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, fault);
+        Chain chain;
+        loadPicture(chain, 8);
+        const QString path = writefaults::target(fault, m_root + "/out", "velorix-result." + suffix);
+        if (path.isEmpty())
+            QSKIP("this machine cannot make the fault");
+        SaveDialogs dialogs;
+        dialogs.fileNames << path;
+        dialogs.selectedFilter = "*." + suffix;
+        {
+            writefaults::FileSizeLimit limit;
+            QVERIFY(limit.isActive());
+            chain.controller->saveImageAndGetPath();
+        }
+        const QStringList warnings = dialogs.warnings();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(path) && warnings.first().contains(writefaults::reason(fault)),
+                 qPrintable(warnings.first()));
+        QString problem;
+        QVERIFY2(writefaults::leftAsItWas(fault, path, &problem), qPrintable(problem));
     }
 
     void nothingToSave()

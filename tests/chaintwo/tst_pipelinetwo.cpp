@@ -1,7 +1,8 @@
 // The second chain for stitched pictures: the files it writes from a board
 // picture (read back with ezdxf), its fixed values against whatever the main
 // chain stored, the main chain's settings left untouched, and failures
-// reported to the caller with no earlier output left behind.
+// reported to the caller with the earlier output left as it was.
+#include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <opencv2/imgproc.hpp>
@@ -204,12 +205,14 @@ void TestPipelineTwo::failures()
 
     QVERIFY(!ok);
     QCOMPARE(infoLog.contains("ControllerPipelineTwo:executePipeline() : Exception Found"), exceptionLogged);
-    if (!unwritableFolder) {
-        QVERIFY(!QFile::exists(folder() + "board.dxf"));
-        QVERIFY(!QFile::exists(folder() + "board.gcode"));
-    } else {
+    // The caller reports the failure; the earlier pair stays as it was, and
+    // nothing is left beside it.
+    for (const QString &suffix : {".dxf", ".gcode"})
+        QCOMPARE(iotest::readAll(folder() + "board" + suffix), QByteArray("earlier run"));
+    QCOMPARE(QDir(folder()).entryList({"board*"}, QDir::Files | QDir::Hidden),
+             QStringList({"board.dxf", "board.gcode"}));
+    if (unwritableFolder)
         QVERIFY(!QFile::exists(target + "board.dxf"));
-    }
 }
 
 void TestPipelineTwo::scaleFactorStaysWithCaller()

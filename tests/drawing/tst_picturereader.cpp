@@ -31,6 +31,8 @@ private slots:
     void refused();
     void damageAcceptedWhenAsked();
     void pictureAtTheCeilingOpens();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void goodPicturesReadAsOpenCvReadsThem_data();
     void goodPicturesReadAsOpenCvReadsThem();
 
@@ -111,6 +113,47 @@ void TestPictureReader::pictureAtTheCeilingOpens()
                       .arg(rows + 1)
                       .arg(QString::number(width * (rows + 1.0) / 1e6, 'f', 1))
                       .arg(vx::kPictureLimitCeilingMegapixels));
+}
+
+void TestPictureReader::fileSizeLimit_data()
+{
+    QTest::addColumn<int>("limitMegapixels");
+    QTest::addColumn<qint64>("size"); // the file's, padded after a 16 x 16 PNG
+    QTest::addColumn<QString>("reason");
+    // 1 megapixel: 6 bytes a pixel and 64 MiB for metadata.
+    const qint64 bound = 6000000 + (qint64(64) << 20);
+    QTest::newRow("at the bound") << 1 << bound << QString();
+    QTest::newRow("a byte above") << 1 << bound + 1
+                                  << "The file is 73.1 MB; with the picture limit of 1 megapixels, picture files above "
+                                     "73.1 MB are not opened.";
+    QTest::newRow("1.9 GB at the default limit")
+        << 0 << damaged::kPaddedSize
+        << "The file is 1900.0 MB; with the picture limit of 250 megapixels, picture files above 1567.1 MB are not "
+           "opened.";
+    // Beyond what one buffer holds, whatever the limit: the file used to be
+    // read as empty.
+    QTest::newRow("2.5 GB at the ceiling")
+        << vx::kPictureLimitCeilingMegapixels << qint64(2500000000)
+        << "The file is 2500.0 MB; with the picture limit of 500 megapixels, picture files above 2000.0 MB are not "
+           "opened.";
+}
+
+void TestPictureReader::fileSizeLimit()
+{
+    QFETCH(int, limitMegapixels);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    if (limitMegapixels > 0)
+        QSettings(vx::kOrganisation, vx::kApplication).setValue("maxPictureMegapixels", limitMegapixels);
+    const QString path = m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
+    QVERIFY(damaged::write(path, cv::Mat(), damaged::kPaddedPicture));
+    QFile file(path);
+    QVERIFY(file.resize(size)); // sparse: nothing of it is on the disk
+    QString why = "stale";
+    const cv::Mat read = vx::readPicture(path, cv::IMREAD_COLOR, &why);
+    QCOMPARE(why, reason);
+    QCOMPARE(read.empty(), !reason.isEmpty());
+    QVERIFY(QFile::remove(path));
 }
 
 void TestPictureReader::goodPicturesReadAsOpenCvReadsThem_data()

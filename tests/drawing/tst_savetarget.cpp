@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
 #include <sys/stat.h>
 
 #include "TestMain.h"
+#include "WriteFaults.h"
 #include "drawing/SaveTarget.h"
 
 class TestSaveTarget : public QObject {
@@ -15,6 +17,8 @@ class TestSaveTarget : public QObject {
 private slots:
     void targets_data();
     void targets();
+    void failedWritesLeaveTheEarlierFile_data();
+    void failedWritesLeaveTheEarlierFile();
 };
 
 void TestSaveTarget::targets_data()
@@ -80,6 +84,49 @@ void TestSaveTarget::targets()
         QFile old(regular);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("new"));
+    }
+}
+
+void TestSaveTarget::failedWritesLeaveTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("what");
+    for (const QString &fault : writefaults::kinds())
+        for (const char *what : {"bytes", "picture"})
+            QTest::newRow(qPrintable(fault + ", " + what)) << fault << QString(what);
+}
+
+void TestSaveTarget::failedWritesLeaveTheEarlierFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = writefaults::target(fault, dir.path(), "velorix-written.png");
+    if (path.isEmpty())
+        QSKIP("this machine cannot make the fault");
+    const QByteArray bytes(1000, 'x');
+    const cv::Mat picture(64, 64, CV_8UC3, cv::Scalar(1, 2, 3));
+    QString reason;
+    bool written = true;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        written = what == "bytes" ? vx::writeFileWhole(path, bytes.constData(), bytes.size(), &reason)
+                                  : vx::writePictureWhole(path, picture, &reason);
+    }
+    QVERIFY(!written);
+    QVERIFY2(reason.contains(writefaults::reason(fault)), qPrintable(reason));
+    QString problem;
+    QVERIFY2(writefaults::leftAsItWas(fault, path, &problem), qPrintable(problem));
+
+    // Without the fault the same call writes the whole file.
+    if (fault == "no space") {
+        QVERIFY(what == "bytes" ? vx::writeFileWhole(path, bytes.constData(), bytes.size(), &reason)
+                                : vx::writePictureWhole(path, picture, &reason));
+        if (what == "bytes")
+            QCOMPARE(writefaults::readAll(path), bytes);
+        else
+            QCOMPARE(cv::imread(path.toStdString()).size(), picture.size());
     }
 }
 

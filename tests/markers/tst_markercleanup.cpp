@@ -11,6 +11,7 @@
 
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
+#include "WriteFaults.h"
 
 using vxtest::MarkerModuleRig;
 
@@ -44,6 +45,8 @@ private slots:
     void writeOptions();
     void templateChangedSinceTheRun();
     void generateGCode();
+    void diskFaultsAreShown_data();
+    void diskFaultsAreShown();
 };
 
 void TestMarkerCleanup::backgroundMask_data()
@@ -289,6 +292,73 @@ void TestMarkerCleanup::generateGCode()
     QVERIFY(gcode.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = gcode.readAll().trimmed().split('\n');
     QCOMPARE(lines.last().trimmed(), QByteArray("M02"));
+}
+
+void TestMarkerCleanup::diskFaultsAreShown_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fault");
+    for (const char *command : {"Save Image", "Generate GCode"})
+        for (const QString &fault : writefaults::kinds())
+            QTest::newRow(qPrintable(command + (", " + fault))) << QString(command) << fault;
+    // Where the picture used to vanish without a word.
+    QTest::newRow("Save Image, /proc/board") << "Save Image" << "/proc/board";
+}
+
+// Saving the board and generating its G-code on a full disk, into a folder
+// that refuses files, into a folder that is gone: a warning on the window
+// names the file and the reason, and earlier files stay as they were.
+void TestMarkerCleanup::diskFaultsAreShown()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fault);
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("b", "i", 200, 200)};
+    ControllerArucoMarkerIS *c = rig.create();
+    cv::Mat board(200, 200, CV_8UC3, cv::Scalar::all(255));
+    board(cv::Rect(60, 80, 100, 60)).setTo(cv::Scalar::all(0));
+    c->setStitchedImage(board);
+    c->setWeightsBNWColorMapImage(cv::Mat(200, 200, CV_8UC3, cv::Scalar::all(50)));
+
+    const bool saving = command == "Save Image";
+    QString path;
+    QString reason;
+    QStringList files;
+    if (fault == "/proc/board") {
+        path = fault;
+        files << "/proc/board.jpg";
+        reason = "No such file or directory";
+    } else {
+        path = writefaults::target(fault, rig.work.path(), saving ? "velorix-board.jpg" : "velorix-board.gcode");
+        if (saving)
+            files << path;
+        else // the DXF beside it, written first
+            files << writefaults::target(fault, rig.work.path(), "velorix-board.dxf") << path;
+        reason = writefaults::reason(fault);
+    }
+    if (path.isEmpty() || files.contains(QString()))
+        QSKIP("this machine cannot make the fault");
+    rig.dialogs.fileNames << path;
+    rig.dialogs.selectedFilter = "*.jpg";
+    rig.dialogs.calls.clear();
+    bool done = true;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        done = saving ? c->saveStitchedImage() : c->generateGCode();
+    }
+    QVERIFY(!done);
+    QCOMPARE(rig.dialogs.count("warning"), 1);
+    const auto warning = rig.dialogs.calls.last();
+    QCOMPARE(warning.kind, QString("warning"));
+    QCOMPARE(warning.title, saving ? QString("Save Stitched Image") : QString("Save Gcode File"));
+    QVERIFY2(warning.text.startsWith("The file \"" + files.first() + "\" could not be written: " + reason),
+             qPrintable(warning.text));
+    for (const QString &file : files) {
+        QString problem;
+        QVERIFY2(fault == "/proc/board" ? !QFile::exists(file) : writefaults::leftAsItWas(fault, file, &problem),
+                 qPrintable(file + ": " + problem));
+    }
 }
 
 VX_REGISTER_TEST(TestMarkerCleanup)

@@ -5,6 +5,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "DamagedPictures.h"
 #include "TestMain.h"
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
@@ -147,8 +148,10 @@ void TestOpInpToRasImage::missingFileKeepsPicture()
     Recorder rec(op);
     const QString missing = m_dir.filePath("nothing-here.png");
     QVERIFY(!op.loadImage(missing));
-    QCOMPARE(rec.log, QStringList("error=Make sure the image file exists and it is accessible!\n Image Path: " + missing +
-                                  "\nThe file does not exist."));
+    // Why first, then what to do about it.
+    QCOMPARE(rec.log, QStringList("error=The file does not exist.\nMake sure the image file exists and it is "
+                                  "accessible!\nImage Path: " +
+                                  missing));
     QCOMPARE(op.getOutputImage().data, data);
     QCOMPARE(op.getImagePath(), good);
     QCOMPARE(op.getDimensions(), QString("8 x 6"));
@@ -326,6 +329,11 @@ void TestOpInpToRasImage::refusedFiles_data()
     QTest::newRow("huge netpbm")
         << QByteArray("P5\n# scanner\n30000 10000\n255\n\x01\x02") << QString() << 0
         << "The picture is 30000 x 10000 pixels (300.0 megapixels); pictures above 250 megapixels are not opened.";
+    // Refused by its size before it is read: it used to take 2 GB and 40 s.
+    QTest::newRow("padded to 1.9 GB")
+        << QByteArray() << QString(damaged::kPaddedPicture) << 0
+        << "The file is 1900.0 MB; with the picture limit of 250 megapixels, picture files above 1567.1 MB are not "
+           "opened.";
     QTest::newRow("limit from the setting")
         << twoMegapixels << QString() << 1
         << "The picture is 2000 x 1000 pixels (2.0 megapixels); pictures above 1 megapixels are not opened.";
@@ -339,7 +347,10 @@ void TestOpInpToRasImage::refusedFiles()
     QFETCH(QString, reason);
     if (limitMegapixels > 0)
         QSettings(vx::kOrganisation, vx::kApplication).setValue("maxPictureMegapixels", limitMegapixels);
-    if (path.isEmpty())
+    if (path == damaged::kPaddedPicture) {
+        path = m_dir.filePath("padded.png");
+        QVERIFY(damaged::write(path, cv::Mat(), damaged::kPaddedPicture));
+    } else if (path.isEmpty())
         path = writeBytes(m_dir, QString("refused-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'), content);
 
     const QString good = writeImage(m_dir, "kept.png", cv::Mat(6, 8, CV_8UC3, cv::Scalar(1, 2, 3)));
@@ -347,8 +358,8 @@ void TestOpInpToRasImage::refusedFiles()
     QVERIFY(op.loadImage(good));
     Recorder rec(op);
     QVERIFY(!op.loadImage(path));
-    QCOMPARE(rec.log, QStringList("error=Make sure the image file exists and it is accessible!\n Image Path: " + path +
-                                  "\n" + reason));
+    // The file is there: only why it is not opened, and which file.
+    QCOMPARE(rec.log, QStringList("error=" + reason + "\nImage Path: " + path));
     QCOMPARE(op.getImagePath(), good);
     QCOMPARE(op.getDimensions(), QString("8 x 6"));
 }

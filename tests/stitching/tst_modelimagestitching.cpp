@@ -15,6 +15,7 @@
 #include "DamagedPictures.h"
 #include "StitchingFixtures.h"
 #include "TestMain.h"
+#include "WriteFaults.h"
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "modules/stitching/ModelImageStitching.h"
@@ -99,6 +100,8 @@ private slots:
     void runProgressAndOptionalFiles_data();
     void runProgressAndOptionalFiles();
     void runLogHasCrLfAndSurvivesUnwritablePath();
+    void diskFaultsAreNamed_data();
+    void diskFaultsAreNamed();
     void failedRunsNameTheCause_data();
     void failedRunsNameTheCause();
     void runsThatDoNotFitInMemoryAreRefused_data();
@@ -604,10 +607,50 @@ void TestModelImageStitching::runLogHasCrLfAndSurvivesUnwritablePath()
     QVERIFY(text.contains("Image stitching completed in: "));
     QCOMPARE(text.count("\r\n"), text.count("\n")); // every line ends in CR LF
 
-    // A log that cannot be created (a folder has its name): the run goes on.
+    // A log that cannot be created (a folder has its name): the run goes on,
+    // and its result says which file is missing and why.
     QVERIFY(QDir(m_dir->path()).mkdir("blocked_Log.txt"));
-    QCOMPARE(runOn(model, paths, m_dir->filePath("blocked.jpg")), QString("Successful"));
+    const QString result = runOn(model, paths, m_dir->filePath("blocked.jpg"));
+    QVERIFY2(result.startsWith("The stitched image was written, but not every file of the run:\nThe file \"" +
+                               m_dir->filePath("blocked_Log.txt") + "\" could not be written: "),
+             qPrintable(result));
     QVERIFY(QFileInfo(m_dir->filePath("blocked.jpg")).isFile());
+    QVERIFY(QFileInfo(m_dir->filePath("blocked_Log.txt")).isDir());
+}
+
+void TestModelImageStitching::diskFaultsAreNamed_data() { writefaults::addRows(); }
+
+// The result picture and the run log on a full disk, in a folder that
+// refuses files, in a folder that is gone: the run names both with why, and
+// earlier files of those names stay as they were.
+void TestModelImageStitching::diskFaultsAreNamed()
+{
+    QFETCH(QString, fault);
+    const cv::Mat first = stitchfix::view(m_scene, stitchfix::shift(-kFirstOrigin.x, -kFirstOrigin.y), kPictureSize);
+    const QStringList paths{stitchfix::write(m_dir->path(), "a.jpg", first),
+                            stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    QTemporaryDir out;
+    const QString result = writefaults::target(fault, out.path(), "velorix-out.jpg");
+    const QString log = writefaults::target(fault, out.path(), "velorix-out_Log.txt");
+    if (result.isEmpty() || log.isEmpty())
+        QSKIP("this machine cannot make the fault");
+    ModelImageStitching model;
+    model.setSaveLog(true);
+    model.setWithMultiBandBlending(false);
+    QString text;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        text = runOn(model, paths, result);
+    }
+    QVERIFY2(text.startsWith("Failed to stitch images.\nCannot write the result image:\n"), qPrintable(text));
+    for (const QString &file : {result, log}) {
+        QVERIFY2(text.contains("The file \"" + file + "\" could not be written: " + writefaults::reason(fault)),
+                 qPrintable(text));
+        QString problem;
+        QVERIFY2(writefaults::leftAsItWas(fault, file, &problem), qPrintable(problem));
+    }
+    QCOMPARE(model.getProgress(), 0);
 }
 
 void TestModelImageStitching::failedRunsNameTheCause_data()

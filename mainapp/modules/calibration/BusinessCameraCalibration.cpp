@@ -17,6 +17,7 @@
 #include "drawing/ModuleRunGuard.h"
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
+#include "drawing/SaveTarget.h"
 
 namespace {
 // One picture's pattern search, done on a pool thread.
@@ -218,12 +219,15 @@ QString BusinessCameraCalibration::calibrateAndWriteFile(cv::Size imageSize,
     file.writeImagePoints = m_model->getWriteImagePoints();
     file.writeExtrinsicParameters = m_model->getWriteExtrinsicParameters();
     file.writeGridPoints = m_model->getWriteGridPoints();
-    const std::string path = m_model->getCalibrationFilePath();
-    if (!calibration::writeCalibrationFile(path, file, imageSize, result, imagePoints)) {
-        qWarning().noquote() << "Cannot write the calibration file" << QString::fromStdString(path);
+    const QString path = QString::fromStdString(m_model->getCalibrationFilePath());
+    const std::string fileText = calibration::calibrationFileText(file, imageSize, result, imagePoints);
+    // Whole or not at all: a full disk must not leave a cut-off file, nor
+    // replace a good one.
+    QString reason;
+    if (!vx::writeFileWhole(path, fileText.data(), qint64(fileText.size()), &reason)) {
         publishMessage(tr("Calibration failed!"));
-        return tr("Calibration failed!") + "\n" + tr("The calibration file cannot be written: ") +
-               QString::fromStdString(path);
+        return tr("Calibration failed!") + "\n" + tr("The calibration file cannot be written: ") + path + "\n" +
+               reason;
     }
     return text;
 }

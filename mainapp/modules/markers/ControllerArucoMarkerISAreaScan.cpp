@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <opencv2/imgcodecs.hpp>
 
+#include "drawing/SaveTarget.h"
 #include "drawing/UserDialogs.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
@@ -247,18 +248,33 @@ bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
         warn(tr("No Weighted Image"), tr("Realtime/result weighted image not found!"));
         return false;
     }
+    // Each working file whole or not at all, and a failure shown.
+    QString failure;
+    const auto write = [&folder, &failure](const QString &name, const cv::Mat &picture) {
+        const QString path = folder + "/" + name;
+        QString reason;
+        if (vx::writePictureWhole(path, picture, &reason))
+            return true;
+        failure = vx::writeFailureText(path, reason);
+        return false;
+    };
     try {
-        cv::imwrite((folder + "/PreviousIterationStitchedImage.jpg").toStdString(), stitched);
-        cv::imwrite((folder + "/PreviousIterationRealTimeWeightsImage.jpg").toStdString(), weights);
+        bool written = write("PreviousIterationStitchedImage.jpg", stitched) &&
+                       write("PreviousIterationRealTimeWeightsImage.jpg", weights);
         const cv::Mat original = stitched;
         changeBackgroundColor(stitched, weights, kWhite);
         cv::Mat mask = createBackgroundMask(original, weights, true);
         maskArucoMarkers(stitched, kWhite, mask);
-        cv::imwrite((folder + "/PreviousIterationMaskResult.jpg").toStdString(), stitched);
+        written = written && write("PreviousIterationMaskResult.jpg", stitched);
         removeTemplateDetails(stitched, kWhite, mask);
-        cv::imwrite((folder + "/RemoveTemplateDetailsMaskResult.jpg").toStdString(), stitched);
-        ControllerPipelineTwo chain(new ModelPipelineTwo(modelScaleFactor));
-        return chain.executePipeline(asBgr(stitched), folder + "/", base);
+        written = written && write("RemoveTemplateDetailsMaskResult.jpg", stitched);
+        if (written) {
+            ControllerPipelineTwo chain(new ModelPipelineTwo(modelScaleFactor));
+            if (chain.executePipeline(asBgr(stitched), folder + "/", base, &failure))
+                return true;
+        }
+        warn(tr("GCode Generator"), failure);
+        return false;
     } catch (const std::exception &e) {
         qWarning() << "generateNextStageGCode():" << e.what();
         return false;

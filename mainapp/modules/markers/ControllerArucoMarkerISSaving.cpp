@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <opencv2/imgcodecs.hpp>
 
+#include "drawing/SaveTarget.h"
 #include "drawing/UserDialogs.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
@@ -105,12 +106,14 @@ bool ControllerArucoMarkerIS::writeStitchedImage()
         return false;
     if (model->getIsHealAndRemoveTemplateDetails())
         healRemovedDetails(image, mask, white);
-    try {
-        return cv::imwrite((base + "." + ext).toStdString(), image);
-    } catch (const cv::Exception &e) {
-        qWarning() << "Cannot write" << base + "." + ext << e.what();
+    // Whole or not at all; what went wrong is shown, not only logged.
+    const QString target = base + "." + ext;
+    QString reason;
+    if (!vx::writePictureWhole(target, image, &reason, ext)) {
+        warn(tr("Save Stitched Image"), vx::writeFailureText(target, reason));
         return false;
     }
+    return true;
 }
 
 bool ControllerArucoMarkerIS::generateGCode()
@@ -135,9 +138,14 @@ bool ControllerArucoMarkerIS::generateGCode()
         // The chain is used once and deleted: it stores no settings and
         // leaves the scale factor to us.
         ControllerPipelineTwo chain(new ModelPipelineTwo(modelScaleFactor));
-        return chain.executePipeline(asBgr(image), info.absolutePath() + "/", info.completeBaseName());
+        QString failure;
+        if (chain.executePipeline(asBgr(image), info.absolutePath() + "/", info.completeBaseName(), &failure))
+            return true;
+        warn(tr("Save Gcode File"), failure);
+        return false;
     } catch (const std::exception &e) {
         qWarning() << "Cannot generate G-code:" << e.what();
+        warn(tr("Save Gcode File"), tr("The G-code could not be generated: %1").arg(QString::fromLocal8Bit(e.what())));
         return false;
     }
 }

@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QSettings>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <utility>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <spdlog/pattern_formatter.h>
@@ -281,10 +286,7 @@ void ModelImageStitching::clearStitchingData()
     offsetY = 0;
     // Our own logger object, never spdlog's default one: dropping it closes
     // the file, and nothing of another part of the program is shut down.
-    if (runLogger) {
-        runLogger->flush();
-        runLogger.reset();
-    }
+    finishRunLog();
     setProgress(0);
 }
 
@@ -306,39 +308,95 @@ bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &s
     if (withTimeStamp)
         name += "_" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss");
     name += suffix + ".jpg";
-    // imwrite writes in place: never into a device or pipe of that name.
-    const QString refusal = vx::saveTargetRefusal(name);
-    if (!refusal.isEmpty()) {
-        std::cout << refusal.toStdString() << std::endl;
-        return false;
+    QString reason;
+    if (vx::writePictureWhole(name, image, &reason)) {
+        noteWrittenFile(name);
+        return true;
     }
-    try {
-        const bool written = !image.empty() && cv::imwrite(name.toStdString(), image);
-        if (written)
-            noteWrittenFile(name);
-        return written;
-    } catch (const cv::Exception &e) {
-        std::cout << "Cannot write " << name.toStdString() << ": " << e.what() << std::endl;
-        return false;
-    }
+    std::cout << "Cannot write " << name.toStdString() << ": " << reason.toStdString() << std::endl;
+    noteUnwrittenFile(name, reason);
+    return false;
+}
+
+void ModelImageStitching::noteUnwrittenFile(const QString &path, const QString &reason) const
+{
+    const QMutexLocker lock(&m_unwrittenLock);
+    m_unwrittenFiles << vx::writeFailureText(path, reason);
+}
+
+QStringList ModelImageStitching::takeUnwrittenFiles() const
+{
+    const QMutexLocker lock(&m_unwrittenLock);
+    QStringList files;
+    files.swap(m_unwrittenFiles);
+    return files;
 }
 
 void ModelImageStitching::createRunLogger(const QString &path)
 {
     if (path.isEmpty())
         return;
-    runLogger.reset();
+    finishRunLog();
+    // imwrite-like writers would write into a device or pipe of that name.
+    const QString refusal = vx::saveTargetRefusal(path);
+    if (!refusal.isEmpty()) {
+        std::cout << "Log init failed: " << refusal.toStdString() << std::endl;
+        noteUnwrittenFile(path, refusal);
+        return;
+    }
+    QString temporary;
+    do {
+        temporary = path + "." + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+    } while (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink());
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.toStdString(), true);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(QFile::encodeName(temporary).toStdString(), true);
         auto logger = std::make_shared<spdlog::logger>("Velorix_Image_Stitching", std::move(sink));
         // The default line format with CR LF line ends on every platform.
         logger->set_formatter(std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::local, "\r\n"));
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::info);
+        // A line that cannot be written (no space left) spoils the whole log.
+        // spdlog says "Failed writing to file <name>: <reason>"; the reason is
+        // what the user needs.
+        logger->set_error_handler([this](const std::string &message) {
+            if (!m_logFailure.isEmpty())
+                return;
+            const QString text = QString::fromLocal8Bit(message.c_str());
+            const int colon = text.lastIndexOf(": ");
+            m_logFailure = colon < 0 ? text : text.mid(colon + 2);
+        });
         runLogger = std::move(logger);
+        m_logTarget = path;
+        m_logTemporary = temporary;
+        m_logFailure.clear();
     } catch (const spdlog::spdlog_ex &e) {
         std::cout << "Log init failed: " << e.what() << std::endl;
+        QFile::remove(temporary);
+        const QString text = QString::fromLocal8Bit(e.what());
+        const int colon = text.lastIndexOf(": ");
+        noteUnwrittenFile(path, colon < 0 ? QString(text).replace(temporary, path) : text.mid(colon + 2));
     }
+}
+
+void ModelImageStitching::finishRunLog()
+{
+    // Our own logger object, never spdlog's default one: dropping it closes
+    // the file, and nothing of another part of the program is shut down.
+    if (!runLogger)
+        return;
+    runLogger->flush();
+    runLogger.reset();
+    const QString temporary = std::exchange(m_logTemporary, QString());
+    const QString target = std::exchange(m_logTarget, QString());
+    QString failure = std::exchange(m_logFailure, QString());
+    if (failure.isEmpty() &&
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+    if (failure.isEmpty())
+        return;
+    QFile::remove(temporary);
+    qWarning().noquote() << "Could not write" << target << "-" << failure;
+    noteUnwrittenFile(target, failure.replace(temporary, target));
 }
 
 void ModelImageStitching::logInfo(const QString &line) const

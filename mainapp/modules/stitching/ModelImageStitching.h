@@ -9,6 +9,7 @@
 // and lets the event loop run whenever it publishes progress; it refuses to
 // start inside another run. Shows no dialogs.
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -107,12 +108,19 @@ public:
     // its file name, folders unchanged.
     QString getBaseName() const;
     static QString baseNameOf(const QString &resultPathAndName);
-    // Writes base name (+ "_" + time stamp) + suffix + ".jpg"; false when
-    // the picture could not be written.
+    // Writes base name (+ "_" + time stamp) + suffix + ".jpg", whole or not
+    // at all; false when the picture could not be written, which the run's
+    // result then names with the reason.
     bool saveResultImage(const cv::Mat &image, const QString &suffix, bool withTimeStamp) const;
-    // Opens the run log (truncated, CR LF line ends). A log that cannot be
-    // created is reported on standard output; the run goes on without it.
+    // Opens the run log (CR LF line ends), written into a temporary file
+    // beside it and renamed over it when the run ends (clearStitchingData),
+    // so a log that could not be written whole leaves an earlier one as it
+    // was. A log that cannot be written is named in the run's result; the
+    // run goes on without it.
     void createRunLogger(const QString &path);
+    // The files of the run that could not be written, each with why; empties
+    // the list.
+    QStringList takeUnwrittenFiles() const;
     // Task body: writes the match picture of picture j (1 to n-1).
     void drawPairMatches(int j, const QStringList &imagePaths) const;
 
@@ -182,4 +190,13 @@ private:
     // tasks.
     mutable std::mutex m_writtenMutex;
     mutable QStringList m_writtenFiles;
+
+    void noteUnwrittenFile(const QString &path, const QString &reason) const;
+    void finishRunLog();
+    // Written by the run's tasks too.
+    mutable QMutex m_unwrittenLock;
+    mutable QStringList m_unwrittenFiles;
+    QString m_logTarget;
+    QString m_logTemporary;
+    QString m_logFailure; // set by the logger's error handler
 };

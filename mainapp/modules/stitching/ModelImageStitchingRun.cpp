@@ -137,6 +137,7 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_writtenFiles.clear();
     }
+    takeUnwrittenFiles(); // a run reports only its own
     QString result;
     try {
         result = runStitching(imagePaths);
@@ -147,8 +148,16 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
     }
     if (result != kSuccessful)
         endFailedRun(result);
+    // Closes the log, which may fail too.
     clearStitchingData();
-    return result;
+    // Every file of the run that could not be written is named with why,
+    // also when the stitched picture itself was written.
+    const QStringList unwritten = takeUnwrittenFiles();
+    if (unwritten.isEmpty())
+        return result;
+    if (result == kSuccessful)
+        return tr("The stitched image was written, but not every file of the run:") + "\n" + unwritten.join('\n');
+    return result + "\n" + unwritten.join('\n');
 }
 
 void ModelImageStitching::endFailedRun(const QString &failure)
