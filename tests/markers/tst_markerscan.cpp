@@ -268,9 +268,13 @@ void TestMarkerScan::machineWithoutAlarm()
     auto shown = c->getModel()->getObservableProgressMessage().subscribe(
         [&messages](const QString &message) { messages << message; });
     // A scan that stays waiting on an Idle gantry is stopped here, so that
-    // the test ends: it gets this many status polls to go on.
-    constexpr int kPollsToGoOn = 200;
+    // the test ends: once the window's thread has seen Idle, the scan gets
+    // this many status polls and this many turns of the event loop (its own
+    // stage timer ticks every 50 ms, this one every 20 ms) to go on.
+    constexpr int kPollsToGoOn = 40;
+    constexpr int kTicksToGoOn = 25;
     int pollsAtIdle = -1;
+    int ticksAtIdle = 0;
     bool stalled = false;
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -281,7 +285,7 @@ void TestMarkerScan::machineWithoutAlarm()
         const int polls = m_emulator->countOf('?');
         if (pollsAtIdle < 0) {
             pollsAtIdle = polls;
-        } else if (polls - pollsAtIdle >= kPollsToGoOn) {
+        } else if (++ticksAtIdle >= kTicksToGoOn && polls - pollsAtIdle >= kPollsToGoOn) {
             stalled = true;
             c->stopAutomatedAreaScan();
         }
