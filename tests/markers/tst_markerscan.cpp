@@ -262,12 +262,39 @@ void TestMarkerScan::machineWithoutAlarm()
     m_emulator->setHomingEnabled(false);
     m_emulator->setState("Idle");
     ControllerArucoMarkerIS *c = createModule(0);
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
     m_rig->dialogs.buttons << QMessageBox::Yes;
     QStringList messages;
     auto shown = c->getModel()->getObservableProgressMessage().subscribe(
         [&messages](const QString &message) { messages << message; });
+    // A scan that stays waiting on an Idle gantry is stopped here, so that
+    // the test ends: once the window's thread has seen Idle, the scan gets
+    // this many status polls and this many turns of the event loop (its own
+    // stage timer ticks every 50 ms, this one every 20 ms) to go on.
+    constexpr int kPollsToGoOn = 40;
+    constexpr int kTicksToGoOn = 25;
+    int pollsAtIdle = -1;
+    int ticksAtIdle = 0;
+    bool stalled = false;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (stalled || m_rig->dialogs.count("question") > 0 || !m_emulator->lines().isEmpty())
+            return;
+        if (portal->getStatusIndex() != 1)
+            return;
+        const int polls = m_emulator->countOf('?');
+        if (pollsAtIdle < 0) {
+            pollsAtIdle = polls;
+        } else if (++ticksAtIdle >= kTicksToGoOn && polls - pollsAtIdle >= kPollsToGoOn) {
+            stalled = true;
+            c->stopAutomatedAreaScan();
+        }
+    });
+    watchdog.start(20);
     c->startImageStitching();
+    watchdog.stop();
     shown.unsubscribe();
+    QVERIFY2(!stalled, "the scan went on neither to a question nor to a line while the gantry was Idle");
     QCOMPARE(m_rig->dialogs.count("question"), 1);
     QVERIFY(m_rig->dialogs.calls.first().text.contains(
         "from the work origin, which must be the board's lower left corner."));

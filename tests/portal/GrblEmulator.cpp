@@ -247,6 +247,10 @@ void GrblEmulator::onByte(char c, long long now)
         // Grbl sends no report while it homes.
         if (m_locked || m_state == "Home")
             return;
+        if (!m_releaseLine.isEmpty() && m_heldReport.isEmpty()) {
+            m_heldReport = statusReport();
+            return;
+        }
         if (!m_nextReport.isEmpty()) {
             reply(m_nextReport, now);
             m_nextReport.clear();
@@ -307,6 +311,11 @@ void GrblEmulator::onByte(char c, long long now)
     m_inbox.append({m_lineCount, m_lineBuffer});
     m_lineBuffer.clear();
     m_maxInFlight = std::max(m_maxInFlight, m_lineCount - m_answersSent);
+    if (!m_heldReport.isEmpty() && m_lines.last().toUpper() == m_releaseLine) {
+        reply(m_heldReport, now);
+        m_heldReport.clear();
+        m_releaseLine.clear();
+    }
     const auto alarm = m_alarmLines.find(m_lineCount);
     if (alarm != m_alarmLines.end()) {
         const int number = alarm->second;
@@ -344,6 +353,8 @@ void GrblEmulator::resetController(long long now)
     m_dwellUntilMs = -1;
     m_homeEndMs = -1;
     m_sleepAtMs = -1;
+    m_heldReport.clear();
+    m_releaseLine.clear();
     m_absolute = true;
     m_wcoCounter = 0;
     m_ovrCounter = 0;
@@ -660,6 +671,17 @@ void GrblEmulator::damageEveryNthReport(int n)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_damageEvery = n;
     m_reportCount = 0;
+}
+void GrblEmulator::holdNextReportUntilLine(const QByteArray &line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_releaseLine = line.toUpper();
+    m_heldReport.clear();
+}
+bool GrblEmulator::isHoldingReport() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_heldReport.isEmpty();
 }
 void GrblEmulator::alarmOnLine(int lineNumber, int alarm)
 {

@@ -24,8 +24,8 @@
 // - the welcome line comes after a reset (and, as a board does, when the
 //   port is opened, unless switched off).
 // Faults can be scripted: silence, error:N, a lost or a corrupted answer,
-// damaged status reports, an alarm when a given line arrives,
-// replies split across writes, slow answers, a failing homing, a port
+// damaged status reports, an alarm when a given line arrives, a status
+// report held back until a given line has arrived, replies split across writes, slow answers, a failing homing, a port
 // that disappears. Every byte received and sent is logged.
 
 #include <QByteArray>
@@ -64,6 +64,10 @@ public:
     void dropAnswer(int lineNumber);             // line N's "ok" is lost on the wire
     void replaceNextReport(const QByteArray &line); // the next status report is this line instead
     void damageEveryNthReport(int n);            // every n-th status report unreadable (0: none)
+    // The next status report (the state when it was asked for) is written only
+    // once `line` has arrived: a report still on its way when that line came.
+    void holdNextReportUntilLine(const QByteArray &line);
+    bool isHoldingReport() const;                // a held report waits for its line
     void alarmOnLine(int lineNumber, int alarm); // raiseAlarm as line N (from 1) arrives
     void setReceiveBufferBytes(int bytes);       // default 128; 0: unbounded
     void raiseAlarm(int alarm);                  // "ALARM:n"; 1 and 2 lock it until a reset
@@ -136,6 +140,8 @@ private:
     std::map<int, int> m_failLines;
     std::set<int> m_dropAnswers;
     QByteArray m_nextReport;
+    QByteArray m_releaseLine; // the line that lets the held report go
+    QByteArray m_heldReport;
     int m_lineCount = 0;
     int m_answered = 0;
     int m_answersSent = 0;

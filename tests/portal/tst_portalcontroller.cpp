@@ -591,8 +591,9 @@ private slots:
     }
 
     // Grbl sends no status report while it homes; one asked for before "$H"
-    // still says "Alarm" and must not count: the state shows homing until
-    // its answer, then Idle, and the machine counts as homed.
+    // and still on its way when "$H" arrives says "Alarm" and must not count:
+    // the state shows homing until its answer, then Idle, and the machine
+    // counts as homed.
     void reportsFromBeforeHomingDoNotCount()
     {
         PortalRig rig;
@@ -602,7 +603,8 @@ private slots:
         rig.create();
         rig.open();
         QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 3000);
-        rig.emulator.setAnswerDelayMs(40); // reports asked for before "$H" arrive after it
+        rig.emulator.holdNextReportUntilLine("$H");
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.isHoldingReport(); }, 2000));
         QList<int> states;
         const auto subscription =
             rig.controller->getObservableStatusIndex().subscribe([&](const int &status) { states << status; });
@@ -610,9 +612,14 @@ private slots:
         rig.controller->home();
         QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 3000);
         subscription.unsubscribe();
+        // The report from before homing did reach the port, after "$H".
+        QVERIFY(!rig.emulator.isHoldingReport());
         QCOMPARE(states.first(), 4);
         QCOMPARE(states.last(), 1);
-        QVERIFY2(!states.contains(2), qPrintable(QString::number(states.size())));
+        QStringList shown;
+        for (int status : states)
+            shown << QString::number(status);
+        QVERIFY2(!states.contains(2), qPrintable("states shown: " + shown.join(',')));
         QVERIFY(rig.controller->getIsMachineReferenced());
     }
 
