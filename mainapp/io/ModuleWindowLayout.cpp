@@ -41,9 +41,9 @@ public:
     }
 };
 
-// Tab bars of the window's tabbed docks with less room around each title,
-// so that more tabs fit beside a dock area before the bar has to scroll.
-// Seven tenths of the window's font, little room along each title.
+// Tab bars of the window's tabbed docks in seven tenths of the window's font
+// and with little room along each title, so that more tabs fit beside a dock
+// area before the bar has to scroll.
 const char *const kCompactDockTabs = "QTabBar{font-size:%1pt;}QTabBar::tab{padding:2px 4px;}";
 
 void makeTabsCompact(QTabBar *bar, qreal pointSize)
