@@ -41,6 +41,33 @@ public:
     }
 };
 
+// Tab bars of the window's tabbed docks in seven tenths of the window's font
+// and with little room along each title, so that more tabs fit beside a dock
+// area before the bar has to scroll.
+const char *const kCompactDockTabs = "QTabBar{font-size:%1pt;}QTabBar::tab{padding:2px 4px;}";
+
+void makeTabsCompact(QTabBar *bar, qreal pointSize)
+{
+    const QString sheet = QString(kCompactDockTabs).arg(pointSize, 0, 'f', 1);
+    if (bar->styleSheet() != sheet)
+        bar->setStyleSheet(sheet);
+}
+
+class CompactDockTabs : public QObject {
+public:
+    CompactDockTabs(QObject *parent, qreal pointSize) : QObject(parent), m_pointSize(pointSize) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child()))
+                makeTabsCompact(bar, m_pointSize);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    qreal m_pointSize;
+};
+
 // The width of the side dock area that holds `dock`: the dock's, and that
 // of the tab bar beside it when it is tabbed with others.
 int sideAreaWidth(const QMainWindow *window, QDockWidget *dock)
@@ -245,6 +272,14 @@ void keepDockTabTitlesWhole(QMainWindow *window)
     for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
         showWholeTitles(bar);
     window->installEventFilter(new DockTabTitles(window));
+}
+
+void keepDockTabsCompact(QMainWindow *window)
+{
+    const qreal pointSize = window->font().pointSizeF() * 0.7;
+    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+        makeTabsCompact(bar, pointSize);
+    window->installEventFilter(new CompactDockTabs(window, pointSize));
 }
 
 } // namespace vx

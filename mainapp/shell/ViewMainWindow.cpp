@@ -112,6 +112,9 @@ ViewMainWindow::ViewMainWindow(QWidget *parent, ControllerMainWindow *controller
     ui->toolBarView->addActions(m_graphicsView->getActions());
     vx::wrapTopToolBars(this, firstWidth());
     vx::keepDockTabTitlesWhole(this);
+    // Eleven tabbed docks: with the style's font and room around each title
+    // their tabs need more height than the dock area has.
+    vx::keepDockTabsCompact(this);
     storeBuiltLayout();
     restoreLastViewLayout();
     // A layout stored on a wider screen, or the window made smaller than the

@@ -361,15 +361,15 @@ void TestMainWindow::everyControlShowsWhole_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QStringList>("allowed");
+    QTest::addColumn<bool>("smallest");
 
-    // Maximised on a 1920 x 1080 screen, and as small as the window goes,
-    // where the drawing tool bar's fifty actions cannot all fit.
-    const QStringList drawingBar{"tool bar toolBarOpDrawing overflows"};
+    // Maximised on a 1920 x 1080 screen, at the first size, and as small as
+    // the window goes, where the eleven dock tabs need more height than the
+    // dock area has: their bar scrolls.
     for (const QString &language : {"en", "de"}) {
-        QTest::addRow("%s, maximised", qPrintable(language)) << language << QSize(1920, 1050) << QStringList();
-        QTest::addRow("%s, first size", qPrintable(language)) << language << QSize(1024, 899) << drawingBar;
-        QTest::addRow("%s, smallest", qPrintable(language)) << language << QSize(1024, 768) << drawingBar;
+        QTest::addRow("%s, maximised", qPrintable(language)) << language << QSize(1920, 1050) << false;
+        QTest::addRow("%s, first size", qPrintable(language)) << language << QSize(1024, 899) << false;
+        QTest::addRow("%s, smallest", qPrintable(language)) << language << QSize(1024, 768) << true;
     }
 }
 
@@ -377,7 +377,7 @@ void TestMainWindow::everyControlShowsWhole()
 {
     QFETCH(QString, language);
     QFETCH(QSize, size);
-    QFETCH(QStringList, allowed);
+    QFETCH(bool, smallest);
 
     vxtest::WindowLanguage texts(language);
     Session session(*m_dialogs);
@@ -390,20 +390,17 @@ void TestMainWindow::everyControlShowsWhole()
     window->resize(size);
     QCOMPARE(window->size(), size);
     QStringList faults = vxtest::layoutFaults(window);
-    for (const QString &fault : allowed)
-        faults.removeAll(fault);
+    // The drawing tool bar's fifty actions cannot all fit 1024 pixels.
+    if (size.width() <= 1024)
+        faults.removeAll("tool bar toolBarOpDrawing overflows");
     // The drawing editor's counts are longer than a window 1024 pixels wide.
     if (size.width() <= 1024)
         for (const QString &fault : faults.filter(QRegularExpression("^statusText .* cut$")))
             faults.removeAll(fault);
-    // Eleven tabbed docks need more height than the dock area has: their
-    // tab bar scrolls. Known, not yet mended; kept visible here.
-    const QStringList tabs = faults.filter(QRegularExpression("^tab (bar of )?\".*\" (out of view|scrolls)$"));
-    for (const QString &fault : tabs)
-        faults.removeAll(fault);
+    if (smallest)
+        for (const QString &fault : faults.filter(QRegularExpression("^tab (bar of )?\".*\" (out of view|scrolls)$")))
+            faults.removeAll(fault);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
-    QEXPECT_FAIL("", "the dock tabs do not all fit beside the dock area yet", Continue);
-    QVERIFY2(tabs.isEmpty(), qPrintable(tabs.join("\n")));
 }
 
 void TestMainWindow::dockShortcutsChooseLayers()
