@@ -162,12 +162,13 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
         return false;
     }
 
-    // With a physical size the generator's header is rewritten, so the text
-    // goes through memory first.
+    // The text goes through memory first: with a physical size the
+    // generator's header is rewritten, and a write of our own reports why it
+    // failed (the generator's stream drops the reason).
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(physical ? static_cast<QIODevice *>(&buffer) : &file);
+    generator.setOutputDevice(&buffer);
     generator.setResolution(kResolution);
     generator.setSize(QSize(int(rect.width()), int(rect.height())));
     // The view box is the items' rectangle and the scene is painted 1:1 into
@@ -185,13 +186,12 @@ bool SvgWriter::write(const QString &path, QGraphicsScene *scene, const QString 
     scene->render(&painter, rect, rect, Qt::KeepAspectRatio);
     painter.end();
 
-    if (physical) {
-        QByteArray text = buffer.data();
+    QByteArray text = buffer.data();
+    if (physical)
         setPhysicalSize(text, rect.width() * millimetresPerUnit, rect.height() * millimetresPerUnit);
-        if (file.write(text) != text.size()) {
-            report.addFailedFile(path, file.errorString());
-            return false;
-        }
+    if (file.write(text) != text.size()) {
+        report.addFailedFile(path, file.errorString());
+        return false;
     }
     if (!file.commit()) {
         report.addFailedFile(path, file.errorString());

@@ -87,7 +87,7 @@ private slots:
     }
 
     // Templates need a signed-in user; they arrive sorted by name, and the
-    // malformed last one ends the download after the good ones.
+    // malformed last one is left out and named, the good ones kept.
     void templateDownload()
     {
         Outputs denied;
@@ -107,7 +107,7 @@ private slots:
         const QVector<ModelArucoMarkerTemplate> templates =
             daoBack4App::instance()->getArucoMarkerTemplates(token, out.status, out.code, out.message);
         QCOMPARE(out.status, 200);
-        QCOMPARE(out.message, kSentinel);
+        QCOMPARE(out.message, QStringLiteral("Template \"Zzz broken\" was left out: a value is missing or of another kind"));
         QCOMPARE(templates.size(), 2);
         QCOMPARE(templates[0].getName(), QStringLiteral("Alpha A4"));
         QCOMPARE(templates[1].getName(), QStringLiteral("Zeta A3"));

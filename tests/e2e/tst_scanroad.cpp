@@ -70,9 +70,9 @@ private slots:
         QVERIFY(m_board.writeVideo(m_video, 30));
 
         QVERIFY(m_emulator.start());
-        // The machine is still booting: no alarm yet, so the scan waits to home it.
+        // With homing enabled Grbl starts in its alarm, so the scan homes first.
         m_emulator.setHomingEnabled(true);
-        m_emulator.setState("Idle");
+        m_emulator.setState("Alarm");
         m_emulator.setMotionMs(30);
         m_rig = std::make_unique<vxtest::MarkerModuleRig>();
         m_rig->templates = {m_board.record()};
@@ -151,13 +151,11 @@ private slots:
         const roadtest::Watch runs{controller()->getObservableIsImageStitchingProcessRunning().subscribe(
             [&running](const bool &on) { running << on; })};
 
-        // Once the camera has swept the board, the machine reports its alarm
-        // and the scan goes on; until then it waits in its first stage.
         int stitchedFrames = 0;
         const roadtest::Watch frames{controller()->getBusiness()->getObservableStitchedImage().subscribe(
             [&](const cv::Mat &image) {
-                if (!image.empty() && ++stitchedFrames == 12)
-                    m_emulator.setState("Alarm");
+                if (!image.empty())
+                    ++stitchedFrames;
             })};
         QTimer::singleShot(0, generate, [generate] { QTest::mouseClick(generate, Qt::LeftButton); });
         QTRY_VERIFY_WITH_TIMEOUT(received().contains("M02"), 30000);
@@ -190,7 +188,7 @@ private slots:
 
         QVERIFY(stitchedFrames > 12);
         // The dock followed the machine through its states.
-        for (const QString &name : {"Idle", "Alarm", "Home", "Run"})
+        for (const QString &name : {"Alarm", "Home", "Idle", "Run"})
             QVERIFY2(shown.contains(name), qPrintable(shown.join(", ")));
         // The generated pass stitched with a 100 px window, the user's size came back.
         QVERIFY(captureSizes.contains(100));

@@ -605,11 +605,12 @@ private slots:
     void memoryRunningOutLateInTheRun()
     {
         // Maps above 32 MB, which the allocator always maps anew.
-        m_model->setStitchedImageWidth(kBoardSize.width * 6);
-        m_model->setStitchedImageHeight(kBoardSize.height * 6);
+        m_model->setStitchedImageWidth(kBoardSize.width * 12);
+        m_model->setStitchedImageHeight(kBoardSize.height * 12);
         std::unique_ptr<vxtest::AddressSpaceLimit> limit;
         const rx::Subscription s = m_worker->getObservableStitchedImage().subscribe([&limit](const cv::Mat &canvas) {
-            // From the first frame on, far less than another canvas-sized map.
+            // From the first frame on, far less than another canvas-sized map,
+            // whatever the run frees meanwhile.
             if (!canvas.empty() && !limit)
                 limit.reset(new vxtest::AddressSpaceLimit(std::uint64_t(canvas.total()) / 2));
         });

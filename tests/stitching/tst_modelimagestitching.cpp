@@ -620,9 +620,9 @@ void TestModelImageStitching::runLogHasCrLfAndSurvivesUnwritablePath()
 
 void TestModelImageStitching::diskFaultsAreNamed_data() { writefaults::addRows(); }
 
-// The result picture and the run log on a full disk, in a folder that
-// refuses files, in a folder that is gone: the run names both with why, and
-// earlier files of those names stay as they were.
+// The result picture and the run log on a full disk and in a folder that
+// refuses files: the run names both with why; in a folder that is gone it
+// is refused at the start. Earlier files of those names stay as they were.
 void TestModelImageStitching::diskFaultsAreNamed()
 {
     QFETCH(QString, fault);
@@ -643,10 +643,17 @@ void TestModelImageStitching::diskFaultsAreNamed()
         QVERIFY(limit.isActive());
         text = runOn(model, paths, result);
     }
-    QVERIFY2(text.startsWith("Failed to stitch images.\nCannot write the result image:\n"), qPrintable(text));
-    for (const QString &file : {result, log}) {
-        QVERIFY2(text.contains("The file \"" + file + "\" could not be written: " + writefaults::reason(fault)),
+    if (fault == "folder gone") {
+        // Refused before anything is written.
+        QVERIFY2(text.startsWith("Failed to stitch images.\nThe folder of the output file does not exist:\n"),
                  qPrintable(text));
+    } else {
+        QVERIFY2(text.startsWith("Failed to stitch images.\nCannot write the result image:\n"), qPrintable(text));
+    }
+    for (const QString &file : {result, log}) {
+        if (fault != "folder gone")
+            QVERIFY2(text.contains("The file \"" + file + "\" could not be written: " + writefaults::reason(fault)),
+                     qPrintable(text));
         QString problem;
         QVERIFY2(writefaults::leftAsItWas(fault, file, &problem), qPrintable(problem));
     }

@@ -146,8 +146,13 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
         std::cout << "Image stitching failed: " << e.what() << std::endl;
         result = tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
     }
-    if (result != kSuccessful)
+    if (result != kSuccessful) {
+        // The log says the whole of what the user is told.
+        const QStringList unwritten = takeUnwrittenFiles();
+        if (!unwritten.isEmpty())
+            result += "\n" + unwritten.join('\n');
         endFailedRun(result);
+    }
     // Closes the log, which may fail too.
     clearStitchingData();
     // Every file of the run that could not be written is named with why,
