@@ -57,45 +57,44 @@ QByteArray num(double value, int decimals = 2) { return QByteArray::number(value
 
 const char *const kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
 
-// The namespaces a drawing editor writes, its own included.
+// The namespaces of a drawing with an editor's own vocabulary (a made-up
+// one: the import must pass over any foreign namespace alike).
 const char *const kEditorNamespaces = "   xmlns=\"http://www.w3.org/2000/svg\"\n"
                                       "   xmlns:svg=\"http://www.w3.org/2000/svg\"\n"
                                       "   xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
                                       "   xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-                                      "   xmlns:cc=\"http://creativecommons.org/ns#\"\n"
                                       "   xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"\n"
-                                      "   xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"\n"
-                                      "   xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"\n";
+                                      "   xmlns:vxed=\"urn:velorix:test:editor\"\n";
 
 QByteArray svgOpen(const QByteArray &name, const QByteArray &size, const QByteArray &extra = QByteArray())
 {
     return QByteArray("<svg\n") + kEditorNamespaces + "   id=\"" + name + "\"\n   version=\"1.1\"\n   " + size +
-           "\n   sodipodi:docname=\"" + name + ".svg\"\n   inkscape:version=\"1.0\"" + extra + ">\n";
+           "\n   vxed:file=\"" + name + ".svg\"" + extra + ">\n";
 }
 
 QByteArray namedView(const QByteArray &layer)
 {
-    return "  <sodipodi:namedview id=\"view\" pagecolor=\"#ffffff\" bordercolor=\"#666666\" borderopacity=\"1.0\"\n"
-           "     inkscape:pageopacity=\"0.0\" inkscape:pageshadow=\"2\" inkscape:zoom=\"0.7\" inkscape:cx=\"370\"\n"
-           "     inkscape:cy=\"520\" inkscape:document-units=\"mm\" inkscape:current-layer=\"" +
+    return "  <vxed:namedview id=\"view\" pagecolor=\"#ffffff\" bordercolor=\"#666666\" borderopacity=\"1.0\"\n"
+           "     vxed:pageopacity=\"0.0\" vxed:pageshadow=\"2\" vxed:zoom=\"0.7\" vxed:cx=\"370\"\n"
+           "     vxed:cy=\"520\" vxed:document-units=\"mm\" vxed:current-layer=\"" +
            layer +
            "\" showgrid=\"true\"\n"
-           "     inkscape:window-width=\"1280\" inkscape:window-height=\"900\" inkscape:window-maximized=\"1\">\n"
-           "    <inkscape:grid type=\"xygrid\" id=\"grid1\" spacingx=\"5\" spacingy=\"5\" empspacing=\"4\" />\n"
-           "  </sodipodi:namedview>\n";
+           "     vxed:window-width=\"1280\" vxed:window-height=\"900\" vxed:window-maximized=\"1\">\n"
+           "    <vxed:grid type=\"xygrid\" id=\"grid1\" spacingx=\"5\" spacingy=\"5\" empspacing=\"4\" />\n"
+           "  </vxed:namedview>\n";
 }
 
 QByteArray metadata(const QByteArray &title)
 {
-    return "  <metadata id=\"metadata1\">\n    <rdf:RDF>\n      <cc:Work rdf:about=\"\">\n"
+    return "  <metadata id=\"metadata1\">\n    <rdf:RDF>\n      <rdf:Description rdf:about=\"\">\n"
            "        <dc:format>image/svg+xml</dc:format>\n"
            "        <dc:type rdf:resource=\"http://purl.org/dc/dcmitype/StillImage\" />\n"
            "        <dc:title>" +
            title +
            "</dc:title>\n        <dc:date>2024-03-01</dc:date>\n"
-           "        <dc:creator><cc:Agent><dc:title>Velorix test seeds</dc:title></cc:Agent></dc:creator>\n"
+           "        <dc:creator>Velorix test seeds</dc:creator>\n"
            "        <dc:subject><rdf:Bag><rdf:li>plate</rdf:li><rdf:li>flange</rdf:li></rdf:Bag></dc:subject>\n"
-           "      </cc:Work>\n    </rdf:RDF>\n  </metadata>\n";
+           "      </rdf:Description>\n    </rdf:RDF>\n  </metadata>\n";
 }
 
 // A flat part: an outline with rounded corners, holes and a slot, in the
@@ -126,11 +125,11 @@ QByteArray layersAndMetadata()
     s += "<!-- Parts of a bracket, laid out in layers as a drawing editor saves them. -->\n";
     s += svgOpen("layers", "width=\"210mm\"\n   height=\"297mm\"\n   viewBox=\"0 0 210 297\"");
     s += "  <defs id=\"defs1\" />\n" + namedView("layer-parts") + metadata("Bracket parts");
-    s += "  <g inkscape:label=\"Parts\" inkscape:groupmode=\"layer\" id=\"layer-parts\" "
+    s += "  <g vxed:label=\"Parts\" vxed:groupmode=\"layer\" id=\"layer-parts\" "
          "transform=\"translate(0,-12.5)\">\n";
     s += "    <path id=\"plate1\" style=\"fill:none;stroke:#000000;stroke-width:0.26458px;stroke-linecap:butt;"
          "stroke-linejoin:miter;stroke-opacity:1\" d=\"" +
-         plate(20, 30, 80, 50, rng) + "\" inkscape:connector-curvature=\"0\" sodipodi:nodetypes=\"ccccccccc\" />\n";
+         plate(20, 30, 80, 50, rng) + "\" vxed:connector-curvature=\"0\" vxed:nodetypes=\"ccccccccc\" />\n";
     s += "    <rect id=\"rect1\" x=\"110\" y=\"30\" width=\"70\" height=\"40\" rx=\"4\" ry=\"3\" "
          "style=\"fill:#d0d0d0;fill-opacity:0.5;stroke:#202020;stroke-width:0.5\" />\n";
     s += "    <circle id=\"hole1\" cx=\"145\" cy=\"50\" r=\"8.5\" style=\"fill:none;stroke:#ff0000\" />\n";
@@ -140,21 +139,21 @@ QByteArray layersAndMetadata()
     s += "    <polyline id=\"profile1\" points=\"20,150 40,140 60,150 80,140 100,150\" fill=\"none\" "
          "stroke=\"black\" />\n";
     s += "    <polygon id=\"tab1\" points=\"120 140,160 140 170,160 110,160\" fill=\"#ccddee\" stroke=\"none\" />\n";
-    s += "    <g inkscape:label=\"Sub-layer: fixings\" inkscape:groupmode=\"layer\" id=\"layer-fixings\" "
+    s += "    <g vxed:label=\"Sub-layer: fixings\" vxed:groupmode=\"layer\" id=\"layer-fixings\" "
          "transform=\"rotate(15,105,200)\">\n";
     for (int i = 0; i < 6; ++i)
         s += "      <circle id=\"fix" + QByteArray::number(i) + "\" cx=\"" + num(40 + 25 * i) +
-             "\" cy=\"200\" r=\"3\" sodipodi:type=\"arc\" style=\"fill:none;stroke:#000\" />\n";
+             "\" cy=\"200\" r=\"3\" vxed:type=\"arc\" style=\"fill:none;stroke:#000\" />\n";
     s += "    </g>\n  </g>\n";
     // Layers the user switched off, in both spellings, and one locked.
-    s += "  <g inkscape:groupmode=\"layer\" id=\"layer-construction\" inkscape:label=\"Construction\" "
+    s += "  <g vxed:groupmode=\"layer\" id=\"layer-construction\" vxed:label=\"Construction\" "
          "style=\"display:none\">\n";
     s += "    <path d=\"M 0,0 L 210,297 M 210,0 L 0,297\" style=\"stroke:#00ff00;fill:none\" />\n";
     s += "    <g id=\"inner-hidden\"><rect x=\"5\" y=\"5\" width=\"200\" height=\"287\" fill=\"none\" "
          "stroke=\"green\"/></g>\n  </g>\n";
-    s += "  <g inkscape:groupmode=\"layer\" id=\"layer-notes\" inkscape:label=\"Notes\" display=\"none\">\n"
+    s += "  <g vxed:groupmode=\"layer\" id=\"layer-notes\" vxed:label=\"Notes\" display=\"none\">\n"
          "    <polyline points=\"10,250 200,250\" stroke=\"black\" />\n  </g>\n";
-    s += "  <g inkscape:groupmode=\"layer\" id=\"layer-frame\" inkscape:label=\"Frame\" sodipodi:insensitive=\"true\" "
+    s += "  <g vxed:groupmode=\"layer\" id=\"layer-frame\" vxed:label=\"Frame\" vxed:insensitive=\"true\" "
          "style=\"display:inline;opacity:0.8\">\n"
          "    <rect x=\"2\" y=\"2\" width=\"206\" height=\"293\" fill=\"none\" stroke=\"#444\" "
          "stroke-width=\"0.7\" />\n  </g>\n";
@@ -168,7 +167,7 @@ QByteArray references()
     s += svgOpen("references", "width=\"400\"\n   height=\"300\"\n   viewBox=\"0 0 400 300\"");
     s += "  <defs id=\"defs2\">\n";
     // Gradients that take their stops and units from each other.
-    s += "    <linearGradient id=\"steel\" inkscape:collect=\"always\">\n"
+    s += "    <linearGradient id=\"steel\" vxed:collect=\"always\">\n"
          "      <stop offset=\"0\" style=\"stop-color:#4a5560;stop-opacity:1\" />\n"
          "      <stop offset=\"0.45\" stop-color=\"#c8d0d8\" />\n"
          "      <stop offset=\"100%\" style=\"stop-color:#2b3038;stop-opacity:0.8\" />\n"
@@ -194,7 +193,7 @@ QByteArray references()
          "    </pattern>\n";
     // Filters.
     s += "    <filter id=\"shadow\" x=\"-0.2\" y=\"-0.2\" width=\"1.4\" height=\"1.4\" "
-         "inkscape:collect=\"always\" style=\"color-interpolation-filters:sRGB\">\n"
+         "vxed:collect=\"always\" style=\"color-interpolation-filters:sRGB\">\n"
          "      <feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"2.5\" result=\"blur\" />\n"
          "      <feOffset in=\"blur\" dx=\"3\" dy=\"3\" result=\"moved\" />\n"
          "      <feColorMatrix in=\"moved\" type=\"matrix\" values=\"0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 0.5 0\" "
@@ -205,7 +204,7 @@ QByteArray references()
          "result=\"noise\"/><feDisplacementMap in=\"SourceGraphic\" in2=\"noise\" scale=\"4\"/></filter>\n";
     // Markers at the start, the middle vertices and the end.
     s += "    <marker id=\"arrow-start\" orient=\"auto\" refX=\"0\" refY=\"0\" style=\"overflow:visible\" "
-         "inkscape:stockid=\"start\">\n      <path d=\"M 5.77,0 L -2.88,5 V -5 Z\" transform=\"scale(0.4) "
+         "vxed:stockid=\"start\">\n      <path d=\"M 5.77,0 L -2.88,5 V -5 Z\" transform=\"scale(0.4) "
          "rotate(180)\" style=\"fill-rule:evenodd;stroke:#000;stroke-width:1pt\" />\n    </marker>\n";
     s += "    <marker id=\"dot-mid\" orient=\"auto\" markerWidth=\"6\" markerHeight=\"6\" refX=\"3\" refY=\"3\" "
          "viewBox=\"0 0 6 6\" markerUnits=\"strokeWidth\">\n      <circle cx=\"3\" cy=\"3\" r=\"2\" "
@@ -222,7 +221,7 @@ QByteArray references()
     s += "    <symbol id=\"bolt-head\" viewBox=\"-10 -10 20 20\" preserveAspectRatio=\"xMidYMid meet\">\n"
          "      <polygon points=\"10,0 5,8.66 -5,8.66 -10,0 -5,-8.66 5,-8.66\" />\n    </symbol>\n";
     s += "  </defs>\n" + metadata("References between definitions");
-    s += "  <g id=\"layer1\" inkscape:groupmode=\"layer\" inkscape:label=\"Drawing\">\n";
+    s += "  <g id=\"layer1\" vxed:groupmode=\"layer\" vxed:label=\"Drawing\">\n";
     s += "    <rect x=\"20\" y=\"20\" width=\"160\" height=\"100\" fill=\"url(#steel-user)\" "
          "clip-path=\"url(#window)\" filter=\"url(#shadow)\" />\n";
     s += "    <ellipse cx=\"290\" cy=\"70\" rx=\"70\" ry=\"45\" style=\"fill:url(#glow);stroke:url(#steel);"
@@ -259,7 +258,7 @@ QByteArray textForms()
          "<tspan dx=\"5 2 2\" dy=\"-3 3\" rotate=\"0 10 -10 5\"> rev C</tspan></text>\n";
     s += "  <text x=\"20 35 50 65\" y=\"70\" style=\"font-size:14px;font-style:italic;letter-spacing:1.5px;"
          "word-spacing:4px;text-anchor:start;writing-mode:lr-tb\">Step <tspan x=\"120\" y=\"70\" "
-         "sodipodi:role=\"line\">second line</tspan><tspan sodipodi:role=\"line\" x=\"120\" dy=\"1.2em\">"
+         "vxed:role=\"line\">second line</tspan><tspan vxed:role=\"line\" x=\"120\" dy=\"1.2em\">"
          "third line</tspan></text>\n";
     s += "  <text font-size=\"16\"><textPath xlink:href=\"#arc-path\" startOffset=\"10%\" method=\"align\" "
          "spacing=\"auto\">Along the arc of the flange, cut at 0.2 mm</textPath></text>\n";
@@ -288,7 +287,7 @@ QByteArray flowedText()
 {
     QByteArray s = kXmlDeclaration;
     s += svgOpen("flowed-text", "width=\"210mm\"\n   height=\"297mm\"");
-    s += namedView("layer1") + "  <g id=\"layer1\" inkscape:groupmode=\"layer\" inkscape:label=\"Text\">\n";
+    s += namedView("layer1") + "  <g id=\"layer1\" vxed:groupmode=\"layer\" vxed:label=\"Text\">\n";
     s += "    <flowRoot xml:space=\"preserve\" id=\"flow1\" style=\"font-size:12px;line-height:125%;"
          "font-family:sans-serif;text-align:justify\" transform=\"translate(10,20)\">\n"
          "      <flowRegion id=\"region1\"><rect id=\"frame1\" x=\"40\" y=\"40\" width=\"300\" height=\"200\" "
@@ -370,7 +369,7 @@ QByteArray dataUriImage()
     s += "  <image x=\"150\" y=\"10\" width=\"64\" height=\"48\" style=\"image-rendering:optimizeSpeed\" "
          "xlink:href=\"data:image/jpeg;base64," +
          jpg64 + "\" preserveAspectRatio=\"xMaxYMin slice\" />\n";
-    s += "  <image x=\"10\" y=\"120\" width=\"64\" height=\"48\" sodipodi:absref=\"/nowhere/photo.png\" "
+    s += "  <image x=\"10\" y=\"120\" width=\"64\" height=\"48\" vxed:absref=\"/nowhere/photo.png\" "
          "xlink:href=\"data:image/png;base64,\n" +
          wrapped + "\" transform=\"rotate(-10 40 140)\" />\n";
     s += "  <image x=\"100\" y=\"120\" width=\"20\" height=\"20\" xlink:href=\"data:image/svg+xml;base64," +
