@@ -305,7 +305,8 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
         // normalisation an unreadable input names no path (the copy's is empty).
         std::vector<char> buffer = readFile(path, true);
         svgload::checkNesting(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
-        if (normalise && !writtenByOwnExport(buffer)) {
+        const bool drawnByQt = normalise && !writtenByOwnExport(buffer);
+        if (drawnByQt) {
             std::vector<char>().swap(buffer);
             const QString source = normaliseSvg(path);
             if (source.isEmpty())
@@ -316,7 +317,8 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
                         .toStdString());
             buffer = readFile(source, false);
         }
-        svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused, &leftOut);
+        svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused, &leftOut,
+                                  drawnByQt);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
         report(QString::fromStdString(e.what()));

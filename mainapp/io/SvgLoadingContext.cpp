@@ -22,6 +22,7 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
+#include "io/SvgPaintPasses.h"
 #include "io/SvgPendingStore.h"
 
 namespace tag = svgpp::tag;
@@ -778,7 +779,7 @@ bool savedAtRealSize(const rapidxml_ns::xml_node<> *root)
 } // namespace
 
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
-                      QMap<QString, int> *leftOut)
+                      QMap<QString, int> *leftOut, bool drawnByQt)
 {
     // Both the parser and the walk recurse once per level: refuse deep files first.
     checkNesting(buffer, size, maxDepth);
@@ -794,6 +795,8 @@ bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, in
     }
     if (!root)
         return false;
+    if (drawnByQt)
+        joinFillAndStrokePasses(root);
     Context context(store, buffer);
     context.rootKeepsViewBoxUnits = savedAtRealSize(root);
     DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);

@@ -22,8 +22,10 @@ void checkNesting(const char *text, std::size_t size, int maxDepth);
 // loaded). Parser and traversal errors, and nesting deeper than maxDepth,
 // are thrown as std::exception. Shapes left out one by one (coordinates not
 // finite) are named in refused; elements of kinds the import does not read
-// (circle, rect, text ...) are counted by name in leftOut.
+// (circle, rect, text ...) are counted by name in leftOut. drawnByQt: the
+// buffer is the copy Qt's renderer drew, whose fill and stroke passes of a
+// shape are joined first (SvgPaintPasses.h).
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth,
-                      QStringList *refused = nullptr, QMap<QString, int> *leftOut = nullptr);
+                      QStringList *refused = nullptr, QMap<QString, int> *leftOut = nullptr, bool drawnByQt = false);
 
 } // namespace svgload

@@ -65,11 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Counted before the parse, which works in place.
     const int depth = svgload::nestingDepth(reinterpret_cast<const char *>(data), size, kMaxDepth);
 
-    // As it is: the parse and walk alone.
+    // As it is: the parse and walk alone; every other input also as if Qt
+    // drew it, so the joining of fill and stroke passes sees any document.
     std::vector<char> buffer(data, data + size);
     buffer.push_back('\0');
     try {
-        const bool found = svgload::traverseDocument(buffer.data(), size, SvgPendingStore::instance(), kMaxDepth);
+        const bool found = svgload::traverseDocument(buffer.data(), size, SvgPendingStore::instance(), kMaxDepth,
+                                                     nullptr, nullptr, size % 2 == 1);
         VX_FUZZ_CHECK(depth <= kMaxDepth, "a document nested deeper than the limit is refused");
         VX_FUZZ_CHECK(found || storeIsEmpty(), "a document without an svg element loads nothing");
         VX_FUZZ_CHECK(pointsAreFinite(), "every point read has finite coordinates");

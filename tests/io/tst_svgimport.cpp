@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 
 #include "ScriptedUserDialogs.h"
@@ -522,6 +524,69 @@ private slots:
         QCOMPARE(s.loadedPolygons.size(), 1);
         QCOMPARE(s.loadedLines.size(), 1); // the polyline of two points
         QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    // Qt's renderer draws a filled and stroked shape in two passes; read
+    // through it, each shape still comes back once, with the paint it has
+    // when read as it stands.
+    void paintedShapesComeBackOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("shapes");
+        QTest::newRow("closed path") << QByteArray("<path d='M10 10 L50 10 L50 50 Z' fill='red' stroke='blue' stroke-width='2'/>") << 1;
+        QTest::newRow("open path") << QByteArray("<path d='M10 10 L50 10 L50 50' fill='#00ff00' stroke='black' stroke-width='3'/>") << 1;
+        QTest::newRow("polygon") << QByteArray("<polygon points='60,60 70,60 70,70' fill='red' stroke='blue'/>") << 1;
+        QTest::newRow("curve") << QByteArray("<path d='M10 60 C20 80 40 80 50 60' fill='yellow' stroke='blue' stroke-width='1.5'/>") << 1;
+        QTest::newRow("two shapes with the same paints")
+            << QByteArray("<path d='M10 10 L50 10 L50 50' fill='red' stroke='blue'/><path d='M60 10 L90 10 L90 50' fill='red' stroke='blue'/>") << 2;
+        QTest::newRow("in a moved group")
+            << QByteArray("<g transform='translate(5,5)'><path d='M10 10 L50 10 L50 50' fill='red' stroke='blue' stroke-width='2'/></g>") << 1;
+        QTest::newRow("fill only") << QByteArray("<path d='M10 10 L50 10 L50 50' fill='red' stroke='none'/>") << 1;
+        QTest::newRow("stroke only") << QByteArray("<path d='M10 10 L50 10 L50 50' fill='none' stroke='blue' stroke-width='2'/>") << 1;
+        QTest::newRow("circle, named once") << QByteArray("<circle cx='50' cy='50' r='20' fill='red' stroke='blue'/><path d='M0 0 L1 1' stroke='blue'/>") << 1;
+    }
+    void paintedShapesComeBackOnce()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, shapes);
+        const QString path = writeFile(svg(body, "width='100' height='100' viewBox='0 0 100 100'"));
+        QStringList warnings;
+        QStringList read;
+        for (bool normalise : {false, true}) {
+            SvgPendingStore::instance().deleteAndClear();
+            RecordingOwner owner;
+            ScriptedUserDialogs dialogs;
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            QVERIFY(importer.loadSvg(path, normalise));
+            const SvgPendingStore &s = SvgPendingStore::instance();
+            // Without a stroke width the copy's thickness is Qt's default
+            // pen, as for every file read through Qt: not compared then.
+            const bool widthGiven = body.contains("stroke-width");
+            QStringList paint;
+            auto addPaint = [&paint, widthGiven](const VxGraphicsElement *e) {
+                paint << e->getColor().name() + (widthGiven ? " " + fmt(e->getLineThickness()) : QString());
+            };
+            std::for_each(s.loadedLines.cbegin(), s.loadedLines.cend(), addPaint);
+            std::for_each(s.loadedPolygons.cbegin(), s.loadedPolygons.cend(), addPaint);
+            std::for_each(s.loadedSplines.cbegin(), s.loadedSplines.cend(), addPaint);
+            QCOMPARE(s.loadedLines.size() + s.loadedPolygons.size() + s.loadedSplines.size(), shapes);
+            // The copy's millimetre size brings positions a millionth off.
+            const QString shape = describeStore();
+            static const QRegularExpression number("-?\\d+(\\.\\d+)?");
+            QString rounded;
+            int from = 0;
+            for (auto m = number.globalMatch(shape); m.hasNext();) {
+                const auto match = m.next();
+                rounded += shape.mid(from, match.capturedStart() - from) +
+                           QString::number(std::round(match.captured().toDouble() * 1000) / 1000);
+                from = match.capturedEnd();
+            }
+            rounded += shape.mid(from);
+            read << rounded + " | " + paint.join(", ");
+            warnings << (dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text);
+        }
+        QCOMPARE(read.at(1), read.at(0));
+        QCOMPARE(warnings.at(1), warnings.at(0));
     }
 
     void generatorGeometry_data()
