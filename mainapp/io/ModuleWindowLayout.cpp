@@ -1,6 +1,7 @@
 #include "io/ModuleWindowLayout.h"
 
 #include <QDockWidget>
+#include <QFontInfo>
 #include <QHash>
 #include <QGuiApplication>
 #include <QLayout>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QStyle>
 #include <QTabBar>
@@ -41,31 +43,92 @@ public:
     }
 };
 
-// Tab bars of the window's tabbed docks in seven tenths of the window's font
-// and with little room along each title, so that more tabs fit beside a dock
-// area before the bar has to scroll.
+// Tab bars of the window's tabbed docks with little room along each title,
+// in the window's font where their titles fit the length of the dock area
+// beside them, else in the largest size down to seven tenths of it at which
+// they fit (below that the titles would be too small to read: the bar
+// scrolls). Measured on a hidden bar of the same shape and titles, again
+// whenever the bar's length changes.
 const char *const kCompactDockTabs = "QTabBar{font-size:%1pt;}QTabBar::tab{padding:2px 4px;}";
+constexpr qreal kSmallestShare = 0.7;
+constexpr qreal kSizeStep = 0.5;
 
-void makeTabsCompact(QTabBar *bar, qreal pointSize)
+QString compactSheet(qreal pointSize) { return QString(kCompactDockTabs).arg(pointSize, 0, 'f', 1); }
+
+bool runsAlongHeight(QTabBar::Shape shape)
 {
-    const QString sheet = QString(kCompactDockTabs).arg(pointSize, 0, 'f', 1);
-    if (bar->styleSheet() != sheet)
-        bar->setStyleSheet(sheet);
+    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast || shape == QTabBar::TriangularWest ||
+           shape == QTabBar::TriangularEast;
 }
 
-class CompactDockTabs : public QObject {
+class FittedDockTabs : public QObject {
 public:
-    CompactDockTabs(QObject *parent, qreal pointSize) : QObject(parent), m_pointSize(pointSize) {}
+    FittedDockTabs(QMainWindow *window, qreal fullSize) : QObject(window), m_fullSize(fullSize)
+    {
+        m_probe.setAttribute(Qt::WA_DontShowOnScreen);
+        m_probe.setElideMode(Qt::ElideNone);
+    }
+
+    void follow(QTabBar *bar)
+    {
+        if (!m_followed.contains(bar)) {
+            m_followed.insert(bar);
+            bar->installEventFilter(this);
+            connect(bar, &QObject::destroyed, this, [this, bar] { m_followed.remove(bar); });
+        }
+        fit(bar);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ChildPolished)
+        if (event->type() == QEvent::ChildPolished && watched == parent()) {
             if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child()))
-                makeTabsCompact(bar, m_pointSize);
+                follow(bar);
+        } else if (event->type() == QEvent::Resize) {
+            if (auto *bar = qobject_cast<QTabBar *>(watched))
+                fit(bar);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    qreal m_pointSize;
+    int lengthAt(const QTabBar *bar, qreal pointSize)
+    {
+        m_probe.setShape(bar->shape());
+        while (m_probe.count() > bar->count())
+            m_probe.removeTab(m_probe.count() - 1);
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i < m_probe.count())
+                m_probe.setTabText(i, bar->tabText(i));
+            else
+                m_probe.addTab(bar->tabText(i));
+        }
+        m_probe.setStyleSheet(compactSheet(pointSize));
+        m_probe.ensurePolished();
+        const QSize hint = m_probe.sizeHint();
+        return runsAlongHeight(bar->shape()) ? hint.height() : hint.width();
+    }
+
+    void fit(QTabBar *bar)
+    {
+        const int length = runsAlongHeight(bar->shape()) ? bar->height() : bar->width();
+        const qreal smallest = m_fullSize * kSmallestShare;
+        qreal size = smallest;
+        // Not laid out yet: the smallest, as the length is not known.
+        if (bar->count() > 0 && length > 0)
+            for (qreal candidate = m_fullSize; candidate > smallest; candidate -= kSizeStep)
+                if (lengthAt(bar, candidate) <= length) {
+                    size = candidate;
+                    break;
+                }
+        const QString sheet = compactSheet(size);
+        if (bar->styleSheet() != sheet)
+            bar->setStyleSheet(sheet);
+    }
+
+    qreal m_fullSize;
+    QTabBar m_probe;
+    QSet<QTabBar *> m_followed;
 };
 
 // The width of the side dock area that holds `dock`: the dock's, and that
@@ -276,10 +339,13 @@ void keepDockTabTitlesWhole(QMainWindow *window)
 
 void keepDockTabsCompact(QMainWindow *window)
 {
-    const qreal pointSize = window->font().pointSizeF() * 0.7;
+    // A font set in pixels has no point size of its own.
+    const qreal fullSize =
+        window->font().pointSizeF() > 0 ? window->font().pointSizeF() : QFontInfo(window->font()).pointSizeF();
+    auto *fitted = new FittedDockTabs(window, fullSize);
     for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
-        makeTabsCompact(bar, pointSize);
-    window->installEventFilter(new CompactDockTabs(window, pointSize));
+        fitted->follow(bar);
+    window->installEventFilter(fitted);
 }
 
 } // namespace vx

@@ -39,8 +39,10 @@ void widenScrollAreaDocks(QMainWindow *window);
 // the tab bar scrolls instead of shortening every title to a few letters
 // (QMainWindow's own choice). Holds for tab bars made later too.
 void keepDockTabTitlesWhole(QMainWindow *window);
-// Tabs of tabbed docks in a smaller font with little room along their
-// titles, so that many fit beside a dock area. Holds for tab bars made later.
+// Tabs of tabbed docks with little room along their titles, in the
+// window's font where they fit beside their dock area, else as large as
+// they fit, down to seven tenths of it. Follows the dock area's length;
+// holds for tab bars made later.
 void keepDockTabsCompact(QMainWindow *window);
 
 } // namespace vx

@@ -25,6 +25,7 @@
 #include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -108,6 +109,7 @@ private slots:
     void formStructure();
     void everyControlShowsWhole_data();
     void everyControlShowsWhole();
+    void dockTabsFollowTheirRoom();
     void dockShortcutsChooseLayers();
     void rulersFromSettings_data();
     void rulersFromSettings();
@@ -390,6 +392,19 @@ void TestMainWindow::everyControlShowsWhole()
     window->resize(size);
     QCOMPARE(window->size(), size);
     QStringList faults = vxtest::layoutFaults(window);
+    // The dock tabs fit in the window's own font where there is room for it
+    // (maximised in English), else in a smaller one, never below seven tenths.
+    int dockTabBars = 0;
+    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        ++dockTabBars;
+        const qreal full = window->font().pointSizeF();
+        if (language == "en" && size.width() >= 1920)
+            QCOMPARE(bar->font().pointSizeF(), full);
+        QVERIFY2(bar->font().pointSizeF() >= 0.7 * full - 0.05, qPrintable(QString::number(bar->font().pointSizeF())));
+    }
+    QCOMPARE(dockTabBars, 1);
     // The drawing tool bar's fifty actions cannot all fit 1024 pixels.
     if (size.width() <= 1024)
         faults.removeAll("tool bar toolBarOpDrawing overflows");
@@ -401,6 +416,27 @@ void TestMainWindow::everyControlShowsWhole()
         for (const QString &fault : faults.filter(QRegularExpression("^tab (bar of )?\".*\" (out of view|scrolls)$")))
             faults.removeAll(fault);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+}
+
+// The dock tabs' font follows the room beside the dock area: smaller when
+// the window is made small, the window's own again when it is made large.
+void TestMainWindow::dockTabsFollowTheirRoom()
+{
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    window->setWindowState(Qt::WindowNoState);
+    QTabBar *bar = nullptr;
+    for (QTabBar *candidate : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+        if (candidate->isVisible())
+            bar = candidate;
+    QVERIFY(bar);
+    const qreal full = window->font().pointSizeF();
+    window->resize(1920, 1050);
+    QTRY_COMPARE(bar->font().pointSizeF(), full);
+    window->resize(1024, 768);
+    QTRY_VERIFY2(bar->font().pointSizeF() < full, qPrintable(QString::number(bar->font().pointSizeF())));
+    window->resize(1920, 1050);
+    QTRY_COMPARE(bar->font().pointSizeF(), full);
 }
 
 void TestMainWindow::dockShortcutsChooseLayers()
