@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "ProgramHome.h"
 #include "TestMain.h"
 #include "shell/App.h"
 #include "shell/DiagnosticsLog.h"
@@ -174,19 +175,9 @@ void TestDiagnosticsLog::programKeepsTracesOffTheTerminal()
 
     const QString program = QString(VX_BIN_DIR) + "/Velorix";
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QVERIFY(QDir(home.path()).mkpath("config/BRELTAQ"));
-    {
-        // What's New already seen, so no modal dialog waits.
-        QSettings seen(home.filePath("config/BRELTAQ/Velorix-WhatsNew.conf"), QSettings::IniFormat);
-        seen.setValue("lastSavedAppVersion", App::getVersion());
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("VELORIX_STARTUP_PAUSE_MS", "0");
+    ProgramHome home;
+    QVERIFY(home.prepare());
+    QProcessEnvironment environment = home.environment();
     environment.remove(DiagnosticsLog::kVerboseEnv);
     if (!verbose.isEmpty())
         environment.insert(DiagnosticsLog::kVerboseEnv, verbose);
@@ -197,7 +188,7 @@ void TestDiagnosticsLog::programKeepsTracesOffTheTerminal()
     velorix.setProcessChannelMode(QProcess::MergedChannels);
     velorix.start(program, QStringList());
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
-    const QString logPath = home.filePath("data/BRELTAQ/Velorix/Velorix.log");
+    const QString logPath = home.logPath();
     // Each message goes to the log and then, when it goes there at all, to
     // the terminal, under one lock: once a later line stands in the log, the
     // start trace has reached the terminal if it ever will.

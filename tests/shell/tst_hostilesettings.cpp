@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "ProgramHome.h"
 #include "TestMain.h"
 #include "shell/App.h"
 
@@ -57,14 +58,8 @@ void TestHostileSettings::programStarts()
 
     const QString program = QString(VX_BIN_DIR) + "/Velorix";
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QVERIFY(QDir(home.path()).mkpath("config/BRELTAQ"));
-    {
-        // What's New already seen, so no modal dialog waits.
-        QSettings seen(home.filePath("config/BRELTAQ/Velorix-WhatsNew.conf"), QSettings::IniFormat);
-        seen.setValue("lastSavedAppVersion", App::getVersion());
-    }
+    ProgramHome home;
+    QVERIFY(home.prepare());
     const QString path = home.filePath("config/" + file);
     if (content.isEmpty()) {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -74,18 +69,14 @@ void TestHostileSettings::programStarts()
         out.write(content);
     }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("VELORIX_STARTUP_PAUSE_MS", "0");
+    QProcessEnvironment environment = home.environment();
     QProcess velorix;
     velorix.setProcessEnvironment(environment);
     velorix.setWorkingDirectory(home.path());
     velorix.setProcessChannelMode(QProcess::MergedChannels);
     velorix.start(program, QStringList());
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
-    const QString logPath = home.filePath("data/BRELTAQ/Velorix/Velorix.log");
+    const QString logPath = home.logPath();
     QElapsedTimer clock;
     clock.start();
     while (!readAll(logPath).contains(kStartTrace) && clock.elapsed() < 60000 &&
