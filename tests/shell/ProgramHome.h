@@ -3,11 +3,23 @@
 // folders in a temporary folder, What's New already seen (so no modal dialog
 // waits), no start-up pause, the offscreen platform.
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include "shell/App.h"
+
+// A trace the main window writes at every start.
+inline const QString kStartTrace = "getObservableImageInViewIndex() index : 0";
+
+// The whole file as UTF-8 text; empty when it cannot be read.
+inline QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 struct ProgramHome {
     QTemporaryDir dir;
@@ -34,4 +46,14 @@ struct ProgramHome {
         environment.insert("VELORIX_STARTUP_PAUSE_MS", "0");
         return environment;
     }
+    // Starts the installed program in this home, its terminal output read
+    // from the process.
+    void start(QProcess &velorix, const QProcessEnvironment &environment) const
+    {
+        velorix.setProcessEnvironment(environment);
+        velorix.setWorkingDirectory(dir.path());
+        velorix.setProcessChannelMode(QProcess::MergedChannels);
+        velorix.start(program(), QStringList());
+    }
+    static QString program() { return QString(VX_BIN_DIR) + "/Velorix"; }
 };

@@ -17,12 +17,6 @@
 
 namespace {
 
-QString readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString readAll(std::FILE *stream)
 {
     std::fflush(stream);
@@ -34,9 +28,6 @@ QString readAll(std::FILE *stream)
         bytes.append(buffer, int(n));
     return QString::fromUtf8(bytes);
 }
-
-// A trace the main window writes at every start.
-const QString kStartTrace = "getObservableImageInViewIndex() index : 0";
 
 } // namespace
 
@@ -173,8 +164,7 @@ void TestDiagnosticsLog::programKeepsTracesOffTheTerminal()
     QFETCH(QString, verbose);
     QFETCH(bool, onTerminal);
 
-    const QString program = QString(VX_BIN_DIR) + "/Velorix";
-    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QVERIFY2(QFileInfo(ProgramHome::program()).isExecutable(), qPrintable(ProgramHome::program()));
     ProgramHome home;
     QVERIFY(home.prepare());
     QProcessEnvironment environment = home.environment();
@@ -183,10 +173,7 @@ void TestDiagnosticsLog::programKeepsTracesOffTheTerminal()
         environment.insert(DiagnosticsLog::kVerboseEnv, verbose);
 
     QProcess velorix;
-    velorix.setProcessEnvironment(environment);
-    velorix.setWorkingDirectory(home.path());
-    velorix.setProcessChannelMode(QProcess::MergedChannels);
-    velorix.start(program, QStringList());
+    home.start(velorix, environment);
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
     const QString logPath = home.logPath();
     // Each message goes to the log and then, when it goes there at all, to

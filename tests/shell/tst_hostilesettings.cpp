@@ -18,14 +18,6 @@
 
 namespace {
 const QByteArray kBillionList = R"(@Variant(\0\0\0\x9@\x18\0\0))";
-// A trace the main window writes at every start.
-const QString kStartTrace = "getObservableImageInViewIndex() index : 0";
-
-QString readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 } // namespace
 
 class TestHostileSettings : public QObject {
@@ -56,8 +48,7 @@ void TestHostileSettings::programStarts()
     QFETCH(QByteArray, content);
     QFETCH(QString, logged);
 
-    const QString program = QString(VX_BIN_DIR) + "/Velorix";
-    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QVERIFY2(QFileInfo(ProgramHome::program()).isExecutable(), qPrintable(ProgramHome::program()));
     ProgramHome home;
     QVERIFY(home.prepare());
     const QString path = home.filePath("config/" + file);
@@ -69,12 +60,8 @@ void TestHostileSettings::programStarts()
         out.write(content);
     }
 
-    QProcessEnvironment environment = home.environment();
     QProcess velorix;
-    velorix.setProcessEnvironment(environment);
-    velorix.setWorkingDirectory(home.path());
-    velorix.setProcessChannelMode(QProcess::MergedChannels);
-    velorix.start(program, QStringList());
+    home.start(velorix, home.environment());
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
     const QString logPath = home.logPath();
     QElapsedTimer clock;
