@@ -1,5 +1,6 @@
 #include "io/ModuleWindowLayout.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QFontInfo>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QVector>
 #include <algorithm>
 
 #include "drawing/AppSettings.h"
@@ -92,35 +94,49 @@ public:
     }
 
 private:
-    int lengthAt(const QTabBar *bar, qreal pointSize)
+    // The bar's length at each candidate size, from the window's font down:
+    // measured once per shape, theme and set of titles, as a window being resized
+    // asks again at every step.
+    const QVector<int> &lengths(const QTabBar *bar)
     {
+        QStringList titles;
+        for (int i = 0; i < bar->count(); ++i)
+            titles << bar->tabText(i);
+        // A theme sets the application's style sheet, which changes the tabs' room.
+        const QString key = QString::number(int(bar->shape())) + QLatin1Char(' ') +
+                            QString::number(qHash(qApp->styleSheet())) + QLatin1Char('\n') +
+                            titles.join(QLatin1Char('\n'));
+        auto found = m_lengths.find(key);
+        if (found != m_lengths.end())
+            return *found;
         m_probe.setShape(bar->shape());
-        while (m_probe.count() > bar->count())
-            m_probe.removeTab(m_probe.count() - 1);
-        for (int i = 0; i < bar->count(); ++i) {
-            if (i < m_probe.count())
-                m_probe.setTabText(i, bar->tabText(i));
-            else
-                m_probe.addTab(bar->tabText(i));
+        while (m_probe.count() > 0)
+            m_probe.removeTab(0);
+        for (const QString &title : titles)
+            m_probe.addTab(title);
+        QVector<int> measured;
+        for (qreal size = m_fullSize; size > m_fullSize * kSmallestShare; size -= kSizeStep) {
+            m_probe.setStyleSheet(compactSheet(size));
+            m_probe.ensurePolished();
+            const QSize hint = m_probe.sizeHint();
+            measured << (runsAlongHeight(bar->shape()) ? hint.height() : hint.width());
         }
-        m_probe.setStyleSheet(compactSheet(pointSize));
-        m_probe.ensurePolished();
-        const QSize hint = m_probe.sizeHint();
-        return runsAlongHeight(bar->shape()) ? hint.height() : hint.width();
+        return *m_lengths.insert(key, measured);
     }
 
     void fit(QTabBar *bar)
     {
         const int length = runsAlongHeight(bar->shape()) ? bar->height() : bar->width();
-        const qreal smallest = m_fullSize * kSmallestShare;
-        qreal size = smallest;
+        qreal size = m_fullSize * kSmallestShare;
         // Not laid out yet: the smallest, as the length is not known.
-        if (bar->count() > 0 && length > 0)
-            for (qreal candidate = m_fullSize; candidate > smallest; candidate -= kSizeStep)
-                if (lengthAt(bar, candidate) <= length) {
-                    size = candidate;
+        if (bar->count() > 0 && length > 0) {
+            const QVector<int> &atSize = lengths(bar);
+            for (int i = 0; i < atSize.size(); ++i)
+                if (atSize.at(i) <= length) {
+                    size = m_fullSize - i * kSizeStep;
                     break;
                 }
+        }
         const QString sheet = compactSheet(size);
         if (bar->styleSheet() != sheet)
             bar->setStyleSheet(sheet);
@@ -128,6 +144,7 @@ private:
 
     qreal m_fullSize;
     QTabBar m_probe;
+    QHash<QString, QVector<int>> m_lengths;
     QSet<QTabBar *> m_followed;
 };
 
