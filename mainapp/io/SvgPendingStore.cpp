@@ -31,3 +31,10 @@ void SvgPendingStore::deleteAndClear()
     qDeleteAll(loadedPoints);
     clearLists();
 }
+
+void SvgPendingStore::startAfresh()
+{
+    deleteAndClear();
+    lastSegmentWasCurve = false;
+    closingPointPending = false;
+}

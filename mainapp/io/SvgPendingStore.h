@@ -31,4 +31,6 @@ struct SvgPendingStore {
     void clearLists();
     // Deletes what the lists hold (a failed load's leftovers), then empties them.
     void deleteAndClear();
+    // As at the start of the process: deleteAndClear, and the path state cleared.
+    void startAfresh();
 };

@@ -27,14 +27,6 @@ struct NoOwner : VxGraphicsElementOwner {
     void createMemento() override {}
 };
 
-void resetStore()
-{
-    SvgPendingStore &store = SvgPendingStore::instance();
-    store.deleteAndClear();
-    store.lastSegmentWasCurve = false;
-    store.closingPointPending = false;
-}
-
 bool storeIsEmpty()
 {
     const SvgPendingStore &store = SvgPendingStore::instance();
@@ -78,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const std::exception &) {
         // Reported to the user by the import; nothing to check here.
     }
-    resetStore();
+    SvgPendingStore::instance().startAfresh();
 
     // Normalised: the whole import through a file.
     const QString path = vxfuzz::folder()->filePath("input.svg");
@@ -96,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         VX_FUZZ_CHECK(storeIsEmpty(), "a load that fails frees what it made");
     }
-    resetStore();
+    SvgPendingStore::instance().startAfresh();
     return 0;
 }

@@ -144,10 +144,7 @@ void checkSvg(const QByteArray &text)
     } catch (const std::exception &e) {
         fail("SVG is refused by the import", e.what());
     }
-    SvgPendingStore &store = SvgPendingStore::instance();
-    store.deleteAndClear();
-    store.lastSegmentWasCurve = false;
-    store.closingPointPending = false;
+    SvgPendingStore::instance().startAfresh();
     if (!read || !refused.isEmpty())
         fail("SVG import leaves shapes out", refused.join('\n').toUtf8());
 }

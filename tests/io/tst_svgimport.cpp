@@ -88,10 +88,8 @@ class TestSvgImport : public QObject {
 private slots:
     void init()
     {
-        SvgPendingStore::instance().deleteAndClear();
         // Path state outlives loads by design; each case starts from a fresh one.
-        SvgPendingStore::instance().lastSegmentWasCurve = false;
-        SvgPendingStore::instance().closingPointPending = false;
+        SvgPendingStore::instance().startAfresh();
     }
     void cleanup() { SvgPendingStore::instance().deleteAndClear(); }
 

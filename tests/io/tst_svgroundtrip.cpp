@@ -134,9 +134,7 @@ class TestSvgRoundTrip : public QObject {
 private slots:
     void init()
     {
-        SvgPendingStore::instance().deleteAndClear();
-        SvgPendingStore::instance().lastSegmentWasCurve = false;
-        SvgPendingStore::instance().closingPointPending = false;
+        SvgPendingStore::instance().startAfresh();
     }
     void cleanup() { SvgPendingStore::instance().deleteAndClear(); }
 
