@@ -26,7 +26,8 @@ QUuid VxGraphicsItemArc::getElementId() const { return m_arc ? m_arc->getId() : 
 
 void VxGraphicsItemArc::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    rebuildPath();
+    if (followedPointsMoved())
+        rebuildPath();
     QGraphicsPathItem::paint(painter, option, widget);
 }
 

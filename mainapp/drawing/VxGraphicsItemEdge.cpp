@@ -48,7 +48,6 @@ void VxGraphicsItemEdge::rebindEdge(VxGraphicsElement *shape, VxGraphicsElementP
     m_firstPoint = first;
     m_secondPoint = second;
     followPoints({first, second});
-    m_firstReadAt = m_secondReadAt = kLineUnread;
 }
 
 QUuid VxGraphicsItemEdge::getElementId() const { return m_shape ? m_shape->getId() : QUuid(); }
@@ -72,7 +71,7 @@ void VxGraphicsItemEdge::paint(QPainter *painter, const QStyleOptionGraphicsItem
     // Reading the two points of every edge at every paint was a fair part
     // of repainting a large drawing; they are read again only after one of
     // them moved without telling (a drag tells before the paint).
-    if (m_firstPoint->positionChanges() != m_firstReadAt || m_secondPoint->positionChanges() != m_secondReadAt)
+    if (followedPointsMoved())
         refreshLine();
     painter->setPen(shownPen());
     painter->drawLine(line());
@@ -145,7 +144,6 @@ bool VxGraphicsItemEdge::refreshLine()
     if (!m_firstPoint || !m_secondPoint)
         return false;
     setLine(QLineF(m_firstPoint->getPosition(), m_secondPoint->getPosition()));
-    m_firstReadAt = m_firstPoint->positionChanges();
-    m_secondReadAt = m_secondPoint->positionChanges();
+    markRead();
     return true;
 }

@@ -61,11 +61,6 @@ protected:
     QPointF m_lastReleasePosition;
 
 private:
-    static constexpr std::uint64_t kLineUnread = ~std::uint64_t(0);
-    // The points' positionChanges() when the line was last read from them:
-    // neither moved while both are unchanged.
-    std::uint64_t m_firstReadAt = kLineUnread;
-    std::uint64_t m_secondReadAt = kLineUnread;
     QPen m_pen;
     QPen m_selectedPen;
 };

@@ -33,7 +33,10 @@ QRectF VxGraphicsItemSpline::boundingRect() const { return path().boundingRect()
 
 void VxGraphicsItemSpline::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    rebuildPath();
+    // The curve is built again only after a point moved without telling
+    // (a drag tells before the paint) or the item was bound anew.
+    if (followedPointsMoved())
+        rebuildPath();
     painter->setPen(pen());
     // The view does not save the painter around each item: the fill an
     // item before left behind must not fill the curve.
@@ -43,6 +46,8 @@ void VxGraphicsItemSpline::paint(QPainter *painter, const QStyleOptionGraphicsIt
 
 void VxGraphicsItemSpline::rebuildPath()
 {
-    if (m_spline)
-        setPath(m_spline->getCurvePath(false));
+    if (!m_spline)
+        return;
+    setPath(m_spline->getCurvePath(false));
+    markRead();
 }

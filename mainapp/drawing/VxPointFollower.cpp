@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "drawing/VxGraphicsElementPoint.h"
+
 namespace {
 
 using Followers = QVarLengthArray<VxPointFollower *, 4>;
@@ -29,18 +31,12 @@ void VxPointFollower::pointMoved(const VxGraphicsElement *point)
         f->pointsMoved();
 }
 
-void VxPointFollower::followPoints(std::initializer_list<const VxGraphicsElement *> points)
-{
-    stopFollowing();
-    for (const VxGraphicsElement *p : points)
-        addFollowed(p);
-}
-
 void VxPointFollower::addFollowed(const VxGraphicsElement *point)
 {
     if (!point || m_followed.contains(point))
         return;
     m_followed.append(point);
+    m_readAt.append(kUnread);
     followersOf()[point].append(this);
 }
 
@@ -59,4 +55,29 @@ void VxPointFollower::stopFollowing()
             all.erase(it);
     }
     m_followed.clear();
+    m_readAt.clear();
+}
+
+namespace {
+std::uint64_t changesOf(const VxGraphicsElement *element)
+{
+    // Followed elements are points; anything else never counts as moved.
+    return element->getElementType() == VxGraphicsElement::PointType
+               ? static_cast<const VxGraphicsElementPoint *>(element)->positionChanges()
+               : 0;
+}
+} // namespace
+
+bool VxPointFollower::followedPointsMoved() const
+{
+    for (int i = 0; i < m_followed.size(); ++i)
+        if (changesOf(m_followed.at(i)) != m_readAt.at(i))
+            return true;
+    return false;
+}
+
+void VxPointFollower::markRead()
+{
+    for (int i = 0; i < m_followed.size(); ++i)
+        m_readAt[i] = changesOf(m_followed.at(i));
 }

@@ -4,10 +4,13 @@
 // the view paints. A geometry change made during a paint makes the view
 // schedule a second paint of the whole viewport; every step of a drag
 // would then paint twice.
-// Items follow points by address only (no element is read here), and only on
-// the GUI thread, where items live.
+// Items follow points by address, and only on the GUI thread, where items
+// live. A follower also tells at its paint whether a followed point moved
+// without telling (an undo, a transform) since it last read them, by the
+// points' change counts, without reading positions.
 
 #include <QVarLengthArray>
+#include <cstdint>
 #include <initializer_list>
 
 class VxGraphicsElement;
@@ -27,8 +30,9 @@ protected:
     // Re-reads the points' positions now.
     virtual void pointsMoved() = 0;
 
-    // Follows exactly these points from now on (null ones are left out).
-    void followPoints(std::initializer_list<const VxGraphicsElement *> points);
+    // Follows exactly these points from now on (null ones are left out);
+    // they count as not read yet.
+    void followPoints(std::initializer_list<const VxGraphicsElement *> points) { followPointRange(points); }
     template <typename Range> void followPointRange(const Range &points)
     {
         stopFollowing();
@@ -36,9 +40,16 @@ protected:
             addFollowed(p);
     }
     void stopFollowing();
+    // True when a followed point changed position since the last markRead().
+    bool followedPointsMoved() const;
+    // The followed points' positions as they are now have been read.
+    void markRead();
 
 private:
     void addFollowed(const VxGraphicsElement *point);
 
+    static constexpr std::uint64_t kUnread = ~std::uint64_t(0);
     QVarLengthArray<const VxGraphicsElement *, 3> m_followed;
+    // Each followed point's change count when it was last read.
+    QVarLengthArray<std::uint64_t, 3> m_readAt;
 };
