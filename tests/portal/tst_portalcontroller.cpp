@@ -671,6 +671,26 @@ private slots:
         QVERIFY(log.indexOf("$SLP\n") < log.indexOf('\x18'));
     }
 
+    // Disconnect while homing: the "ok" homing still owes is not the answer
+    // to "$SLP"; Grbl reads that after homing and sleeps before the reset.
+    void disconnectWhileHomingStillSleeps()
+    {
+        PortalRig rig;
+        rig.emulator.setHomingEnabled(true);
+        rig.emulator.setState("Alarm");
+        rig.emulator.setMotionMs(600); // the homing cycle's length
+        rig.create();
+        rig.open();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 3000);
+        rig.controller->home();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 2000));
+        rig.controller->setStartSerialPortConnection(false);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 4000));
+        const QByteArray log = rig.emulator.byteLog();
+        QVERIFY(log.indexOf("$SLP\n") >= 0 && log.indexOf("$SLP\n") < log.indexOf('\x18'));
+        QVERIFY2(rig.emulator.output().contains("[MSG:Sleeping]"), rig.emulator.output().constData());
+    }
+
     // The waits of a limit alarm's reset, of Disconnect and of closing the
     // module let the window's thread go on (painting, timers) meanwhile.
     void waitsKeepTheWindowResponsive_data()

@@ -310,12 +310,20 @@ bool GrblLink::sleepMachine(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     try {
+        // Grbl answers in order: an answer homing still owes comes before
+        // the one to "$SLP", which Grbl reads only once homing has ended.
+        bool homingOwes = isAwaitingHomingAnswer();
         if (!write("$SLP\n"))
             return false;
         while (clock.elapsed() < timeoutMs) {
             const QByteArray line = readLine();
             if (line.isEmpty() || line.size() > GrblReplyParser::kMaxReplyLength)
                 continue;
+            if (homingOwes && (grbl::isOk(line) || grbl::isError(line))) {
+                homingOwes = false;
+                noteAnswer(grbl::isOk(line));
+                continue;
+            }
             // Grbl sets its sleep going before it answers: either line means it sleeps.
             if (line.contains("[MSG:Sleeping]") || grbl::isOk(line))
                 return true;
