@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -91,7 +94,8 @@ void BM_StreamThroughController(benchmark::State &state)
     }
     emulator.damageEveryNthReport(int(state.range(0)));
     controller.setSelectedGCodeFileNameNPath(path);
-    Delivery worst;
+    // Any fault ends the loop, so the last run's delivery is the one shown.
+    Delivery d;
     for (auto _ : state) {
         const int before = emulator.lines().size();
         controller.runInSeperateThread();
@@ -99,21 +103,20 @@ void BM_StreamThroughController(benchmark::State &state)
             state.SkipWithError("the run was refused or did not end");
             break;
         }
-        const Delivery d = compareDelivery(emulator.lines().mid(before));
-        worst.lost = std::max(worst.lost, d.lost);
-        worst.duplicated = std::max(worst.duplicated, d.duplicated);
-        worst.reordered = std::max(worst.reordered, d.reordered);
-        worst.foreign = std::max(worst.foreign, d.foreign);
+        // The check is ours, not part of what the user waits for.
+        state.PauseTiming();
+        d = compareDelivery(emulator.lines().mid(before));
+        state.ResumeTiming();
         if (d.lost || d.duplicated || d.reordered || d.foreign) {
             state.SkipWithError("the machine did not receive the file whole and in order");
             break;
         }
     }
     state.counters["lines_per_s"] = benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["lost"] = worst.lost;
-    state.counters["duplicated"] = worst.duplicated;
-    state.counters["reordered"] = worst.reordered;
-    state.counters["foreign"] = worst.foreign;
+    state.counters["lost"] = d.lost;
+    state.counters["duplicated"] = d.duplicated;
+    state.counters["reordered"] = d.reordered;
+    state.counters["foreign"] = d.foreign;
     state.counters["max_in_flight"] = emulator.maxLinesInFlight();
     state.counters["damaged_reports"] = emulator.damagedReports();
     state.counters["dropped_bytes"] = emulator.droppedBytes();
@@ -133,6 +136,15 @@ void BM_StreamBarePort(benchmark::State &state)
             port.write("G1X" + std::to_string(i % 200) + "Y" + std::to_string(i) + "\n");
             while (port.readline().find("ok") == std::string::npos) {
             }
+        }
+        // As the program's run does, the file is done once two status
+        // reports in a row, asked for as often as the program asks, say Idle.
+        int idle = 0;
+        while (idle < 2) {
+            port.write("?");
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            const std::string line = port.readline();
+            idle = line.find("<Idle") != std::string::npos ? idle + 1 : 0;
         }
     }
     state.counters["lines_per_s"] = benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);

@@ -81,10 +81,8 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         }
         if (ending == GrblLink::Ending::Error) {
             // Grbl skipped this line: the rest of the file would run without it.
-            // Held first, as a stop does; the reset follows once the machine rests.
-            hold();
-            m_runCancelled = true;
-            m_model->setIsStopping(true);
+            // Ended as a stop ends it; the reset follows once the machine rests.
+            stop();
             qCWarning(lcPortal).noquote() << QStringLiteral("Grbl answered error:%1 to line %2 of %3; the run was ended")
                                                  .arg(result.errorCode)
                                                  .arg(fileLine)

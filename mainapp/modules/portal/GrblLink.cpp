@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <chrono>
+#include <limits>
 
 #include "modules/portal/GrblProtocol.h"
 #include "modules/portal/GrblSerial.h"
@@ -27,32 +28,28 @@ long long steadyMs()
         .count();
 }
 
-int errorNumber(const QByteArray &line)
+// The number after tag ("error:", "ALARM:"), read from at most maxDigits
+// digits; 0 without one (or beyond an int).
+int codeAfter(const QByteArray &line, const char *tag, int maxDigits)
 {
-    const int at = line.indexOf("error:");
+    const int at = line.indexOf(tag);
     if (at < 0)
         return 0;
-    int end = at + 6;
-    while (end < line.size() && end < at + 9 && line.at(end) >= '0' && line.at(end) <= '9')
+    const int start = at + int(qstrlen(tag));
+    int end = start;
+    while (end < line.size() && end - start < maxDigits && line.at(end) >= '0' && line.at(end) <= '9')
         ++end;
-    return line.mid(at + 6, end - at - 6).toInt();
+    return line.mid(start, end - start).toInt();
 }
+
+int errorNumber(const QByteArray &line) { return codeAfter(line, "error:", 3); }
 
 void logUnreadable(const QByteArray &line)
 {
     qWarning().noquote() << "Gantry: a reply that could not be read answers no line:" << line.left(60).trimmed();
 }
 
-int alarmNumber(const QByteArray &line)
-{
-    const int at = line.indexOf("ALARM:");
-    if (at < 0)
-        return 0;
-    int end = at + 6;
-    while (end < line.size() && line.at(end) >= '0' && line.at(end) <= '9')
-        ++end;
-    return line.mid(at + 6, end - at - 6).toInt();
-}
+int alarmNumber(const QByteArray &line) { return codeAfter(line, "ALARM:", std::numeric_limits<int>::max()); }
 
 // A report of a machine that does not move: nothing to hold before it sleeps.
 bool atRest(const GrblReply &reply)

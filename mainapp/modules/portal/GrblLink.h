@@ -22,8 +22,6 @@ public:
     enum class Ending {
         Answered,   // "ok", or the machine came to rest (waitUntilIdle)
         Error,      // "error:N"
-        ProgramEnd, // a line holding "End" (no longer ends an exchange: its "ok" follows)
-        Malformed,  // a report that could not be read, or a line longer than Grbl sends
         Stopped,    // stop requested or cancelled
         PortGone,   // no port, a closed one, or a serial error
         TimedOut,   // the exchange's time limit

@@ -37,7 +37,6 @@ std::optional<QByteArray> prepareGCodeLine(const QByteArray &line)
 
 bool isOk(const QByteArray &line) { return line.contains("ok"); }
 bool isError(const QByteArray &line) { return line.contains("error"); }
-bool isEnd(const QByteArray &line) { return line.contains("End"); }
 
 bool isGrblIdentification(const QByteArray &line)
 {

@@ -27,7 +27,6 @@ std::optional<QByteArray> prepareGCodeLine(const QByteArray &line);
 // Answers and messages of a command exchange.
 bool isOk(const QByteArray &line);
 bool isError(const QByteArray &line);
-bool isEnd(const QByteArray &line);
 // The welcome line after a reset ("Grbl 1.1h ['$' for help]") or the $I version line.
 bool isGrblIdentification(const QByteArray &line);
 // The welcome line alone: Grbl has just been reset.

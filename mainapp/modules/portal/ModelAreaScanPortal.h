@@ -52,7 +52,7 @@ public:
     // "Alarm Message : " and the text of alarms 1 to 10 (translated), else the line itself.
     static QString alarmText(const QByteArray &line);
 
-    // What Grbl 1.1 means by "error:code" (translated); the bare number for codes it does not define.
+    // What Grbl 1.1 means by "error:code" (translated); for codes it does not define, a text saying Grbl gives none.
     static QString errorText(int code);
 
     // Clears a pending stop without telling the subscribers (no soft reset follows).
