@@ -357,12 +357,16 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
             QByteArray xml;
             QString problem;
             const QFileInfo info(path);
-            const qint64 limitBytes = qint64(calibrationFileLimitMB()) * 1024 * 1024;
-            const QString tooLarge = QCoreApplication::translate("OpRasToRasCameraCalib", "The file is larger than the limit of %1 MB.").arg(calibrationFileLimitMB());
+            const int limitMB = calibrationFileLimitMB();
+            const qint64 limitBytes = qint64(limitMB) * 1024 * 1024;
+            const auto tooLarge = [limitMB] {
+                return QCoreApplication::translate("OpRasToRasCameraCalib", "The file is larger than the limit of %1 MB.")
+                    .arg(limitMB);
+            };
             if (!info.isFile()) {
                 problem = QCoreApplication::translate("OpRasToRasCameraCalib", "It is not a regular file.");
             } else if (info.size() > limitBytes) {
-                problem = tooLarge;
+                problem = tooLarge();
             } else {
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly))
@@ -371,7 +375,7 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
                     problem = QCoreApplication::translate("OpRasToRasCameraCalib", "The file cannot be read: %1").arg(file.errorString());
                 if (xml.size() > limitBytes) {
                     xml.clear(); // grew while being read
-                    problem = tooLarge;
+                    problem = tooLarge();
                 }
             }
             if (!problem.isEmpty())

@@ -103,13 +103,14 @@ void ControllerCameraCalibration::openChessboardPattern()
 {
     const QString path = QCoreApplication::applicationDirPath() + kPatternDocument;
     // A missing file would still start the desktop's viewer, which then fails on its own.
-    const bool started = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool present = QFileInfo(path).isFile();
+    const bool started = present && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (started)
         UserDialogs::instance()->information(nullptr, vx::kApplication,
                                              tr("Your PC will now open the PDF file:  \n") + path + "\n\n" +
                                                  tr("Please print the Chessboard Pattern without any scaling."),
                                              QMessageBox::Ok);
-    else if (QFileInfo(path).isFile())
+    else if (present)
         UserDialogs::instance()->warning(nullptr, vx::kApplication,
                                          tr("Your PC could not open the PDF file. Please open it yourself:  \n") +
                                              path + "\n\n" +

@@ -230,30 +230,32 @@ void ModelImageStitching::loadSettingsFile(const QString &path)
     settings.sync();
 }
 
-void ModelImageStitching::saveSettingsFile(const QString &path)
+bool ModelImageStitching::saveSettingsFile(const QString &path)
 {
     if (path.isEmpty())
-        return;
+        return false;
     // Writing reads the file first, and the save would replace a pipe.
     const QString refusal = vx::saveTargetRefusal(path);
     if (!refusal.isEmpty()) {
         qWarning().noquote() << "Cannot write the settings file" << path << refusal;
-        return;
+        return false;
     }
     if (const QString key = vx::firstUnsafeSerialisedKey(path); !key.isNull()) {
         qWarning().noquote() << "Cannot write the settings file" << path << "its value of" << key
                              << "is not one this file holds";
-        return;
+        return false;
     }
     vx::ProgramSettings settings(path);
     settings.beginGroup(kSettingsGroup);
     writeAlgorithmSettings(settings);
     settings.endGroup();
     settings.sync();
-    if (settings.status() != QSettings::NoError)
+    if (settings.status() != QSettings::NoError) {
         qWarning().noquote() << "Cannot write the settings file" << path;
-    else
-        qInfo() << "Own Algo Settings Saved";
+        return false;
+    }
+    qInfo() << "Own Algo Settings Saved";
+    return true;
 }
 
 void ModelImageStitching::restoreDefaultSettings()
@@ -320,13 +322,13 @@ bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &s
 
 void ModelImageStitching::noteUnwrittenFile(const QString &path, const QString &reason) const
 {
-    const QMutexLocker lock(&m_unwrittenLock);
+    const std::lock_guard<std::mutex> lock(m_filesMutex);
     m_unwrittenFiles << vx::writeFailureText(path, reason);
 }
 
 QStringList ModelImageStitching::takeUnwrittenFiles() const
 {
-    const QMutexLocker lock(&m_unwrittenLock);
+    const std::lock_guard<std::mutex> lock(m_filesMutex);
     QStringList files;
     files.swap(m_unwrittenFiles);
     return files;

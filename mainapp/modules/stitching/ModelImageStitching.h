@@ -9,7 +9,6 @@
 // and lets the event loop run whenever it publishes progress; it refuses to
 // start inside another run. Shows no dialogs.
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,7 +99,8 @@ public:
     void readAlgorithmSettings(QSettings &settings);
     void writeAlgorithmSettings(QSettings &settings);
     void loadSettingsFile(const QString &path);
-    void saveSettingsFile(const QString &path);
+    // True when the file was written.
+    bool saveSettingsFile(const QString &path);
     void restoreDefaultSettings();
     void clearStitchingData();
 
@@ -186,16 +186,14 @@ private:
     std::unique_ptr<QGraphicsScene> m_graphicsScene;
     std::shared_ptr<spdlog::logger> runLogger;
     bool m_running = false;
-    // Files this run wrote besides its log; match pictures are written by
-    // tasks.
-    mutable std::mutex m_writtenMutex;
+    // Files this run wrote besides its log, and those it could not write
+    // (each with why); match pictures are written by tasks.
+    mutable std::mutex m_filesMutex;
     mutable QStringList m_writtenFiles;
+    mutable QStringList m_unwrittenFiles;
 
     void noteUnwrittenFile(const QString &path, const QString &reason) const;
     void finishRunLog();
-    // Written by the run's tasks too.
-    mutable QMutex m_unwrittenLock;
-    mutable QStringList m_unwrittenFiles;
     QString m_logTarget;
     QString m_logTemporary;
     QString m_logFailure; // set by the logger's error handler

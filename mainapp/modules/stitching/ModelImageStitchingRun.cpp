@@ -1,7 +1,6 @@
 // The feature-based stitching run of ModelImageStitching: read, describe and
 // match every picture against the first, estimate each pair's homography
 // with our RANSAC, size the canvas in the first picture's frame and blend.
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -134,10 +133,11 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
     if (!guard.acquired())
         return tr("An image stitching run is already under way.");
     {
-        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        // A run reports and removes only its own.
+        std::lock_guard<std::mutex> lock(m_filesMutex);
         m_writtenFiles.clear();
+        m_unwrittenFiles.clear();
     }
-    takeUnwrittenFiles(); // a run reports only its own
     QString result;
     try {
         result = runStitching(imagePaths);
@@ -172,7 +172,7 @@ void ModelImageStitching::endFailedRun(const QString &failure)
     logInfo("Image stitching failed: " + QString(failure).replace('\n', ' '));
     QStringList written;
     {
-        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        std::lock_guard<std::mutex> lock(m_filesMutex);
         written.swap(m_writtenFiles);
     }
     for (const QString &path : written) {
@@ -183,7 +183,7 @@ void ModelImageStitching::endFailedRun(const QString &failure)
 
 void ModelImageStitching::noteWrittenFile(const QString &path) const
 {
-    std::lock_guard<std::mutex> lock(m_writtenMutex);
+    std::lock_guard<std::mutex> lock(m_filesMutex);
     m_writtenFiles << path;
 }
 
@@ -274,10 +274,7 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
         createRunLogger(baseName + "_Log.txt");
     if (m_saveSettings.getValue()) {
         const QString settingsFile = baseName + "_Settings.ini";
-        const QDateTime before = QFileInfo(settingsFile).lastModified();
-        saveSettingsFile(settingsFile);
-        const QFileInfo after(settingsFile);
-        if (after.exists() && after.lastModified() != before)
+        if (saveSettingsFile(settingsFile))
             noteWrittenFile(settingsFile);
         logInfo("Own Algo Settings Saved");
     }

@@ -1,15 +1,12 @@
 #include "modules/stitching/StitchingMemory.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
-#if defined(Q_OS_WIN)
-#define NOMINMAX
-#include <windows.h>
-#endif
+#include "Business/MarkerCanvas.h"
 
 namespace stitching {
 
@@ -19,27 +16,10 @@ AvailableMemoryFunction g_available;
 
 qint64 systemAvailableMemoryBytes()
 {
-#if defined(Q_OS_WIN)
-    MEMORYSTATUSEX status;
-    status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status))
+    const std::uint64_t available = availableProcessMemory();
+    if (available == std::numeric_limits<std::uint64_t>::max())
         return -1;
-    return static_cast<qint64>(status.ullAvailPhys);
-#else
-    // Linux: what can be allocated without swapping, page cache included.
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : meminfo.readAll().split('\n')) {
-        if (!line.startsWith("MemAvailable:"))
-            continue;
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        bool ok = false;
-        const qint64 kilobytes = fields.size() >= 2 ? fields[1].toLongLong(&ok) : 0;
-        return ok && kilobytes >= 0 ? kilobytes * 1024 : -1;
-    }
-    return -1;
-#endif
+    return qint64(std::min<std::uint64_t>(available, std::uint64_t(std::numeric_limits<qint64>::max())));
 }
 
 qint64 bytesOf(const cv::Mat &m) { return static_cast<qint64>(m.total() * m.elemSize()); }

@@ -12,9 +12,9 @@
 
 namespace stitching {
 
-// Bytes the machine can still give the process (free memory and what the
-// system can drop at once); negative when it cannot be told, which refuses
-// nothing.
+// Bytes the machine can still give the process (availableProcessMemory:
+// free memory and what the system can drop at once, within an address-space
+// limit); negative when it cannot be told, which refuses nothing.
 qint64 availableMemoryBytes();
 
 // Puts f in force in place of asking the system (an empty one restores
