@@ -135,41 +135,6 @@ void lineAndColumn(const QByteArray &bytes, int offset, qint64 *line, qint64 *co
     }
 }
 
-// Whether the text is a drawing this program's SVG export wrote: a root
-// with a view box and a length in an absolute unit, and a description that
-// ends with the export's mark. Such a file holds only what Qt's SVG
-// generator writes; its renderer would draw it again moved to the origin of
-// its view box, so it is read as it is.
-bool writtenByOwnExport(const std::vector<char> &buffer)
-{
-    QXmlStreamReader reader(QByteArray::fromRawData(buffer.data(), int(buffer.size() - 1)));
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    if (reader.tokenType() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("svg"))
-        return false;
-    const QXmlStreamAttributes root = reader.attributes();
-    const auto absolute = [&root](const char *name) {
-        const QString value = root.value(QLatin1String(name)).toString().trimmed();
-        static const QStringList units{"mm", "cm", "in", "pt", "pc"};
-        return value.size() >= 2 && units.contains(value.right(2));
-    };
-    if (!root.hasAttribute(QLatin1String("viewBox")) || !(absolute("width") || absolute("height")))
-        return false;
-    // The export writes its title and description first.
-    for (int children = 0; children < 3 && !reader.atEnd();) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            return false;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        ++children;
-        if (reader.name() == QLatin1String("desc"))
-            return reader.readElementText().endsWith(QLatin1String("SVG-Export"));
-        reader.skipCurrentElement();
-    }
-    return false;
-}
-
 // Frees what one failed load appended to the store and forgets the working
 // lists, so the next import hands over nothing foreign.
 void dropElementsMadeSince(SvgPendingStore &store, int points, int lines, int polygons, int splines)
@@ -301,11 +266,12 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     QStringList refused;
     QMap<QString, int> leftOut;
     try {
-        // The limits hold for the user's file whichever way it is read; with
-        // normalisation an unreadable input names no path (the copy's is empty).
+        // The limits hold for the user's file whichever way it is read. Our own
+        // export is read as it is: Qt's renderer would move it to the origin
+        // of its view box.
         std::vector<char> buffer = readFile(path, true);
         svgload::checkNesting(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
-        const bool drawnByQt = normalise && !writtenByOwnExport(buffer);
+        const bool drawnByQt = normalise && !svgload::writtenByOwnExport(buffer.data());
         if (drawnByQt) {
             std::vector<char>().swap(buffer);
             const QString source = normaliseSvg(path);

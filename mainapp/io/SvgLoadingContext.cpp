@@ -776,7 +776,28 @@ bool savedAtRealSize(const rapidxml_ns::xml_node<> *root)
     return absolute("width") || absolute("height");
 }
 
+const rapidxml_ns::xml_node<> *firstSvgElement(const rapidxml_ns::xml_document<> &doc)
+{
+    for (auto *node = doc.first_node(); node; node = node->next_sibling())
+        if (node->type() == rapidxml_ns::node_element && node->name_size() == 3 &&
+            std::strncmp(node->name(), "svg", 3) == 0)
+            return node;
+    return nullptr;
+}
+
 } // namespace
+
+bool writtenByOwnExport(char *text)
+{
+    rapidxml_ns::xml_document<> doc;
+    try {
+        doc.parse<rapidxml_ns::parse_non_destructive>(text);
+    } catch (const std::exception &) {
+        return false;
+    }
+    const auto *root = firstSvgElement(doc);
+    return root && savedAtRealSize(root);
+}
 
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
                       QMap<QString, int> *leftOut, bool drawnByQt)
@@ -785,14 +806,7 @@ bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, in
     checkNesting(buffer, size, maxDepth);
     rapidxml_ns::xml_document<> doc;
     doc.parse<0>(buffer);
-    rapidxml_ns::xml_node<> *root = nullptr;
-    for (auto *node = doc.first_node(); node; node = node->next_sibling()) {
-        if (node->type() == rapidxml_ns::node_element && node->name_size() == 3 &&
-            std::strncmp(node->name(), "svg", 3) == 0) {
-            root = node;
-            break;
-        }
-    }
+    auto *root = const_cast<rapidxml_ns::xml_node<> *>(firstSvgElement(doc));
     if (!root)
         return false;
     if (drawnByQt)

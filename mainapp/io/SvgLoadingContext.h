@@ -15,6 +15,12 @@ int nestingDepth(const char *text, std::size_t size, int stopAbove);
 // Throws std::runtime_error naming the limit when the text nests deeper than maxDepth.
 void checkNesting(const char *text, std::size_t size, int maxDepth);
 
+// Whether the zero-terminated text is a drawing this program's SVG export
+// wrote at a real size (a view box, a width or height in an absolute unit,
+// the export's description); parsed without changing the text. False for
+// text that does not parse.
+bool writtenByOwnExport(char *text);
+
 // Parses the zero-terminated buffer of size bytes in place, finds the first
 // top-level element named exactly "svg" and walks it with the loading
 // context; the points, lines, polygons and splines it makes go to the store
