@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QSettings>
 #include <QStyle>
 #include <QTabBar>
@@ -73,11 +72,8 @@ public:
 
     void follow(QTabBar *bar)
     {
-        if (!m_followed.contains(bar)) {
-            m_followed.insert(bar);
-            bar->installEventFilter(this);
-            connect(bar, &QObject::destroyed, this, [this, bar] { m_followed.remove(bar); });
-        }
+        // Installing again only moves the filter to the front.
+        bar->installEventFilter(this);
         fit(bar);
     }
 
@@ -145,7 +141,6 @@ private:
     qreal m_fullSize;
     QTabBar m_probe;
     QHash<QString, QVector<int>> m_lengths;
-    QSet<QTabBar *> m_followed;
 };
 
 // The width of the side dock area that holds `dock`: the dock's, and that

@@ -304,26 +304,26 @@ public:
         hasStraightSegment = false;
     }
 
+    void emitLine(VxGraphicsElementPoint *first, VxGraphicsElementPoint *last)
+    {
+        const ResolvedPaint r = resolvedPaint();
+        m_store.loadedLines.append(
+            new VxGraphicsElementLine(first, last, true, r.color, r.thickness, QString(), QString()));
+    }
+
     void path_exit()
     {
         if (skipped())
             return;
         if (elementKind == ElementKind::Line) {
-            if (m_store.lineEndPoints.size() >= 2) {
-                const ResolvedPaint r = resolvedPaint();
-                auto *line = new VxGraphicsElementLine(m_store.lineEndPoints.first(), m_store.lineEndPoints.last(), true,
-                                                       r.color, r.thickness, QString(), QString());
-                m_store.loadedLines.append(line);
-            }
+            if (m_store.lineEndPoints.size() >= 2)
+                emitLine(m_store.lineEndPoints.first(), m_store.lineEndPoints.last());
             m_store.lineEndPoints.clear();
         } else if (elementKind == ElementKind::Path) {
             // A polyline of two points is a line (this program writes its
             // lines that way).
             if (polylineElement && m_store.openPolygonPoints.size() == 2) {
-                const ResolvedPaint r = resolvedPaint();
-                m_store.loadedLines.append(new VxGraphicsElementLine(m_store.openPolygonPoints.first(),
-                                                                     m_store.openPolygonPoints.last(), true, r.color,
-                                                                     r.thickness, QString(), QString()));
+                emitLine(m_store.openPolygonPoints.first(), m_store.openPolygonPoints.last());
             } else {
                 emitOpenPolygon();
             }

@@ -62,9 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     VX_FUZZ_CHECK(reread.refused.isEmpty(), "what the program writes it reads");
     VX_FUZZ_CHECK(reread.values.keys() == read.values.keys(), "what is written keeps every key");
     const QByteArray rewritten = vx::settingsText(reread.values);
-    VX_FUZZ_CHECK(sameValues(vx::readSettingsText(rewritten).values, reread.values),
-                  "values written once read back the same");
-    VX_FUZZ_CHECK(vx::settingsText(vx::readSettingsText(rewritten).values) == rewritten,
-                  "text written once is written again unchanged");
+    const vx::SettingsText again = vx::readSettingsText(rewritten);
+    VX_FUZZ_CHECK(sameValues(again.values, reread.values), "values written once read back the same");
+    VX_FUZZ_CHECK(vx::settingsText(again.values) == rewritten, "text written once is written again unchanged");
     return 0;
 }

@@ -145,8 +145,8 @@ Values stitchingValues(const ModelImageStitching &m)
 Values markerValues(const ModelArucoMarkerIS &m)
 {
     return {{"marker input option", double(m.getImageStitchingInputOption()), 0, 3},
-            {"canvas width", double(m.getStitchedImageWidth()), 0, 32767},
-            {"canvas height", double(m.getStitchedImageHeight()), 0, 32767},
+            {"canvas width", double(m.getStitchedImageWidth()), 0, ModelArucoMarkerTemplate::kLargestCanvasSide},
+            {"canvas height", double(m.getStitchedImageHeight()), 0, ModelArucoMarkerTemplate::kLargestCanvasSide},
             {"frames skipped", double(m.getVideoFrameSkipBy()), 0, 1000},
             {"capture size", double(m.getVideoCaptureSizePx()), 0, 1000},
             {"alpha", m.getAlphaValue(), 0, 1},

@@ -53,6 +53,27 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray num(double value, int decimals = 2) { return QByteArray::number(value, 'f', decimals); }
 
+QByteArray encode(const char *suffix, const cv::Mat &m, const std::vector<int> &parameters = {})
+{
+    std::vector<uchar> bytes;
+    if (!cv::imencode(suffix, m, bytes, parameters)) {
+        std::fprintf(stderr, "make_seeds: cannot encode %s\n", suffix);
+        g_failed = true;
+    }
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+// Sensor noise of the given spread, the same for the same seed.
+void addNoise(cv::Mat &m, double sigma, std::uint64_t seed)
+{
+    cv::Mat noise(m.size(), CV_16SC(m.channels()));
+    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, 0, sigma);
+    cv::Mat wide;
+    m.convertTo(wide, noise.type());
+    wide += noise;
+    wide.convertTo(m, m.type());
+}
+
 // ---------------------------------------------------------------- drawings
 
 const char *const kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
@@ -349,11 +370,8 @@ QByteArray dataUriImage()
         for (int x = 0; x < tile.cols; ++x)
             tile.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(8 * x), uchar(10 * y), uchar(128 + 4 * (x - y)));
     cv::circle(tile, {16, 12}, 7, cv::Scalar(20, 20, 20), cv::FILLED);
-    std::vector<uchar> png, jpg;
-    cv::imencode(".png", tile, png);
-    cv::imencode(".jpg", tile, jpg, {cv::IMWRITE_JPEG_QUALITY, 80});
-    const QByteArray png64 = QByteArray(reinterpret_cast<const char *>(png.data()), int(png.size())).toBase64();
-    const QByteArray jpg64 = QByteArray(reinterpret_cast<const char *>(jpg.data()), int(jpg.size())).toBase64();
+    const QByteArray png64 = encode(".png", tile).toBase64();
+    const QByteArray jpg64 = encode(".jpg", tile, {cv::IMWRITE_JPEG_QUALITY, 80}).toBase64();
     // The base64 text in lines, as editors write it.
     QByteArray wrapped;
     for (int i = 0; i < png64.size(); i += 76)
@@ -412,7 +430,7 @@ QByteArray styleClasses()
 
 QByteArray doctypeAndTransforms()
 {
-    QByteArray s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    QByteArray s = QByteArray(kXmlDeclaration) +
                    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\"\n"
                    "  \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
                    "<?xml-stylesheet type=\"text/css\" href=\"parts.css\"?>\n"
@@ -555,12 +573,7 @@ cv::Mat scene(cv::Size size, std::uint64_t seed)
             cv::fillConvexPoly(m, polygon, colour, cv::LINE_AA);
         }
     }
-    cv::Mat noise(size, CV_16SC3);
-    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, 0, 7);
-    cv::Mat shaded;
-    m.convertTo(shaded, CV_16SC3);
-    shaded += noise;
-    shaded.convertTo(m, CV_8UC3);
+    addNoise(m, 7, seed);
     cv::GaussianBlur(m, m, cv::Size(3, 3), 0.7);
     return m;
 }
@@ -591,24 +604,10 @@ cv::Mat page(cv::Size size)
     cv::line(m, cv::Point(8, y - 8), cv::Point(size.width - 8, y - 8), cv::Scalar(40), 1);
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(size.width / 2.f, size.height / 2.f), 0.8, 1.0);
     cv::warpAffine(m, m, turn, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(228));
-    cv::Mat noise(size, CV_16SC1);
-    cv::RNG(3).fill(noise, cv::RNG::NORMAL, 0, 6);
-    cv::Mat grey;
-    m.convertTo(grey, CV_16SC1);
-    grey += noise;
-    grey.convertTo(m, CV_8UC1);
+    addNoise(m, 6, 3);
     return m;
 }
 
-QByteArray encode(const char *suffix, const cv::Mat &m, const std::vector<int> &parameters = {})
-{
-    std::vector<uchar> bytes;
-    if (!cv::imencode(suffix, m, bytes, parameters)) {
-        std::fprintf(stderr, "make_seeds: cannot encode %s\n", suffix);
-        g_failed = true;
-    }
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-}
 
 // Written by Qt, which stores an 8-bit picture with a colour table.
 QByteArray indexed(const cv::Mat &bgr, const char *format)
