@@ -41,6 +41,21 @@ inline QSize mainViewSize() { return QSize(1460, 906); }
 // on the left, tool bars above).
 inline QPoint mainViewportOffset() { return QPoint(458, 110); }
 
+// Runs the event loop until nothing is pending (at most 30 s); false when
+// something still was.
+inline bool waitUntilIdle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher || !dispatcher->hasPendingEvents())
+            return true;
+    }
+    return false;
+}
+
 // Counts the paints a widget finished.
 class PaintCounter : public QObject {
 public:
@@ -64,20 +79,7 @@ public:
     // As waitForPaint, then runs the event loop until nothing is pending,
     // so a paint that the first one scheduled is waited for too (at most
     // 30 s in all); false when either did not happen.
-    bool waitForIdle()
-    {
-        if (!waitForPaint())
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            QCoreApplication::processEvents();
-            QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-            if (!dispatcher || !dispatcher->hasPendingEvents())
-                return true;
-        }
-        return false;
-    }
+    bool waitForIdle() { return waitForPaint() && waitUntilIdle(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -94,7 +96,8 @@ private:
 
 // Shows a view at the main view's size, with its viewport at the main
 // view's offset inside a window of its own, and waits until it is on
-// screen. The window goes once the view is destroyed (it never owns the view).
+// screen. The window is the view's parent and goes (deleteLater) once the
+// view is destroyed: never delete the window first.
 inline void showLikeMainView(QGraphicsView &view)
 {
     auto *window = new QWidget;

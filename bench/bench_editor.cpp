@@ -105,7 +105,7 @@ struct EditorInPipeline {
     void settle()
     {
         if (paints)
-            paints->waitForPaint();
+            paints->waitForIdle();
         else
             QCoreApplication::processEvents();
     }
@@ -289,11 +289,7 @@ struct Side {
         return seconds;
     }
     // Whatever the last step left to do, painting included.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void settle() { vxbench::waitUntilIdle(); }
 };
 
 // A point item the mouse hits at its own centre in the view (not covered by another item).

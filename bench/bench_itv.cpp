@@ -191,14 +191,13 @@ const ProcessFiles &files()
 
 // A run counts only when the program ended with status 0 and wrote its
 // output: a peer that fails at once would otherwise look fast.
+// The first failure seen; empty while none.
 struct RunCheck {
-    bool ok = true;
     std::string failure;
     void fail(const std::string &what)
     {
-        if (ok)
+        if (failure.empty())
             failure = what;
-        ok = false;
     }
 };
 
@@ -286,7 +285,6 @@ void processes(benchmark::State &state, const char *bitmap, const char *itvInput
     const std::string itvSvg = f.path("itv.svg");
     const std::string potraceSvg = f.path("potrace.svg");
     const std::string itvSays = f.path("itv-says.txt");
-    const std::string potraceSays = f.path("potrace-says.txt");
     const std::vector<std::string> itv{f.itv, "--input", f.path(itvInput), "--colormode", "bw", "--hierarchical", "stacked",
                                        "--filter_speckle", "4", "--color_precision", "6", "--gradient_step", "16",
                                        "--mode", "spline", "--corner_threshold", "60", "--segment_length", "3.5",
@@ -311,30 +309,20 @@ void processes(benchmark::State &state, const char *bitmap, const char *itvInput
         if (!wroteSvg(potraceSvg))
             peerCheck.fail("potrace wrote no SVG");
     };
-    if (png) {
-        const std::vector<std::string> decoder{VX_PNG_TO_PBM_PROGRAM, f.path(itvInput)};
-        vxbench::compare(
-            state, [&] { runItv(); },
-            [&] {
-                std::remove(potraceSvg.c_str());
-                if (!runPipeline(decoder, potrace))
-                    peerCheck.fail("the decoder or potrace did not exit with status 0");
-            });
-    } else {
-        vxbench::compare(
-            state, [&] { runItv(); },
-            [&] {
-                std::remove(potraceSvg.c_str());
-                if (!runProcess(potrace, potraceSays))
-                    peerCheck.fail("potrace did not exit with status 0");
-            });
-    }
+    // A PNG reaches potrace through a decoder in a pipe, as potrace reads no PNG.
+    const std::vector<std::string> decoder{VX_PNG_TO_PBM_PROGRAM, f.path(itvInput)};
+    const auto runPeer = [&] {
+        std::remove(potraceSvg.c_str());
+        if (!(png ? runPipeline(decoder, potrace) : runProcess(potrace, "/dev/null")))
+            peerCheck.fail(png ? "the decoder or potrace did not exit with status 0" : "potrace did not exit with status 0");
+    };
+    vxbench::compare(state, runItv, runPeer);
     // The last run of each, outside the timing.
     checkItv();
     checkPeer();
-    if (!itvCheck.ok)
+    if (!itvCheck.failure.empty())
         state.SkipWithError(itvCheck.failure.c_str());
-    else if (!peerCheck.ok)
+    else if (!peerCheck.failure.empty())
         state.SkipWithError(peerCheck.failure.c_str());
 }
 

@@ -126,8 +126,11 @@ void BM_PaintMainView(benchmark::State &state)
     bare.view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
     bare.view.fitInView(r, Qt::KeepAspectRatio);
     bare.view.viewport()->repaint();
-    paints.waitForIdle();
-    barePaints.waitForIdle();
+    // Both painted just now (repaint is synchronous): only what that left.
+    if (!vxbench::waitUntilIdle()) {
+        state.SkipWithError("the views did not become idle after their first paint");
+        return;
+    }
     const quint64 fallbacksBefore = VxGraphicsItemPointSprite::fallbacks();
     bool idle = true;
     vxbench::compare(
