@@ -1,7 +1,8 @@
 #pragma once
-// Names under which every part of Velorix keeps its settings. QSettings is
-// not copyable, so callers construct it in place:
-//   QSettings settings(vx::kOrganisation, vx::kApplication);
+// Names under which every part of Velorix keeps its settings. Settings are
+// not copyable, so callers construct them in place, always through our own
+// reader (drawing/ProgramSettings.h), never a plain QSettings:
+//   vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
 
 namespace vx {
 constexpr const char *kOrganisation = "BRELTAQ";

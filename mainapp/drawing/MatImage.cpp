@@ -9,6 +9,20 @@
 
 namespace vx {
 
+cv::Mat asBgr(const cv::Mat &image)
+{
+    if (image.empty() || image.channels() == 3)
+        return image;
+    cv::Mat out;
+    if (image.channels() == 1)
+        cv::cvtColor(image, out, cv::COLOR_GRAY2BGR);
+    else if (image.channels() == 4)
+        cv::cvtColor(image, out, cv::COLOR_BGRA2BGR);
+    else
+        return image;
+    return out;
+}
+
 cv::Mat toEightBitPerChannel(const cv::Mat &mat)
 {
     if (mat.empty() || mat.depth() == CV_8U)

@@ -20,6 +20,11 @@ namespace vx {
 // lies within it, else stretched from the lowest to the highest value.
 cv::Mat toEightBitPerChannel(const cv::Mat &mat);
 
+// The matrix with three channels, as the pipeline, the files and the marker
+// canvas take colour: one channel made grey colour, four without alpha;
+// three (or any other count) returned as it is (shared).
+cv::Mat asBgr(const cv::Mat &image);
+
 // The name patterns of every picture file the program decodes (OpenCV's
 // readers of this build, by content: 8- and 16-bit PNG and TIFF from
 // scanners, JPEG and its .jfif name, BMP, WebP, JPEG 2000, netpbm, Sun

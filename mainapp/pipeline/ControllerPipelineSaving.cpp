@@ -49,18 +49,7 @@ bool ControllerPipeline::writeRasterImage(const QString &path, QString *failure)
         qWarning() << "ControllerPipeline: encoding" << path << "failed:" << e.what();
         return false;
     }
-    vx::TargetSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *failure = file.errorString();
-        return false;
-    }
-    const auto size = static_cast<qint64>(encoded.size());
-    if (file.write(reinterpret_cast<const char *>(encoded.data()), size) != size || !file.commit()) {
-        *failure = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return vx::writeFileWhole(path, reinterpret_cast<const char *>(encoded.data()), qint64(encoded.size()), failure);
 }
 
 void ControllerPipeline::showSaveFailure(const QString &path, const QString &reason) const

@@ -115,11 +115,7 @@ bool BusinessArucoMarkerIS::warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, c
         return false;
     }
     if (frame.type() != canvas.type()) {
-        cv::Mat converted;
-        if (frame.type() == CV_8UC1)
-            cv::cvtColor(frame, converted, cv::COLOR_GRAY2BGR);
-        else if (frame.type() == CV_8UC4)
-            cv::cvtColor(frame, converted, cv::COLOR_BGRA2BGR);
+        const cv::Mat converted = vx::asBgr(frame);
         if (converted.type() != canvas.type()) {
             qWarning("Marker stitching: a frame of a pixel type the canvas cannot take was skipped");
             return false;
@@ -293,11 +289,7 @@ void BusinessArucoMarkerIS::runImageStitching()
                 continue;
             // Detection and the canvas take 8-bit colour, as a still picture
             // is read: deep frames scaled, grey and alpha frames made colour.
-            frame = vx::toEightBitPerChannel(frame);
-            if (frame.channels() == 1)
-                cv::cvtColor(frame, frame, cv::COLOR_GRAY2BGR);
-            else if (frame.channels() == 4)
-                cv::cvtColor(frame, frame, cv::COLOR_BGRA2BGR);
+            frame = vx::asBgr(vx::toEightBitPerChannel(frame));
             ++processedFrames;
             cv::Mat &mask = masks[{frame.cols, frame.rows}];
             if (mask.empty())

@@ -23,20 +23,6 @@ using markerscontroller::kWhite;
 
 namespace markerscontroller {
 
-cv::Mat asBgr(const cv::Mat &image)
-{
-    if (image.empty() || image.channels() == 3)
-        return image;
-    cv::Mat out;
-    if (image.channels() == 1)
-        cv::cvtColor(image, out, cv::COLOR_GRAY2BGR);
-    else if (image.channels() == 4)
-        cv::cvtColor(image, out, cv::COLOR_BGRA2BGR);
-    else
-        return image;
-    return out;
-}
-
 } // namespace markerscontroller
 
 bool ControllerArucoMarkerIS::saveStitchedImage()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <opencv2/core.hpp>
 
+#include "drawing/MatImage.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
 
 namespace markerscontroller {
@@ -18,8 +19,8 @@ constexpr const char *kTemplateIdKey = "selectedTemplateObjectId";
 const cv::Scalar kWhite(255, 255, 255);
 const cv::Scalar kBlack(0, 0, 0);
 
-// A picture the pipeline and the files can take: 8-bit, three channels.
-cv::Mat asBgr(const cv::Mat &image);
+// A picture the pipeline and the files can take: three channels.
+using vx::asBgr;
 
 // The cameras the platform lists (through the seam).
 QList<QCameraInfo> listCameras();
