@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
@@ -87,6 +92,24 @@ bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *fai
                         .arg("." + suffix, QString::fromLocal8Bit(e.what())));
     }
     return writeFileWhole(path, reinterpret_cast<const char *>(encoded.data()), qint64(encoded.size()), failure);
+}
+
+QString unusedNameBeside(const QString &path)
+{
+    QString name;
+    do {
+        name = path + "." + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+    } while (QFileInfo(name).exists() || QFileInfo(name).isSymLink());
+    return name;
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *reason)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 QString writeFailureText(const QString &path, const QString &reason)

@@ -39,6 +39,16 @@ bool writeFileWhole(const QString &path, const char *data, qint64 size, QString 
 bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *failure,
                        const QString &format = QString());
 
+// A name beside path that no file (or link) holds now: path, a dot and a
+// few random letters; for a file written first and renamed over path.
+QString unusedNameBeside(const QString &path);
+
+// rename(2): replaces `to` in one step (QFile::rename does not replace, and
+// falls back to copying, which opens the file and blocks on a pipe; the
+// settings check, which cannot link this, has the same call). False
+// with the system's reason in *reason.
+bool replaceFile(const QString &from, const QString &to, QString *reason = nullptr);
+
 // "The file "<path>" could not be written: <reason>", for message boxes.
 QString writeFailureText(const QString &path, const QString &reason);
 

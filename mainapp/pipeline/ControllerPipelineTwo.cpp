@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,12 +30,7 @@ struct PendingFile {
     QString target;
     QString temporary;
     bool renamed = false;
-    explicit PendingFile(const QString &path) : target(path)
-    {
-        do {
-            temporary = path + "." + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
-        } while (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink());
-    }
+    explicit PendingFile(const QString &path) : target(path), temporary(vx::unusedNameBeside(path)) {}
     ~PendingFile()
     {
         if (!renamed)
@@ -124,11 +118,9 @@ bool ControllerPipelineTwo::executePipeline(cv::Mat image, QString folder, QStri
         return false;
     }
     for (PendingFile *file : {&dxf, &gcode}) {
-        // rename(2) replaces the target in one step; QFile::rename would not
-        // replace it at all.
-        if (std::rename(QFile::encodeName(file->temporary).constData(), QFile::encodeName(file->target).constData()) !=
-            0)
-            return fail(vx::writeFailureText(file->target, QString::fromLocal8Bit(std::strerror(errno))));
+        QString reason;
+        if (!vx::replaceFile(file->temporary, file->target, &reason))
+            return fail(vx::writeFailureText(file->target, reason));
         file->renamed = true;
     }
     return true;

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QRegularExpression>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <cerrno>
 #include <cmath>
@@ -346,10 +345,7 @@ void ModelImageStitching::createRunLogger(const QString &path)
         noteUnwrittenFile(path, refusal);
         return;
     }
-    QString temporary;
-    do {
-        temporary = path + "." + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
-    } while (QFileInfo(temporary).exists() || QFileInfo(temporary).isSymLink());
+    const QString temporary = vx::unusedNameBeside(path);
     try {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(QFile::encodeName(temporary).toStdString(), true);
         auto logger = std::make_shared<spdlog::logger>("Velorix_Image_Stitching", std::move(sink));
@@ -391,9 +387,8 @@ void ModelImageStitching::finishRunLog()
     const QString temporary = std::exchange(m_logTemporary, QString());
     const QString target = std::exchange(m_logTarget, QString());
     QString failure = std::exchange(m_logFailure, QString());
-    if (failure.isEmpty() &&
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        failure = QString::fromLocal8Bit(std::strerror(errno));
+    if (failure.isEmpty())
+        vx::replaceFile(temporary, target, &failure);
     if (failure.isEmpty())
         return;
     QFile::remove(temporary);
