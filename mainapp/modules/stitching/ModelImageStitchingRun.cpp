@@ -300,8 +300,7 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
         }
     }
     // The feature step is the run's peak, far above the pictures themselves.
-    const qint64 held = heldBytes();
-    const QString tooLarge = stitching::memoryRefusal(held, stitching::featureStepBytes(colorImages, grayImages) - held);
+    const QString tooLarge = stitching::memoryRefusal(heldBytes(), stitching::featureStepExtraBytes(colorImages));
     if (!tooLarge.isEmpty())
         return tr("Failed to stitch images.") + "\n" + tooLarge;
 

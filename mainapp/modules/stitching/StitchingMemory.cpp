@@ -22,8 +22,6 @@ qint64 systemAvailableMemoryBytes()
     return qint64(std::min<std::uint64_t>(available, std::uint64_t(std::numeric_limits<qint64>::max())));
 }
 
-qint64 bytesOf(const cv::Mat &m) { return static_cast<qint64>(m.total() * m.elemSize()); }
-
 QString sizeText(qint64 bytes)
 {
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
@@ -47,19 +45,15 @@ AvailableMemoryFunction setAvailableMemoryFunction(AvailableMemoryFunction f)
     return f;
 }
 
-qint64 featureStepBytes(const std::vector<cv::Mat> &colorImages, const std::vector<cv::Mat> &grayImages)
+qint64 featureStepExtraBytes(const std::vector<cv::Mat> &colorImages)
 {
-    qint64 held = 0;
     qint64 largest = 0;
     qint64 pixels = 0;
     for (const cv::Mat &m : colorImages) {
-        held += bytesOf(m);
         largest = std::max<qint64>(largest, static_cast<qint64>(m.total()));
         pixels += static_cast<qint64>(m.total());
     }
-    for (const cv::Mat &m : grayImages)
-        held += bytesOf(m);
-    return held + largest * kFeatureBytesPerPixel + pixels * kKeyPointBytesPerPixel;
+    return largest * kFeatureBytesPerPixel + pixels * kKeyPointBytesPerPixel;
 }
 
 qint64 blendBytes(cv::Size canvas, const std::vector<cv::Mat> &colorImages, bool twoBands)

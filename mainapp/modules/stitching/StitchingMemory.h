@@ -30,9 +30,9 @@ constexpr qint64 kFeatureBytesPerPixel = 230;
 // (textured photographs: about one key point per 100 pixels, 540 bytes each).
 constexpr qint64 kKeyPointBytesPerPixel = 6;
 
-// Peak of the run from its decoded pictures (colour and grey, held for the
-// whole run) to the end of the feature step.
-qint64 featureStepBytes(const std::vector<cv::Mat> &colorImages, const std::vector<cv::Mat> &grayImages);
+// What the feature step takes on top of the decoded pictures the run holds:
+// the scale space of the largest picture and every picture's key points.
+qint64 featureStepExtraBytes(const std::vector<cv::Mat> &colorImages);
 // Bytes the blend allocates: the canvas (and, with two bands, the two band
 // canvases and every picture's two bands).
 qint64 blendBytes(cv::Size canvas, const std::vector<cv::Mat> &colorImages, bool twoBands);
