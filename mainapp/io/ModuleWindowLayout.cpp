@@ -169,6 +169,36 @@ int neededScrollAreaWidth(const QScrollArea *area)
     return area->widget()->sizeHint().width() + 2 * area->frameWidth() + scrollBar;
 }
 
+// Rows of the top area's tool bars for a window `width` wide: the bars, row
+// by row and left to right as laid out (bars not laid out yet keep the order
+// they were made in), start a new row where the next would not fit; with
+// keepBreaks rows already broken stay so, else rows that now fit beside
+// each other are joined again.
+void layOutTopToolBarRows(QMainWindow *window, int width, bool keepBreaks)
+{
+    QList<QToolBar *> bars;
+    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        if (window->toolBarArea(bar) == Qt::TopToolBarArea && !bar->isFloating())
+            bars << bar;
+    std::stable_sort(bars.begin(), bars.end(), [](const QToolBar *a, const QToolBar *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    int used = 0;
+    for (QToolBar *bar : bars) {
+        // Hidden ones count too: a window may show them later.
+        const int needed = bar->sizeHint().width();
+        const bool broken = window->toolBarBreak(bar);
+        const bool newRow = used > 0 && ((keepBreaks && broken) || used + needed > width);
+        if (newRow && !broken)
+            window->insertToolBarBreak(bar);
+        else if (!newRow && broken && !keepBreaks)
+            window->removeToolBarBreak(bar);
+        if (newRow)
+            used = 0;
+        used += needed;
+    }
+}
+
 // Fits a window at its first show: only then have the widgets their final
 // sizes (a combo box measures its items when first shown, and the window's
 // own start-up may still show or hide parts before).
@@ -248,53 +278,14 @@ void fitModuleWindowToFirstSize(QMainWindow *window, const char *application)
         window->installEventFilter(new FirstShowFit(window));
 }
 
-void wrapTopToolBars(QMainWindow *window, int width)
-{
-    int used = 0;
-    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly)) {
-        // Hidden ones count too: a window may show them later.
-        if (window->toolBarArea(bar) != Qt::TopToolBarArea)
-            continue;
-        const int needed = bar->sizeHint().width();
-        if (used > 0 && (window->toolBarBreak(bar) || used + needed > width)) {
-            if (!window->toolBarBreak(bar))
-                window->insertToolBarBreak(bar);
-            used = 0;
-        }
-        used += needed;
-    }
-}
+void wrapTopToolBars(QMainWindow *window, int width) { layOutTopToolBarRows(window, width, true); }
 
 void keepTopToolBarsWrapped(QMainWindow *window)
 {
     window->installEventFilter(new ToolBarRows(window));
 }
 
-void rewrapTopToolBars(QMainWindow *window, int width)
-{
-    QList<QToolBar *> bars;
-    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
-        if (window->toolBarArea(bar) == Qt::TopToolBarArea && !bar->isFloating())
-            bars << bar;
-    // Row by row, left to right, as the user may have rearranged them (bars
-    // not laid out yet keep the order they were made in).
-    std::stable_sort(bars.begin(), bars.end(), [](const QToolBar *a, const QToolBar *b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-    });
-    int used = 0;
-    for (QToolBar *bar : bars) {
-        // Hidden ones count too: a window may show them later.
-        const int needed = bar->sizeHint().width();
-        const bool newRow = used > 0 && used + needed > width;
-        if (newRow && !window->toolBarBreak(bar))
-            window->insertToolBarBreak(bar);
-        else if (!newRow && window->toolBarBreak(bar))
-            window->removeToolBarBreak(bar);
-        if (newRow)
-            used = 0;
-        used += needed;
-    }
-}
+void rewrapTopToolBars(QMainWindow *window, int width) { layOutTopToolBarRows(window, width, false); }
 
 void widenScrollAreaDocks(QMainWindow *window)
 {
