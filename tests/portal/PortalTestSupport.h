@@ -35,6 +35,17 @@ struct PortalRig {
         open();
         QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 1, 3000);
     }
+    // Connects to a Grbl with homing enabled that starts in its alarm (not
+    // homed) and waits for that state; a homing cycle lasts homingMs.
+    void connectUnhomed(int homingMs)
+    {
+        emulator.setHomingEnabled(true);
+        emulator.setState("Alarm");
+        emulator.setMotionMs(homingMs);
+        create();
+        open();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 2, 3000);
+    }
     // Asks for the connection and waits until the device answered as Grbl.
     void open()
     {

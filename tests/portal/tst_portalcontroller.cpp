@@ -597,12 +597,7 @@ private slots:
     void reportsFromBeforeHomingDoNotCount()
     {
         PortalRig rig;
-        rig.emulator.setHomingEnabled(true);
-        rig.emulator.setState("Alarm");
-        rig.emulator.setMotionMs(300); // the homing cycle's length
-        rig.create();
-        rig.open();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 3000);
+        rig.connectUnhomed(300);
         rig.emulator.holdNextReportUntilLine("$H");
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.isHoldingReport(); }, 2000));
         QList<int> states;
@@ -676,12 +671,7 @@ private slots:
     void disconnectWhileHomingStillSleeps()
     {
         PortalRig rig;
-        rig.emulator.setHomingEnabled(true);
-        rig.emulator.setState("Alarm");
-        rig.emulator.setMotionMs(600); // the homing cycle's length
-        rig.create();
-        rig.open();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 3000);
+        rig.connectUnhomed(600);
         rig.controller->home();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 2000));
         rig.controller->setStartSerialPortConnection(false);
