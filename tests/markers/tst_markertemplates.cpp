@@ -227,17 +227,24 @@ void TestMarkerTemplates::waitingShown()
     bool busy = false;
     bool respondedWhileWaiting = false;
     QString status;
-    QTimer::singleShot(200, [&] {
+    // Probes once the silent backend has been asked and the window is up,
+    // however long the machine takes to get there.
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ViewArucoMarkerIS *window = openWindow();
+        if (asked.loadAcquire() == 0 || !window)
+            return;
+        probe.stop();
         busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        if (ViewArucoMarkerIS *window = openWindow()) {
-            status = window->statusBar()->currentMessage();
-            // A click reaches the window: a second reload is refused.
-            if (auto *button = window->findChild<QPushButton *>("pushButton_load_templates"))
-                QTest::mouseClick(button, Qt::LeftButton);
-            respondedWhileWaiting = asked.loadAcquire() == 1;
-        }
+        status = window->statusBar()->currentMessage();
+        // A click reaches the window: a second reload is refused.
+        if (auto *button = window->findChild<QPushButton *>("pushButton_load_templates"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        respondedWhileWaiting = asked.loadAcquire() == 1;
         answer.release();
     });
+    probe.start();
     ControllerArucoMarkerIS::setTemplateLoader(loader);
     if (!reload) {
         rig.create();
