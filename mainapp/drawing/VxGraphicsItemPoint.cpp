@@ -133,10 +133,11 @@ void VxGraphicsItemPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     applyRightButtonSelection(this, event);
     if (event->button() == Qt::LeftButton && m_moved) {
-        // One undo snapshot per drag.
-        m_moved = false;
+        // One undo snapshot per drag. The owner may move the item once more
+        // (onto an arc) before it takes the snapshot: that is no new drag.
         if (m_point)
             m_point->notifyOwner();
+        m_moved = false;
     }
     QGraphicsEllipseItem::mouseReleaseEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "drawing/VxGraphicsElement.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
@@ -83,45 +84,34 @@ VxGraphicsElementSet ElementSetSnapshot::restoreOver(const VxGraphicsElementSet 
 {
     VxGraphicsElementSet set;
     set.reserve(m_elements.size());
-    QVector<VxGraphicsElement *> fresh;
     for (const ElementSnapshot::Ptr &copy : m_elements) {
         VxGraphicsElement *current = live.value(copy->getId(), nullptr);
         if (current && copy->matches(*current)) {
             set.insert(current->getId(), current);
         } else if (VxGraphicsElement *e = copy->restore()) {
             set.insert(e->getId(), e);
-            fresh.append(e);
         }
     }
     for (VxGraphicsElement *e : live)
         if (e && set.value(e->getId(), nullptr) != e)
             dropped.append(e);
-    // References are mutual: a fresh element's partners name it, and so do
-    // the partners of a dropped one.
-    for (VxGraphicsElement *e : qAsConst(fresh)) {
+    // Every reference names the element of its identifier in the new set:
+    // a fresh element's references, its partners' references to the element
+    // it replaces, and whatever still named a dropped element (which is
+    // freed later, so nothing may keep pointing at it). Read first, so that
+    // hashes shared with the snapshot are copied only where they change.
+    QVarLengthArray<VxElementReferences::Entry, 8> changes;
+    for (VxGraphicsElement *e : qAsConst(set)) {
         VxElementReferences &references = e->getReferencedElements();
-        for (auto ref = references.begin(); ref != references.end(); ++ref) {
+        const VxElementReferences &reading = references;
+        changes.clear();
+        for (auto ref = reading.cbegin(); ref != reading.cend(); ++ref) {
             VxGraphicsElement *partner = set.value(ref.key(), nullptr);
-            ref.value() = partner;
-            if (partner) {
-                VxElementReferences &back = partner->getReferencedElements();
-                auto it = back.find(e->getId());
-                if (it != back.end())
-                    it.value() = e;
-            }
+            if (ref.value() != partner)
+                changes.append({ref.key(), partner});
         }
-    }
-    for (VxGraphicsElement *gone : qAsConst(dropped)) {
-        const VxElementReferences &references = gone->getReferencedElements();
-        for (auto ref = references.constBegin(); ref != references.constEnd(); ++ref) {
-            VxGraphicsElement *partner = set.value(ref.key(), nullptr);
-            if (!partner)
-                continue;
-            VxElementReferences &back = partner->getReferencedElements();
-            auto it = back.find(gone->getId());
-            if (it != back.end())
-                it.value() = set.value(gone->getId(), nullptr);
-        }
+        for (const VxElementReferences::Entry &change : qAsConst(changes))
+            references.insert(change.key, change.value);
     }
     return set;
 }

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "drawing/VxGraphicsElement.h"
@@ -97,6 +98,8 @@ void OpVecToVec::createMemento()
     // restore of it): what did not change shares that snapshot's copies.
     const Snapshot *previous = undoMementos.isEmpty() ? nullptr : &undoMementos.last();
     undoMementos.append(m_restoring ? Snapshot() : Snapshot::take(currentElements, previous));
+    if (!m_restoring)
+        ++m_snapshotsTaken;
 
     if (undoMementos.size() >= 2)
         undoAction->setEnabled(true);
@@ -206,6 +209,33 @@ void OpVecToVec::rewireReferences(VxGraphicsElementSet &set)
         for (auto ref = references.begin(); ref != references.end(); ++ref)
             ref.value() = set.value(ref.key(), nullptr);
     }
+}
+
+void OpVecToVec::settleMutualReferences(VxGraphicsElementSet &set)
+{
+    auto isPoint = [](const VxGraphicsElement *e) {
+        return e->getElementType() == VxGraphicsElement::PointType ||
+               e->getElementType() == VxGraphicsElement::MaskPointType;
+    };
+    QVector<std::pair<VxGraphicsElement *, QUuid>> staleClaims;
+    for (VxGraphicsElement *e : qAsConst(set)) {
+        if (!e)
+            continue;
+        // Read through a constant reference: hashes shared with snapshots
+        // stay shared unless they really change.
+        const VxElementReferences &references = e->getReferencedElements();
+        for (auto ref = references.cbegin(); ref != references.cend(); ++ref) {
+            VxGraphicsElement *partner = ref.value();
+            if (!partner || partner->getReferencedElements().value(e->getId(), nullptr) == e)
+                continue;
+            if (isPoint(e))
+                staleClaims.append({e, ref.key()});
+            else
+                partner->getReferencedElements().insert(e->getId(), e);
+        }
+    }
+    for (const auto &[point, user] : qAsConst(staleClaims))
+        point->getReferencedElements().remove(user);
 }
 
 void OpVecToVec::publish(rx::BehaviorSubject<VxGraphicsElementSet> &subject, const VxGraphicsElementSet &value)

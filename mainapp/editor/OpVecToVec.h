@@ -55,6 +55,9 @@ public:
     // The history's sizes, for the tool bar's owner and for diagnostics.
     int getUndoMementoCount() const { return undoMementos.size(); }
     int getRedoMementoCount() const { return redoMementos.size(); }
+    // Snapshots taken since construction (those of undo's and redo's own
+    // republication not counted): how many undo steps a change made.
+    quint64 getSnapshotsTaken() const { return m_snapshotsTaken; }
     // Distinct frozen element copies that the two histories hold together.
     int getHeldSnapshotElementCount() const;
     QAction *getUndoAction() const { return undoAction; }
@@ -81,6 +84,11 @@ protected:
     // Re-points each reference of every element of set to set's element of
     // that identifier, or null when set has none (the key stays).
     static void rewireReferences(VxGraphicsElementSet &set);
+    // After rewireReferences over a set that joined elements of two sources
+    // (new input added to the user's edits): a shape's point learns that the
+    // shape uses it, and a point forgets a shape that does not use it, so
+    // that every reference is mutual again.
+    static void settleMutualReferences(VxGraphicsElementSet &set);
 
     bool clearRedoOnNextMemento = true;
     QVector<Snapshot> undoMementos;
@@ -109,4 +117,5 @@ private:
     // May hold an element twice; freeing removes duplicates first.
     QVector<VxGraphicsElement *> m_retired;
     int m_publishDepth = 0;
+    quint64 m_snapshotsTaken = 0;
 };

@@ -105,6 +105,9 @@ void OpVecToVecDrawing::processInput()
         if (e && e->getElementType() == VxGraphicsElement::PointType)
             static_cast<VxGraphicsElementPoint *>(e)->setOwner(this);
     rewireReferences(currentElements);
+    // Added to the user's edits, fresh copies of points do not know the
+    // shapes the user made from the earlier ones.
+    settleMutualReferences(currentElements);
     setDisplayElements(currentElements);
 }
 
@@ -112,7 +115,9 @@ void OpVecToVecDrawing::publishOutput()
 {
     if (isActive())
         setOutputElements(currentElements);
-    else if (!inputElements.isEmpty())
+    else if (!inputElements.isEmpty() || !getOutputElements().isEmpty())
+        // Off, the input passes through, an empty one too: the elements
+        // published before may belong to a detection that has been freed.
         setOutputElements(inputElements);
 }
 
@@ -124,9 +129,8 @@ void OpVecToVecDrawing::displayElementsChanged(const VxGraphicsElementSet &eleme
     m_actionHideAllElements->setEnabled(any);
     m_actionShowAllElements->setEnabled(any);
     m_actionInvertVisibilityOfAllElements->setEnabled(any);
+    // Its snapshot puts arc end points onto their arcs first.
     publishOutput();
-    if (isActive())
-        alignArcEndPointItems();
 }
 
 void OpVecToVecDrawing::updateStatistics()

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,11 +82,16 @@ public:
     void updateSelectedElement();
     void setSelectionActionsEnabled(bool enabled);
     void restoreSelection();
-    // Keeps arc start and end point items on their arcs' circles.
+    // Puts the start and end points of every arc of the working set onto
+    // the arc's circle, and their items with them. Every snapshot runs it
+    // first, so undo and redo give back the positions the user saw.
     void alignArcEndPointItems();
 
     // Selection record (after every redraw and every selectionChanged).
     void updateSelection(QGraphicsScene *scene);
+    // Every item pointer the record holds (lists and the selected point),
+    // for diagnostics; none of them is dereferenced here.
+    QList<const QGraphicsItem *> getSelectionRecordItems() const;
     void selectItemsOfElements(const QList<QUuid> &ids);
     // Dock edits, in scene units.
     void setSelectedPointPosition(QPointF position);
@@ -179,6 +185,9 @@ public:
     void setDrawingContourColor(const QColor &value);
 
 public slots:
+    // Arc end points go onto their arcs, then the snapshot is taken.
+    void createMemento() override;
+
     // Selection.
     void selectElement();
     void chainSelection();
@@ -335,6 +344,8 @@ private:
     // Forgets every item pointer and publishes no selected point or element.
     void clearSelectionRecord();
     void clearSelectionLists();
+    // An item leaves the scene outside a redraw: the record lets go of it.
+    void forgetRecordedItem(QGraphicsItem *item);
     // The editor's scene, or null; a scene that died takes the record with it.
     QGraphicsScene *liveScene();
     void updateActionsEnabled();
@@ -437,6 +448,8 @@ private:
     void addArcFromThreePoints(QPointF center, QPointF start, QPointF end);
     void updatePolygonPreview();
     QPen drawShapePreviewPen(Qt::PenStyle style) const;
+    // What a preview item calls when it is deleted.
+    std::function<void(QGraphicsItem *)> previewGone();
     bool toolsEnabled() const;
     // Takes e out of the working set and off its neighbours' references. It is
     // retired, not deleted: items of the last redraw may still point at it.
@@ -449,8 +462,9 @@ private:
 
     QPointF drawShapePressPosition;
     QPointF drawShapeReleasePosition;
-    // Preview items live in the scene, which deletes them on every redraw;
-    // each one clears its pointer here when deleted (see m_previewGuard).
+    // Preview items live in the scene, which deletes them on a full redraw
+    // (a redraw in place keeps them); each one clears its pointer here and
+    // leaves the selection record when deleted (see m_previewGuard).
     QGraphicsRectItem *rectanglePreviewItem = nullptr;
     QGraphicsEllipseItem *circlePreviewItem = nullptr;
     QGraphicsPathItem *arcPreviewItem = nullptr;

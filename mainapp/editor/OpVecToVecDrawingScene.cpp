@@ -4,15 +4,22 @@
 // cache, with arc end points kept on their arcs.
 
 #include <QGraphicsScene>
+#include <QLineF>
+#include <QSet>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
 #include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemPoint.h"
 #include "shell/ControllerOptions.h"
 
 namespace {
+
+// How far (relative to the radius, at least 1) an end point may lie off its
+// arc's circle and still count as on it.
+constexpr double kOnArcTolerance = 1e-9;
 
 // The point at distance r from base towards target; straight right of base
 // when target sits on it.
@@ -59,40 +66,82 @@ std::uint64_t OpVecToVecDrawing::pointItemOptions()
 
 void OpVecToVecDrawing::alignArcEndPointItems()
 {
-    // Off, the item list may point at items a redraw has deleted.
+    // The elements first, so that whatever is recorded next (a snapshot, a
+    // redraw) holds the end points where the user sees them.
+    QVector<VxGraphicsElementArc *> arcs;
+    for (VxGraphicsElement *e : qAsConst(currentElements))
+        if (e && e->getElementType() == VxGraphicsElement::ArcType)
+            arcs.append(static_cast<VxGraphicsElementArc *>(e));
+    if (arcs.isEmpty())
+        return;
+    // By identifier: a point that ends two arcs goes onto the same one every time.
+    std::sort(arcs.begin(), arcs.end(),
+              [](const VxGraphicsElement *a, const VxGraphicsElement *b) { return a->getId() < b->getId(); });
+    auto endPoint = [this](const QUuid &id) -> VxGraphicsElementPoint * {
+        VxGraphicsElement *e = currentElements.value(id, nullptr);
+        return e && e->getElementType() == VxGraphicsElement::PointType ? static_cast<VxGraphicsElementPoint *>(e)
+                                                                        : nullptr;
+    };
+    auto circleOf = [this](const VxGraphicsElementArc *arc, QPointF *center, double *radius) {
+        const VxGraphicsElement *c = currentElements.value(arc->getCenterPointId(), nullptr);
+        if (!c || c->getElementType() != VxGraphicsElement::PointType || !std::isfinite(arc->getRadius()))
+            return false;
+        *center = static_cast<const VxGraphicsElementPoint *>(c)->getPosition();
+        *radius = std::abs(arc->getRadius());
+        return std::isfinite(center->x()) && std::isfinite(center->y());
+    };
+    // A point on the circle of any arc it ends stays: snapping it again
+    // would only move it by rounding, or onto another of its arcs.
+    QSet<const VxGraphicsElement *> settled;
+    for (const VxGraphicsElementArc *arc : qAsConst(arcs)) {
+        QPointF center;
+        double radius = 0;
+        if (!circleOf(arc, &center, &radius))
+            continue;
+        for (const QUuid &id : {arc->getStartPointId(), arc->getEndPointId()})
+            if (const VxGraphicsElementPoint *point = endPoint(id))
+                if (std::abs(QLineF(center, point->getPosition()).length() - radius) <=
+                    kOnArcTolerance * std::max(1.0, radius))
+                    settled.insert(point);
+    }
+    QSet<const VxGraphicsElement *> moved;
+    for (const VxGraphicsElementArc *arc : qAsConst(arcs)) {
+        QPointF center;
+        double radius = 0;
+        if (!circleOf(arc, &center, &radius))
+            continue;
+        for (const QUuid &id : {arc->getStartPointId(), arc->getEndPointId()}) {
+            VxGraphicsElementPoint *point = endPoint(id);
+            if (!point || settled.contains(point))
+                continue;
+            const QPointF snapped = pointAtDistance(center, point->getPosition(), radius);
+            if (!std::isfinite(snapped.x()) || !std::isfinite(snapped.y()))
+                continue;
+            point->setPosition(snapped);
+            settled.insert(point);
+            moved.insert(point);
+        }
+    }
+
+    // Their items follow (a drag just ended there, or items that the next
+    // redraw keeps).
     QGraphicsScene *scene = liveScene();
-    if (!isActive() || !scene || sceneItems.isEmpty())
+    if (moved.isEmpty() || !scene)
         return;
     const QSignalBlocker blocker(scene);
-    const VxGraphicsElementSet display = getDisplayElements();
-    // Without arcs no item moves; spare the walk over every point item.
-    if (std::none_of(display.cbegin(), display.cend(), [](const VxGraphicsElement *e) {
-            return e && e->getElementType() == VxGraphicsElement::ArcType;
-        }))
-        return;
-    // In descending stacking order: the pass stops at the first point
-    // item that has no referencing element.
-    const QList<QGraphicsItem *> ordered = scene->items(Qt::DescendingOrder);
-    for (QGraphicsItem *item : ordered) {
+    const QList<QGraphicsItem *> items = scene->items(Qt::SortOrder(-1));
+    for (QGraphicsItem *item : items) {
         if (item->type() != VxGraphicsItemPoint::Type)
             continue;
         auto *pointItem = static_cast<VxGraphicsItemPoint *>(item);
-        if (currentElements.isEmpty())
-            break;
-        const QUuid pointId = pointItem->getElementId();
-        const VxGraphicsElement *point = currentElements.value(pointId, nullptr);
-        if (!point)
-            break;
-        const QList<QUuid> users = point->getReferencedElementIds();
-        if (users.isEmpty())
-            break;
-        for (const QUuid &id : users) {
-            VxGraphicsElement *e = display.value(id, nullptr);
-            if (!e || e->getElementType() != VxGraphicsElement::ArcType)
-                continue;
-            const auto *arc = static_cast<const VxGraphicsElementArc *>(e);
-            if (arc->getStartPointId() == pointId || arc->getEndPointId() == pointId)
-                pointItem->setPos(pointAtDistance(arc->getCenterPointPosition(), pointItem->pos(), arc->getRadius()));
-        }
+        const VxGraphicsElementPoint *point = pointItem->getPoint();
+        if (point && moved.contains(point))
+            pointItem->setPos(point->getPosition());
     }
+}
+
+void OpVecToVecDrawing::createMemento()
+{
+    alignArcEndPointItems();
+    OpVecToVec::createMemento();
 }

@@ -125,6 +125,37 @@ void OpVecToVecDrawing::clearSelectionLists()
     selectedArcIds.clear();
 }
 
+QList<const QGraphicsItem *> OpVecToVecDrawing::getSelectionRecordItems() const
+{
+    QList<const QGraphicsItem *> items;
+    for (const QList<QGraphicsItem *> *list : {&sceneItems, &selectedSceneItems})
+        for (const QGraphicsItem *item : *list)
+            items.append(item);
+    for (const QGraphicsItem *item : selectedPointItems)
+        items.append(item);
+    for (const QGraphicsItem *item : selectedLineItems)
+        items.append(item);
+    for (const QGraphicsItem *item : selectedPolygonLineItems)
+        items.append(item);
+    for (const QGraphicsItem *item : selectedSplineLineItems)
+        items.append(item);
+    for (const QGraphicsItem *item : selectedCircleItems)
+        items.append(item);
+    for (const QGraphicsItem *item : selectedArcItems)
+        items.append(item);
+    if (const QGraphicsItem *point = m_selectedPoint->getValue())
+        items.append(point);
+    return items;
+}
+
+void OpVecToVecDrawing::forgetRecordedItem(QGraphicsItem *item)
+{
+    // Only the editor's own helpers go this way: no selectable kind, so the
+    // typed lists never hold one.
+    sceneItems.removeOne(item);
+    selectedSceneItems.removeOne(item);
+}
+
 void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
 {
     if (!isActive()) {

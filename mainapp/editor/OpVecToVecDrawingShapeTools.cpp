@@ -15,6 +15,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QLineF>
+#include <functional>
 #include <memory>
 
 #include "drawing/VxGraphicsElementArc.h"
@@ -35,21 +36,30 @@ namespace {
 
 constexpr int kPreviewZ = 25;
 
-// A preview item that clears the editor's pointer to it when the scene
-// deletes it (every redraw clears the scene), so that pointer is never
-// stale. The guard dies with the editor; after that nothing is touched.
+// A preview item that clears the editor's pointer to it, and takes itself
+// out of the editor's selection record, whenever it is deleted: by the
+// tool, or by a scene clear. A redraw in place keeps it in the scene, so the
+// record made after that redraw may hold it. The guard dies with the
+// editor; after that nothing is touched.
 template <typename Item> class PreviewItem : public Item {
 public:
-    PreviewItem(Item **slot, std::weak_ptr<int> guard) : m_slot(slot), m_guard(std::move(guard)) {}
+    PreviewItem(Item **slot, std::weak_ptr<int> guard, std::function<void(QGraphicsItem *)> gone)
+        : m_slot(slot), m_guard(std::move(guard)), m_gone(std::move(gone))
+    {
+    }
     ~PreviewItem() override
     {
-        if (!m_guard.expired() && *m_slot == this)
+        if (m_guard.expired())
+            return;
+        if (*m_slot == this)
             *m_slot = nullptr;
+        m_gone(this);
     }
 
 private:
     Item **m_slot;
     std::weak_ptr<int> m_guard;
+    std::function<void(QGraphicsItem *)> m_gone;
 };
 
 bool inScene(const QGraphicsItem *item, const QGraphicsScene *scene)
@@ -130,6 +140,11 @@ void OpVecToVecDrawing::refuseCommand(const QString &reason)
 // sees to that); an editor that is off takes no shapes.
 bool OpVecToVecDrawing::toolsEnabled() const { return isDrawShapeActive() && isActive(); }
 
+std::function<void(QGraphicsItem *)> OpVecToVecDrawing::previewGone()
+{
+    return [this](QGraphicsItem *item) { forgetRecordedItem(item); };
+}
+
 QPen OpVecToVecDrawing::drawShapePreviewPen(Qt::PenStyle style) const
 {
     return QPen(QBrush(getDrawingContourColor()), getDrawingContourLineThickness(), style, Qt::SquareCap,
@@ -145,7 +160,7 @@ void OpVecToVecDrawing::drawShapeMousePressed(QPointF position)
     switch (getDrawShapeType()) {
     case 0: {
         dropPreview(scene, rectanglePreviewItem);
-        auto *item = new PreviewItem<QGraphicsRectItem>(&rectanglePreviewItem, m_previewGuard);
+        auto *item = new PreviewItem<QGraphicsRectItem>(&rectanglePreviewItem, m_previewGuard, previewGone());
         item->setPen(drawShapePreviewPen(Qt::SolidLine));
         item->setZValue(kPreviewZ);
         rectanglePreviewItem = item;
@@ -163,7 +178,7 @@ void OpVecToVecDrawing::drawShapeMousePressed(QPointF position)
             drawShapeStep = 1;
         }
         dropPreview(scene, circlePreviewItem);
-        auto *item = new PreviewItem<QGraphicsEllipseItem>(&circlePreviewItem, m_previewGuard);
+        auto *item = new PreviewItem<QGraphicsEllipseItem>(&circlePreviewItem, m_previewGuard, previewGone());
         item->setPen(drawShapePreviewPen(Qt::SolidLine));
         item->setZValue(kPreviewZ);
         circlePreviewItem = item;
@@ -177,7 +192,7 @@ void OpVecToVecDrawing::drawShapeMousePressed(QPointF position)
             polygonPreviewPath = QPainterPath();
             polygonPreviewPath.addPolygon(polygonVertices);
             dropPreview(scene, polygonPreviewItem);
-            auto *item = new PreviewItem<QGraphicsPathItem>(&polygonPreviewItem, m_previewGuard);
+            auto *item = new PreviewItem<QGraphicsPathItem>(&polygonPreviewItem, m_previewGuard, previewGone());
             item->setPath(polygonPreviewPath);
             item->setPen(drawShapePreviewPen(Qt::DashLine));
             item->setZValue(kPreviewZ);
@@ -247,7 +262,7 @@ void OpVecToVecDrawing::drawShapeMouseReleased(QPointF position)
             arcStartPosition = position;
             if (scene) {
                 dropPreview(scene, arcPreviewItem);
-                auto *item = new PreviewItem<QGraphicsPathItem>(&arcPreviewItem, m_previewGuard);
+                auto *item = new PreviewItem<QGraphicsPathItem>(&arcPreviewItem, m_previewGuard, previewGone());
                 item->setPen(drawShapePreviewPen(Qt::DashLine));
                 item->setZValue(kPreviewZ);
                 arcPreviewItem = item;

@@ -649,6 +649,55 @@ private slots:
         chain.model.reset();
     }
 
+    void drawingOffThenPictureWithoutContours_data()
+    {
+        QTest::addColumn<bool>("answerNo"); // else switched off in the dock
+        QTest::newRow("switched off") << false;
+        QTest::newRow("No to the contour counter") << true;
+    }
+
+    // Off, the drawing passes the detection on; after a picture without
+    // contours the detector frees the set before, and neither the drawing
+    // nor the export may still list it (the export layer, a save).
+    void drawingOffThenPictureWithoutContours()
+    {
+        QFETCH(bool, answerNo);
+        Chain chain;
+        ScriptedUserDialogs dialogs;
+        OpVecToVecDrawing *drawing = chain.model->getOpVecToVecDrawing();
+        OpVecToOutPullExport *exporter = chain.model->getOpVecToOutPullExport();
+        cv::Mat parts = chaintest::picture({cv::Rect(2, 2, 8, 8), cv::Rect(20, 12, 10, 10)});
+        if (answerNo) {
+            // More than 5000 elements: a grid of small squares.
+            parts = cv::Mat(312, 480, CV_8UC3, cv::Scalar(255, 255, 255));
+            for (int y = 2; y + 10 < parts.rows; y += 12)
+                for (int x = 2; x + 10 < parts.cols; x += 12)
+                    cv::rectangle(parts, cv::Rect(x, y, 8, 8), cv::Scalar(0, 0, 0), cv::FILLED);
+            dialogs.buttons << QMessageBox::No;
+        } else {
+            load(chain, parts, "in/parts.png");
+            drawing->setActive(false);
+        }
+        load(chain, parts, "in/parts.png");
+        QVERIFY(!drawing->isActive());
+        QVERIFY(!drawing->getOutputElements().isEmpty());
+        QCOMPARE(dialogs.count("question"), answerNo ? 1 : 0);
+
+        load(chain, cv::Mat(parts.size(), CV_8UC3, cv::Scalar(128, 128, 128)), "in/grey.png");
+        QVERIFY(chain.model->getOpRasToVecFindAndApproxContours()->getOutput().isEmpty());
+        QCoreApplication::processEvents(); // the detector frees what nobody holds
+        QVERIFY(drawing->getOutputElements().isEmpty());
+        QVERIFY(exporter->getOutput().isEmpty());
+
+        chain.model->setVectorInViewIndex(3);
+        QVERIFY(exporter->getOutput().isEmpty());
+        QVERIFY(chaintest::itemsAtZ(chain.scene(), 20).isEmpty());
+        const QString path = m_dir.filePath("out/empty.dxf");
+        QDir().mkpath(m_dir.filePath("out"));
+        exporter->exportDxf(path);
+        QVERIFY(QFileInfo::exists(path));
+    }
+
     // The controller ends its subscriptions: the operators outlive it.
     void operatorsOutliveTheController()
     {

@@ -1,8 +1,8 @@
 #pragma once
 // A drawing editor wired the way the pipeline wires the main one: every
-// display publication (and granularity change) redraws the scene with its
-// signals blocked, then updates the selection; the scene's selectionChanged
-// updates it too. Owns the scene, the editor, its scale factor and the input
+// display publication (and granularity change) redraws the scene in place
+// with its signals blocked, then updates the selection; the scene's
+// selectionChanged updates it too. Owns the scene, the editor, its scale factor and the input
 // elements (as the contour operator would), and frees them in that order.
 // Also small builders for input drawings and scene-coordinate helpers.
 #include <QGraphicsScene>
@@ -90,6 +90,7 @@ struct EditorHarness {
     std::vector<rx::Subscription> subscriptions;
     QMetaObject::Connection selectionConnection;
     int redraws = 0;
+    bool built = false;
     int outputs = 0;
     VxGraphicsElementSet lastOutput;
 
@@ -119,11 +120,32 @@ struct EditorHarness {
         editor.reset();
     }
 
+    // As the pipeline redraws the drawing layer: built once, then brought
+    // up to date in place (the items of unchanged elements, the shape tools'
+    // previews and anything else in the scene stay), nothing left selected.
     void redraw()
     {
         const bool wasBlocked = scene.blockSignals(true);
+        if (built) {
+            scene.clearSelection();
+            editor->updateInScene(&scene, 20);
+        } else {
+            editor->addToScene(&scene, 20);
+            built = true;
+        }
+        scene.blockSignals(wasBlocked);
+        editor->updateSelection(&scene);
+        ++redraws;
+    }
+    // As the pipeline's full redraw (another layer chosen and back): the
+    // scene cleared and built again.
+    void redrawAll()
+    {
+        const bool wasBlocked = scene.blockSignals(true);
+        editor->forgetSceneItems();
         scene.clear();
         editor->addToScene(&scene, 20);
+        built = true;
         scene.blockSignals(wasBlocked);
         editor->updateSelection(&scene);
         ++redraws;

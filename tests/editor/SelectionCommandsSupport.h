@@ -6,65 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingStateChecks.h"
 #include "EditorHarness.h"
 
 namespace edtest {
 
-inline QString describePoint(const VxGraphicsElement *e)
-{
-    const QPointF p = static_cast<const VxGraphicsElementPoint *>(e)->getPosition();
-    return QStringLiteral("(%1,%2)").arg(p.x(), 0, 'g', 12).arg(p.y(), 0, 'g', 12);
-}
-
-// One line per element: id, kind, geometry and references, sorted.
-inline QStringList describe(const VxGraphicsElementSet &set)
-{
-    QStringList lines;
-    for (VxGraphicsElement *e : set) {
-        if (!e) {
-            lines << QStringLiteral("null");
-            continue;
-        }
-        QString text = e->getId().toString() + QLatin1Char(' ') + QString::number(e->getElementType());
-        switch (e->getElementType()) {
-        case VxGraphicsElement::PointType: text += describePoint(e); break;
-        case VxGraphicsElement::LineType: {
-            const auto *line = static_cast<const VxGraphicsElementLine *>(e);
-            text += line->getFirstPointId().toString() + line->getSecondPointId().toString();
-            break;
-        }
-        case VxGraphicsElement::PolygonType:
-        case VxGraphicsElement::SplineType: {
-            const auto *polygon = static_cast<const VxGraphicsElementPolygon *>(e);
-            for (const QUuid &id : polygon->getPointIds())
-                text += id.toString();
-            text += polygon->isOpen() ? QStringLiteral(" open") : QStringLiteral(" closed");
-            break;
-        }
-        case VxGraphicsElement::CircleType: {
-            const auto *circle = static_cast<const VxGraphicsElementCircle *>(e);
-            text += circle->getCenterPointId().toString() + QString::number(circle->getRadius(), 'g', 12);
-            break;
-        }
-        case VxGraphicsElement::ArcType: {
-            const auto *arc = static_cast<const VxGraphicsElementArc *>(e);
-            text += arc->getCenterPointId().toString() + arc->getStartPointId().toString() +
-                    arc->getEndPointId().toString() + QString::number(arc->getRadius(), 'g', 12) +
-                    (arc->isClockwise() ? QStringLiteral(" cw") : QStringLiteral(" ccw"));
-            break;
-        }
-        default: break;
-        }
-        text += e->isVisible() ? QStringLiteral(" visible") : QStringLiteral(" hidden");
-        QStringList refs;
-        for (const QUuid &id : e->getReferencedElementIds())
-            refs << id.toString();
-        refs.sort();
-        lines << text + QStringLiteral(" refs ") + refs.join(QLatin1Char(','));
-    }
-    lines.sort();
-    return lines;
-}
+using vxstate::describe;
+using vxstate::describePoint;
 
 template <typename T> QList<T *> elementsOfType(const VxGraphicsElementSet &set)
 {
@@ -97,26 +45,7 @@ inline bool near(QPointF a, QPointF b, double tolerance = 1e-6)
     return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance;
 }
 
-// Every point of the set has finite coordinates and no value is null.
-inline bool allFinite(const VxGraphicsElementSet &set)
-{
-    for (VxGraphicsElement *e : set) {
-        if (!e)
-            return false;
-        if (e->getElementType() == VxGraphicsElement::PointType) {
-            const QPointF p = static_cast<const VxGraphicsElementPoint *>(e)->getPosition();
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-                return false;
-        }
-        if (e->getElementType() == VxGraphicsElement::CircleType &&
-            !std::isfinite(static_cast<const VxGraphicsElementCircle *>(e)->getRadius()))
-            return false;
-        if (e->getElementType() == VxGraphicsElement::ArcType &&
-            !std::isfinite(static_cast<const VxGraphicsElementArc *>(e)->getRadius()))
-            return false;
-    }
-    return true;
-}
+using vxstate::allFinite;
 
 // The box around points (QRectF::united would skip the empty ones).
 template <typename Points> QRectF boxAround(const Points &points)

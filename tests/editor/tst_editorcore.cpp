@@ -3,7 +3,12 @@
 // rule, arc end points kept on their circles, and item lists that never
 // outlive a redraw.
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <cmath>
 
+#include "DrawingStateChecks.h"
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
@@ -36,10 +41,14 @@ private slots:
     void clearExistingOrAdd();
     void offAndOnAgain();
     void offWithoutInputPublishesNothing();
+    void offThenEmptyInputEmptiesOutput_data();
+    void offThenEmptyInputEmptiesOutput();
     void statistics();
     void alignArcEndPoints_data();
     void alignArcEndPoints();
-    void alignStopsAtFreePoint();
+    void alignEveryArc();
+    void undoGivesBackSnappedArc_data();
+    void undoGivesBackSnappedArc();
     void selectedElementRule_data();
     void selectedElementRule();
     void itemListsForgottenWhenOff();
@@ -189,6 +198,38 @@ void TestEditorCore::offWithoutInputPublishesNothing()
     QCOMPARE(h.editor->getUndoMementoCount(), 1);
 }
 
+void TestEditorCore::offThenEmptyInputEmptiesOutput_data()
+{
+    QTest::addColumn<bool>("answerNo"); // else switched off in the dock
+    QTest::newRow("switched off") << false;
+    QTest::newRow("No to the contour counter") << true;
+}
+
+// Off, the output is the detection itself; an empty detection must not
+// leave the one before listed (the detector frees it).
+void TestEditorCore::offThenEmptyInputEmptiesOutput()
+{
+    QFETCH(bool, answerNo);
+    Drawing input;
+    input.square(0, 0, 10);
+    if (answerNo)
+        addPoints(input, OpVecToVecDrawing::kLargeInputElementCount);
+    ScriptedUserDialogs dialogs;
+    EditorHarness h;
+    if (answerNo)
+        dialogs.buttons << QMessageBox::No;
+    else
+        h.editor->setActive(false);
+    h.editor->setInput(input.set);
+    QVERIFY(!h.editor->isActive());
+    QCOMPARE(h.lastOutput, input.set);
+
+    h.editor->setInput(VxGraphicsElementSet());
+    QVERIFY(h.lastOutput.isEmpty());
+    QVERIFY(h.editor->getOutputElements().isEmpty());
+    QVERIFY(h.scene.items().isEmpty());
+}
+
 void TestEditorCore::statistics()
 {
     EditorHarness h;
@@ -226,15 +267,14 @@ void TestEditorCore::alignArcEndPoints()
     VxGraphicsElementArc *arc = input.arc(QPointF(0, 0), start, QPointF(-10, 0), 10);
     EditorHarness h;
     h.editor->setInput(input.set);
+    // On the circle from the first snapshot on, the element and its item.
     auto *copy = static_cast<VxGraphicsElementArc *>(h.copyOf(arc));
     auto *startItem = static_cast<VxGraphicsItemPoint *>(h.itemsOfElement(copy->getStartPointId()).value(0));
     QVERIFY(startItem);
-    QCOMPARE(startItem->pos(), start);
-
-    h.editor->alignArcEndPointItems();
     QCOMPARE(startItem->pos(), aligned);
     QCOMPARE(static_cast<VxGraphicsElementPoint *>(h.display().value(copy->getStartPointId()))->getPosition(),
              aligned);
+
     // The next publication aligns by itself, before the redraw.
     auto *endItem = static_cast<VxGraphicsItemPoint *>(h.itemsOfElement(copy->getEndPointId()).value(0));
     endItem->setPos(QPointF(-2, 0));
@@ -243,11 +283,12 @@ void TestEditorCore::alignArcEndPoints()
              QPointF(-10, 0));
 }
 
-// As the rule stands: a point that nothing uses ends the whole pass.
-void TestEditorCore::alignStopsAtFreePoint()
+// Every arc, wherever a point that nothing uses stands in the item order.
+void TestEditorCore::alignEveryArc()
 {
     Drawing input;
-    VxGraphicsElementArc *arc = input.arc(QPointF(0, 0), QPointF(3, 4), QPointF(-10, 0), 10);
+    VxGraphicsElementArc *first = input.arc(QPointF(0, 0), QPointF(3, 4), QPointF(-10, 0), 10);
+    VxGraphicsElementArc *second = input.arc(QPointF(100, 0), QPointF(100, 2), QPointF(104, 0), 20);
     input.point(50, 50); // a free point
     EditorHarness h;
     h.editor->setInput(input.set);
@@ -255,9 +296,80 @@ void TestEditorCore::alignStopsAtFreePoint()
     free->setZValue(100); // first in the item order
     h.editor->updateSelection(&h.scene);
     h.editor->alignArcEndPointItems();
-    auto *copy = static_cast<VxGraphicsElementArc *>(h.copyOf(arc));
-    QCOMPARE(static_cast<VxGraphicsElementPoint *>(h.display().value(copy->getStartPointId()))->getPosition(),
-             QPointF(3, 4));
+    QCOMPARE(h.positionOf(input.set.value(first->getStartPointId())), QPointF(6, 8));
+    QCOMPARE(h.positionOf(input.set.value(second->getStartPointId())), QPointF(100, 20));
+    QCOMPARE(h.positionOf(input.set.value(second->getEndPointId())), QPointF(120, 0));
+}
+
+void TestEditorCore::undoGivesBackSnappedArc_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("drag of an end point") << "drag";
+    QTest::newRow("scale with unequal factors") << "scale";
+    QTest::newRow("offset") << "offset";
+}
+
+// The snapshot holds the end points where the user sees them: undo and
+// redo give back exactly that, items included.
+void TestEditorCore::undoGivesBackSnappedArc()
+{
+    QFETCH(QString, edit);
+    Drawing input;
+    input.arc(QPointF(100, 100), QPointF(140, 100), QPointF(100, 140), 40);
+    input.square(300, 300, 20);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    const QStringList before = vxstate::describe(h.display());
+    ScriptedUserDialogs dialogs;
+    if (edit == "drag") {
+        // Dragged inwards and let go: onto the circle in the same direction.
+        drag(h.scene, {QPointF(140, 100), QPointF(130, 105), QPointF(120, 110)});
+        h.editor->drawShapeMouseReleased(QPointF(120, 110));
+    } else if (edit == "scale") {
+        h.editor->selectAllElements();
+        dialogs.dialogScripts << [](QDialog *dialog) {
+            dialog->findChild<QCheckBox *>("checkBox_keep_ratio")->setChecked(false);
+            dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_x_axis")->setValue(2);
+            dialog->findChild<QDoubleSpinBox *>("doubleSpinBox_y_axis")->setValue(0.5);
+            dialog->findChild<QPushButton *>("pushButton_ok")->click();
+            return dialog->result();
+        };
+        h.editor->scaleSelection();
+    } else {
+        h.selectAt(QPointF(100 - 40 / std::sqrt(2.0), 100 - 40 / std::sqrt(2.0)), VxGraphicsItemArc::Type);
+        dialogs.dialogScripts << [](QDialog *dialog) {
+            dialog->findChild<QDoubleSpinBox *>("offsetSpinBox")->setValue(-10);
+            dialog->findChild<QPushButton *>("okPushButton")->click();
+            return dialog->result();
+        };
+        h.editor->setOffsetElement();
+    }
+    const QStringList after = vxstate::describe(h.display());
+    QVERIFY(after != before);
+    auto endsOnCircles = [&h] {
+        for (const VxGraphicsElement *e : h.display()) {
+            if (e->getElementType() != VxGraphicsElement::ArcType)
+                continue;
+            const auto *arc = static_cast<const VxGraphicsElementArc *>(e);
+            for (const QUuid &id : {arc->getStartPointId(), arc->getEndPointId()}) {
+                const QPointF p = static_cast<VxGraphicsElementPoint *>(h.display().value(id))->getPosition();
+                if (std::abs(QLineF(arc->getCenterPointPosition(), p).length() - arc->getRadius()) > 1e-9)
+                    return false;
+                const auto *item = static_cast<VxGraphicsItemPoint *>(h.itemsOfElement(id).value(0));
+                if (!item || item->pos() != p)
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(endsOnCircles());
+
+    h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), before);
+    QVERIFY(endsOnCircles());
+    h.editor->redo();
+    QCOMPARE(vxstate::describe(h.display()), after);
+    QVERIFY(endsOnCircles());
 }
 
 void TestEditorCore::selectedElementRule_data()

@@ -4,6 +4,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 
+#include "DrawingStateChecks.h"
 #include "EditorHarness.h"
 #include "ElementDescription.h"
 #include "TestMain.h"
@@ -69,6 +70,8 @@ private slots:
     void attributesAtRelease();
     void eachShapeIsOneUndoStep();
     void previewsDeletedByRedraw();
+    void previewKeptByRedrawInPlace_data();
+    void previewKeptByRedrawInPlace();
     void releaseWithoutTool_data();
     void releaseWithoutTool();
 };
@@ -345,15 +348,16 @@ void TestShapeTools::eachShapeIsOneUndoStep()
     QCOMPARE(idsOf(t.display()), startIds);
 }
 
-// Every redraw clears the scene, previews included: the tools forget them
-// and go on, and nothing touches a deleted item.
+// A full redraw (another layer and back) clears the scene, previews
+// included: the tools forget them and go on, and nothing touches a deleted
+// item.
 void TestShapeTools::previewsDeletedByRedraw()
 {
     Tools t;
     t.editor->toggleDrawRectangularPolygons(true);
     t.press(QPointF(0, 0));
     t.dragTo(QPointF(20, 20));
-    t.redraw();
+    t.redrawAll();
     QVERIFY(t.previews().isEmpty());
     t.dragTo(QPointF(30, 30));
     t.release(QPointF(30, 30));
@@ -362,7 +366,7 @@ void TestShapeTools::previewsDeletedByRedraw()
     t.editor->toggleDrawArcs(true);
     t.press(QPointF(100, 100));
     t.release(QPointF(110, 100));
-    t.redraw();
+    t.redrawAll();
     t.move(QPointF(100, 110));
     t.press(QPointF(100, 110));
     t.release(QPointF(100, 110));
@@ -370,7 +374,7 @@ void TestShapeTools::previewsDeletedByRedraw()
 
     t.editor->toggleDrawPolygons(true);
     t.click(QPointF(200, 0));
-    t.redraw();
+    t.redrawAll();
     t.click(QPointF(250, 0));
     t.move(QPointF(260, 10));
     t.editor->toggleDrawPolygons(false);
@@ -383,6 +387,66 @@ void TestShapeTools::previewsDeletedByRedraw()
     QObject::disconnect(t.selectionConnection);
     t.editor.reset();
     t.scene.clear();
+}
+
+void TestShapeTools::previewKeptByRedrawInPlace_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("open polygon ended by its button") << "polygon";
+    QTest::newRow("rectangle redrawn while dragged") << "rectangle";
+    QTest::newRow("circle redrawn while dragged") << "circle";
+    QTest::newRow("arc redrawn before its end") << "arc";
+}
+
+// A redraw in place keeps a preview in the scene, and the selection record
+// made after it holds the preview too; the tool then deletes it. Select
+// all, restoring a selection and selecting an edge's end points walk that
+// record afterwards.
+void TestShapeTools::previewKeptByRedrawInPlace()
+{
+    QFETCH(QString, tool);
+    Drawing input;
+    input.square(300, 300, 40);
+    Tools t;
+    t.editor->setInput(input.set);
+    if (tool == "polygon") {
+        t.editor->toggleDrawPolygons(true);
+        t.click(QPointF(10, 10));
+        t.click(QPointF(80, 10));
+        t.move(QPointF(90, 40));
+        // The button that ends drawing: the new polygon is published and
+        // drawn, then the dashed preview goes.
+        t.editor->toggleDrawPolygons(false);
+    } else {
+        if (tool == "rectangle")
+            t.editor->toggleDrawRectangularPolygons(true);
+        else if (tool == "circle")
+            t.editor->toggleDrawCircles(true);
+        else
+            t.editor->toggleDrawArcs(true);
+        t.press(QPointF(100, 100));
+        t.dragTo(QPointF(140, 130));
+        if (tool == "arc") {
+            t.release(QPointF(140, 130));
+            t.move(QPointF(100, 60));
+            t.press(QPointF(100, 60));
+        }
+        // Any publication meanwhile redraws in place.
+        t.editor->showAllElementsWrapper();
+        QCOMPARE(t.previews().size(), 1);
+        t.release(QPointF(tool == "arc" ? QPointF(100, 60) : QPointF(140, 130)));
+    }
+    QVERIFY(t.previews().isEmpty());
+    QCOMPARE(vxstate::recordedItemsNotInScene(*t.editor, t.scene), 0);
+
+    t.editor->selectAllElements();
+    QVERIFY(!t.scene.selectedItems().isEmpty());
+    t.scene.clearSelection();
+    t.selectAt(QPointF(320, 300), VxGraphicsItemPolygonLine::Type);
+    t.editor->selectEndPointsOfSelectedEdge();
+    QCOMPARE(t.scene.selectedItems().size(), 3);
+    t.editor->restoreSelection();
+    QCOMPARE(vxstate::recordedItemsNotInScene(*t.editor, t.scene), 0);
 }
 
 void TestShapeTools::releaseWithoutTool_data()

@@ -3,6 +3,7 @@
 // history kept whole where the plain recipe would lose or corrupt it.
 #include <QAction>
 
+#include "DrawingStateChecks.h"
 #include "EditorHarness.h"
 #include "TestMain.h"
 
@@ -24,7 +25,59 @@ private slots:
     void undoRedoAtFullHistoryKeepsOldest();
     void undoWhileOffWithoutInputKeepsHistory();
     void undoWithOneSnapshotOnlyDisables();
+    void resentInputKeepsReferencesMutual_data();
+    void resentInputKeepsReferencesMutual();
 };
+
+void TestUndoRedo::resentInputKeepsReferencesMutual_data()
+{
+    QTest::addColumn<bool>("onOff"); // else the same detection sent again
+    QTest::newRow("drawing off and on") << true;
+    QTest::newRow("new detection") << false;
+}
+
+// With "Add to existing", the input sent again replaces its points by
+// fresh copies; the lines the user made from the polygon use them too.
+// Mirroring and undoing then frees the points those lines used.
+void TestUndoRedo::resentInputKeepsReferencesMutual()
+{
+    QFETCH(bool, onOff);
+    Drawing input;
+    input.square(10, 10, 50);
+    EditorHarness h;
+    h.editor->setClearExistingGraphicsElements(false);
+    h.editor->setInput(input.set);
+    h.editor->selectAllElements();
+    h.editor->transformPolygonToConnectedLines();
+    QCOMPARE(h.itemsOfType(VxGraphicsItemLine::Type).size(), 4);
+
+    if (onOff) {
+        h.editor->setActive(false);
+        h.editor->setActive(true);
+    } else {
+        h.editor->setInput(input.set);
+    }
+    // The polygon is back beside the lines, over the same four points.
+    QCOMPARE(h.display().size(), 9);
+    QCOMPARE(vxstate::referenceProblems(h.display()), QStringList());
+    for (const QUuid &pointId : input.set.keys()) {
+        const VxGraphicsElement *point = h.display().value(pointId);
+        if (point->getElementType() == VxGraphicsElement::PointType)
+            QCOMPARE(point->getReferencedElementIds().size(), 3);
+    }
+
+    h.selectAt(QPointF(60, 30), VxGraphicsItemLine::Type);
+    h.editor->selectElement();
+    const QStringList before = vxstate::describe(h.display());
+    h.editor->mirrorSelecitonHorizontal();
+    QVERIFY(vxstate::describe(h.display()) != before);
+    h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), before);
+    QCOMPARE(vxstate::referenceProblems(h.display()), QStringList());
+    // The next redraw reads every line's points.
+    h.redrawAll();
+    QCOMPARE(h.itemsOfType(VxGraphicsItemLine::Type).size(), 4);
+}
 
 void TestUndoRedo::constructionSnapshots_data()
 {
