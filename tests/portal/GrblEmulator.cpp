@@ -3,6 +3,7 @@
 #include <QPair>
 #include <QThread>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -27,11 +28,35 @@ struct Words {
     QList<int> g; // G numbers times ten (G10 is 100, G91 910)
     QList<int> m;
     bool badNumber = false;
+    bool repeatedWord = false; // error:25
+    bool modalClash = false;   // error:24
 };
+
+// As the firmware reads a line: "( )" comments out (a ';' in them is
+// comment text, one left open runs to the end), ';' outside them ends the
+// line, blanks out, letters upper-cased.
+QByteArray withoutComments(const QByteArray &original)
+{
+    QByteArray line;
+    bool inParentheses = false;
+    for (const char c : original) {
+        if (inParentheses) {
+            inParentheses = c != ')';
+        } else if (c == '(') {
+            inParentheses = true;
+        } else if (c == ';') {
+            break;
+        } else if (c != ' ' && c != '\t') {
+            line.append(char(std::toupper(uchar(c))));
+        }
+    }
+    return line;
+}
 
 Words parseWords(const QByteArray &line)
 {
     Words words;
+    std::set<char> seen;
     int i = 0;
     while (i < line.size()) {
         const char letter = line.at(i++);
@@ -47,12 +72,18 @@ Words parseWords(const QByteArray &line)
             words.badNumber = true;
             return words;
         }
-        if (letter == 'G')
-            words.g << int(std::lround(value * 10));
-        else if (letter == 'M')
+        if (letter == 'G') {
+            const int g = int(std::lround(value * 10));
+            // Two motion modes in one line: what merged lines look like.
+            for (int other : words.g)
+                words.modalClash = words.modalClash || (g <= 30 && other <= 30);
+            words.g << g;
+        } else if (letter == 'M') {
             words.m << int(value);
-        else
+        } else {
+            words.repeatedWord = words.repeatedWord || !seen.insert(letter).second;
             words.values[letter] = value;
+        }
     }
     return words;
 }
@@ -292,8 +323,6 @@ void GrblEmulator::onByte(char c, long long now)
         ++m_realtime[c];
         resetController(now);
         return;
-    case '\r':
-        return;
     default:
         break;
     }
@@ -302,7 +331,8 @@ void GrblEmulator::onByte(char c, long long now)
         ++m_dropped;
         return;
     }
-    if (c != '\n') {
+    // CR and LF each end a line, as in the firmware.
+    if (c != '\n' && c != '\r') {
         m_lineBuffer.append(c);
         return;
     }
@@ -481,9 +511,7 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
         answer(number, "error:" + QByteArray::number(failure->second), now);
         return true;
     }
-    QByteArray line = original.toUpper();
-    line.replace(' ', QByteArray());
-    line.replace('\t', QByteArray());
+    const QByteArray line = withoutComments(original);
     if (!m_grbl) {
         answer(number, "echo:Unknown command: \"" + line + "\"\r\nok", now);
         return true;
@@ -533,6 +561,10 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     const Words words = parseWords(line);
     if (words.badNumber) {
         answer(number, "error:2", now);
+        return true;
+    }
+    if (words.modalClash || words.repeatedWord) {
+        answer(number, words.modalClash ? "error:24" : "error:25", now);
         return true;
     }
     const char axes[] = {'X', 'Y', 'Z'};

@@ -5,6 +5,10 @@
 // - the real-time bytes ?, !, ~ and 0x18 act at once; "!" holds in Idle
 //   too (Hold:0); a reset returns to Idle, or Alarm when homing is enabled
 //   or it was in alarm, and raises ALARM:3 when it came in motion;
+// - CR and LF each end a line, an empty line is answered "ok"; "( )"
+//   comments (a ';' inside is comment text) and ';' comments are dropped;
+//   a line holding two motion modes or a word twice (what lines merged by
+//   lost bytes look like) is refused with error:24 or error:25;
 // - lines are read in order; motion lines are planned (up to 15 blocks)
 //   and answered "ok" at once, a full planner holds the next line back;
 //   G10, G4 and M2/M30 wait for the motion to end, M2/M30 then report

@@ -20,9 +20,11 @@ SerialPortPtr openPort(const QString &name)
 class TestGrblLink : public QObject {
     Q_OBJECT
 private slots:
-    // The emulator answers each command with these lines; the exchange ends
-    // on the first that holds "ok" or "error". The program end message and a
-    // report that cannot be read answer no line.
+    // The emulator answers each command with these lines, then one "ok"
+    // more; the exchange ends on the first line that holds "ok" or "error".
+    // The program end message and a report that cannot be read answer no
+    // line. Whether the extra "ok" is still unread afterwards tells on which
+    // line the exchange ended.
     void exchangeEndings_data()
     {
         QTest::addColumn<QByteArray>("replies");
@@ -53,30 +55,59 @@ private slots:
         emulator.setWelcomeOnOpen(false);
         emulator.setSilent(true);
         ModelAreaScanPortal model;
-        model.setSerial(openPort(emulator.portName()));
+        const SerialPortPtr port = openPort(emulator.portName());
+        model.setSerial(port);
         GrblLink link(&model);
         QSignalSpy ended(&model, &ModelAreaScanPortal::on_setIsProcessEnded);
-        std::atomic<bool> cancel{false};
-        QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G4P0", true, 0, &cancel); });
+        QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G4P0", true); });
         QVERIFY(emulator.waitFor([&] { return emulator.lines().size() == 1; }, 2000));
         QCOMPARE(emulator.lines().first(), QByteArray("G4P0"));
         emulator.setSilent(false);
-        emulator.sendRaw(replies);
-        if (ends)
-            QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 2000);
-        else
-            QTest::qWait(250); // nothing that ends it came
-        QCOMPARE(exchange.isFinished(), ends);
-        if (!ends) {
-            // Still reading: a stop request ends it at the next 25 ms read.
-            QElapsedTimer clock;
-            clock.start();
-            cancel = true;
-            exchange.waitForFinished();
-            QVERIFY(clock.elapsed() < 500);
-        }
+        // One write: the extra "ok" is on the port as soon as the replies are.
+        emulator.sendRaw(replies + "ok\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 2000);
+        // Ended on the replies: the extra "ok" waits, unread.
+        QCOMPARE(QByteArray::fromStdString(port->readline(1024, "\n")), ends ? QByteArray("ok\r\n") : QByteArray());
         QCOMPARE(exchange.result(), parsedOther);
         QCOMPARE(ended.count(), processEnded ? 1 : 0);
+        model.setSerial(nullptr);
+    }
+
+    // A line written without reading its answer (as the board's version
+    // question or a manual command leave them): the next exchange reads
+    // that answer first and writes only then, so Grbl never holds two
+    // unanswered lines and each answer goes to its own line.
+    void answersOwedToEarlierLinesAreReadFirst_data()
+    {
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<int>("owed");
+        QTest::addColumn<int>("inFlight"); // the most unanswered lines Grbl held
+        QTest::newRow("one line") << QByteArray("G1X1\n") << 1 << 1;
+        QTest::newRow("three lines in one write") << QByteArray("G91\nG1X1\nG90\n") << 3 << 3;
+        QTest::newRow("a reset cancels what was owed") << QByteArray("G1X1\n\x18") << 0 << 1;
+    }
+    void answersOwedToEarlierLinesAreReadFirst()
+    {
+        QFETCH(QByteArray, earlier);
+        QFETCH(int, owed);
+        QFETCH(int, inFlight);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        emulator.setAnswerDelayMs(80);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QVERIFY(link.write(earlier));
+        QCOMPARE(link.owedAnswers(), owed);
+        link.sendCommand("G1X2", true);
+        QCOMPARE(link.owedAnswers(), 0);
+        QCOMPARE(emulator.lines().last(), QByteArray("G1X2"));
+        QCOMPARE(emulator.maxLinesInFlight(), inFlight);
+        // Its own answer was the last one sent: nothing is left to read.
+        QVERIFY(link.tryLockRead());
+        QVERIFY(!link.readAvailableLines());
+        link.unlockRead();
         model.setSerial(nullptr);
     }
 

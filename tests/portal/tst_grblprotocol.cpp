@@ -1,6 +1,7 @@
 // Protocol and model without a port: number formats, G-code line
 // preparation, the reply parser on canned lines (through the link, so the
 // model's signals are what is checked), alarm texts and stored settings.
+#include <QBuffer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -48,6 +49,12 @@ private slots:
         QTest::newRow("inner tab stays") << QByteArray("g0\tx1") << true << QByteArray("G0\tX1");
         QTest::newRow("carriage return trimmed") << QByteArray("G90\r") << true << QByteArray("G90");
         QTest::newRow("parenthesised comment sent") << QByteArray("G1 (go) X2") << true << QByteArray("G1(GO)X2");
+        QTest::newRow("semicolon inside parentheses is comment text")
+            << QByteArray("G1 X5 (fast; note) Y7") << true << QByteArray("G1X5(FAST;NOTE)Y7");
+        QTest::newRow("semicolon after parentheses cuts")
+            << QByteArray("G1 (a) X3 ; b (c) Y4") << true << QByteArray("G1(A)X3");
+        QTest::newRow("only a parenthesised comment with a semicolon")
+            << QByteArray("(setup; step 2)") << true << QByteArray("(SETUP;STEP2)");
     }
     void prepareGCodeLine()
     {
@@ -58,6 +65,39 @@ private slots:
         QCOMPARE(result.has_value(), sent);
         if (sent)
             QCOMPARE(*result, prepared);
+    }
+
+    // CR, LF and CR LF each end a line, also where a read chunk ends
+    // between the CR and the LF; the last line needs no ending.
+    void lineReader_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        const QList<QByteArray> abc{"G1X1", "G1X2", "G1X3"};
+        QTest::newRow("LF") << QByteArray("G1X1\nG1X2\nG1X3\n") << abc;
+        QTest::newRow("CR") << QByteArray("G1X1\rG1X2\rG1X3\r") << abc;
+        QTest::newRow("CR LF") << QByteArray("G1X1\r\nG1X2\r\nG1X3\r\n") << abc;
+        QTest::newRow("mixed, no ending at the end") << QByteArray("G1X1\rG1X2\r\nG1X3") << abc;
+        QTest::newRow("empty lines kept") << QByteArray("\r\r\n\nG1X1\r")
+                                          << QList<QByteArray>{"", "", "", "G1X1"};
+        QTest::newRow("LF CR is two endings") << QByteArray("G1X1\n\rG1X2") << QList<QByteArray>{"G1X1", "", "G1X2"};
+        QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    }
+    void lineReader()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, lines);
+        for (int chunk : {1, 2, 3, 5, 65536}) {
+            QBuffer buffer(&content);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            grbl::LineReader reader(&buffer, chunk);
+            QList<QByteArray> read;
+            QByteArray line;
+            while (reader.next(&line))
+                read << line;
+            QVERIFY(!reader.failed());
+            QCOMPARE(read, lines);
+        }
     }
 
     void alarmTexts_data()

@@ -4,11 +4,16 @@
 // machine, the bytes of every operation and the bounded waits of the GUI
 // thread.
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include "PortalTestSupport.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using vxtest::PortalLog;
 using vxtest::PortalRig;
@@ -270,19 +275,215 @@ private slots:
         QVERIFY(!rig.controller->getIsProcessEnded());
     }
 
-    void missingFileEndsQuietly()
+    // Run with a file that sends nothing starts no run and says why, in the
+    // windows' message box; nothing reaches the board.
+    void runSaysWhyNoRunStarted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text"); // %1: the path
+        QTest::newRow("empty file") << "empty" << "The G-code file \"%1\" holds no line to send.\nNo run was started.";
+        QTest::newRow("only comments and blank lines")
+            << "comments" << "The G-code file \"%1\" holds no line to send.\nNo run was started.";
+        QTest::newRow("missing file") << "missing" << "The G-code file \"%1\" was not found.\nNo run was started.";
+        QTest::newRow("folder") << "folder" << "\"%1\" is a folder, not a G-code file.\nNo run was started.";
+        QTest::newRow("unreadable") << "unreadable" << "The G-code file \"%1\" cannot be read.\nNo run was started.";
+    }
+    void runSaysWhyNoRunStarted()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QString path = dir.filePath("job.gcode");
+        int socketFd = -1;
+        if (kind == "empty")
+            path = vxtest::writeFile(dir, "job.gcode", QByteArray());
+        else if (kind == "comments")
+            path = vxtest::writeFile(dir, "job.gcode", ";first\n\n; second\r\n\r");
+        else if (kind == "folder")
+            path = dir.path();
+        else if (kind == "unreadable") {
+            // A socket is there, but opening it fails, even for root.
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::copy(name.begin(), name.end(), address.sun_path);
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        }
+        PortalRig rig;
+        rig.connect();
+        QStringList shown;
+        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
+            [&](const QString &message) { shown << message; });
+        shown.clear();
+        const int before = rig.emulator.lines().size();
+        rig.controller->setSelectedGCodeFileNameNPath(path);
+        rig.controller->runOrResume();
+        QVERIFY(!rig.controller->isSenderRunning());
+        QVERIFY(!rig.controller->getIsRunActive());
+        QCOMPARE(shown, QStringList{text.arg(path)});
+        // A file that goes away between the check and the run says so too.
+        if (kind == "missing") {
+            shown.clear();
+            rig.controller->runGCodeSender();
+            QCOMPARE(shown, QStringList{"The G-code file \"" + path + "\" cannot be read.\nNo run was started."});
+        }
+        subscription.unsubscribe();
+        QCOMPARE(rig.emulator.lines().size(), before);
+        if (socketFd >= 0)
+            ::close(socketFd);
+    }
+
+    // The file reaches the board line by line as written: CR, LF and CR LF
+    // each end a line, and a ';' inside a parenthesised comment is comment
+    // text. One unanswered line at a time, nothing dropped from the board's
+    // 128-byte receive buffer, and the machine ends where the file ends.
+    void fileReachesGrblAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::addColumn<double>("endX");
+        QTest::addColumn<double>("endY");
+        QList<QByteArray> moves;
+        for (int i = 1; i <= 40; ++i)
+            moves << "G1X" + QByteArray::number(i) + ".250Y" + QByteArray::number(i % 7) + ".500F2400";
+        const auto joined = [&](const QByteArray &ending) {
+            QByteArray content;
+            for (int i = 0; i < moves.size(); ++i)
+                content += moves.at(i).toLower() + ending;
+            return content;
+        };
+        QByteArray mixed;
+        for (int i = 0; i < moves.size(); ++i)
+            mixed += moves.at(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\r\n" : "\n");
+        QTest::newRow("LF") << joined("\n") << moves << 40.25 << 5.5;
+        QTest::newRow("CR only") << joined("\r") << moves << 40.25 << 5.5;
+        QTest::newRow("CR LF") << joined("\r\n") << moves << 40.25 << 5.5;
+        QTest::newRow("mixed endings") << mixed << moves << 40.25 << 5.5;
+        QTest::newRow("semicolon inside parentheses")
+            << QByteArray("G1 X1 Y1\nG1 X5 (fast; note) Y7\nG1 X6\n")
+            << QList<QByteArray>{"G1X1Y1", "G1X5(FAST;NOTE)Y7", "G1X6"} << 6.0 << 7.0;
+        QTest::newRow("semicolon inside parentheses, CR only")
+            << QByteArray("G1 X2 Y2\r(tool; 3 mm)\rG1 X4 (slow; here) Y8 ; end\r")
+            << QList<QByteArray>{"G1X2Y2", "(TOOL;3MM)", "G1X4(SLOW;HERE)Y8"} << 4.0 << 8.0;
+    }
+    void fileReachesGrblAsWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, sent);
+        QFETCH(double, endX);
+        QFETCH(double, endY);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(15);
+        rig.connect();
+        const int before = rig.emulator.lines().size();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", content));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(20000));
+        QCOMPARE(rig.emulator.lines().mid(before), sent);
+        QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
+        QCOMPARE(rig.emulator.droppedBytes(), 0);
+        QCOMPARE(rig.emulator.machineX(), endX);
+        QCOMPARE(rig.emulator.machineY(), endY);
+    }
+
+    // Twenty jogs of 0.2 mm at four clicks a second, then Run as soon as the
+    // window shows Idle: every jog line was answered before the next went
+    // out, the run starts on a link that owes nothing, so the file's lines
+    // reach the board one at a time, none lost, doubled or out of order.
+    void quickJogsThenRun()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(25);
+        rig.connect();
+        rig.controller->setRelativeDistance(0.2f);
+        int jogs = 0;
+        QTimer clicks;
+        clicks.setInterval(250);
+        QObject::connect(&clicks, &QTimer::timeout, [&] {
+            if (jogs < 20) {
+                ++jogs;
+                rig.controller->moveToRelativeCordinates(3);
+            }
+        });
+        clicks.start();
+        QTRY_COMPARE_WITH_TIMEOUT(jogs, 20, 20000);
+        clicks.stop();
+        QList<QByteArray> program;
+        QByteArray content;
+        for (int i = 1; i <= 40; ++i) {
+            program << "G1X" + QByteArray::number(i) + ".000Y" + QByteArray::number(i % 5) + ".000F3000";
+            content += program.last() + "\n";
+        }
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "forty.gcode", content));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 5000);
+        const int before = rig.emulator.lines().size();
+        QCOMPARE(before, 20 * 4);
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(20000));
+        const QList<QByteArray> received = rig.emulator.lines().mid(before);
+        QCOMPARE(received, program);
+        QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
+        QCOMPARE(rig.emulator.droppedBytes(), 0);
+        QCOMPARE(rig.emulator.machineX(), 40.0);
+        QCOMPARE(rig.emulator.machineY(), 0.0);
+    }
+
+    // Connect during a run ends the run first, as Stop does: nothing of the
+    // file goes out over the new connection.
+    void connectDuringRunEndsTheRun()
+    {
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(150);
+        rig.connect();
+        QByteArray content;
+        for (int i = 1; i <= 30; ++i)
+            content += "G1X" + QByteArray::number(i) + "\n";
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
+        rig.controller->runOrResume();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        const int holds = rig.emulator.countOf('!');
+        rig.controller->setStartSerialPortConnection(true);
+        QVERIFY(!rig.controller->isSenderRunning());
+        QVERIFY(!rig.controller->getIsRunActive());
+        QCOMPARE(rig.emulator.countOf('!'), holds + 1);
+        const int sent = linesStartingWith(rig.emulator.lines(), "G1X").size();
+        QVERIFY(sent < 30);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen() && rig.controller->getIsDeviceIdentified(),
+                                 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 3000);
+        // The new connection works, and the jog is all it carried.
+        const int before = rig.emulator.lines().size();
+        rig.controller->setRelativeDistance(1.0f);
+        rig.controller->setManualMovementFeedRate(2000);
+        rig.controller->moveToRelativeCordinates(2);
+        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G91", "F2000", "G1 Y1", "G90"}));
+        QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1X").size(), sent);
+    }
+
+    // The poll reads every reply that has arrived, not one per query: a burst
+    // of reports is shown after a query or two, not forty.
+    void pollReadsEveryReplyThatArrived()
     {
         PortalRig rig;
         rig.connect();
-        PortalLog log;
-        bool sawRunning = false;
-        rig.controller->setSelectedGCodeFileNameNPath("/nonexistent/none.gcode");
-        rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(5000));
-        sawRunning = log.lines().contains("Finish running runGCodeSender()");
-        QVERIFY(sawRunning);
-        QVERIFY(!rig.controller->getIsFileRunning());
-        QCOMPARE(rig.emulator.lines().size(), 0);
+        int asked = -1;
+        const auto subscription = rig.controller->getObservableMachinePosXY().subscribe([&](const QPointF &position) {
+            if (position.x() == 40 && asked < 0)
+                asked = rig.emulator.countOf('?');
+        });
+        QByteArray burst;
+        for (int i = 1; i <= 40; ++i)
+            burst += "<Idle|MPos:" + QByteArray::number(i) + ".000,0.000,0.000|FS:0,0>\r\n";
+        const int before = rig.emulator.countOf('?');
+        rig.emulator.sendRaw(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(asked >= 0, 5000);
+        subscription.unsubscribe();
+        QVERIFY2(asked - before <= 3, qPrintable(QString::number(asked - before)));
     }
 
     // Stop mid-file: "!", then at Hold:0 with feed 0 the soft reset about
@@ -641,6 +842,7 @@ private slots:
         rig.controller->resetZeroToGivenPosition();
         rig.controller->home();
         rig.controller->unlock();
+        QVERIFY(!rig.controller->sendCommand("G10 L20 P1 X7 Y0 Z0", true));
         QVERIFY(rig.controller->waitForSender(5000));
         QTRY_VERIFY(!rig.controller->getIsRunActive());
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X2"}));

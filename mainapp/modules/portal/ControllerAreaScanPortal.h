@@ -174,6 +174,13 @@ private:
     // Motion and zeroing only go to a device that answered as Grbl.
     bool canMove(const char *what) const;
     void handleExchangeTimeout(const QByteArray &command);
+    // Sends manual command lines one exchange after the other; false when
+    // one was not answered in time or the port or a stop ended it.
+    bool sendManualLines(const QList<QByteArray> &lines);
+    // Why the selected file cannot be run (translated), or empty when it can.
+    QString whyFileCannotRun(const QString &path) const;
+    // Ends a run under way as stop does and waits until it has ended.
+    void endRunForReconnect();
     void handlePortLost();
     // The end of an identification started by startSerialConnection (GUI thread).
     void finishSerialConnection(int attempt, bool grbl, const QString &portName);

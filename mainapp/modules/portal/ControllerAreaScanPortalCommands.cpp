@@ -41,6 +41,9 @@ bool ControllerAreaScanPortal::canMove(const char *what) const
 
 bool ControllerAreaScanPortal::sendCommand(const QByteArray &command, bool appendNewline)
 {
+    // Its line would land between two of the program's.
+    if (refusedDuringRun("command"))
+        return false;
     const bool onGuiThread = QThread::currentThread() == thread();
     const bool result = m_link->sendCommand(command, appendNewline, onGuiThread ? getExchangeTimeoutMs() : 0);
     if (m_link->lastExchangeTimedOut())
@@ -160,17 +163,33 @@ void ControllerAreaScanPortal::flushAndSetToAlarm()
     waitResponsively([&task] { return task.isFinished(); }, -1);
 }
 
+bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines)
+{
+    // Each line waits for its own answer: answers left unread would later
+    // be taken for the answers of other lines.
+    GrblLink::Options options;
+    options.timeoutMs = QThread::currentThread() == thread() ? getExchangeTimeoutMs() : 0;
+    for (const QByteArray &line : lines) {
+        const GrblLink::Result result = m_link->exchange(line, false, options);
+        if (result.ending == GrblLink::Ending::TimedOut) {
+            handleExchangeTimeout(line);
+            return false;
+        }
+        if (result.ending == GrblLink::Ending::PortGone || result.ending == GrblLink::Ending::Stopped)
+            return false;
+    }
+    return true;
+}
+
 void ControllerAreaScanPortal::goToAbsolutePosition()
 {
     if (refusedDuringRun("move"))
         return;
     if (!canMove("move"))
         return;
-    m_link->write("G90\n");
-    m_link->write("F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n");
-    sendCommand(" G1 X" + grbl::formatNumber(double(m_model->getAbsolutePositionX())) + " Y" +
-                    grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n",
-                false);
+    sendManualLines({"G90\n", "F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n",
+                     " G1 X" + grbl::formatNumber(double(m_model->getAbsolutePositionX())) + " Y" +
+                         grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n"});
 }
 
 void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
@@ -179,27 +198,29 @@ void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
         return;
     if (!canMove("jog"))
         return;
-    m_link->write("G91\n");
-    m_link->write("F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n");
+    QList<QByteArray> lines{"G91\n", "F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n"};
     const QByteArray d = grbl::formatNumber(double(m_model->getRelativeDistance()));
     switch (direction) {
     case 1:
-        m_link->write("G1 X-" + d + "\n");
+        lines << "G1 X-" + d + "\n";
         break;
     case 2:
-        m_link->write("G1 Y" + d + "\n");
+        lines << "G1 Y" + d + "\n";
         break;
     case 3:
-        m_link->write("G1 X" + d + "\n");
+        lines << "G1 X" + d + "\n";
         break;
     case 4:
-        m_link->write("G1 Y-" + d + "\n");
+        lines << "G1 Y-" + d + "\n";
         break;
     default:
         break;
     }
-    // A G-code file run next must not start relative to wherever the jog ended.
-    m_link->write("G90\n");
+    // A G-code file run next must not start relative to wherever the jog ended,
+    // even when Grbl was too slow to answer the jog.
+    lines << "G90\n";
+    if (!sendManualLines(lines) && m_model->getSerial())
+        m_link->write(lines.last());
 }
 
 void ControllerAreaScanPortal::resetZeroToCurrentPosition()

@@ -53,11 +53,14 @@ bool ControllerAreaScanPortal::startConnection()
     }
     // A repeated connect request starts over instead of opening the port twice.
     cancelConnecting();
+    // A run must not go on over the new connection, before its device is known.
+    endRunForReconnect();
     if (m_model->getSerial()) {
         stopThread();
         stopSerialConnection();
     }
     m_link->clearPortLost();
+    m_link->clearOwedAnswers();
     m_link->clearNeedsReset();
     m_link->clearReferenced();
     // A stop left pending by an earlier connection must not end the next run.
@@ -66,6 +69,21 @@ bool ControllerAreaScanPortal::startConnection()
     connectModelSignals();
     // The poll starts once the device has answered as Grbl (finishSerialConnection).
     return startSerialConnection();
+}
+
+void ControllerAreaScanPortal::endRunForReconnect()
+{
+    if (!m_senderTask.isRunning() && !m_model->getIsRunActive())
+        return;
+    qCInfo(lcPortal) << "Connect during a G-code run: the run is stopped first";
+    stop();
+    if (!waitForSender(getExchangeTimeoutMs()))
+        qCWarning(lcPortal) << "The G-code run did not end before the port was closed";
+    // The hold comes to rest and the reset follows, as after Stop.
+    if (!waitResponsively([this] { return !m_model->getIsStopping() || !m_model->getSerial(); },
+                          getExchangeTimeoutMs()))
+        qCWarning(lcPortal) << "The gantry did not come to rest before the port was closed";
+    m_model->setIsRunActive(false);
 }
 
 void ControllerAreaScanPortal::stopConnection()

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -43,22 +44,54 @@ void ControllerAreaScanPortal::runGCodeSender()
     qCInfo(lcPortal) << "Finish running runGCodeSender()";
 }
 
+namespace {
+QString unreadableFileText(const QString &path)
+{
+    return ControllerAreaScanPortal::tr("The G-code file \"%1\" cannot be read.\nNo run was started.")
+        .arg(QDir::toNativeSeparators(path));
+}
+} // namespace
+
+QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path) const
+{
+    const QFileInfo info(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (info.isDir())
+        return tr("\"%1\" is a folder, not a G-code file.\nNo run was started.").arg(name);
+    if (!info.exists())
+        return tr("The G-code file \"%1\" was not found.\nNo run was started.").arg(name);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return unreadableFileText(path);
+    // Only as far as the first line that would be sent.
+    grbl::LineReader reader(&file);
+    QByteArray raw;
+    while (reader.next(&raw)) {
+        if (grbl::prepareGCodeLine(raw))
+            return QString();
+    }
+    if (reader.failed())
+        return unreadableFileText(path);
+    return tr("The G-code file \"%1\" holds no line to send.\nNo run was started.").arg(name);
+}
+
 void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit m_model->on_setFeedBackMessage(unreadableFileText(path));
         return;
+    }
     GrblLink::Options options;
     options.cancel = &m_runCancelled;
     options.endOnAlarm = true;
     int count = 0;
     int fileLine = 0;
     bool sent = false;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
+    grbl::LineReader reader(&file);
+    QByteArray raw;
+    while (reader.next(&raw)) {
         ++fileLine;
-        if (raw.endsWith('\n'))
-            raw.chop(1);
         const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
         if (!line)
             continue;
@@ -120,6 +153,12 @@ void ControllerAreaScanPortal::runInSeperateThread()
     }
     if (!canMove("run a G-code file"))
         return;
+    const QString problem = whyFileCannotRun(m_model->getSelectedGCodeFileNameNPath());
+    if (!problem.isEmpty()) {
+        qCWarning(lcPortal).noquote() << "No run started:" << problem;
+        setFeedBackMessage(problem);
+        return;
+    }
     m_runCancelled = false;
     m_model->cancelStopQuietly();
     m_model->setIsRunActive(true);

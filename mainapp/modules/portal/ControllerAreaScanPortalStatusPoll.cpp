@@ -66,7 +66,8 @@ void ControllerAreaScanPortal::pollMachineStatus()
         // While a file runs or an exchange reads, the replies are theirs.
         if (m_model->getIsFileRunning() || !m_link->tryLockRead())
             continue;
-        const bool answered = m_link->readSerialLine();
+        // Everything that has arrived: a backlog would show the machine late.
+        const bool answered = m_link->readAvailableLines();
         m_link->unlockRead();
         if (m_link->isPortLost()) {
             handlePortLost();

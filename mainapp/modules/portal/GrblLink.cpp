@@ -21,6 +21,13 @@ constexpr int kHoldIndex = 5;
 constexpr int kSilenceMs = 300;
 // Homing that has not answered after this long has lost its answer: reports count again.
 constexpr long long kHomingAnswerMaxMs = 120000;
+// Answers owed to earlier lines that have not come while the machine
+// rested this long were lost on the wire.
+constexpr int kLostAnswerMs = 1000;
+// A flush waits this long for a reader to finish its line.
+constexpr int kFlushLockMs = 200;
+// Lines one read takes at most, so that a chatty peer cannot hold the lock for good.
+constexpr int kMaxLinesPerRead = 256;
 
 long long steadyMs()
 {
@@ -89,11 +96,18 @@ bool GrblLink::write(const QByteArray &bytes)
         return false;
     try {
         port->write(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
-        return true;
     } catch (const std::exception &e) {
         noteError("write", e);
         return false;
     }
+    for (const char c : bytes) {
+        // Grbl throws its unread lines away on a reset and answers none of them.
+        if (c == grbl::kSoftReset)
+            m_owed = 0;
+        else if (c == '\n')
+            ++m_owed;
+    }
+    return true;
 }
 
 bool GrblLink::flushInput()
@@ -101,7 +115,13 @@ bool GrblLink::flushInput()
     const SerialPortPtr port = m_model->getSerial();
     if (!port)
         return false;
+    // Read under the lock, so that no reader loses half a line to the flush.
+    std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
+    const bool locked = lock.try_lock_for(std::chrono::milliseconds(kFlushLockMs));
     try {
+        // Answers that arrived are counted before they are thrown away.
+        for (int i = 0; locked && i < kMaxLinesPerRead && port->isOpen() && port->available() > 0; ++i)
+            readLine(*port);
         port->flushInput();
         return true;
     } catch (const std::exception &e) {
@@ -110,13 +130,24 @@ bool GrblLink::flushInput()
     }
 }
 
+QByteArray GrblLink::readLine(serial::Serial &port)
+{
+    const std::string text = port.readline(kMaxLine, "\n");
+    const QByteArray line(text.data(), int(text.size()));
+    if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line))) {
+        int owed = m_owed.load();
+        while (owed > 0 && !m_owed.compare_exchange_weak(owed, owed - 1)) {
+        }
+    }
+    return line;
+}
+
 QByteArray GrblLink::readLine()
 {
     const SerialPortPtr port = m_model->getSerial();
     if (!port || !port->isOpen())
         return QByteArray();
-    const std::string line = port->readline(kMaxLine, "\n");
-    return QByteArray(line.data(), int(line.size()));
+    return readLine(*port);
 }
 
 bool GrblLink::sendCommand(QByteArray command, bool appendNewline, int timeoutMs, const std::atomic<bool> *cancel)
@@ -154,9 +185,9 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
     }
 
     try {
-        if (!write(command))
-            return result;
-        const qint64 writtenAt = clock.elapsed();
+        // The command is written once every earlier line has been answered.
+        bool written = false;
+        qint64 writtenAt = 0;
         qint64 idleSince = -1;
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
@@ -173,23 +204,44 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 s_timedOut = true;
                 result.ending = Ending::TimedOut;
                 qWarning().noquote() << "Gantry: no answer to" << command.trimmed() << "within" << options.timeoutMs
-                                     << "ms";
+                                     << "ms" << (written ? "" : "(earlier lines were not answered)");
                 break;
             }
-            if (options.stallMs > 0 && idleSince >= 0 && now - writtenAt >= options.stallMs &&
-                now - idleSince >= options.stallMs) {
+            if (!written) {
+                const int lostAfterMs = options.stallMs > 0 ? options.stallMs : kLostAnswerMs;
+                if (m_owed.load() > 0 && idleSince >= 0 && now - idleSince >= lostAfterMs) {
+                    qWarning().noquote() << "Gantry:" << m_owed.load()
+                                         << "answer(s) to earlier lines never came; taken as lost";
+                    m_owed = 0;
+                }
+                if (m_owed.load() <= 0) {
+                    if (!write(command))
+                        break;
+                    written = true;
+                    writtenAt = clock.elapsed();
+                    idleSince = -1;
+                    continue;
+                }
+            } else if (options.stallMs > 0 && idleSince >= 0 && now - writtenAt >= options.stallMs &&
+                       now - idleSince >= options.stallMs) {
                 result.ending = Ending::Stalled;
+                // Lost on the wire: nothing waits for it any more.
+                m_owed = 0;
                 qWarning().noquote() << "Gantry: the machine rests and" << command.trimmed() << "was not answered within"
                                      << options.stallMs << "ms";
                 break;
             }
-            const std::string text = port->readline(kMaxLine, "\n");
-            if (text.empty())
+            const QByteArray line = readLine(*port);
+            if (line.isEmpty())
                 continue;
-            const QByteArray line(text.data(), int(text.size()));
             if (line.size() > GrblReplyParser::kMaxReplyLength) {
                 // Refused and logged; the line's own answer is still to come.
                 parseLine(line, options.runLine, nullptr);
+                continue;
+            }
+            if (!written && (grbl::isOk(line) || grbl::isError(line))) {
+                // An earlier line's answer (read and counted by readLine).
+                noteAnswer(grbl::isOk(line));
                 continue;
             }
             if (grbl::isOk(line)) {
@@ -234,10 +286,9 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
                 return Ending::PortGone;
             if (m_model->getIsStopping() || (options.cancel && options.cancel->load()))
                 return Ending::Stopped;
-            const std::string text = port->readline(kMaxLine, "\n");
-            if (text.empty())
+            const QByteArray line = readLine(*port);
+            if (line.isEmpty())
                 continue;
-            const QByteArray line(text.data(), int(text.size()));
             // Answers left over (the "ok" after a program's end) belong to nobody.
             if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
                 continue;
@@ -366,6 +417,22 @@ bool GrblLink::readSerialLine()
         noteError("read", e);
         return false;
     }
+}
+
+bool GrblLink::readAvailableLines()
+{
+    bool parsed = readSerialLine();
+    try {
+        for (int i = 1; i < kMaxLinesPerRead; ++i) {
+            const SerialPortPtr port = m_model->getSerial();
+            if (!port || !port->isOpen() || port->available() == 0)
+                break;
+            parsed = readSerialLine() || parsed;
+        }
+    } catch (const std::exception &e) {
+        noteError("read", e);
+    }
+    return parsed;
 }
 
 bool GrblLink::parseFeedBackLine(const QByteArray &line, int runLine) { return parseLine(line, runLine, nullptr); }

@@ -4,7 +4,11 @@
 // reads Grbl's replies until it is answered (sendCommand), the read of one
 // reply line (readSerialLine), the parse that hands Grbl's values to the
 // model's signals, and the check that the device on the port is Grbl. One
-// read lock gives the replies of an exchange to one reader. The port is
+// read lock gives the replies of an exchange to one reader. Every line
+// written is counted until its answer ("ok" or "error:N") has been read, by
+// whichever reader reads it; an exchange reads the answers still owed to
+// earlier lines before it writes, so an answer is never taken for another
+// line's and Grbl never holds more than one unanswered line. The port is
 // fetched from the model at each use, so a closed connection is seen at
 // once. Serial errors are caught here; an I/O error marks the port lost.
 
@@ -15,6 +19,9 @@
 #include "modules/portal/GrblReplyParser.h"
 
 class ModelAreaScanPortal;
+namespace serial {
+class Serial;
+}
 
 class GrblLink {
 public:
@@ -46,9 +53,16 @@ public:
 
     explicit GrblLink(ModelAreaScanPortal *model);
 
-    // Bytes that await no answer; false without a port object or on an error.
+    // Bytes written without waiting; each line in them is owed an answer,
+    // a soft reset (0x18) cancels what was owed. False without a port
+    // object or on an error.
     bool write(const QByteArray &bytes);
+    // Throws away what has arrived; answers among it are still counted.
     bool flushInput();
+    // Lines written whose answer has not been read yet.
+    int owedAnswers() const { return m_owed.load(); }
+    // A new connection owes nothing.
+    void clearOwedAnswers() { m_owed = 0; }
 
     // Writes one command and reads until a line holds "ok" or "error", or one
     // of the other endings of Options happens. A reply that cannot be read,
@@ -86,6 +100,9 @@ public:
 
     // Reads and parses one line; the caller holds the read lock.
     bool readSerialLine();
+    // readSerialLine, then every further line that has already arrived, so
+    // that nothing waits for the next poll. True when a line was parsed.
+    bool readAvailableLines();
     bool tryLockRead() { return m_readLock.try_lock(); }
     void unlockRead() { m_readLock.unlock(); }
 
@@ -120,6 +137,7 @@ public:
 
 private:
     QByteArray readLine();
+    QByteArray readLine(serial::Serial &port);
     void noteError(const char *where, const std::exception &e);
     bool parseLine(const QByteArray &line, int runLine, GrblReply *reply);
     // An "ok" or "error:N" read: it ends the wait for homing's answer.
@@ -130,6 +148,7 @@ private:
     std::timed_mutex m_readLock;
     static thread_local bool s_timedOut;
     std::atomic<bool> m_portLost{false};
+    std::atomic<int> m_owed{0};
     std::atomic<bool> m_needsReset{false};
     std::atomic<bool> m_referenced{false};
     std::atomic<long long> m_homingSince{-1}; // ms on the steady clock, -1: not homing

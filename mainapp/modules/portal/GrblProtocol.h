@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <optional>
 
+class QIODevice;
+
 namespace grbl {
 
 constexpr char kStatusQuery = '?';
@@ -18,11 +20,35 @@ constexpr char kSoftReset = 0x18;
 // trailing point dropped, no "-0": 12.5 -> "12.5", 1e6 -> "1000000".
 QByteArray formatNumber(double value);
 
-// A G-code file line as it is sent: cut at the first ';' (nothing left: no
-// line at all), white space trimmed at both ends, inner spaces removed
-// (tabs stay), ASCII letters upper-cased. A line of only white space before
-// a comment becomes an empty line (sent as a bare newline).
+// A G-code file line as it is sent: cut at the first ';' outside a
+// parenthesised comment (nothing left: no line at all; inside "( )" a ';'
+// is comment text, as Grbl reads it), white space trimmed at both ends,
+// inner spaces removed (tabs stay), ASCII letters upper-cased. A line of
+// only white space before a comment becomes an empty line (sent as a bare
+// newline).
 std::optional<QByteArray> prepareGCodeLine(const QByteArray &line);
+
+// Reads the lines of a G-code file one at a time, at flat memory: CR, LF and
+// CR LF each end a line (files from old editors and some CAM programs end
+// their lines with CR alone). The device stays open and owned by the caller.
+class LineReader {
+public:
+    explicit LineReader(QIODevice *device, int chunkBytes = 65536);
+    // The next line without its ending; false at the end of the input.
+    bool next(QByteArray *line);
+    // Whether reading failed (as opposed to reaching the end).
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();
+
+    QIODevice *m_device;
+    int m_chunkBytes;
+    QByteArray m_buffer;
+    int m_pos = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+};
 
 // Answers and messages of a command exchange.
 bool isOk(const QByteArray &line);

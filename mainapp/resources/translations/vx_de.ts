@@ -149,6 +149,30 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>The G-code file &quot;%1&quot; cannot be read.
+No run was started.</source>
+        <translation>Die G-Code-Datei &quot;%1&quot; kann nicht gelesen werden.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a G-code file.
+No run was started.</source>
+        <translation>&quot;%1&quot; ist ein Ordner, keine G-Code-Datei.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
+        <source>The G-code file &quot;%1&quot; was not found.
+No run was started.</source>
+        <translation>Die G-Code-Datei &quot;%1&quot; wurde nicht gefunden.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
+        <source>The G-code file &quot;%1&quot; holds no line to send.
+No run was started.</source>
+        <translation>Die G-Code-Datei &quot;%1&quot; enthält keine Zeile, die gesendet werden kann.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
         <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
         <translation>Keine seriellen Schnittstellen gefunden. Bitte die serielle Verbindung prüfen und das Modul neu starten.</translation>
     </message>

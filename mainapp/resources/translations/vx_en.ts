@@ -147,6 +147,26 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>The G-code file &quot;%1&quot; cannot be read.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a G-code file.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code file &quot;%1&quot; was not found.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code file &quot;%1&quot; holds no line to send.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
         <translation type="unfinished"></translation>
     </message>
