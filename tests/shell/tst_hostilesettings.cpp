@@ -113,13 +113,18 @@ void TestHostileSettings::storedLayoutCannotEndTheStart()
         stored.setValue(key, value);
     }
     const QString warning = QString("Stored setting %1=@ByteArray(").arg(key);
+    // Written once the main window, whose layout is restored while it is
+    // built, follows the picture: it sets the first raster layer.
+    const QString windowTrace = "getObservableImageInViewIndex() index : 1";
     for (int start = 0; start < 2; ++start) {
+        // Only this start's log is waited on.
+        QFile::remove(home.logPath());
         QProcess velorix;
         home.start(velorix, home.environment());
         QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
         QElapsedTimer clock;
         clock.start();
-        while (!readAll(home.logPath()).contains(kStartTrace) && clock.elapsed() < 60000 &&
+        while (!readAll(home.logPath()).contains(windowTrace) && clock.elapsed() < 60000 &&
                velorix.state() == QProcess::Running)
             velorix.waitForReadyRead(200);
         const bool running = velorix.state() == QProcess::Running;
@@ -127,6 +132,7 @@ void TestHostileSettings::storedLayoutCannotEndTheStart()
         velorix.waitForFinished(5000);
         const QString log = readAll(home.logPath());
         QVERIFY2(running, qPrintable(QString::fromLocal8Bit(velorix.readAll()) + log));
+        QVERIFY2(log.contains(windowTrace), qPrintable(log));
         // The first start drops the value; the next (its own log) finds
         // nothing to say.
         QCOMPARE(log.count(warning), start == 0 ? 1 : 0);
