@@ -21,6 +21,7 @@
 #include "drawing/AppSettings.h"
 #include "drawing/ProgramSettings.h"
 #include "io/ApplicationIdentity.h"
+#include "io/StoredWindowLayout.h"
 
 namespace {
 
@@ -169,33 +170,61 @@ int neededScrollAreaWidth(const QScrollArea *area)
     return area->widget()->sizeHint().width() + 2 * area->frameWidth() + scrollBar;
 }
 
-// Rows of the top area's tool bars for a window `width` wide: the bars, row
-// by row and left to right as laid out (bars not laid out yet keep the order
-// they were made in), start a new row where the next would not fit; with
-// keepBreaks rows already broken stay so, else rows that now fit beside
-// each other are joined again.
-void layOutTopToolBarRows(QMainWindow *window, int width, bool keepBreaks)
+// Marks a tool bar whose row the program broke to fit the window's width;
+// a break without it is the user's (or a restored layout's) and stays.
+const char *const kProgramRowBreak = "programRowBreak";
+constexpr int kTopArea = 2; // Qt's number of the top area in a stored state
+
+// The rows of the top area's tool bars as the window's layout keeps them
+// (also for bars not laid out yet or hidden): read from its own state.
+QList<QList<QToolBar *>> topToolBarRows(QMainWindow *window)
 {
-    QList<QToolBar *> bars;
+    QList<QToolBar *> unmatched;
     for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
-        if (window->toolBarArea(bar) == Qt::TopToolBarArea && !bar->isFloating())
-            bars << bar;
-    std::stable_sort(bars.begin(), bars.end(), [](const QToolBar *a, const QToolBar *b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-    });
+        unmatched << bar;
+    QList<QList<QToolBar *>> rows;
+    for (const vx::StoredToolBarRow &row : vx::storedToolBarRows(window->saveState(0), 0)) {
+        QList<QToolBar *> bars;
+        for (const QString &name : row.names) {
+            const auto found = std::find_if(unmatched.begin(), unmatched.end(),
+                                            [&name](const QToolBar *bar) { return bar->objectName() == name; });
+            if (found == unmatched.end())
+                continue;
+            if (row.area == kTopArea && !(*found)->isFloating())
+                bars << *found;
+            unmatched.erase(found);
+        }
+        if (!bars.isEmpty())
+            rows << bars;
+    }
+    return rows;
+}
+
+// Rows of the top area's tool bars for a window `width` wide: along the
+// rows as laid out, a bar starts a new row where it would not fit beside
+// the bars before it, or where the user broke the row; a row the program
+// broke earlier is joined again once it fits.
+void layOutTopToolBarRows(QMainWindow *window, int width)
+{
     int used = 0;
-    for (QToolBar *bar : bars) {
-        // Hidden ones count too: a window may show them later.
-        const int needed = bar->sizeHint().width();
-        const bool broken = window->toolBarBreak(bar);
-        const bool newRow = used > 0 && ((keepBreaks && broken) || used + needed > width);
-        if (newRow && !broken)
-            window->insertToolBarBreak(bar);
-        else if (!newRow && broken && !keepBreaks)
-            window->removeToolBarBreak(bar);
-        if (newRow)
-            used = 0;
-        used += needed;
+    bool first = true;
+    for (const QList<QToolBar *> &row : topToolBarRows(window)) {
+        for (QToolBar *bar : row) {
+            // Hidden ones count too: a window may show them later.
+            const int needed = bar->sizeHint().width();
+            const bool broken = !first && bar == row.first();
+            const bool usersBreak = broken && !bar->property(kProgramRowBreak).toBool();
+            const bool newRow = !first && (usersBreak || used + needed > width);
+            if (newRow && !broken)
+                window->insertToolBarBreak(bar);
+            else if (!newRow && broken)
+                window->removeToolBarBreak(bar);
+            bar->setProperty(kProgramRowBreak, newRow && !usersBreak);
+            if (newRow)
+                used = 0;
+            used += needed;
+            first = false;
+        }
     }
 }
 
@@ -229,7 +258,7 @@ public:
         if (watched == m_window && event->type() == QEvent::Resize) {
             const auto *resize = static_cast<QResizeEvent *>(event);
             if (resize->size().width() != resize->oldSize().width())
-                vx::rewrapTopToolBars(m_window, resize->size().width());
+                vx::wrapTopToolBars(m_window, resize->size().width());
         }
         return QObject::eventFilter(watched, event);
     }
@@ -263,8 +292,8 @@ void restoreModuleWindowLayout(QMainWindow *window, const char *application)
     vx::ProgramSettings settings(vx::kOrganisation, application);
     const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
     if (hasStoredModuleWindowLayout(application)) {
-        window->restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
-        window->restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
+        vx::restoreStoredGeometry(window, settings, "lastViewLayoutGeometry");
+        vx::restoreStoredState(window, settings, "lastViewLayoutWindowState", 0);
     }
     const QScreen *primary = QGuiApplication::primaryScreen();
     if (primary && QGuiApplication::screens().size() < screenCount)
@@ -278,14 +307,33 @@ void fitModuleWindowToFirstSize(QMainWindow *window, const char *application)
         window->installEventFilter(new FirstShowFit(window));
 }
 
-void wrapTopToolBars(QMainWindow *window, int width) { layOutTopToolBarRows(window, width, true); }
+void wrapTopToolBars(QMainWindow *window, int width) { layOutTopToolBarRows(window, width); }
+
+void wrapRestoredTopToolBars(QMainWindow *window, int width)
+{
+    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        bar->setProperty(kProgramRowBreak, false);
+    layOutTopToolBarRows(window, width);
+}
+
+QByteArray saveStateWithUsersRows(QMainWindow *window, int version)
+{
+    QList<QToolBar *> wrapped;
+    for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->property(kProgramRowBreak).toBool() && window->toolBarBreak(bar))
+            wrapped << bar;
+    for (QToolBar *bar : wrapped)
+        window->removeToolBarBreak(bar);
+    const QByteArray state = window->saveState(version);
+    for (QToolBar *bar : wrapped)
+        window->insertToolBarBreak(bar);
+    return state;
+}
 
 void keepTopToolBarsWrapped(QMainWindow *window)
 {
     window->installEventFilter(new ToolBarRows(window));
 }
-
-void rewrapTopToolBars(QMainWindow *window, int width) { layOutTopToolBarRows(window, width, false); }
 
 void widenScrollAreaDocks(QMainWindow *window)
 {

@@ -9,6 +9,8 @@
 // start a new row, and docks holding a scroll area get the width of its
 // content.
 
+#include <QByteArray>
+
 class QMainWindow;
 
 namespace vx {
@@ -22,17 +24,21 @@ bool hasStoredModuleWindowLayout(const char *application);
 // docks to its size as above when it is first shown.
 void fitModuleWindowToFirstSize(QMainWindow *window, const char *application);
 
-// The two steps of it, for any main window: a new row of tool bars in the
-// top area wherever the next would not fit `width` (tool bars in the order
-// they were made); each dock that holds a scroll area as wide as the
+// The two steps of it, for any main window: rows of tool bars in the top
+// area for a window `width` wide, along the rows as laid out: a bar starts
+// a new row where it would not fit beside the bars before it, a row the
+// user broke stays broken, and a row the program broke earlier is joined
+// again once it fits; each dock that holds a scroll area as wide as the
 // area's content with a vertical scroll bar beside it.
 void wrapTopToolBars(QMainWindow *window, int width);
-// Rows of tool bars in the top area that follow the window's width from its
-// next width change on: the bars, in the order they are laid out, start a
-// new row where the next would not fit, and rows that now fit beside each
-// other are joined again.
+// The same, from the window's next width change on.
 void keepTopToolBarsWrapped(QMainWindow *window);
-void rewrapTopToolBars(QMainWindow *window, int width);
+// After a state stored by saveStateWithUsersRows is restored: its breaks
+// are all the user's; the rows are then wrapped for `width`.
+void wrapRestoredTopToolBars(QMainWindow *window, int width);
+// QMainWindow::saveState with the tool bar rows as the user broke them:
+// the rows the program broke to fit the current width are joined in it.
+QByteArray saveStateWithUsersRows(QMainWindow *window, int version);
 void widenScrollAreaDocks(QMainWindow *window);
 
 // Tabs of tabbed docks keep their whole titles: where they do not all fit,

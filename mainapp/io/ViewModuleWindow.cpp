@@ -16,6 +16,7 @@
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ControllerModuleImage.h"
 #include "io/ModuleWindowLayout.h"
+#include "io/StoredWindowLayout.h"
 
 namespace {
 // Where rememberFormLayout keeps the form's arrangement.
@@ -49,7 +50,7 @@ void ViewModuleWindow::rememberFormLayout()
 void ViewModuleWindow::restoreFormLayout()
 {
     vx::ProgramSettings settings(vx::kOrganisation, m_layoutApplication);
-    restoreState(settings.value(kFormStateKey).toByteArray(), 0);
+    vx::restoreStoredState(this, settings, kFormStateKey, 0);
     // The form's arrangement has one row of tool bars, too wide for most
     // windows, and docks narrower than their content.
     vx::wrapTopToolBars(this, width());

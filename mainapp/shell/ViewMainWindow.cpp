@@ -28,6 +28,7 @@
 #include "drawing/ViewRulerView.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/ModuleWindowLayout.h"
+#include "io/StoredWindowLayout.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
@@ -332,7 +333,7 @@ void ViewMainWindow::storeBuiltLayout()
 {
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue("restoreViewLayoutGeometry", saveGeometry());
-    settings.setValue("restoreViewLayoutWindowState", saveState(0));
+    settings.setValue("restoreViewLayoutWindowState", vx::saveStateWithUsersRows(this, 0));
 }
 
 void ViewMainWindow::restoreLastViewLayout()
@@ -340,9 +341,11 @@ void ViewMainWindow::restoreLastViewLayout()
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     if (settings.value("lastSavedAppVersion", QString()).toString() != App::getVersion())
         return;
-    restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
-    restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0);
-    vx::rewrapTopToolBars(this, width());
+    vx::restoreStoredGeometry(this, settings, "lastViewLayoutGeometry");
+    if (vx::restoreStoredState(this, settings, "lastViewLayoutWindowState", 0))
+        vx::wrapRestoredTopToolBars(this, width());
+    else
+        vx::wrapTopToolBars(this, width());
     syncCornerActions();
 }
 
@@ -353,7 +356,7 @@ void ViewMainWindow::saveViewLayout(const RulerPresence &rulers)
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue("lastSavedAppVersion", App::getVersion());
     settings.setValue("lastViewLayoutGeometry", saveGeometry());
-    settings.setValue("lastViewLayoutWindowState", saveState(0));
+    settings.setValue("lastViewLayoutWindowState", vx::saveStateWithUsersRows(this, 0));
     settings.beginWriteArray("rulerSettings");
     for (int i = 0; i < 4; ++i) {
         settings.setArrayIndex(i);
@@ -374,8 +377,8 @@ ViewMainWindow::RulerPresence ViewMainWindow::rulerPresence() const
 void ViewMainWindow::on_actionRestore_View_Layout_triggered()
 {
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
-    restoreState(settings.value("restoreViewLayoutWindowState").toByteArray(), 0);
-    vx::rewrapTopToolBars(this, width());
+    if (vx::restoreStoredState(this, settings, "restoreViewLayoutWindowState", 0))
+        vx::wrapRestoredTopToolBars(this, width());
     syncCornerActions();
 }
 

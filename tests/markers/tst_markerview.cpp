@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "MarkerModuleRig.h"
+#include "StoredLayouts.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
@@ -58,6 +59,8 @@ private slots:
     void refusedCloseKeepsSubscriptions();
     void messageShownAtOnce();
     void layoutCentredOnFewerScreens();
+    void damagedStoredLayoutIsDropped_data();
+    void damagedStoredLayoutIsDropped();
 };
 
 void TestMarkerView::everyControlShowsWhole_data()
@@ -548,6 +551,46 @@ void TestMarkerView::layoutCentredOnFewerScreens()
     // make it grow downwards.
     QVERIFY(qAbs(rig.view()->geometry().center().x() - screen.center().x()) <= 2);
     QVERIFY(rig.view()->geometry().top() > closedAt.top());
+}
+
+// A stored state that Qt cannot read (a dock area numbered beyond the four
+// there are) once ended the program when the module opened: it is dropped
+// with one warning, when the window opens and by "Restore View Layout".
+void TestMarkerView::damagedStoredLayoutIsDropped_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("at opening") << "lastViewLayoutWindowState";
+    QTest::newRow("Restore View Layout") << "restoreViewLayoutWindowState";
+}
+
+void TestMarkerView::damagedStoredLayoutIsDropped()
+{
+    QFETCH(QString, key);
+    const bool atOpening = key.startsWith("last");
+    const auto damage = [&key] {
+        QSettings settings(vx::kOrganisation, "Velorix-AMIS");
+        const QByteArray state = settings.value(key).toByteArray();
+        QVERIFY(!state.isEmpty());
+        settings.setValue(key, vxtest::withDockAreaBeyondTheAreas(state));
+    };
+    {
+        MarkerModuleRig rig;
+        rig.create();
+    }
+    if (atOpening) {
+        damage();
+        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
+    }
+    MarkerModuleRig rig;
+    rig.create();
+    QVERIFY(rig.view());
+    if (!atOpening) {
+        damage();
+        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
+        rig.view()->findChild<QAction *>("actionRestore_View_Layout")->trigger();
+    }
+    QVERIFY(!QSettings(vx::kOrganisation, "Velorix-AMIS").contains(key));
+    QCOMPARE(rig.view()->findChildren<QDockWidget *>().size(), 3);
 }
 
 VX_REGISTER_TEST(TestMarkerView)

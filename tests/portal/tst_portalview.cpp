@@ -10,13 +10,17 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include "PortalTestSupport.h"
 #include "ScriptedUserDialogs.h"
+#include "StoredLayouts.h"
 #include "TestMain.h"
 #include "modules/portal/PortalWindowOwner.h"
 #include "modules/portal/ViewAreaScanPortal.h"
+#include "drawing/AppSettings.h"
+#include "io/ApplicationIdentity.h"
 
 namespace {
 class FakeOwner : public PortalWindowOwner {
@@ -359,6 +363,29 @@ private slots:
         QTest::qWait(cancel ? 1000 : 100);
         QCOMPARE(dialogs.calls.size(), cancel ? 0 : 1);
         QVERIFY(!rig.controller->getIsSerialPortOpen());
+    }
+
+    // A stored state of this version that Qt cannot read (a dock area
+    // numbered beyond the four there are) is dropped with one warning; the
+    // window opens as built.
+    void damagedStoredLayoutIsDropped()
+    {
+        QByteArray state;
+        {
+            ControllerAreaScanPortal controller;
+            ViewAreaScanPortal window(&controller);
+            state = window.saveState();
+        }
+        {
+            QSettings settings(vx::kOrganisation, "Velorix-AIS");
+            settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
+            settings.setValue("lastViewLayoutWindowState", vxtest::withDockAreaBeyondTheAreas(state));
+        }
+        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning("lastViewLayoutWindowState"));
+        ControllerAreaScanPortal controller;
+        ViewAreaScanPortal window(&controller);
+        QVERIFY(!QSettings(vx::kOrganisation, "Velorix-AIS").contains("lastViewLayoutWindowState"));
+        QVERIFY(window.findChild<QToolBar *>("toolBarActions"));
     }
 };
 

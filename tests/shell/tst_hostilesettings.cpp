@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "ProgramHome.h"
+#include "StoredLayouts.h"
 #include "TestMain.h"
 #include "shell/App.h"
 
@@ -25,6 +26,8 @@ class TestHostileSettings : public QObject {
 private slots:
     void programStarts_data();
     void programStarts();
+    void storedLayoutCannotEndTheStart_data();
+    void storedLayoutCannotEndTheStart();
 };
 
 void TestHostileSettings::programStarts_data()
@@ -78,6 +81,63 @@ void TestHostileSettings::programStarts()
     QVERIFY2(readAll(logPath).contains(kStartTrace), qPrintable(shown));
     QVERIFY2(readAll(logPath).contains(logged), qPrintable(readAll(logPath)));
     QVERIFY(QFileInfo::exists(path + ".damaged"));
+}
+
+// A window layout of this version that the reader rightly takes (a sound
+// @ByteArray) but Qt cannot: its first dock area numbered beyond the four
+// there are once ended every start inside QMainWindow::restoreState. The
+// program starts, says what it dropped, and does so only once.
+void TestHostileSettings::storedLayoutCannotEndTheStart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("value");
+    vxtest::LayoutWindow window;
+    QTest::newRow("main window's state")
+        << "lastViewLayoutWindowState"
+        << vxtest::withDockAreaBeyondTheAreas(window.saveState(0));
+    QTest::newRow("main window's geometry")
+        << "lastViewLayoutGeometry" << vxtest::withField(window.saveGeometry(), 16, 0x7fffffff);
+}
+
+void TestHostileSettings::storedLayoutCannotEndTheStart()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, value);
+
+    ProgramHome home;
+    QVERIFY(home.prepare());
+    const QString path = home.filePath("config/BRELTAQ/Velorix.conf");
+    {
+        QSettings stored(path, QSettings::IniFormat);
+        stored.setValue("lastSavedAppVersion", App::getVersion());
+        stored.setValue(key, value);
+    }
+    const QString warning = QString("Stored setting %1=@ByteArray(").arg(key);
+    // Written once the main window, whose layout is restored while it is
+    // built, follows the picture: it sets the first raster layer.
+    const QString windowTrace = "getObservableImageInViewIndex() index : 1";
+    for (int start = 0; start < 2; ++start) {
+        // Only this start's log is waited on.
+        QFile::remove(home.logPath());
+        QProcess velorix;
+        home.start(velorix, home.environment());
+        QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
+        QElapsedTimer clock;
+        clock.start();
+        while (!readAll(home.logPath()).contains(windowTrace) && clock.elapsed() < 60000 &&
+               velorix.state() == QProcess::Running)
+            velorix.waitForReadyRead(200);
+        const bool running = velorix.state() == QProcess::Running;
+        velorix.kill();
+        velorix.waitForFinished(5000);
+        const QString log = readAll(home.logPath());
+        QVERIFY2(running, qPrintable(QString::fromLocal8Bit(velorix.readAll()) + log));
+        QVERIFY2(log.contains(windowTrace), qPrintable(log));
+        // The first start drops the value; the next (its own log) finds
+        // nothing to say.
+        QCOMPARE(log.count(warning), start == 0 ? 1 : 0);
+        QVERIFY(!QSettings(path, QSettings::IniFormat).contains(key));
+    }
 }
 
 VX_REGISTER_TEST(TestHostileSettings)

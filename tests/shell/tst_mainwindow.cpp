@@ -35,6 +35,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ScriptedUserDialogs.h"
+#include "StoredLayouts.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
@@ -115,6 +116,10 @@ private slots:
     void rulersFromSettings();
     void layoutVersionGate();
     void restoreViewLayoutSyncsCorners();
+    void damagedStoredLayoutIsDropped_data();
+    void damagedStoredLayoutIsDropped();
+    void usersToolBarRowsStay_data();
+    void usersToolBarRowsStay();
     void exitConfirmation();
     void closedWindowGoesBeforeThePipeline();
     void storedLayerChoiceWins();
@@ -567,6 +572,112 @@ void TestMainWindow::restoreViewLayoutSyncsCorners()
     Session session(*m_dialogs);
     QCOMPARE(session.window()->corner(Qt::TopLeftCorner), Qt::LeftDockWidgetArea);
     QVERIFY(session.window()->findChild<QAction *>("cornerActionTopLeftLeftDock")->isChecked());
+}
+
+// A stored layout that Qt cannot read (its first dock area numbered beyond
+// the four there are made QMainWindow::restoreState read past its array
+// at every start) is dropped with one warning; the window opens with its
+// layout as built, or keeps the one it has.
+void TestMainWindow::damagedStoredLayoutIsDropped_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("byRestoreAction");
+    QTest::addColumn<bool>("mainBarHidden"); // hidden in the last session's layout
+
+    QTest::newRow("last layout's state at start")
+        << "lastViewLayoutWindowState" << false << false;
+    // The state beside it is sound and restored.
+    QTest::newRow("last layout's geometry at start") << "lastViewLayoutGeometry" << false << true;
+    QTest::newRow("built layout's state by Restore View Layout")
+        << "restoreViewLayoutWindowState" << true << true;
+}
+
+void TestMainWindow::damagedStoredLayoutIsDropped()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, byRestoreAction);
+    QFETCH(bool, mainBarHidden);
+    // A geometry's frame reaching beyond any screen.
+    const auto damage = [&key] {
+        const QByteArray value = store().value(key).toByteArray();
+        QVERIFY(!value.isEmpty());
+        store().setValue(key, key.endsWith("Geometry") ? vxtest::withField(value, 16, 0x7fffffff)
+                                                       : vxtest::withDockAreaBeyondTheAreas(value));
+    };
+    {
+        Session session(*m_dialogs);
+        session.window()->findChild<QToolBar *>("toolBarMain")->hide();
+        m_dialogs->buttons << QMessageBox::Yes;
+        QVERIFY(session.window()->close());
+    }
+    if (!byRestoreAction) {
+        damage();
+        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
+    }
+    Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    QVERIFY(window);
+    if (byRestoreAction) {
+        damage();
+        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
+        window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
+    }
+    QCOMPARE(window->findChild<QToolBar *>("toolBarMain")->isHidden(), mainBarHidden);
+    QCOMPARE(window->findChildren<QDockWidget *>().size(), 11);
+    QCOMPARE(window->dockWidgetArea(window->findChildren<QDockWidget *>().first()), Qt::LeftDockWidgetArea);
+    QVERIFY(!store().contains(key));
+}
+
+// A row of tool bars the user broke stays broken while the bars fit, after
+// a width change and at the next start; rows the window broke itself to
+// fit a narrower width are joined again.
+void TestMainWindow::usersToolBarRowsStay_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("width change") << false;
+    QTest::newRow("next start") << true;
+}
+
+void TestMainWindow::usersToolBarRowsStay()
+{
+    QFETCH(bool, restart);
+    const auto topBars = [](ViewMainWindow *window) {
+        QList<QToolBar *> bars;
+        for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+            if (window->toolBarArea(bar) == Qt::TopToolBarArea)
+                bars << bar;
+        return bars;
+    };
+    // Broken rows, from the second bar on: the bars that start a row.
+    const auto breaks = [&topBars](ViewMainWindow *window) {
+        QStringList broken;
+        for (QToolBar *bar : topBars(window))
+            if (window->toolBarBreak(bar))
+                broken << bar->objectName();
+        return broken;
+    };
+    auto session = std::make_unique<Session>(*m_dialogs);
+    ViewMainWindow *window = session->window();
+    window->setWindowState(Qt::WindowNoState);
+    // Far wider than the four bars in one row.
+    window->resize(4000, 900);
+    QCOMPARE(breaks(window), QStringList());
+    window->insertToolBarBreak(window->findChild<QToolBar *>("toolBarLayer"));
+    // Narrow: the window breaks rows of its own besides the user's.
+    window->resize(1024, 900);
+    QVERIFY(breaks(window).contains("toolBarLayer"));
+    QVERIFY2(breaks(window).size() > 1, qPrintable(breaks(window).join(' ')));
+    if (restart) {
+        m_dialogs->buttons << QMessageBox::Yes;
+        QVERIFY(window->close());
+        session.reset();
+        session = std::make_unique<Session>(*m_dialogs);
+        window = session->window();
+        window->setWindowState(Qt::WindowNoState);
+        QVERIFY(breaks(window).contains("toolBarLayer"));
+    }
+    window->resize(4000, 900);
+    QCOMPARE(breaks(window), QStringList({"toolBarLayer"}));
 }
 
 void TestMainWindow::exitConfirmation()

@@ -13,6 +13,7 @@
 #include "drawing/UserDialogs.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "io/ApplicationIdentity.h"
+#include "io/StoredWindowLayout.h"
 #include "ui_ViewAreaScanPortal.h"
 #include "modules/portal/GantryControls.h"
 #include "modules/portal/GrblStatusColors.h"
@@ -207,8 +208,8 @@ void ViewAreaScanPortal::restoreSavedViewLayout()
     vx::ProgramSettings settings(vx::kOrganisation, kLayoutApplication);
     if (settings.value("lastSavedAppVersion", QString()).toString() != ApplicationIdentity::getVersion())
         return;
-    restoreGeometry(settings.value("lastViewLayoutGeometry").toByteArray());
-    restoreState(settings.value("lastViewLayoutWindowState").toByteArray());
+    vx::restoreStoredGeometry(this, settings, "lastViewLayoutGeometry");
+    vx::restoreStoredState(this, settings, "lastViewLayoutWindowState", 0);
 }
 
 void ViewAreaScanPortal::saveViewLayout()

@@ -1,0 +1,271 @@
+#include "io/StoredWindowLayout.h"
+
+#include <QMainWindow>
+#include <QSettings>
+#include <QVariant>
+#include <QtEndian>
+
+#include "drawing/StoredValue.h"
+
+namespace {
+
+// Markers of Qt 5's formats.
+constexpr qint32 kStateVersionMarker = 0xff;
+constexpr quint8 kDockAreasMarker = 0xfd;
+constexpr quint8 kToolBarsMarker = 0xfe;
+constexpr quint8 kToolBarsMarkerEx = 0xfc;
+constexpr quint8 kTabMarker = 0xfa;
+constexpr quint8 kWidgetMarker = 0xfb;
+constexpr quint8 kSequenceMarker = 0xfc;
+constexpr quint32 kGeometryMagic = 0x1D9D0CB;
+constexpr int kDockAreaCount = 4;
+constexpr quint8 kDockFlags = 1 | 2;         // visible, floating
+constexpr quint8 kToolBarFlags = 1 | 2;      // shown, vertical
+constexpr int kFloatingDock = 2;
+
+// Far beyond any screen, yet sums of many such numbers still fit an int.
+constexpr qint32 kExtent = 1 << 20;
+// Qt nests a sequence per split of a dock area; deeper means hand-made.
+constexpr int kDeepestNesting = 16;
+// Far more screens than any desktop has.
+constexpr qint32 kScreens = 64;
+
+// Big-endian fields as QDataStream writes them; every read fails once the
+// data ends, and the first failure sticks.
+class Fields {
+public:
+    explicit Fields(const QByteArray &data) : m_data(data) {}
+
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_data.size(); }
+    bool fail() { return m_ok = false; }
+
+    quint8 u8()
+    {
+        if (!take(1))
+            return 0;
+        return quint8(m_data.at(m_pos - 1));
+    }
+    quint16 u16() { return take(2) ? qFromBigEndian<quint16>(at(2)) : 0; }
+    quint32 u32() { return take(4) ? qFromBigEndian<quint32>(at(4)) : 0; }
+    qint32 i32() { return qint32(u32()); }
+
+    // A number within [lowest, highest]; else the data fails.
+    qint32 within(qint32 lowest, qint32 highest)
+    {
+        const qint32 value = i32();
+        if (value < lowest || value > highest)
+            fail();
+        return value;
+    }
+    void extent() { within(-kExtent, kExtent); }
+    void size() { within(-1, kExtent), within(-1, kExtent); }
+    // QRect: left, top, right, bottom.
+    void rect()
+    {
+        for (int i = 0; i < 4; ++i)
+            extent();
+    }
+    // QString: its length in bytes (all ones for a null text), then UTF-16.
+    QString text()
+    {
+        const quint32 bytes = u32();
+        if (!m_ok || bytes == 0xffffffffu)
+            return QString();
+        if (bytes % 2 != 0 || bytes > quint32(m_data.size() - m_pos))
+            return fail(), QString();
+        QString result(int(bytes / 2), Qt::Uninitialized);
+        for (int i = 0; i < result.size(); ++i)
+            result[i] = QChar(u16());
+        return result;
+    }
+
+private:
+    bool take(int bytes)
+    {
+        if (!m_ok || m_data.size() - m_pos < bytes)
+            return fail();
+        m_pos += bytes;
+        return true;
+    }
+    const uchar *at(int bytes) const { return reinterpret_cast<const uchar *>(m_data.constData()) + m_pos - bytes; }
+
+    const QByteArray &m_data;
+    int m_pos = 0;
+    bool m_ok = true;
+};
+
+// One dock area's arrangement (QDockAreaLayoutInfo): a tabbed group or a
+// sequence along one orientation, of dock widgets and nested sequences.
+bool readDockArrangement(Fields &in, int depth)
+{
+    const quint8 marker = in.u8();
+    if (marker != kTabMarker && marker != kSequenceMarker)
+        return in.fail();
+    const bool tabbed = marker == kTabMarker;
+    const qint32 current = tabbed ? in.i32() : -1;
+    const quint8 orientation = in.u8();
+    if (orientation != Qt::Horizontal && orientation != Qt::Vertical)
+        return in.fail();
+    const qint32 count = in.within(0, kExtent);
+    if (current < -1 || (tabbed && current >= count))
+        return in.fail();
+    for (qint32 i = 0; i < count && in.ok(); ++i) {
+        const quint8 item = in.u8();
+        if (item == kWidgetMarker) {
+            in.text();
+            const quint8 flags = in.u8();
+            if (flags & ~kDockFlags)
+                return in.fail();
+            if (flags & kFloatingDock) {
+                in.extent(), in.extent();
+                in.within(0, kExtent), in.within(0, kExtent);
+            } else {
+                // Place and size; the minimum and maximum that follow are
+                // written for information and never read back.
+                in.extent(), in.extent();
+                in.i32(), in.i32();
+            }
+        } else if (item == kSequenceMarker && !tabbed && depth < kDeepestNesting) {
+            in.extent(), in.extent();
+            in.i32(), in.i32();
+            if (!readDockArrangement(in, depth + 1))
+                return false;
+        } else {
+            return in.fail();
+        }
+    }
+    return in.ok();
+}
+
+bool readDockAreas(Fields &in)
+{
+    const qint32 areas = in.within(0, kDockAreaCount);
+    qint32 previous = -1;
+    for (qint32 i = 0; i < areas && in.ok(); ++i) {
+        // Qt writes each area once, in its own order.
+        previous = in.within(previous + 1, kDockAreaCount - 1);
+        in.size();
+        if (!readDockArrangement(in, 0))
+            return false;
+    }
+    in.size(); // the central widget's
+    // The dock area that owns each corner: top left, top right, bottom
+    // left, bottom right; only the two beside it are possible.
+    const qint32 corners[4][2] = {{Qt::TopDockWidgetArea, Qt::LeftDockWidgetArea},
+                                  {Qt::TopDockWidgetArea, Qt::RightDockWidgetArea},
+                                  {Qt::BottomDockWidgetArea, Qt::LeftDockWidgetArea},
+                                  {Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea}};
+    for (const auto &possible : corners) {
+        const qint32 area = in.i32();
+        if (area != possible[0] && area != possible[1])
+            return in.fail();
+    }
+    return in.ok();
+}
+
+bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows)
+{
+    const qint32 lines = in.within(0, kExtent);
+    for (qint32 j = 0; j < lines && in.ok(); ++j) {
+        vx::StoredToolBarRow row;
+        row.area = in.within(0, kDockAreaCount - 1);
+        const qint32 count = in.within(0, kExtent);
+        for (qint32 k = 0; k < count && in.ok(); ++k) {
+            row.names << in.text();
+            if (in.u8() & ~kToolBarFlags)
+                return in.fail();
+            in.extent(), in.extent(); // place and preferred size
+            in.u32();                  // a floating bar's packed geometry
+            if (marker == kToolBarsMarkerEx)
+                in.u32();
+        }
+        if (rows)
+            rows->append(row);
+    }
+    return in.ok();
+}
+
+bool readState(const QByteArray &state, int version, QVector<vx::StoredToolBarRow> *rows)
+{
+    Fields in(state);
+    if (in.i32() != kStateVersionMarker || in.i32() != version || !in.ok())
+        return false;
+    // The dock areas, then the tool bars: what QMainWindow writes without
+    // grouped floating docks, which the program's windows do not allow.
+    if (in.u8() != kDockAreasMarker || !readDockAreas(in))
+        return false;
+    const quint8 marker = in.u8();
+    if ((marker != kToolBarsMarker && marker != kToolBarsMarkerEx) || !readToolBars(in, marker, rows))
+        return false;
+    return in.ok() && in.atEnd();
+}
+
+void dropDamaged(QSettings &settings, const QString &key, const QByteArray &value, const QString &what,
+                 const QString &instead)
+{
+    vx::detail::warnStoredValue(key, QString("@ByteArray(%1 bytes)").arg(value.size()), what, instead);
+    settings.remove(key);
+}
+
+} // namespace
+
+namespace vx {
+
+bool isSoundWindowState(const QByteArray &state, int version) { return readState(state, version, nullptr); }
+
+QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version)
+{
+    QVector<StoredToolBarRow> rows;
+    if (!readState(state, version, &rows))
+        rows.clear();
+    return rows;
+}
+
+bool isSoundWindowGeometry(const QByteArray &geometry)
+{
+    Fields in(geometry);
+    if (in.u32() != kGeometryMagic)
+        return false;
+    const quint16 major = in.u16();
+    in.u16(); // any minor version
+    if (major < 1 || major > 3)
+        return false;
+    in.rect(); // frame
+    in.rect(); // normal geometry
+    in.within(0, kScreens - 1);
+    in.u8(); // maximised: Qt::WindowMaximized or none
+    in.u8(); // full screen: Qt::WindowFullScreen or none
+    if (major > 1)
+        in.within(0, kExtent); // the screen's width
+    if (major > 2)
+        in.rect(); // geometry
+    return in.ok() && in.atEnd();
+}
+
+bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key)
+{
+    const QByteArray geometry = settings.value(key).toByteArray();
+    if (geometry.isEmpty())
+        return false;
+    if (!isSoundWindowGeometry(geometry)) {
+        dropDamaged(settings, key, geometry, "a window geometry this program wrote",
+                    "the window's size and place as built");
+        return false;
+    }
+    return window->restoreGeometry(geometry);
+}
+
+bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString &key, int version)
+{
+    const QByteArray state = settings.value(key).toByteArray();
+    if (state.isEmpty())
+        return false;
+    if (!isSoundWindowState(state, version)) {
+        dropDamaged(settings, key, state, "a window layout this program wrote", "the window's layout as built");
+        return false;
+    }
+    return window->restoreState(state, version);
+}
+
+} // namespace vx

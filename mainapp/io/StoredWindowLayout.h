@@ -1,0 +1,45 @@
+#pragma once
+// Stored window geometries and main-window states are handed to Qt only
+// when they have exactly the shape Qt writes, with every field in range:
+// Qt trusts what it reads back (a dock area number out of range makes
+// QMainWindow::restoreState index past its array), and a settings file may
+// hold anything. A value that fails is dropped with the usual warning for a
+// damaged setting, and the window keeps the layout it was built with.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QMainWindow;
+class QSettings;
+class QWidget;
+
+namespace vx {
+
+// Whether `state` is what QMainWindow::saveState(version) of this Qt
+// writes: its markers and version, dock areas with their nested sequences
+// and tabs, tool bar rows, sizes and positions within a screen's range,
+// nothing after its end.
+bool isSoundWindowState(const QByteArray &state, int version);
+// Whether `geometry` is what QWidget::saveGeometry writes (also the older
+// versions of its format), with every rectangle within a screen's range.
+bool isSoundWindowGeometry(const QByteArray &geometry);
+
+// One row of tool bars in an area of a sound state: the area as Qt numbers
+// it (0 left, 1 right, 2 top, 3 bottom) and the bars' object names in order.
+struct StoredToolBarRow {
+    int area = 0;
+    QStringList names;
+};
+// The tool bar rows of a sound state; empty for any other.
+QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version);
+
+// Restore the value stored under `key` when it is sound. A missing or
+// empty value restores nothing silently; a damaged one is removed from the
+// settings with one warning. True when the value was handed to Qt and Qt
+// took it.
+bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key);
+bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString &key, int version);
+
+} // namespace vx
