@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdio>
 
 #include "drawing/AppSettings.h"
 #include "drawing/SettingsReader.h"
+#include "drawing/SettingsWriter.h"
 
 namespace {
 // rename(2) itself: QFile::rename falls back to copying, which opens the
@@ -20,6 +22,25 @@ bool renameInPlace(const QString &from, const QString &to)
 }
 
 enum class Content { Missing, Read, TooLarge, Irregular };
+
+// Writes `bytes` over `path` when all of them reached the disk, the file as
+// it was then renamed to `keptAs`; else the reason, and nothing changed.
+QString replaceKeeping(const QString &path, const QByteArray &bytes, const QString &keptAs)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (const QString failure = vx::writeWholeToDisk(out, bytes); !failure.isEmpty())
+        return failure;
+    if (!renameInPlace(path, keptAs))
+        return qt_error_string(errno);
+    if (!out.commit()) {
+        const QString reason = out.errorString();
+        renameInPlace(keptAs, path);
+        return reason;
+    }
+    return {};
+}
 
 // The bytes of the regular file at `path`, its size checked first.
 Content readSettingsFile(const QString &path, QByteArray *bytes)
@@ -40,23 +61,27 @@ Content readSettingsFile(const QString &path, QByteArray *bytes)
     return Content::Read;
 }
 
-void setAside(const QString &path, const char *reason)
-{
-    const QString aside = path + ".damaged";
-    if (renameInPlace(path, aside))
-        qWarning().noquote() << "Settings file" << path << "not read -" << reason << "- it is set aside as" << aside;
-    else
-        qWarning().noquote() << "Settings file" << path << "not read -" << reason << "- and it cannot be set aside";
-}
 } // namespace
 
 namespace vx {
+bool setSettingsFileAside(const QString &path, const QString &reason)
+{
+    const QString aside = path + ".damaged";
+    if (renameInPlace(path, aside)) {
+        qWarning().noquote() << "Settings file" << path << "not read -" << reason << "- it is set aside as" << aside;
+        return true;
+    }
+    qWarning().noquote() << "Settings file" << path << "not read -" << reason << "- and it cannot be set aside -"
+                         << qt_error_string(errno);
+    return false;
+}
+
 bool refuseIrregularSettingsFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isFile())
         return false;
-    setAside(path, "it is not a regular file");
+    setSettingsFileAside(path, "it is not a regular file");
     return true;
 }
 
@@ -73,6 +98,8 @@ QString firstUnsafeSerialisedKey(const QString &path)
         break;
     }
     const SettingsText text = readSettingsText(bytes);
+    if (!text.unreadable.isEmpty())
+        return QString("");
     return text.refused.isEmpty() ? QString() : text.refused.first().key;
 }
 
@@ -83,15 +110,19 @@ QStringList dropUnsafeSerialisedSettings(const QString &path)
     case Content::Missing:
         return {};
     case Content::Irregular:
-        setAside(path, "it is not a regular file");
+        setSettingsFileAside(path, "it is not a regular file");
         return {};
     case Content::TooLarge:
-        setAside(path, "it is too large for a settings file");
+        setSettingsFileAside(path, "it is too large for a settings file");
         return {};
     case Content::Read:
         break;
     }
     const SettingsText text = readSettingsText(content);
+    if (!text.unreadable.isEmpty()) {
+        setSettingsFileAside(path, text.unreadable);
+        return {};
+    }
     if (text.refused.isEmpty())
         return {};
     QStringList dropped;
@@ -104,20 +135,24 @@ QStringList dropUnsafeSerialisedSettings(const QString &path)
         dropped << entry.key;
     }
     kept += content.mid(from);
+    // What is cut out counted in the file's size: the rest may hold too
+    // many key characters for its own.
+    if (const SettingsText rest = readSettingsText(kept); !rest.unreadable.isEmpty()) {
+        setSettingsFileAside(path, rest.unreadable);
+        return {};
+    }
 
-    const QString copy = path + ".damaged";
-    QFile::remove(copy);
-    const bool copied = QFile::copy(path, copy);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit()) {
-        // The damaged entries must not stay: set the whole file aside.
-        QFile::remove(copy);
-        setAside(path, "it holds values the program never stores and cannot be rewritten");
-        return dropped;
+    // A link stays: the file it leads to is cut, and kept beside itself.
+    const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path;
+    const QString copy = target + ".damaged";
+    if (const QString failure = replaceKeeping(target, kept, copy); !failure.isEmpty()) {
+        qWarning().noquote() << "Settings values" << dropped.join(", ") << "of" << path
+                             << "are not values the program stores and are not read; they cannot be cut out -"
+                             << failure << "- the file is left as it was";
+        return {};
     }
     qWarning().noquote() << "Settings values" << dropped.join(", ") << "dropped from" << path
-                         << "- they are not values the program stores;"
-                         << (copied ? "the file as it was is kept as " + copy : QString("no copy could be kept"));
+                         << "- they are not values the program stores; the file as it was is kept as" << copy;
     return dropped;
 }
 

@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -83,15 +84,31 @@ struct Items {
     bool isList = false;
 };
 
-std::optional<Items> unescapedItems(const QByteArray &value)
+// With `utf8` (the file began with a byte-order mark) the bytes above 0x7f
+// are UTF-8, else each is one character.
+std::optional<Items> unescapedItems(const QByteArray &value, bool utf8)
 {
     Items result;
     QString current;
     int kept = 0; // length of `current` without unquoted blanks at its end
     bool started = false;
     bool quoted = false;
+    QByteArray pending; // UTF-8 bytes not yet decoded
+    const auto decodePending = [&] {
+        if (pending.isEmpty())
+            return;
+        current += QString::fromUtf8(pending);
+        kept = current.size();
+        pending.clear();
+    };
     for (int i = 0; i < value.size(); ++i) {
         const char c = value.at(i);
+        if (utf8 && uchar(c) > 0x7f) {
+            pending += c;
+            started = true;
+            continue;
+        }
+        decodePending();
         if (c == '"') {
             quoted = !quoted;
             started = true;
@@ -148,6 +165,7 @@ std::optional<Items> unescapedItems(const QByteArray &value)
             kept = current.size();
         }
     }
+    decodePending();
     if (quoted)
         return std::nullopt;
     result.items << current.left(kept);
@@ -175,6 +193,29 @@ QVariant streamed(QDataStream &in)
     return QVariant::fromValue(value);
 }
 
+bool fitsInt(qint64 value) { return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max(); }
+
+// QRect keeps its corners and computes its width and height from them, and
+// QLine its run: values whose sums do not fit an int are refused, since Qt
+// computes them in int.
+QVariant streamedRect(QDataStream &in)
+{
+    qint32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    in >> x1 >> y1 >> x2 >> y2;
+    if (!fitsInt(qint64(x2) - x1 + 1) || !fitsInt(qint64(y2) - y1 + 1))
+        return {};
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+QVariant streamedLine(QDataStream &in)
+{
+    qint32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    in >> x1 >> y1 >> x2 >> y2;
+    if (!fitsInt(qint64(x2) - x1) || !fitsInt(qint64(y2) - y1))
+        return {};
+    return QLine(x1, y1, x2, y2);
+}
+
 // Qt writes serialised values with QDataStream::Qt_4_0: a type number (of
 // that version) and the value, no null flag. Only kinds of a fixed length
 // are read; the length is checked before the value is.
@@ -200,11 +241,11 @@ std::optional<QVariant> serialisedValue(const QByteArray &bytes)
         {14, 4, streamed<QDate>},
         {15, 4, streamed<QTime>},
         {16, 9, streamed<QDateTime>},
-        {19, 16, streamed<QRect>},
+        {19, 16, streamedRect},
         {20, 32, streamed<QRectF>},
         {21, 8, streamed<QSize>},
         {22, 16, streamed<QSizeF>},
-        {23, 16, streamed<QLine>},
+        {23, 16, streamedLine},
         {24, 32, streamed<QLineF>},
         {25, 8, streamed<QPoint>},
         {26, 16, streamed<QPointF>},
@@ -227,7 +268,7 @@ std::optional<QVariant> serialisedValue(const QByteArray &bytes)
         in.setVersion(QDataStream::Qt_4_0);
         in.skipRawData(4);
         const QVariant value = kind.read(in);
-        if (in.status() != QDataStream::Ok || !in.atEnd())
+        if (in.status() != QDataStream::Ok || !in.atEnd() || !value.isValid())
             return std::nullopt;
         return value;
     }
@@ -276,8 +317,11 @@ std::optional<QVariant> itemValue(const QString &item)
     if (kind == QLatin1String("Invalid") && inner.isEmpty())
         return QVariant();
     if (kind == QLatin1String("Rect")) {
+        // QRect(x, y, w, h) computes its far corner as x + w - 1.
         const auto n = numbers(inner, 4);
-        return n ? std::optional<QVariant>(QRect(n->at(0), n->at(1), n->at(2), n->at(3))) : std::nullopt;
+        if (!n || !fitsInt(qint64(n->at(0)) + n->at(2) - 1) || !fitsInt(qint64(n->at(1)) + n->at(3) - 1))
+            return std::nullopt;
+        return QRect(n->at(0), n->at(1), n->at(2), n->at(3));
     }
     if (kind == QLatin1String("Size")) {
         const auto n = numbers(inner, 2);
@@ -290,9 +334,9 @@ std::optional<QVariant> itemValue(const QString &item)
     return QVariant(item);
 }
 
-std::optional<QVariant> entryValue(const QByteArray &raw)
+std::optional<QVariant> entryValue(const QByteArray &raw, bool utf8)
 {
-    const auto unescaped = unescapedItems(raw);
+    const auto unescaped = unescapedItems(raw, utf8);
     if (!unescaped)
         return std::nullopt;
     const QStringList &items = unescaped->items;
@@ -346,11 +390,27 @@ QString sectionName(const QByteArray &line)
 } // namespace
 
 namespace vx {
+QString settingsFileRefusal(qint64 bytes, qint64 keyChars)
+{
+    if (bytes > kMaxSettingsFileBytes)
+        return QStringLiteral("it is too large for a settings file");
+    // A small file may hold a few long keys.
+    if (keyChars > 8 * bytes + 64 * 1024)
+        return QStringLiteral("its keys are too long for its size");
+    return {};
+}
+
 SettingsText readSettingsText(const QByteArray &text)
 {
     SettingsText result;
+    result.unreadable = settingsFileRefusal(text.size(), 0);
+    if (!result.unreadable.isEmpty())
+        return result;
     QString section;
-    int start = 0;
+    qint64 keyChars = 0;
+    static const char bom[] = "\xef\xbb\xbf";
+    const bool utf8 = text.startsWith(bom);
+    int start = utf8 ? 3 : 0;
     while (start < text.size()) {
         // LF, CRLF and a lone CR each end a line.
         int end = start;
@@ -374,8 +434,16 @@ SettingsText readSettingsText(const QByteArray &text)
         const QString name = normalisedKey(unescapedKey(trimmedBlanks(line.left(equals))));
         if (name.isEmpty())
             continue;
+        // Counted before the key is made: it is the section's name again.
+        keyChars += section.isEmpty() ? name.size() : section.size() + 1 + name.size();
+        result.unreadable = settingsFileRefusal(text.size(), keyChars);
+        if (!result.unreadable.isEmpty()) {
+            result.values.clear();
+            result.refused.clear();
+            return result;
+        }
         const QString key = section.isEmpty() ? name : section + '/' + name;
-        if (const auto value = entryValue(line.mid(equals + 1)))
+        if (const auto value = entryValue(line.mid(equals + 1), utf8))
             result.values.insert(key, *value);
         else
             result.refused.append({key, lineStart, next});

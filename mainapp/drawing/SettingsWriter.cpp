@@ -1,11 +1,16 @@
 #include "drawing/SettingsWriter.h"
 
+#include "drawing/SettingsReader.h"
+
 #include <QDataStream>
+#include <QFileDevice>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QVariant>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -177,5 +182,32 @@ QByteArray settingsText(const QSettings::SettingsMap &values)
         }
     }
     return out;
+}
+
+QString settingsTextRefusal(const QSettings::SettingsMap &values, const QByteArray &text)
+{
+    // Each key as the reader makes it: its section's name, '/' and its name.
+    qint64 keyChars = 0;
+    for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+        keyChars += entry.key().size();
+    return settingsFileRefusal(text.size(), keyChars);
+}
+
+QString writeWholeToDisk(QFileDevice &file, const QByteArray &bytes)
+{
+    // A short write sets no reason; the retry fails with the system's.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return file.errorString();
+        done += written;
+    }
+    // Qt's save file commits although its buffer's last bytes did not reach
+    // the disk (a full disk): they are pushed out here, retried likewise.
+    if (!file.flush() && !file.flush())
+        return file.errorString();
+    if (::fsync(file.handle()) != 0)
+        return qt_error_string(errno);
+    return {};
 }
 } // namespace vx

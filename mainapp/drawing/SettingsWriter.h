@@ -7,6 +7,18 @@
 #include <QByteArray>
 #include <QSettings>
 
+class QFileDevice;
+
 namespace vx {
 QByteArray settingsText(const QSettings::SettingsMap &values);
+
+// Why the reader would refuse `text`, the settingsText of `values`, whole
+// (too large, keys too long for its size); empty when it reads it. Such a
+// text is never written.
+QString settingsTextRefusal(const QSettings::SettingsMap &values, const QByteArray &text);
+
+// Writes all of `bytes` to the open file, pushes out what its buffer holds
+// and syncs it to the disk; empty when all of it is there, else the
+// system's reason. The caller then commits or drops the file.
+QString writeWholeToDisk(QFileDevice &file, const QByteArray &bytes);
 } // namespace vx

@@ -351,7 +351,7 @@ void ViewMainWindow::restoreLastViewLayout()
 
 void ViewMainWindow::saveViewLayout() { saveViewLayout(rulerPresence()); }
 
-void ViewMainWindow::saveViewLayout(const RulerPresence &rulers)
+QString ViewMainWindow::saveViewLayout(const RulerPresence &rulers)
 {
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     settings.setValue("lastSavedAppVersion", App::getVersion());
@@ -363,7 +363,7 @@ void ViewMainWindow::saveViewLayout(const RulerPresence &rulers)
         settings.setValue("ruler", rulers[i]);
     }
     settings.endArray();
-    settings.sync();
+    return settings.saveFailure();
 }
 
 ViewMainWindow::RulerPresence ViewMainWindow::rulerPresence() const
@@ -525,7 +525,14 @@ void ViewMainWindow::closeEvent(QCloseEvent *event)
         this, App::getApplicationName() + " - " + tr("Exit"), tr("Are you sure you want to exit?"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
-        saveViewLayout();
+        // The user asked to leave: the one moment a failed save can be told.
+        if (const QString failure = saveViewLayout(rulerPresence()); !failure.isEmpty()) {
+            const QString file = vx::ProgramSettings(vx::kOrganisation, vx::kApplication).fileName();
+            UserDialogs::instance()->warning(
+                this, App::getApplicationName() + " - " + tr("Exit"),
+                tr("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
+                    .arg(QDir::toNativeSeparators(file), failure));
+        }
         event->accept();
     } else {
         event->ignore();

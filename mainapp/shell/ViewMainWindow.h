@@ -96,7 +96,8 @@ private:
     void createRulersFromSettings();
     ViewRulerView *createRuler(int place);
     RulerPresence rulerPresence() const;
-    void saveViewLayout(const RulerPresence &rulers);
+    // Empty when the layout is stored, else why it is not.
+    QString saveViewLayout(const RulerPresence &rulers);
     void subscribe();
 
     Ui::ViewMainWindow *ui;

@@ -2,7 +2,9 @@
 // serialised value (a list claiming a billion entries) ended the program
 // inside Qt's reader whichever way the file spelt it; now the one reader
 // that decodes the files refuses it, and what the program stores reads and
-// writes exactly as with Qt's INI format, both ways.
+// writes exactly as with Qt's INI format, both ways. What the reader cannot
+// hold within a small multiple of a file's size is refused whole and set
+// aside; a settings file is replaced only when all of it reached the disk.
 #include <QColor>
 #include <QDate>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "TestMain.h"
+#include "WriteFaults.h"
 #include "drawing/AppSettings.h"
 #include "drawing/ProgramSettings.h"
 #include "drawing/SettingsFileCheck.h"
@@ -37,6 +40,12 @@ private slots:
     void writesWhatQtWrites();
     void handEditedTextReadsAsQtReadsIt_data();
     void handEditedTextReadsAsQtReadsIt();
+    void refusedWholeIsSetAside_data();
+    void refusedWholeIsSetAside();
+    void failedSaveKeepsFileAndSaysOnce_data();
+    void failedSaveKeepsFileAndSaysOnce();
+    void startCheckOnFullDiskLeavesFile();
+    void saveNeverGrowsPastTheLimit();
 };
 
 namespace {
@@ -60,6 +69,49 @@ QString configFolder() { return QStandardPaths::writableLocation(QStandardPaths:
 QString programFile() { return configFolder() + '/' + vx::kOrganisation + "/Velorix.conf"; }
 
 QString organisationFile() { return configFolder() + '/' + vx::kOrganisation + ".conf"; }
+
+// An application name no other test uses: Qt keeps what it read of a file,
+// and the program says a failure once per file and run.
+QString freshApplication()
+{
+    static int used = 0;
+    return QString("Velorix-Check%1").arg(++used);
+}
+
+QString fileOf(const QString &application) { return configFolder() + '/' + vx::kOrganisation + '/' + application + ".conf"; }
+
+// "[" + a long section name + "]", then many keys: each key is kept with
+// the section's name.
+QByteArray longSectionOverManyKeys(int nameLength, int keys)
+{
+    QByteArray text = '[' + QByteArray(nameLength, 'a') + "]\n";
+    for (int k = 0; k < keys; ++k)
+        text += 'k' + QByteArray::number(k) + "=\n";
+    return text;
+}
+
+// The warnings logged while it lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() : m_previous(qInstallMessageHandler(collect)) { lines().clear(); }
+    ~LoggedWarnings() { qInstallMessageHandler(m_previous); }
+    LoggedWarnings(const LoggedWarnings &) = delete;
+    LoggedWarnings &operator=(const LoggedWarnings &) = delete;
+    static QStringList &lines()
+    {
+        static QStringList logged;
+        return logged;
+    }
+    static QStringList containing(const QString &part) { return lines().filter(part); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            lines() << text;
+    }
+    QtMessageHandler m_previous;
+};
 
 // Every value of every key, as the program would read them.
 QVariantMap everything(QSettings &settings)
@@ -160,6 +212,7 @@ void TestSettingsFileCheck::initTestCase()
 
 void TestSettingsFileCheck::cleanup()
 {
+    QFile::remove(configFolder() + '/' + vx::kOrganisation); // a file in the folder's place
     QDir(configFolder() + '/' + vx::kOrganisation).removeRecursively();
     QDir config(configFolder());
     const QString organisation = vx::kOrganisation;
@@ -192,6 +245,14 @@ void TestSettingsFileCheck::hostileFiles_data()
     QTest::newRow("too short for a type") << QByteArray(R"(bad=@Variant(\0))") << "bad";
     QTest::newRow("point too short") << QByteArray(R"(bad=@Variant(\0\0\0\x19\0\0\0\x1))") << "bad";
     QTest::newRow("byte above 0xff") << QByteArray(R"(bad=@ByteArray(\x100))") << "bad";
+    // QRect computes its far corner, QLine its run, in int.
+    QTest::newRow("rect corner beyond int") << QByteArray("bad=@Rect(2147483647 4 6 1)") << "bad";
+    QTest::newRow("rect corner below int") << QByteArray("bad=@Rect(-2147483648 0 0 1)") << "bad";
+    QTest::newRow("rect height beyond int") << QByteArray("bad=@Rect(0 2000000000 1 200000000)") << "bad";
+    QTest::newRow("serialised rect wider than int")
+        << QByteArray(R"(bad=@Variant(\0\0\0\x13\x80\0\0\0\0\0\0\0\x7f\xff\xff\xff\0\0\0\0))") << "bad";
+    QTest::newRow("serialised line longer than int")
+        << QByteArray(R"(bad=@Variant(\0\0\0\x17\x80\0\0\0\0\0\0\0\x7f\xff\xff\xff\0\0\0\0))") << "bad";
 }
 
 void TestSettingsFileCheck::hostileFiles()
@@ -337,6 +398,10 @@ void TestSettingsFileCheck::handEditedTextReadsAsQtReadsIt_data()
     QTest::newRow("line without a value") << QByteArray("just words\na=1\n");
     QTest::newRow("escaped section and key") << QByteArray("[a%20b]\nc%3Dd=1\nx\\y=2\n");
     QTest::newRow("typed forms") << QByteArray("r=@Rect(1 2 3 4)\ns=@Size(5 6)\np=@Point(7 8)\ni=@Invalid()\n");
+    QTest::newRow("extreme corners that fit")
+        << QByteArray("r=@Rect(2147483640 -2147483648 8 1)\nq=@Rect(-5 -7 0 0)\np=@Point(-2147483648 2147483647)\n");
+    // Qt skips the mark, and reads the text's bytes as UTF-8 then.
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbf[Teil]\na=1\nname=M\xc3\xbcnchen, \xe2\x82\xac\n");
 }
 
 void TestSettingsFileCheck::handEditedTextReadsAsQtReadsIt()
@@ -347,6 +412,158 @@ void TestSettingsFileCheck::handEditedTextReadsAsQtReadsIt()
     QVERIFY(write(path, text));
     QVERIFY(vx::readSettingsText(text).refused.isEmpty());
     compareValues(readByOwnReader(text), readByQt(path));
+}
+
+void TestSettingsFileCheck::refusedWholeIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    // Without a bound these cost the section's name once per key: gigabytes
+    // for a quarter megabyte of file.
+    QTest::newRow("long section name over many keys")
+        << longSectionOverManyKeys(16384, 2000) << "its keys are too long for its size";
+    QTest::newRow("larger than a settings file")
+        << "big=" + QByteArray(int(vx::kMaxSettingsFileBytes), 'x') + '\n' << "it is too large for a settings file";
+}
+
+void TestSettingsFileCheck::refusedWholeIsSetAside()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QVERIFY(QDir().mkpath(configFolder() + '/' + vx::kOrganisation));
+    QCOMPARE(vx::readSettingsText(content).unreadable, reason);
+
+    // Refused when a settings object reads it, after the start-up check:
+    // set aside, and the session's keys make a new file.
+    const QString application = freshApplication();
+    const QString path = fileOf(application);
+    QVERIFY(write(path, content));
+    {
+        LoggedWarnings warnings;
+        vx::ProgramSettings settings(vx::kOrganisation, application);
+        QVERIFY(settings.allKeys().isEmpty());
+        settings.setValue("after", 1);
+        QCOMPARE(settings.saveFailure(), QString());
+        QCOMPARE(warnings.containing(reason).size(), 1);
+        QVERIFY2(warnings.containing(reason).first().contains(path + ".damaged"), qPrintable(warnings.lines().join('\n')));
+    }
+    QCOMPARE(readAll(path + ".damaged"), content);
+    QCOMPARE(readAll(path), QByteArray("[General]\nafter=1\n"));
+
+    // The start-up check sets it aside the same way.
+    QVERIFY(QFile::remove(path + ".damaged"));
+    QVERIFY(write(path, content));
+    vx::dropUnsafeSerialisedSettingsOfOrganisation();
+    QCOMPARE(readAll(path + ".damaged"), content);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSettingsFileCheck::failedSaveKeepsFileAndSaysOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    // A file-size limit fails the write as a full disk does; it leaves room
+    // for Qt's lock file. The value fits Qt's write buffer, whose failed
+    // last write Qt's save file committed.
+    QTest::newRow("no space") << "no space" << writefaults::reason("no space");
+    // As when the user's configuration folder is a file: no settings folder
+    // can be made.
+    QTest::newRow("settings folder is a file") << "folder is a file" << "Not a directory";
+}
+
+void TestSettingsFileCheck::failedSaveKeepsFileAndSaysOnce()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QString application = freshApplication();
+    const QString folder = configFolder() + '/' + vx::kOrganisation;
+    const QString path = fileOf(application);
+    const QByteArray earlier = "[General]\ncloudUrl=https://backend.example/parse\nlastViewLayoutGeometry=@ByteArray(x)\n";
+    if (fault == "no space") {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(write(path, earlier));
+    } else {
+        QVERIFY(write(folder, "in the way"));
+    }
+
+    LoggedWarnings warnings;
+    {
+        writefaults::FileSizeLimit limit(4096);
+        QVERIFY(limit.isActive());
+        vx::ProgramSettings settings(vx::kOrganisation, application);
+        settings.setValue("lastViewLayoutWindowState", QByteArray(8000, '\x5a'));
+        QCOMPARE(settings.saveFailure(), reason);
+    }
+    {
+        writefaults::FileSizeLimit limit(4096);
+        vx::ProgramSettings settings(vx::kOrganisation, application);
+        settings.setValue("rulerSettings/1/ruler", false);
+    }
+    if (fault == "no space") {
+        QCOMPARE(readAll(path), earlier);
+        QCOMPARE(QDir(folder).entryList({application + "*"}, QDir::Files | QDir::Hidden), QStringList(application + ".conf"));
+    } else {
+        QCOMPARE(readAll(folder), QByteArray("in the way"));
+        QVERIFY(QFile::remove(folder));
+    }
+    // Said once, with the path and the reason.
+    const QStringList said = warnings.containing(path);
+    QVERIFY2(said.size() == 1, qPrintable(warnings.lines().join('\n')));
+    QVERIFY2(said.first().contains("cannot be saved - " + reason + " - nothing will be stored"), qPrintable(said.first()));
+}
+
+void TestSettingsFileCheck::startCheckOnFullDiskLeavesFile()
+{
+    QVERIFY(QDir().mkpath(configFolder() + '/' + vx::kOrganisation));
+    const QByteArray original = "[General]\ncloudUrl=https://backend.example/parse\nbillionList=" + kBillionList +
+                                "\nlastViewLayoutGeometry=@ByteArray(" + QByteArray(400, 'g') + ")\n";
+    QVERIFY(write(programFile(), original));
+    LoggedWarnings warnings;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        QCOMPARE(vx::dropUnsafeSerialisedSettings(programFile()), QStringList());
+    }
+    // Left as it was, with nothing beside it, and said so.
+    QCOMPARE(readAll(programFile()), original);
+    QCOMPARE(QDir(configFolder() + '/' + vx::kOrganisation).entryList(QDir::Files | QDir::Hidden), QStringList("Velorix.conf"));
+    const QStringList said = warnings.containing(programFile());
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains("cannot be cut out - " + writefaults::reason("no space") + " - the file is left as it was"),
+             qPrintable(said.first()));
+    QVERIFY(!said.first().contains("dropped"));
+
+    // With room, the value is cut out and the file as it was kept beside it.
+    QCOMPARE(vx::dropUnsafeSerialisedSettings(programFile()), QStringList("billionList"));
+    QCOMPARE(readAll(programFile() + ".damaged"), original);
+    QVERIFY(!readByOwnReader(readAll(programFile())).contains("billionList"));
+    QCOMPARE(readByOwnReader(readAll(programFile())).value("cloudUrl").toString(), QString("https://backend.example/parse"));
+}
+
+void TestSettingsFileCheck::saveNeverGrowsPastTheLimit()
+{
+    // A file of exactly the largest size read: saving more would make one
+    // the reader refuses.
+    QVERIFY(QDir().mkpath(configFolder() + '/' + vx::kOrganisation));
+    const QString application = freshApplication();
+    const QString path = fileOf(application);
+    QByteArray content = "[General]\nbig=";
+    content += QByteArray(int(vx::kMaxSettingsFileBytes) - content.size() - 1, 'x') + '\n';
+    QCOMPARE(qint64(content.size()), vx::kMaxSettingsFileBytes);
+    QVERIFY(write(path, content));
+    QCOMPARE(vx::dropUnsafeSerialisedSettings(path), QStringList());
+    QCOMPARE(readAll(path), content);
+
+    LoggedWarnings warnings;
+    {
+        vx::ProgramSettings settings(vx::kOrganisation, application);
+        QCOMPARE(settings.value("big").toByteArray().size(), content.size() - 15);
+        settings.setValue("after", 1);
+        QCOMPARE(settings.saveFailure(), QString("it is too large for a settings file"));
+    }
+    QCOMPARE(readAll(path), content);
+    QCOMPARE(warnings.containing(path).size(), 1);
+    QVERIFY(!QFile::exists(path + ".damaged"));
 }
 
 VX_REGISTER_TEST(TestSettingsFileCheck)

@@ -2,9 +2,11 @@
 // the program's own reader alone (no windows, no models, no files; those are
 // fuzzed by fuzz_settingsmodels). Whatever the input, nothing it claims is
 // allocated (a billion-entry list would end the run as out of memory), the
-// start-up check's cutting of refused entries leaves exactly the rest, and
-// what the program writes of the values it read is read back without a
-// refusal and written again unchanged.
+// reader's cost stays within a small multiple of the input's size (a long
+// section name over many keys would take gigabytes; the time limit is the
+// check), the start-up check's cutting of refused entries leaves exactly the
+// rest, and what the program writes of the values it read is read back
+// without a refusal and written again unchanged.
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const vx::SettingsText read = vx::readSettingsText(bytes);
+    VX_FUZZ_CHECK(read.unreadable.isEmpty() || (read.values.isEmpty() && read.refused.isEmpty()),
+                  "a text refused whole yields nothing");
 
     // What the start-up check keeps of the file.
     QByteArray kept;
@@ -53,13 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     kept += bytes.mid(from);
     const vx::SettingsText rest = vx::readSettingsText(kept);
-    VX_FUZZ_CHECK(rest.refused.isEmpty(), "the text without its refused entries has none");
-    // A refused entry may repeat a good key; the good value stays either way.
-    VX_FUZZ_CHECK(sameValues(rest.values, read.values), "cutting refused entries keeps every other value");
+    // Shorter by what was cut, the rest may hold too many key characters
+    // for its size: the check then sets the whole file aside.
+    if (rest.unreadable.isEmpty()) {
+        VX_FUZZ_CHECK(rest.refused.isEmpty(), "the text without its refused entries has none");
+        // A refused entry may repeat a good key; the good value stays either way.
+        VX_FUZZ_CHECK(sameValues(rest.values, read.values), "cutting refused entries keeps every other value");
+    }
 
     const QByteArray written = vx::settingsText(read.values);
+    // The program does not write what its reader would refuse whole.
+    if (!vx::settingsTextRefusal(read.values, written).isEmpty())
+        return 0;
     const vx::SettingsText reread = vx::readSettingsText(written);
-    VX_FUZZ_CHECK(reread.refused.isEmpty(), "what the program writes it reads");
+    VX_FUZZ_CHECK(reread.unreadable.isEmpty() && reread.refused.isEmpty(), "what the program writes it reads");
     VX_FUZZ_CHECK(reread.values.keys() == read.values.keys(), "what is written keeps every key");
     const QByteArray rewritten = vx::settingsText(reread.values);
     const vx::SettingsText again = vx::readSettingsText(rewritten);

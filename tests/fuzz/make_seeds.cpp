@@ -700,6 +700,33 @@ void writeDrawings(const QString &folder)
 
 } // namespace
 
+// Settings files at the reader's bounds, for the settings target: a
+// byte-order mark, long section names over many keys (refused whole, and
+// just within), a refused entry whose cutting leaves too little file for
+// the keys, and rectangles and lines at the ends of int.
+void writeSettingsFiles(const QString &folder)
+{
+    const auto longSection = [](char letter, int nameLength, int keys) {
+        QByteArray text = '[' + QByteArray(nameLength, letter) + "]\n";
+        for (int k = 0; k < keys; ++k)
+            text += 'k' + QByteArray::number(k) + "=\n";
+        return text;
+    };
+    writeFile(folder + "/byte-order-mark.conf",
+              "\xef\xbb\xbf[Teil]\nname=M\xc3\xbcnchen \xe2\x82\xac\nlist=\xc3\xa4, \"b \xc3\xb6\"\n"
+              "[General]\ncurrentLanguageLocale=de\n");
+    writeFile(folder + "/long-section-many-keys.conf", longSection('a', 8000, 6000));
+    writeFile(folder + "/long-section-within-bounds.conf", longSection('b', 300, 200));
+    writeFile(folder + "/cut-leaves-too-little.conf",
+              "bad=@Variant(\\0\\0\\0\\x9" + QByteArray(40000, 'x') + ")\n" + longSection('c', 4000, 100));
+    writeFile(folder + "/corners-of-int.conf",
+              "a=@Rect(2147483647 4 6 1)\nb=@Rect(-2147483648 0 0 1)\nc=@Rect(2147483640 -2147483648 8 1)\n"
+              "d=@Size(2147483647 -2147483648)\ne=@Point(-2147483648 2147483647)\n"
+              "f=@Variant(\\0\\0\\0\\x13\\x80\\0\\0\\0\\0\\0\\0\\0\\x7f\\xff\\xff\\xff\\0\\0\\0\\0)\n"
+              "g=@Variant(\\0\\0\\0\\x17\\x80\\0\\0\\0\\0\\0\\0\\0\\x7f\\xff\\xff\\xff\\0\\0\\0\\0)\n"
+              "h=@Variant(\\0\\0\\0\\x13\\x80\\0\\0\\0\\0\\0\\0\\0\\xff\\xff\\xff\\xfe\\0\\0\\0\\0)\n");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -707,12 +734,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    for (const char *target : {"svgload", "picture"})
+    for (const char *target : {"svgload", "picture", "settings"})
         if (!QDir().mkpath(root + "/" + target)) {
             std::fprintf(stderr, "make_seeds: cannot make %s/%s\n", argv[1], target);
             return 1;
         }
     writeDrawings(root + "/svgload");
     writePictures(root + "/picture");
+    writeSettingsFiles(root + "/settings");
     return g_failed ? 1 : 0;
 }

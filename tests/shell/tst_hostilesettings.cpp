@@ -3,7 +3,8 @@
 // main window and says in its log what it set aside. A list claiming a
 // billion entries written with lone carriage returns, or with a quote left
 // open across a line end, once ended every start before any window; a pipe
-// in place of the settings file blocked it for ever.
+// in place of the settings file blocked it for ever; a long section name
+// over many keys took more memory than there is.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +44,13 @@ void TestHostileSettings::programStarts_data()
     QTest::newRow("organisation's fallback file")
         << "BRELTAQ.conf" << "[General]\rbillionList=" + kBillionList + "\r" << "dropped from";
     QTest::newRow("pipe in place of the settings file") << "BRELTAQ/Velorix.conf" << QByteArray() << "set aside";
+    // Every key is kept with its section's name: gigabytes for this quarter
+    // megabyte, once every start ended out of memory.
+    QByteArray longSection = '[' + QByteArray(131072, 'a') + "]\n";
+    for (int k = 0; k < 16000; ++k)
+        longSection += 'k' + QByteArray::number(k) + "=\n";
+    QTest::newRow("long section name over many keys")
+        << "BRELTAQ/Velorix.conf" << longSection << "its keys are too long for its size - it is set aside";
 }
 
 void TestHostileSettings::programStarts()

@@ -38,6 +38,7 @@
 #include "StoredLayouts.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
+#include "WriteFaults.h"
 #include "drawing/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ViewGraphicsViewVX.h"
@@ -121,6 +122,7 @@ private slots:
     void usersToolBarRowsStay_data();
     void usersToolBarRowsStay();
     void exitConfirmation();
+    void exitOnFullDiskKeepsSettings();
     void closedWindowGoesBeforeThePipeline();
     void storedLayerChoiceWins();
     void openPictureAndStatusText();
@@ -1275,6 +1277,39 @@ void TestMainWindow::acceptedUpdateEndsBeforeSplash()
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(", ")));
     QVERIFY(!startup.getModelPipeline() && !startup.getControllerMainWindow());
     QTRY_VERIFY(QFileInfo::exists(dir.filePath("updater-started")));
+}
+
+// The layout saved on exit did not reach a full disk: the settings file as
+// it was stays whole, and the user is told before the window goes.
+void TestMainWindow::exitOnFullDiskKeepsSettings()
+{
+    Session session(*m_dialogs);
+    const QString file = store().fileName();
+    {
+        QSettings earlier(vx::kOrganisation, vx::kApplication);
+        earlier.setValue("cloudUrl", "https://backend.example/parse");
+        earlier.setValue("lastViewLayoutGeometry", QByteArray(600, '\x11'));
+    }
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+    QVERIFY(content.size() > 600);
+
+    m_dialogs->buttons << QMessageBox::Yes << QMessageBox::Ok;
+    {
+        // Room for Qt's lock file, not for the settings.
+        writefaults::FileSizeLimit limit(256);
+        QVERIFY(limit.isActive());
+        session.window()->findChild<QAction *>("actionExit")->trigger();
+    }
+    QCOMPARE(m_dialogs->calls.last().kind, QString("warning"));
+    QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Exit"));
+    QCOMPARE(m_dialogs->calls.last().text, QString("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
+                                               .arg(file, writefaults::reason("no space")));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
 }
 
 VX_REGISTER_TEST(TestMainWindow)

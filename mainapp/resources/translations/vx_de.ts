@@ -4459,6 +4459,12 @@ Alle Rechte vorbehalten.</translation>
         <translation>Möchten Sie das Programm wirklich beenden?</translation>
     </message>
     <message>
+        <source>The settings could not be saved in &quot;%1&quot;: %2
+The earlier settings are kept.</source>
+        <translation>Die Einstellungen konnten nicht in &quot;%1&quot; gespeichert werden: %2
+Die bisherigen Einstellungen bleiben erhalten.</translation>
+    </message>
+    <message>
         <source>Open Input Image</source>
         <translation>Eingabebild öffnen</translation>
     </message>

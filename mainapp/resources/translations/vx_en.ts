@@ -4411,6 +4411,11 @@ All rights reserved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The settings could not be saved in &quot;%1&quot;: %2
+The earlier settings are kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Open Input Image</source>
         <translation type="unfinished"></translation>
     </message>
