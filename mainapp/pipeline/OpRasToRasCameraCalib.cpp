@@ -76,8 +76,9 @@ bool isDistortionShape(int rows, int cols)
 }
 
 // Where the undistortion takes each pixel of a grid over the picture from:
-// the same arithmetic as cv::initUndistortRectifyMap with the camera matrix
-// as the new one (the skew enters through its inverse only).
+// the same arithmetic as cv::initUndistortRectifyMap (or its fisheye
+// counterpart) with the camera matrix as the new one (the skew enters
+// through its inverse only).
 bool sampleUndistortionMap(const OpRasToRasCameraCalib::Calibration &calibration, std::vector<cv::Point2d> &sources)
 {
     const cv::Size size = calibration.imageSize;
@@ -97,8 +98,17 @@ bool sampleUndistortionMap(const OpRasToRasCameraCalib::Calibration &calibration
         if (!std::isfinite(ray.x) || !std::isfinite(ray.y))
             return false;
     std::vector<cv::Point2d> projected;
-    cv::projectPoints(rays, cv::Vec3d(0, 0, 0), cv::Vec3d(0, 0, 0), calibration.cameraMatrix,
-                      calibration.distortionCoefficients, projected);
+    if (calibration.fisheye) {
+        std::vector<cv::Point2d> normalised;
+        normalised.reserve(rays.size());
+        for (const cv::Point3d &ray : rays)
+            normalised.emplace_back(ray.x, ray.y);
+        cv::fisheye::distortPoints(normalised, projected, calibration.cameraMatrix,
+                                   calibration.distortionCoefficients);
+    } else {
+        cv::projectPoints(rays, cv::Vec3d(0, 0, 0), cv::Vec3d(0, 0, 0), calibration.cameraMatrix,
+                          calibration.distortionCoefficients, projected);
+    }
     for (const cv::Point2d &p : projected)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
@@ -310,6 +320,18 @@ bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &
             return refuse(problem, notCamera);
         if (!declaredShape(distortionNode, rows, cols) || !isDistortionShape(rows, cols))
             return refuse(problem, notDistortion);
+        // Written by the calibration module; files without it are pinhole.
+        const cv::FileNode model = fs["fisheye_model"];
+        if (!model.empty()) {
+            if (!model.isInt() || (int(model) != 0 && int(model) != 1))
+                return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib",
+                                                                   "\"fisheye_model\" is neither 0 nor 1."));
+            calibration.fisheye = int(model) == 1;
+        }
+        if (calibration.fisheye && rows * cols != 4)
+            return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib",
+                                                               "A fisheye calibration needs exactly 4 distortion "
+                                                               "coefficients."));
         cv::Mat k;
         cv::Mat d;
         cameraNode >> k;
@@ -387,9 +409,17 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
             cv::Mat map2;
             if (valid) {
                 try {
-                    cv::initUndistortRectifyMap(calibration.cameraMatrix, calibration.distortionCoefficients,
-                                                cv::Mat(), calibration.cameraMatrix, calibration.imageSize,
-                                                CV_16SC2, map1, map2);
+                    // The model the lens was calibrated with: four fisheye
+                    // coefficients read as k1 k2 p1 p2 fold the picture.
+                    if (calibration.fisheye)
+                        cv::fisheye::initUndistortRectifyMap(calibration.cameraMatrix,
+                                                             calibration.distortionCoefficients, cv::Matx33d::eye(),
+                                                             calibration.cameraMatrix, calibration.imageSize,
+                                                             CV_16SC2, map1, map2);
+                    else
+                        cv::initUndistortRectifyMap(calibration.cameraMatrix, calibration.distortionCoefficients,
+                                                    cv::Mat(), calibration.cameraMatrix, calibration.imageSize,
+                                                    CV_16SC2, map1, map2);
                 } catch (const cv::Exception &e) {
                     qWarning().noquote() << "Unusable calibration: cv::Exception: " << e.what();
                     problem = QCoreApplication::translate("OpRasToRasCameraCalib", "The undistortion cannot be computed: %1").arg(QString::fromStdString(e.err));

@@ -4,8 +4,9 @@
 // the picture has the size the calibration was made for. The file (OpenCV
 // file storage, XML) is read again on every run, and only its elements
 // "image_width", "image_height", "square_size", "camera_matrix" and
-// "distortion_coefficients" are used; any fisheye flag is ignored and the
-// standard camera model applied. It shows no messages: the dock turns the
+// "distortion_coefficients" are required; a file whose "fisheye_model" is 1
+// is undistorted with the fisheye model it was calibrated with, any other
+// with the standard camera model. It shows no messages: the dock turns the
 // facts into warnings. Always publishes on the output, never the preview.
 // Declares no signals or slots of its own.
 
@@ -42,7 +43,8 @@ public:
         cv::Size imageSize;
         double squareSize = 0.0;
         cv::Mat cameraMatrix; // 3 x 3, CV_64F
-        cv::Mat distortionCoefficients; // 1 x N, CV_64F, N in {4, 5, 8, 12, 14}
+        cv::Mat distortionCoefficients; // 1 x N, CV_64F, N in {4, 5, 8, 12, 14}; 4 for fisheye
+        bool fisheye = false; // "fisheye_model" 1
     };
     // True when the document element of the XML has the five elements as
     // direct children.
@@ -56,8 +58,10 @@ public:
     // False also for XML that is not well formed or nests its elements
     // deeper than any calibration file does.
     static bool hasCalibrationElements(const QByteArray &xml, QString *problem = nullptr);
-    // Reads and checks the five values; false when any of them is missing
-    // or unusable (not numbers, a camera matrix other than 3 x 3, a
+    // Reads and checks the five values and the model ("fisheye_model", 0
+    // when absent); false when any of them is missing or unusable (not
+    // numbers, a model other than 0 or 1, a fisheye calibration without
+    // exactly four coefficients, a camera matrix other than 3 x 3, a
     // distortion vector of a length OpenCV does not take, a size <= 0) or
     // when the undistortion cannot map the picture onto itself: entries that
     // are not finite, a camera matrix not of the form [fx s cx; 0 fy cy;

@@ -280,6 +280,14 @@ void TestCalibrationFile::damagedFiles_data()
     // A strong but real lens stays accepted.
     QTest::newRow("k2 0.2, a real lens") << distortion(1, 0.2) << true << "";
 
+    // The model the file names decides how it is undistorted.
+    QTest::newRow("fisheye_model 2")
+        << withElement(written, "fisheye_model", "<fisheye_model>2</fisheye_model>") << false
+        << "\"fisheye_model\" is neither 0 nor 1.";
+    QTest::newRow("fisheye_model 1 with 8 coefficients")
+        << withElement(written, "fisheye_model", "<fisheye_model>1</fisheye_model>") << false
+        << "A fisheye calibration needs exactly 4 distortion coefficients.";
+
     // Each level is a frame of a recursive parser: deep enough to overflow
     // the stack of one that builds a tree.
     const int levels = 50000;

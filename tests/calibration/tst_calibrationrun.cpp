@@ -51,6 +51,7 @@ private slots:
     void initTestCase();
     void accuracy_data();
     void accuracy();
+    void undistortionOperatorUndistortsTheFixtureBack_data();
     void undistortionOperatorUndistortsTheFixtureBack();
     void noPatternAnywhere_data();
     void noPatternAnywhere();
@@ -72,14 +73,14 @@ private:
     QStringList views(const QString &set) const { return m_views.value(set); }
     QTemporaryDir m_dir;
     QMap<QString, QStringList> m_views;
-    std::vector<Pose> m_chessPoses;
+    QMap<QString, std::vector<Pose>> m_poses;
 };
 
 void TestCalibrationRun::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const Board chess;
-    m_views["chess"] = writeViews(m_dir.path(), "chess", pinholeCamera(), chess, 12, &m_chessPoses);
+    m_views["chess"] = writeViews(m_dir.path(), "chess", pinholeCamera(), chess, 12, &m_poses["chess"]);
     Board symmetric;
     symmetric.kind = 2;
     symmetric.size = cv::Size(7, 5);
@@ -89,7 +90,7 @@ void TestCalibrationRun::initTestCase()
     asymmetric.size = cv::Size(4, 9);
     asymmetric.square = 15.0f;
     m_views["asymmetric"] = writeViews(m_dir.path(), "asym", pinholeCamera(), asymmetric, 12);
-    m_views["fisheye"] = writeViews(m_dir.path(), "fish", fisheyeCamera(), chess, 12);
+    m_views["fisheye"] = writeViews(m_dir.path(), "fish", fisheyeCamera(), chess, 12, &m_poses["fisheye"]);
     QStringList blanks;
     for (int i = 0; i < 12; ++i)
         blanks << writeBlank(m_dir.path(), QString("blank%1.jpg").arg(i, 2, 10, QChar('0')));
@@ -164,12 +165,29 @@ void TestCalibrationRun::accuracy()
     QCOMPARE(int(fs["nr_of_frames"]), found);
 }
 
+void TestCalibrationRun::undistortionOperatorUndistortsTheFixtureBack_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<bool>("fisheye");
+    QTest::addColumn<int>("minimumChecked"); // of the 12 views
+    QTest::newRow("pinhole") << "chess" << false << 12;
+    // Its four coefficients read as the pinhole model's fold the picture.
+    QTest::newRow("fisheye") << "fisheye" << true << 8;
+}
+
+// The main chain's undistortion operator takes the module's own file and
+// puts the board corners where a camera without distortion sees them.
 void TestCalibrationRun::undistortionOperatorUndistortsTheFixtureBack()
 {
+    QFETCH(QString, set);
+    QFETCH(bool, fisheye);
+    QFETCH(int, minimumChecked);
     RecordingPump pump;
-    Run run;
-    const QString file = m_dir.filePath("for-operator.xml");
-    QVERIFY(run(views("chess"), file).startsWith("Calibration succeeded."));
+    ModelCameraCalibration::Settings settings;
+    settings.useFisheyeModel = fisheye;
+    Run run(settings);
+    const QString file = m_dir.filePath(set + "-for-operator.xml");
+    QVERIFY(run(views(set), file).startsWith("Calibration succeeded."));
 
     OpRasToRasCameraCalib op("CameraCalibration_1");
     op.setActive(true);
@@ -177,35 +195,42 @@ void TestCalibrationRun::undistortionOperatorUndistortsTheFixtureBack()
     const rx::Subscription s = op.getObservableOutputImage().subscribe([&output](const cv::Mat &m) { output = m; });
     op.setCalibrationFilePath(file);
 
-    const Camera camera = pinholeCamera();
+    const Camera camera = fisheye ? fisheyeCamera() : pinholeCamera();
     const Board board;
     double worst = 0.0;
-    for (int view : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
-        const cv::Mat distorted = cv::imread(views("chess")[view].toStdString(), cv::IMREAD_COLOR);
+    int checked = 0;
+    for (int view = 0; view < views(set).size(); ++view) {
+        const cv::Mat distorted = cv::imread(views(set)[view].toStdString(), cv::IMREAD_COLOR);
         op.setInput(distorted);
-        QVERIFY(op.isParametersValid());
+        QVERIFY2(op.isParametersValid(), qPrintable(op.getParametersProblem()));
         QVERIFY(op.isImageSizeValid());
         QCOMPARE(output.size(), distorted.size());
+        // Undone, the fisheye spreads some boards past the picture's edge,
+        // and the search gives up on its steepest views.
         std::vector<cv::Point2f> corners;
-        QVERIFY(cv::findChessboardCorners(output, board.size, corners));
+        if (!cv::findChessboardCorners(output, board.size, corners))
+            continue;
         cv::Mat grey;
         cv::cvtColor(output, grey, cv::COLOR_BGR2GRAY);
         cv::cornerSubPix(grey, corners, cv::Size(11, 11), cv::Size(-1, -1),
                          cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 30, 0.0001));
         // The corners must lie where a camera without distortion sees them.
-        const std::vector<cv::Point2f> ideal = idealPoints(camera, board, m_chessPoses[size_t(view)]);
+        const std::vector<cv::Point2f> ideal = idealPoints(camera, board, m_poses[set][size_t(view)]);
         for (const cv::Point2f &c : corners)
             worst = std::max(worst, nearestDistance(c, ideal));
+        ++checked;
         // The picture itself is far from that: the lens is really undone.
         std::vector<cv::Point2f> distortedCorners;
-        QVERIFY(cv::findChessboardCorners(distorted, board.size, distortedCorners));
+        if (!cv::findChessboardCorners(distorted, board.size, distortedCorners))
+            continue;
         double distortedWorst = 0.0;
         for (const cv::Point2f &c : distortedCorners)
             distortedWorst = std::max(distortedWorst, nearestDistance(c, ideal));
         QVERIFY(distortedWorst > 5.0);
     }
     s.unsubscribe();
-    qInfo("largest corner distance after undistortion: %.3f px", worst);
+    qInfo("%d views checked, largest corner distance after undistortion: %.3f px", checked, worst);
+    QVERIFY(checked >= minimumChecked);
     QVERIFY(worst < 0.5);
 }
 
