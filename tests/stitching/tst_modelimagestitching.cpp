@@ -64,6 +64,37 @@ Algorithm algorithmOf(ModelImageStitching &model)
             model.getSaveLog(), current(model.getObservableSaveSettings()), model.getMaxFeatureDistanceInPx()};
 }
 
+// While it lives, OpenCV's allocations above `most` bytes fail as they do
+// when memory runs out.
+class ScarceMemory : public cv::MatAllocator {
+public:
+    explicit ScarceMemory(size_t most) : m_most(most), m_previous(cv::Mat::getDefaultAllocator())
+    {
+        cv::Mat::setDefaultAllocator(this);
+    }
+    ~ScarceMemory() override { cv::Mat::setDefaultAllocator(m_previous); }
+    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data, size_t *step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override
+    {
+        size_t bytes = CV_ELEM_SIZE(type);
+        for (int i = 0; i < dims; ++i)
+            bytes *= size_t(sizes[i]);
+        if (!data && bytes > m_most)
+            CV_Error_(cv::Error::StsNoMem, ("Failed to allocate %zu bytes", bytes));
+        // The matrix belongs to the previous allocator, which also frees it.
+        return m_previous->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData *data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        return m_previous->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData *data) const override { m_previous->deallocate(data); }
+
+private:
+    size_t m_most;
+    cv::MatAllocator *m_previous;
+};
+
 bool operator==(const Algorithm &a, const Algorithm &b)
 {
     return a.matches == b.matches && a.hp == b.hp && a.lp == b.lp && a.twoBands == b.twoBands && a.log == b.log &&
@@ -106,6 +137,11 @@ private slots:
     void failedRunsNameTheCause();
     void runsThatDoNotFitInMemoryAreRefused_data();
     void runsThatDoNotFitInMemoryAreRefused();
+    void memoryFiguresAreToldApart_data();
+    void memoryFiguresAreToldApart();
+    void settingsFileIsWholeOrReported_data();
+    void settingsFileIsWholeOrReported();
+    void runNamesItsUnwrittenSettingsFile();
     void failedRunRemovesWhatItWrote_data();
     void failedRunRemovesWhatItWrote();
     void transparentPixelsAreNoPicture_data();
@@ -680,6 +716,9 @@ void TestModelImageStitching::failedRunsNameTheCause_data()
     // only, and would be stitched in grey or shifted colours.
     for (const QString &kind : damaged::kinds())
         QTest::newRow(qPrintable("picture: " + kind)) << kind << "o.jpg" << damaged::reason(kind);
+    // A sound file whose decoding runs out of memory is no damaged file.
+    QTest::newRow("decoding runs out of memory") << "scarce memory" << "o.jpg"
+                                                 << "There is not enough memory to decode the picture.";
 }
 
 void TestModelImageStitching::failedRunsNameTheCause()
@@ -704,6 +743,8 @@ void TestModelImageStitching::failedRunsNameTheCause()
         QVERIFY(damaged::write(secondPath, good, second));
     } else if (second == "small") {
         stitchfix::write(m_dir->path(), "second.jpg", good(cv::Rect(0, 0, 400, 300)).clone());
+    } else if (second == "scarce memory") {
+        stitchfix::write(m_dir->path(), "second.jpg", cv::Mat(3000, 4000, CV_8UC3, cv::Scalar(40, 90, 160)));
     } else {
         stitchfix::write(m_dir->path(), "second.jpg", good);
         if (second == "zero distance")
@@ -717,7 +758,19 @@ void TestModelImageStitching::failedRunsNameTheCause()
     QStringList messages;
     const rx::Subscription s =
         model.getObservableProgressMessage().subscribe([&messages](const QString &m) { messages << m; });
-    const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
+    QString result;
+    if (second == "scarce memory") {
+        // The estimate lets it through; the decoder's 36 MB do not fit.
+        const stitching::AvailableMemoryFunction previous =
+            stitching::setAvailableMemoryFunction([] { return qint64(-1); });
+        {
+            const ScarceMemory scarce(16 << 20);
+            result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
+        }
+        stitching::setAvailableMemoryFunction(previous);
+    } else {
+        result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
+    }
     s.unsubscribe();
     // A size mismatch is seen before the costly features.
     if (second == "small")
@@ -753,12 +806,14 @@ void TestModelImageStitching::runsThatDoNotFitInMemoryAreRefused()
         stitchfix::write(m_dir->path(), "a.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
         stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
     int asked = 0;
+    ModelImageStitching model;
+    std::vector<size_t> decodedWhenAsked;
     const stitching::AvailableMemoryFunction previous = stitching::setAvailableMemoryFunction([&]() -> qint64 {
+        decodedWhenAsked.push_back(model.colorImages.size());
         if (!known)
             return -1;
         return asked++ < plentyAnswers ? qint64(1) << 40 : qint64(1) << 20;
     });
-    ModelImageStitching model;
     model.setWithMultiBandBlending(true);
     model.setSaveLog(true);
     QStringList messages;
@@ -768,6 +823,9 @@ void TestModelImageStitching::runsThatDoNotFitInMemoryAreRefused()
     s.unsubscribe();
     stitching::setAvailableMemoryFunction(previous);
 
+    // The pictures are counted before any is decoded.
+    QVERIFY(!decodedWhenAsked.empty());
+    QCOMPARE(decodedWhenAsked.front(), size_t(0));
     if (notReached.isEmpty()) {
         QCOMPARE(result, QString("Successful"));
         return;
@@ -780,13 +838,128 @@ void TestModelImageStitching::runsThatDoNotFitInMemoryAreRefused()
     QVERIFY2(m.hasMatch(), qPrintable(result));
     QVERIFY2(!messages.contains(notReached), qPrintable(messages.join(" | ")));
     QCOMPARE(asked, plentyAnswers + 1);
-    // Features: two 480 x 360 pictures, about 230 bytes per pixel of one.
+    // Features: two 480 x 360 pictures decoded in colour and grey, the scale
+    // space of one and the key points of both.
     const double needed = m.captured(1).toDouble();
+    const double pixels = kPictureSize.area();
+    const double expected = pixels *
+                            (2 * stitching::kDecodedBytesPerPixel + stitching::kFeatureBytesPerPixel +
+                             2 * stitching::kKeyPointBytesPerPixel) /
+                            (1 << 20);
     if (plentyAnswers == 0)
-        QVERIFY2(needed > 35 && needed < 50, qPrintable(result));
+        QVERIFY2(std::abs(needed - expected) < 0.06 && needed > 35 && needed < 50, qPrintable(result));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("o.jpg")));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("o_Log.txt")) ||
             QDir(m_dir->path()).entryList(QDir::Files).size() == 3); // the pictures and the log
+}
+
+void TestModelImageStitching::memoryFiguresAreToldApart_data()
+{
+    QTest::addColumn<qint64>("needed");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<QString>("message");
+    const qint64 mb = qint64(1) << 20;
+    const qint64 gb = qint64(1) << 30;
+    QTest::newRow("2 % apart") << qint64(1.30 * gb) << qint64(1.27 * gb)
+                               << "The run needs about 1.30 GB of memory, but only 1.27 GB is available.";
+    QTest::newRow("0.006 % apart") << qint64(500.04 * mb) << qint64(500.01 * mb)
+                                   << "The run needs about 500.04 MB of memory, but only 500.01 MB is available.";
+    QTest::newRow("3 bytes apart") << 3 * gb + 3 << 3 * gb
+                                   << "The run needs about 3.000000003 GB of memory, but only 3.000000000 GB is "
+                                      "available.";
+    // No more digits than it takes.
+    QTest::newRow("far apart") << 2 * gb << gb << "The run needs about 2.0 GB of memory, but only 1.0 GB is available.";
+    QTest::newRow("units differ") << gb << 900 * mb
+                                  << "The run needs about 1.0 GB of memory, but only 900.0 MB is available.";
+}
+
+void TestModelImageStitching::memoryFiguresAreToldApart()
+{
+    QFETCH(qint64, needed);
+    QFETCH(qint64, available);
+    QFETCH(QString, message);
+    const stitching::AvailableMemoryFunction previous =
+        stitching::setAvailableMemoryFunction([available] { return available; });
+    const QString refusal = stitching::memoryRefusal(0, needed);
+    stitching::setAvailableMemoryFunction(previous);
+    QCOMPARE(refusal, message);
+}
+
+void TestModelImageStitching::settingsFileIsWholeOrReported_data() { writefaults::addRows(); }
+
+// Qt's buffered save committed the file although the disk had refused its
+// bytes: an empty file, reported as saved.
+void TestModelImageStitching::settingsFileIsWholeOrReported()
+{
+    QFETCH(QString, fault);
+    const QString path = writefaults::target(fault, m_dir->path(), "velorix-options.ini");
+    if (path.isEmpty())
+        QSKIP("this machine cannot make the fault");
+    ModelImageStitching model;
+    setAlgorithm(model, Algorithm{true, true, false, false, true, true, 2.5});
+    bool saved = true;
+    QString reason;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        saved = model.saveSettingsFile(path, &reason);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(reason, writefaults::reason(fault));
+    QString problem;
+    QVERIFY2(writefaults::leftAsItWas(fault, path, &problem), qPrintable(problem));
+
+    // Without the fault the same call writes it whole, keeping what else
+    // the file holds.
+    if (fault != "no space")
+        return;
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("[Other]\nkept=7\n");
+    }
+    QVERIFY(model.saveSettingsFile(path, &reason));
+    QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.childGroups(), QStringList({"ImageStitchingSettings", "Other"}));
+    QCOMPARE(file.value("Other/kept").toInt(), 7);
+    ModelImageStitching reader;
+    reader.loadSettingsFile(path);
+    QVERIFY(algorithmOf(reader) == algorithmOf(model));
+}
+
+// The run's own settings file on a full disk: the run goes on, and its
+// result names the file with why; an earlier file of that name stays.
+void TestModelImageStitching::runNamesItsUnwrittenSettingsFile()
+{
+    const QStringList paths{
+        stitchfix::write(m_dir->path(), "a.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+        stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    const QString settingsFile = writefaults::target("no space", m_dir->path(), "o_Settings.ini");
+    QVERIFY(!settingsFile.isEmpty());
+    ModelImageStitching model;
+    setAlgorithm(model, Algorithm{false, false, false, false, false, true, 6.0});
+    // The disk is full until the run announces its first step, after the
+    // settings file and before every picture.
+    auto limit = std::make_unique<writefaults::FileSizeLimit>();
+    QVERIFY(limit->isActive());
+    m_onPump = [&limit] { limit.reset(); };
+    const QString result = runOn(model, paths, m_dir->filePath("o.jpg"));
+    m_onPump = nullptr;
+    QCOMPARE(result, "The stitched image was written, but not every file of the run:\nThe file \"" + settingsFile +
+                         "\" could not be written: " + writefaults::reason("no space"));
+    QVERIFY(model.resultImageWritten());
+    QVERIFY(QFileInfo(m_dir->filePath("o.jpg")).isFile());
+    QString problem;
+    QVERIFY2(writefaults::leftAsItWas("no space", settingsFile, &problem), qPrintable(problem));
+
+    // Room again: the run replaces it, keeping nothing of it beside.
+    QCOMPARE(runOn(model, paths, m_dir->filePath("o.jpg")), QString("Successful"));
+    ModelImageStitching reader;
+    reader.setSaveSettings(false);
+    reader.loadSettingsFile(settingsFile);
+    QVERIFY(current(reader.getObservableSaveSettings()));
+    QCOMPARE(QDir(m_dir->path()).entryList({"o_Settings.ini*"}, QDir::Files | QDir::Hidden),
+             QStringList("o_Settings.ini"));
 }
 
 void TestModelImageStitching::failedRunRemovesWhatItWrote_data()
@@ -795,18 +968,26 @@ void TestModelImageStitching::failedRunRemovesWhatItWrote_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<bool>("log");
     QTest::addColumn<QStringList>("left"); // files in the folder afterwards
+    QTest::addColumn<bool>("earlierSettings"); // an earlier run's settings file
     const QString earlier = "o_2020_01_01_00_00_00_img_lp.jpg"; // of an earlier run: stays
     // Match pictures and the settings file are written before the match
     // count fails.
     QTest::newRow("too few matches, with log") << "flat" << "o.jpg" << true
                                               << QStringList{"first.jpg", "o_2020_01_01_00_00_00_img_lp.jpg",
-                                                             "o_Log.txt", "second.jpg"};
+                                                             "o_Log.txt", "second.jpg"}
+                                              << false;
     QTest::newRow("too few matches, without log")
-        << "flat" << "o.jpg" << false << QStringList{"first.jpg", earlier, "second.jpg"};
+        << "flat" << "o.jpg" << false << QStringList{"first.jpg", earlier, "second.jpg"} << false;
     // Band pictures are written before the result, which cannot be.
     QTest::newRow("result cannot be written, with log")
         << "good" << "pipe.jpg" << true
-        << QStringList{"first.jpg", earlier, "pipe.jpg", "pipe_Log.txt", "second.jpg"};
+        << QStringList{"first.jpg", earlier, "pipe.jpg", "pipe_Log.txt", "second.jpg"} << false;
+    // A file the run wrote over comes back as it was.
+    QTest::newRow("too few matches, earlier settings file")
+        << "flat" << "o.jpg" << false << QStringList{"first.jpg", earlier, "o_Settings.ini", "second.jpg"} << true;
+    QTest::newRow("result cannot be written, earlier settings file")
+        << "good" << "pipe.jpg" << true
+        << QStringList{"first.jpg", earlier, "pipe.jpg", "pipe_Log.txt", "pipe_Settings.ini", "second.jpg"} << true;
 }
 
 void TestModelImageStitching::failedRunRemovesWhatItWrote()
@@ -815,7 +996,15 @@ void TestModelImageStitching::failedRunRemovesWhatItWrote()
     QFETCH(QString, output);
     QFETCH(bool, log);
     QFETCH(QStringList, left);
+    QFETCH(bool, earlierSettings);
     const QString folder = m_dir->path();
+    const QString settingsFile = m_dir->filePath(QFileInfo(output).completeBaseName() + "_Settings.ini");
+    const QByteArray earlierText = "[ImageStitchingSettings]\nsetMaxFeatureDistanceInPx=3.25\n\n[Other]\nkept=1\n";
+    if (earlierSettings) {
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlierText);
+    }
     const cv::Mat good = stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize);
     const QString firstPath =
         stitchfix::write(folder, "first.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize));
@@ -828,9 +1017,11 @@ void TestModelImageStitching::failedRunRemovesWhatItWrote()
     setAlgorithm(model, Algorithm{true, true, true, true, log, true, 6.0});
     const QString result = runOn(model, {firstPath, secondPath}, m_dir->filePath(output));
     QVERIFY(result.startsWith("Failed to stitch image"));
-    QStringList files = QDir(folder).entryList(QDir::Files | QDir::System);
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
     files.sort();
     QCOMPARE(files, left);
+    if (earlierSettings)
+        QCOMPARE(writefaults::readAll(settingsFile), earlierText);
     if (!log)
         return;
     // The log ends with the failure.

@@ -25,6 +25,7 @@
 #include "StitchingFixtures.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
+#include "WriteFaults.h"
 #include "drawing/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "io/ApplicationIdentity.h"
@@ -111,6 +112,8 @@ private slots:
     void closeIsRefusedDuringARun();
     void cancelledLoadKeepsTheFolder();
     void settingsFilesGoThroughTheDialogs();
+    void unsavedSettingsFileIsShown_data();
+    void unsavedSettingsFileIsShown();
     void layoutRestoredOnlyForTheSameVersion();
     void fewerScreensThanStoredRecentres();
     void clickedItemShowsPictureAndPath();
@@ -320,14 +323,20 @@ void TestViewImageStitching::cancelledOutputDialogLeavesTheWindowIdle()
 
 void TestViewImageStitching::runShowsItsResult_data()
 {
-    QTest::addColumn<bool>("good");
-    QTest::newRow("successful") << true;
-    QTest::newRow("failed") << false;
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("successful") << "successful";
+    QTest::newRow("failed") << "failed";
+    QTest::newRow("written without its log") << "without log";
 }
 
 void TestViewImageStitching::runShowsItsResult()
 {
-    QFETCH(bool, good);
+    QFETCH(QString, outcome);
+    const bool good = outcome != "failed";
+    const QString output = outcome == "without log" ? "nolog" : "result";
+    // A folder of the log's name: the log cannot be written.
+    if (outcome == "without log")
+        QVERIFY(QDir(m_dir.path()).mkpath(output + "_Log.txt"));
     const QString a = stitchfix::write(m_dir.path(), "a.jpg", stitchfix::view(m_scene, stitchfix::shift(0, 0), {400, 300}));
     const QString b = good ? stitchfix::write(m_dir.path(), "b.jpg",
                                               stitchfix::view(m_scene, stitchfix::shift(-150, -120), {400, 300}))
@@ -335,7 +344,8 @@ void TestViewImageStitching::runShowsItsResult()
     ScriptedUserDialogs dialogs;
     Module m = openModule();
     m.controller->addImages({a, b});
-    dialogs.fileNames << m_dir.filePath("result.jpg");
+    m.controller->setSaveLog(outcome == "without log");
+    dialogs.fileNames << m_dir.filePath(output + ".jpg");
     bool disabledDuringRun = false, barShown = false;
     m_onPump = [&] {
         disabledDuringRun = !m.runControlsEnabled() && m.list()->isEnabled();
@@ -348,7 +358,15 @@ void TestViewImageStitching::runShowsItsResult()
     QVERIFY(m.runControlsEnabled());
     QVERIFY(!m.progress()->isVisible());
     const ScriptedUserDialogs::Call box = dialogs.calls.last();
-    if (good) {
+    if (outcome == "without log") {
+        // The picture is there: the title says so, the text names what is not.
+        QCOMPARE(box.kind, QString("warning"));
+        QCOMPARE(box.title, QString("Stitched Image Written, Some Files Missing"));
+        QVERIFY2(box.text.startsWith("The stitched image was written, but not every file of the run:\nThe file \"" +
+                                     m_dir.filePath("nolog_Log.txt") + "\" could not be written: "),
+                 qPrintable(box.text));
+        QVERIFY(QFileInfo(m_dir.filePath("nolog.jpg")).isFile());
+    } else if (good) {
         QCOMPARE(box.kind, QString("information"));
         QCOMPARE(box.title, QString("Successful"));
         QCOMPARE(box.text, QString("Image Stitching Successful"));
@@ -417,6 +435,35 @@ void TestViewImageStitching::settingsFilesGoThroughTheDialogs()
     m.child<QAction>("actionLoad")->trigger();
     QVERIFY(m.child<QCheckBox>("checkBox_save_logs")->isChecked());
     QCOMPARE(m.controller->getLastLoadSettingsPath(), m_dir.path());
+    m.close();
+}
+
+void TestViewImageStitching::unsavedSettingsFileIsShown_data() { writefaults::addRows(); }
+
+// A settings file the disk refuses: the window says which file and why, and
+// an earlier file of that name stays.
+void TestViewImageStitching::unsavedSettingsFileIsShown()
+{
+    QFETCH(QString, fault);
+    QTemporaryDir folder;
+    const QString path = writefaults::target(fault, folder.path(), "velorix-window.ini");
+    if (path.isEmpty())
+        QSKIP("this machine cannot make the fault");
+    ScriptedUserDialogs dialogs;
+    Module m = openModule();
+    dialogs.fileNames << path;
+    {
+        writefaults::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        m.child<QAction>("actionSave")->trigger();
+    }
+    QCOMPARE(dialogs.calls.size(), 2);
+    QCOMPARE(dialogs.calls.last().kind, QString("warning"));
+    QCOMPARE(dialogs.calls.last().title, QString("Save Settings File"));
+    QCOMPARE(dialogs.calls.last().text,
+             "The file \"" + path + "\" could not be written: " + writefaults::reason(fault));
+    QString problem;
+    QVERIFY2(writefaults::leftAsItWas(fault, path, &problem), qPrintable(problem));
     m.close();
 }
 

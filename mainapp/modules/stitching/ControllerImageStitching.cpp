@@ -106,9 +106,13 @@ void ControllerImageStitching::pushToBottom(const QStringList &paths)
 
 QString ControllerImageStitching::startImageStitching() { return m_model->stitchImages(m_model->getImageList()); }
 bool ControllerImageStitching::isRunning() const { return m_model->isRunning(); }
+bool ControllerImageStitching::resultImageWritten() const { return m_model->resultImageWritten(); }
 
 void ControllerImageStitching::loadSettingsFile(const QString &path) { m_model->loadSettingsFile(path); }
-void ControllerImageStitching::saveSettingsFile(const QString &path) { m_model->saveSettingsFile(path); }
+bool ControllerImageStitching::saveSettingsFile(const QString &path, QString *failure)
+{
+    return m_model->saveSettingsFile(path, failure);
+}
 void ControllerImageStitching::restoreDefaultSettings() { m_model->restoreDefaultSettings(); }
 
 ModelScaleFactor *ControllerImageStitching::getModelScaleFactor() const { return m_scaleFactor; }

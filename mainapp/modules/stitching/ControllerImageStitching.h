@@ -36,9 +36,12 @@ public:
     QString startImageStitching();
     // True while a run holds the GUI thread (events still arrive).
     bool isRunning() const;
+    // True when the last run wrote its stitched picture, whatever else failed.
+    bool resultImageWritten() const;
 
     void loadSettingsFile(const QString &path);
-    void saveSettingsFile(const QString &path);
+    // False with *failure set to why when the file could not be written.
+    bool saveSettingsFile(const QString &path, QString *failure = nullptr);
     void restoreDefaultSettings();
 
     ModelScaleFactor *getModelScaleFactor() const;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 #include <utility>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -24,6 +25,7 @@
 #include "drawing/ProgramSettings.h"
 #include "drawing/SaveTarget.h"
 #include "drawing/SettingsFileCheck.h"
+#include "drawing/SettingsWriter.h"
 #include "drawing/StoredValue.h"
 
 namespace {
@@ -192,15 +194,21 @@ void ModelImageStitching::readAlgorithmSettings(QSettings &settings)
                                                kMinMaxFeatureDistanceInPx, kMaxMaxFeatureDistanceInPx));
 }
 
+std::vector<std::pair<const char *, QVariant>> ModelImageStitching::algorithmSettings() const
+{
+    return {{kSaveMatchingResults, getSaveMatchingResults()},
+            {kSaveHPResult, m_saveHPResult.getValue()},
+            {kSaveLPResult, m_saveLPResult.getValue()},
+            {kWithMultiBandBlending, getWithMultiBandBlending()},
+            {kSaveLog, getSaveLog()},
+            {kSaveSettings, m_saveSettings.getValue()},
+            {kMaxFeatureDistanceInPx, getMaxFeatureDistanceInPx()}};
+}
+
 void ModelImageStitching::writeAlgorithmSettings(QSettings &settings)
 {
-    settings.setValue(kSaveMatchingResults, getSaveMatchingResults());
-    settings.setValue(kSaveHPResult, m_saveHPResult.getValue());
-    settings.setValue(kSaveLPResult, m_saveLPResult.getValue());
-    settings.setValue(kWithMultiBandBlending, getWithMultiBandBlending());
-    settings.setValue(kSaveLog, getSaveLog());
-    settings.setValue(kSaveSettings, m_saveSettings.getValue());
-    settings.setValue(kMaxFeatureDistanceInPx, getMaxFeatureDistanceInPx());
+    for (const auto &[key, value] : algorithmSettings())
+        settings.setValue(key, value);
 }
 
 void ModelImageStitching::loadSettingsFile(const QString &path)
@@ -229,28 +237,43 @@ void ModelImageStitching::loadSettingsFile(const QString &path)
     settings.sync();
 }
 
-bool ModelImageStitching::saveSettingsFile(const QString &path)
+bool ModelImageStitching::saveSettingsFile(const QString &path, QString *failure)
 {
     if (path.isEmpty())
         return false;
-    // Writing reads the file first, and the save would replace a pipe.
+    const auto fail = [&](const QString &reason) {
+        qWarning().noquote() << "Cannot write the settings file" << path << "-" << reason;
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    // Writing keeps what else the file holds, so it is read first; the save
+    // would replace a pipe.
     const QString refusal = vx::saveTargetRefusal(path);
-    if (!refusal.isEmpty()) {
-        qWarning().noquote() << "Cannot write the settings file" << path << refusal;
-        return false;
-    }
+    if (!refusal.isEmpty())
+        return fail(refusal);
     if (const QString key = vx::firstUnsafeSerialisedKey(path); !key.isNull()) {
-        qWarning().noquote() << "Cannot write the settings file" << path << "its value of" << key
-                             << "is not one this file holds";
-        return false;
+        if (key.isEmpty())
+            return fail(tr("It cannot be read as a settings file, so it is not overwritten."));
+        return fail(tr("Its value of %1 is not one a settings file holds, so it is not overwritten.").arg(key));
     }
-    vx::ProgramSettings settings(path);
-    settings.beginGroup(kSettingsGroup);
-    writeAlgorithmSettings(settings);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        qWarning().noquote() << "Cannot write the settings file" << path;
+    QSettings::SettingsMap values;
+    {
+        const vx::ProgramSettings earlier(path);
+        if (earlier.status() != QSettings::NoError)
+            return fail(tr("It cannot be read as a settings file, so it is not overwritten."));
+        for (const QString &key : earlier.allKeys())
+            values.insert(key, earlier.value(key));
+    }
+    for (const auto &[key, value] : algorithmSettings())
+        values.insert(QString(kSettingsGroup) + '/' + key, value);
+    // Not through QSettings: its buffered save commits a file whose last
+    // write the full disk refused.
+    const QByteArray text = vx::settingsText(values);
+    QString reason;
+    if (!vx::writeFileWhole(path, text.constData(), text.size(), &reason)) {
+        if (failure)
+            *failure = reason;
         return false;
     }
     qInfo() << "Own Algo Settings Saved";
@@ -309,15 +332,43 @@ bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &s
     if (withTimeStamp)
         name += "_" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss");
     name += suffix + ".jpg";
-    QString reason;
-    if (vx::writePictureWhole(name, image, &reason)) {
-        noteWrittenFile(name);
+    if (writeRunFile(name, [&](QString *reason) { return vx::writePictureWhole(name, image, reason); }))
         return true;
-    }
-    std::cout << "Cannot write " << name.toStdString() << ": " << reason.toStdString() << std::endl;
-    noteUnwrittenFile(name, reason);
+    std::cout << "Cannot write " << name.toStdString() << std::endl;
     return false;
 }
+
+bool ModelImageStitching::writeRunFile(const QString &path, const std::function<bool(QString *)> &write) const
+{
+    WrittenFile file{path, QString(), QString()};
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        // A second link keeps the earlier file while the new one is renamed
+        // over its name (a copy where the file system has no links). A link
+        // to a file is written through: the file it names is the one kept.
+        file.replaced = info.canonicalFilePath();
+        file.earlier = vx::unusedNameBeside(file.replaced);
+        if (::link(QFile::encodeName(file.replaced).constData(), QFile::encodeName(file.earlier).constData()) != 0 &&
+            !QFile::copy(file.replaced, file.earlier)) {
+            QFile::remove(file.earlier);
+            noteUnwrittenFile(path,
+                              tr("The earlier file of that name could not be kept aside, so it is not replaced."));
+            return false;
+        }
+    }
+    QString reason;
+    if (!write(&reason)) {
+        if (!file.earlier.isEmpty())
+            QFile::remove(file.earlier);
+        noteUnwrittenFile(path, reason);
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(m_filesMutex);
+    m_writtenFiles.push_back(file);
+    return true;
+}
+
+bool ModelImageStitching::resultImageWritten() const { return m_resultImageWritten; }
 
 void ModelImageStitching::noteUnwrittenFile(const QString &path, const QString &reason) const
 {

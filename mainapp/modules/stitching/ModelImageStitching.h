@@ -12,8 +12,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
 #include <vector>
@@ -98,9 +101,12 @@ public:
     void saveSettings();
     void readAlgorithmSettings(QSettings &settings);
     void writeAlgorithmSettings(QSettings &settings);
+    // The seven algorithm keys with their current values, in their order.
+    std::vector<std::pair<const char *, QVariant>> algorithmSettings() const;
     void loadSettingsFile(const QString &path);
-    // True when the file was written.
-    bool saveSettingsFile(const QString &path);
+    // True when the whole file was written; else an earlier file stays as it
+    // was and *failure says why.
+    bool saveSettingsFile(const QString &path, QString *failure = nullptr);
     void restoreDefaultSettings();
     void clearStitchingData();
 
@@ -121,6 +127,9 @@ public:
     // The files of the run that could not be written, each with why; empties
     // the list.
     QStringList takeUnwrittenFiles() const;
+    // True when the last run wrote its stitched picture, also when other
+    // files of it could not be written.
+    bool resultImageWritten() const;
     // Task body: writes the match picture of picture j (1 to n-1).
     void drawPairMatches(int j, const QStringList &imagePaths) const;
 
@@ -160,10 +169,15 @@ private:
     void advanceProgress();
     // Bytes of run data held now (pictures, masks, descriptors, weights).
     qint64 heldBytes() const;
-    // A failed run writes its failure into its log and removes the other
-    // files it wrote.
+    // A failed run writes its failure into its log, removes the other files
+    // it created and puts back those it replaced.
     void endFailedRun(const QString &failure);
-    void noteWrittenFile(const QString &path) const;
+    // Drops the earlier files a successful run kept aside.
+    void forgetEarlierFiles();
+    // Writes one file of the run with write(&reason). An earlier file of that
+    // name is kept aside until the run ends, so that a failed run can put it
+    // back; the file is noted as written, or as unwritten with why.
+    bool writeRunFile(const QString &path, const std::function<bool(QString *)> &write) const;
     void logInfo(const QString &line) const;
 
     rx::BehaviorSubject<QStringList> m_imageList;
@@ -186,11 +200,18 @@ private:
     std::unique_ptr<QGraphicsScene> m_graphicsScene;
     std::shared_ptr<spdlog::logger> runLogger;
     bool m_running = false;
-    // Files this run wrote besides its log, and those it could not write
-    // (each with why); match pictures are written by tasks.
+    // Files this run wrote besides its log (with where the file it replaced
+    // is kept, if any), and those it could not write (each with why); match
+    // pictures are written by tasks.
+    struct WrittenFile {
+        QString path;
+        QString replaced; // the file written over (links resolved)
+        QString earlier;  // where its earlier content is kept; empty when new
+    };
     mutable std::mutex m_filesMutex;
-    mutable QStringList m_writtenFiles;
+    mutable std::vector<WrittenFile> m_writtenFiles;
     mutable QStringList m_unwrittenFiles;
+    bool m_resultImageWritten = false;
 
     void noteUnwrittenFile(const QString &path, const QString &reason) const;
     void finishRunLog();

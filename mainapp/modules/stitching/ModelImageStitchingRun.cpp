@@ -25,6 +25,7 @@
 #include "drawing/ModuleRunGuard.h"
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
+#include "drawing/SaveTarget.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "modules/stitching/StitchingMemory.h"
 
@@ -138,6 +139,7 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
         m_writtenFiles.clear();
         m_unwrittenFiles.clear();
     }
+    m_resultImageWritten = false;
     QString result;
     try {
         result = runStitching(imagePaths);
@@ -152,6 +154,8 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
         if (!unwritten.isEmpty())
             result += "\n" + unwritten.join('\n');
         endFailedRun(result);
+    } else {
+        forgetEarlierFiles();
     }
     // Closes the log, which may fail too.
     clearStitchingData();
@@ -168,32 +172,68 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
 void ModelImageStitching::endFailedRun(const QString &failure)
 {
     // The log stays and says why; the pictures and the settings file of a
-    // failed run go, so that nothing looks like a result.
+    // failed run go, so that nothing looks like a result, and a file of an
+    // earlier run that this one wrote over comes back as it was.
     logInfo("Image stitching failed: " + QString(failure).replace('\n', ' '));
-    QStringList written;
+    std::vector<WrittenFile> written;
     {
         std::lock_guard<std::mutex> lock(m_filesMutex);
         written.swap(m_writtenFiles);
     }
-    for (const QString &path : written) {
-        if (!QFile::remove(path))
-            logInfo("Cannot remove " + path + " of the failed run");
+    for (const WrittenFile &file : written) {
+        QString reason;
+        if (file.earlier.isEmpty()) {
+            if (!QFile::remove(file.path))
+                logInfo("Cannot remove " + file.path + " of the failed run");
+        } else if (!vx::replaceFile(file.earlier, file.replaced, &reason)) {
+            logInfo("Cannot put back the earlier " + file.replaced + ", kept as " + file.earlier + ": " + reason);
+        }
     }
 }
 
-void ModelImageStitching::noteWrittenFile(const QString &path) const
+void ModelImageStitching::forgetEarlierFiles()
 {
-    std::lock_guard<std::mutex> lock(m_filesMutex);
-    m_writtenFiles << path;
+    std::vector<WrittenFile> written;
+    {
+        std::lock_guard<std::mutex> lock(m_filesMutex);
+        written.swap(m_writtenFiles);
+    }
+    for (const WrittenFile &file : written)
+        if (!file.earlier.isEmpty())
+            QFile::remove(file.earlier);
 }
 
 QString ModelImageStitching::readImages(const QStringList &imagePaths)
 {
+    vx::PictureReadOptions options;
+    options.limitMegapixels = vx::pictureLimitMegapixels();
+    const auto cannotRead = [](const QString &path, const QString &why) {
+        return tr("Failed to stitch images.") + "\n" + why + "\n" + tr("Cannot read image:") + "\n" +
+               absolutePath(path);
+    };
+    // The feature step is the run's peak, far above the pictures themselves:
+    // refused before anything is decoded, with the decoded pictures counted
+    // at the sizes their headers declare. A picture above the picture limit
+    // is named as the reader names it.
+    std::vector<qint64> declared;
+    qint64 estimate = 0;
+    for (const QString &path : imagePaths) {
+        const cv::Size size = stitching::declaredSize(path);
+        const QString aboveLimit = vx::pictureSizeRefusal(size, options.limitMegapixels);
+        if (!aboveLimit.isEmpty())
+            return cannotRead(path, aboveLimit);
+        declared.push_back(static_cast<qint64>(size.area()));
+        estimate += declared.back() *
+                    (stitching::kDecodedBytesPerPixel + (isPng(path) ? stitching::kMaskBytesPerPixel : 0));
+    }
+    estimate += stitching::featureStepExtraBytes(declared);
+    const QString tooLarge = stitching::memoryRefusal(0, estimate);
+    if (!tooLarge.isEmpty())
+        return tr("Failed to stitch images.") + "\n" + tooLarge;
+
     // Every file is read and checked before any work, so the text names the
     // culprit: missing, not a regular file, above the picture limit, or
     // damaged. Colour and grey are decoded from one reading of the file.
-    vx::PictureReadOptions options;
-    options.limitMegapixels = vx::pictureLimitMegapixels();
     for (const QString &path : imagePaths) {
         QString why;
         const bool png = isPng(path);
@@ -201,11 +241,21 @@ QString ModelImageStitching::readImages(const QStringList &imagePaths)
             png ? vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE, cv::IMREAD_UNCHANGED}, &why, options)
                 : vx::readPictureAs(path, {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}, &why, options);
         if (read.size() != (png ? 3u : 2u))
-            return tr("Failed to stitch images.") + "\n" + why + "\n" + tr("Cannot read image:") + "\n" +
-                   absolutePath(path);
+            return cannotRead(path, why);
         colorImages.push_back(read[0]);
         grayImages.push_back(read[1]);
         visibleMasks.push_back(png ? visibleMaskOf(read[2], read[0].size()) : cv::Mat());
+    }
+    // A header that did not tell, or told less than was decoded: asked again
+    // with what the run holds now.
+    std::vector<qint64> decoded;
+    for (const cv::Mat &m : colorImages)
+        decoded.push_back(static_cast<qint64>(m.total()));
+    const qint64 extra = stitching::featureStepExtraBytes(decoded);
+    if (heldBytes() + extra > estimate) {
+        const QString stillTooLarge = stitching::memoryRefusal(heldBytes(), extra);
+        if (!stillTooLarge.isEmpty())
+            return tr("Failed to stitch images.") + "\n" + stillTooLarge;
     }
     return QString();
 }
@@ -273,10 +323,12 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     if (getSaveLog())
         createRunLogger(baseName + "_Log.txt");
     if (m_saveSettings.getValue()) {
+        // One that cannot be written is named in the run's result.
         const QString settingsFile = baseName + "_Settings.ini";
-        if (saveSettingsFile(settingsFile))
-            noteWrittenFile(settingsFile);
-        logInfo("Own Algo Settings Saved");
+        if (writeRunFile(settingsFile, [&](QString *reason) { return saveSettingsFile(settingsFile, reason); }))
+            logInfo("Own Algo Settings Saved");
+        else
+            logInfo("Cannot write " + settingsFile);
     }
 
     // 5-7: announce, store the settings, read the pictures.
@@ -299,11 +351,6 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
                    absolutePath(imagePaths[0]) + "\n" + tr("and image:") + "\n" + absolutePath(imagePaths[i]);
         }
     }
-    // The feature step is the run's peak, far above the pictures themselves.
-    const QString tooLarge = stitching::memoryRefusal(heldBytes(), stitching::featureStepExtraBytes(colorImages));
-    if (!tooLarge.isEmpty())
-        return tr("Failed to stitch images.") + "\n" + tooLarge;
-
     // 8-9: SIFT key points and descriptors, a new detector per picture.
     advanceProgress();
     setProgressMessage(tr("Get all descriptors with position..."));
@@ -457,8 +504,8 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     // 19: the blend writes the result picture.
     advanceProgress();
     setProgressMessage(tr("Stitching image..."));
-    const bool written = getWithMultiBandBlending() ? blendTwoBands() : blendSingleBand();
-    if (!written) {
+    m_resultImageWritten = getWithMultiBandBlending() ? blendTwoBands() : blendSingleBand();
+    if (!m_resultImageWritten) {
         return tr("Failed to stitch images.") + "\n" + tr("Cannot write the result image:") + "\n" + baseName +
                ".jpg";
     }

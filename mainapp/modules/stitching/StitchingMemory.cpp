@@ -1,12 +1,16 @@
 #include "modules/stitching/StitchingMemory.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "Business/MarkerCanvas.h"
+#include "drawing/PictureHeader.h"
 
 namespace stitching {
 
@@ -22,10 +26,14 @@ qint64 systemAvailableMemoryBytes()
     return qint64(std::min<std::uint64_t>(available, std::uint64_t(std::numeric_limits<qint64>::max())));
 }
 
-QString sizeText(qint64 bytes)
+QString sizeText(qint64 bytes, int decimals)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return QLocale().formattedDataSize(bytes, decimals, QLocale::DataSizeTraditionalFormat);
 }
+
+// A header is within the first segments of a file: the first 256 KiB hold it
+// even behind large metadata.
+constexpr qint64 kHeaderBytes = 256 * 1024;
 } // namespace
 
 qint64 availableMemoryBytes()
@@ -45,13 +53,24 @@ AvailableMemoryFunction setAvailableMemoryFunction(AvailableMemoryFunction f)
     return f;
 }
 
-qint64 featureStepExtraBytes(const std::vector<cv::Mat> &colorImages)
+cv::Size declaredSize(const QString &path)
+{
+    // Never opened when it is no regular file: a pipe would block the run.
+    if (!QFileInfo(path).isFile())
+        return cv::Size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cv::Size();
+    return vx::pictureSizeFromHeader(file.read(kHeaderBytes)).value_or(cv::Size());
+}
+
+qint64 featureStepExtraBytes(const std::vector<qint64> &picturePixels)
 {
     qint64 largest = 0;
     qint64 pixels = 0;
-    for (const cv::Mat &m : colorImages) {
-        largest = std::max<qint64>(largest, static_cast<qint64>(m.total()));
-        pixels += static_cast<qint64>(m.total());
+    for (const qint64 p : picturePixels) {
+        largest = std::max(largest, p);
+        pixels += p;
     }
     return largest * kFeatureBytesPerPixel + pixels * kKeyPointBytesPerPixel;
 }
@@ -74,9 +93,20 @@ QString memoryRefusal(qint64 held, qint64 more)
     const qint64 available = availableMemoryBytes();
     if (available < 0 || more <= available)
         return QString();
+    const auto [needed, left] = distinctSizeTexts(held + more, held + available);
     return QCoreApplication::translate("ModelImageStitching",
                                        "The run needs about %1 of memory, but only %2 is available.")
-        .arg(sizeText(held + more), sizeText(held + available));
+        .arg(needed, left);
+}
+
+std::pair<QString, QString> distinctSizeTexts(qint64 a, qint64 b)
+{
+    // Qt shows at most three decimals a unit step (nine for gigabytes).
+    constexpr int kMostDecimals = 9;
+    int decimals = 1;
+    while (a != b && decimals < kMostDecimals && sizeText(a, decimals) == sizeText(b, decimals))
+        ++decimals;
+    return {sizeText(a, decimals), sizeText(b, decimals)};
 }
 
 } // namespace stitching

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <utility>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <vector>
@@ -30,9 +31,20 @@ constexpr qint64 kFeatureBytesPerPixel = 230;
 // (textured photographs: about one key point per 100 pixels, 540 bytes each).
 constexpr qint64 kKeyPointBytesPerPixel = 6;
 
-// What the feature step takes on top of the decoded pictures the run holds:
-// the scale space of the largest picture and every picture's key points.
-qint64 featureStepExtraBytes(const std::vector<cv::Mat> &colorImages);
+// A decoded picture is held in colour (3 bytes a pixel) and grey (1); a PNG
+// may add its visibility mask (1).
+constexpr qint64 kDecodedBytesPerPixel = 4;
+constexpr qint64 kMaskBytesPerPixel = 1;
+
+// The picture size the file's header declares (read from the file's
+// beginning, nothing decoded); empty when the header does not tell, or the
+// path is no regular file.
+cv::Size declaredSize(const QString &path);
+
+// What the feature step takes on top of the decoded pictures the run holds,
+// for pictures of these many pixels: the scale space of the largest picture
+// and every picture's key points.
+qint64 featureStepExtraBytes(const std::vector<qint64> &picturePixels);
 // Bytes the blend allocates: the canvas (and, with two bands, the two band
 // canvases and every picture's two bands).
 qint64 blendBytes(cv::Size canvas, const std::vector<cv::Mat> &colorImages, bool twoBands);
@@ -41,5 +53,9 @@ qint64 blendBytes(cv::Size canvas, const std::vector<cv::Mat> &colorImages, bool
 // unknown), else the text naming the run's estimate (`held` is what the run
 // already holds) and what is available.
 QString memoryRefusal(qint64 held, qint64 more);
+
+// Two sizes as text, each with as many digits as it takes to tell them
+// apart ("1.34 GB" and "1.31 GB", not "1.3 GB" twice).
+std::pair<QString, QString> distinctSizeTexts(qint64 a, qint64 b);
 
 } // namespace stitching

@@ -7,6 +7,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "drawing/PictureReader.h"
+#include "drawing/SaveTarget.h"
 #include "drawing/UserDialogs.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"
@@ -208,6 +209,9 @@ void ViewImageStitching::runImageStitching()
     else if (result == ModelImageStitching::kSuccessful)
         UserDialogs::instance()->information(this, tr("Successful"), tr("Image Stitching Successful"),
                                              QMessageBox::Ok, QMessageBox::NoButton);
+    else if (m_controller->resultImageWritten()) // the text names each file that is missing
+        UserDialogs::instance()->warning(this, tr("Stitched Image Written, Some Files Missing"), result,
+                                         QMessageBox::Ok, QMessageBox::NoButton);
     else
         UserDialogs::instance()->warning(this, tr("Image Stitching Failed"), result, QMessageBox::Ok,
                                          QMessageBox::NoButton);
@@ -261,7 +265,10 @@ void ViewImageStitching::on_actionSave_triggered()
                                                                   tr("Files (*.ini)"));
     if (path.isEmpty())
         return;
-    m_controller->saveSettingsFile(path);
+    QString reason;
+    if (!m_controller->saveSettingsFile(path, &reason))
+        UserDialogs::instance()->warning(this, tr("Save Settings File"), vx::writeFailureText(path, reason),
+                                         QMessageBox::Ok, QMessageBox::NoButton);
     m_controller->setLastSaveSettingsPath(QFileInfo(path).path());
 }
 

@@ -1898,6 +1898,18 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>The stitched image was written, but not every file of the run:</source>
         <translation>Das zusammengefügte Bild wurde geschrieben, aber nicht jede Datei des Laufs:</translation>
     </message>
+    <message>
+        <source>It cannot be read as a settings file, so it is not overwritten.</source>
+        <translation>Sie kann nicht als Einstellungsdatei gelesen werden und wird daher nicht überschrieben.</translation>
+    </message>
+    <message>
+        <source>Its value of %1 is not one a settings file holds, so it is not overwritten.</source>
+        <translation>Ihr Wert von %1 gehört nicht in eine Einstellungsdatei; sie wird daher nicht überschrieben.</translation>
+    </message>
+    <message>
+        <source>The earlier file of that name could not be kept aside, so it is not replaced.</source>
+        <translation>Die frühere Datei dieses Namens konnte nicht beiseitegelegt werden; sie wird daher nicht ersetzt.</translation>
+    </message>
 </context>
 <context>
     <name>ModelImageVectorizer</name>
@@ -4045,6 +4057,10 @@ Alle Rechte vorbehalten.</translation>
         <translation>Bildzusammenfügung fehlgeschlagen</translation>
     </message>
     <message>
+        <source>Stitched Image Written, Some Files Missing</source>
+        <translation>Zusammengefügtes Bild geschrieben, einige Dateien fehlen</translation>
+    </message>
+    <message>
         <source>Save Settings File</source>
         <translation>Einstellungsdatei speichern</translation>
     </message>
@@ -4874,6 +4890,10 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>The picture could not be decoded: %1</source>
         <translation>Das Bild konnte nicht dekodiert werden: %1</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to decode the picture.</source>
+        <translation>Es ist nicht genug Arbeitsspeicher frei, um das Bild zu dekodieren.</translation>
     </message>
     <message>
         <source>The file is %1 MB; with the picture limit of %2 megapixels, picture files above %3 MB are not opened.</source>

@@ -1856,6 +1856,18 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>The stitched image was written, but not every file of the run:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>It cannot be read as a settings file, so it is not overwritten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its value of %1 is not one a settings file holds, so it is not overwritten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The earlier file of that name could not be kept aside, so it is not replaced.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelImageVectorizer</name>
@@ -3997,6 +4009,10 @@ All rights reserved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Stitched Image Written, Some Files Missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Save Settings File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4823,6 +4839,10 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>The picture could not be decoded: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is not enough memory to decode the picture.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
