@@ -208,10 +208,12 @@ void TestControllerCameraCalibration::chessboardPatternDocument_data()
     const QString print = "\n\nPlease print the Chessboard Pattern without any scaling.";
     const QString opened = "Your PC will now open the PDF file:  \n%1" + print;
     const QString notOpened = "Your PC could not open the PDF file. Please open it yourself:  \n%1" + print;
-    QTest::newRow("launcher opened it") << true << 0 << false << "information" << opened;
+    // With a launcher the desktop's own opening (which only says whether
+    // it started one) is not asked.
+    QTest::newRow("launcher opened it") << true << 0 << true << "information" << opened;
     // xdg-open on a desktop without a PDF viewer: started, but nothing opened.
-    QTest::newRow("launcher found nothing to open it") << true << 3 << false << "warning" << notOpened;
-    QTest::newRow("launcher failed") << true << 1 << false << "warning" << notOpened;
+    QTest::newRow("launcher found nothing to open it") << true << 3 << true << "warning" << notOpened;
+    QTest::newRow("launcher failed") << true << 1 << true << "warning" << notOpened;
     QTest::newRow("no launcher, the desktop opened it") << true << -1 << true << "information" << opened;
     // The offscreen platform opens no document.
     QTest::newRow("no launcher, nothing opens it") << true << -1 << false << "warning" << notOpened;
@@ -274,6 +276,7 @@ void TestControllerCameraCalibration::chessboardPatternDocument()
             QVERIFY(dialogs.calls.isEmpty());
             auto *process = controller.findChild<QProcess *>();
             QVERIFY(process);
+            qRegisterMetaType<QProcess::ExitStatus>();
             QSignalSpy finished(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
             QVERIFY(finished.wait());
             QFile asked(bin.filePath("asked"));
