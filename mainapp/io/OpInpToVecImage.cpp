@@ -4,8 +4,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsScene>
-#include <QGraphicsSvgItem>
 #include <QLocale>
 #include <QMap>
 #include <QPainter>
@@ -14,9 +12,11 @@
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -32,6 +32,9 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
+#include "io/ExportGeometry.h"
+#include "io/SvgErrorTexts.h"
+#include "io/SvgLeftOut.h"
 #include "io/SvgLoadingContext.h"
 #include "io/SvgPendingStore.h"
 
@@ -235,8 +238,8 @@ std::vector<char> OpInpToVecImage::readFile(const QString &path, bool limited) c
     const qint64 size = qint64(info.st_size);
     const qint64 limit = qint64(m_maxFileSizeMB) * 1024 * 1024;
     if (limited && size > limit)
-        throw std::runtime_error(QStringLiteral("file too large: %1 MB, the limit is %2 MB")
-                                     .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1)
+        throw std::runtime_error(QCoreApplication::translate("Operator", "file too large: %1 MB, the limit is %2 MB")
+                                     .arg(QLocale().toString(double(size) / (1024.0 * 1024.0), 'f', 1))
                                      .arg(m_maxFileSizeMB)
                                      .toStdString());
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
@@ -265,6 +268,8 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     const int splines = store.loadedSplines.size();
     QStringList refused;
     QMap<QString, int> leftOut;
+    int textAsOutlines = 0;
+    m_unusableSizes.clear();
     try {
         // The limits hold for the user's file whichever way it is read. Our own
         // export is read as it is: Qt's renderer would move it to the origin
@@ -273,6 +278,9 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
         svgload::checkNesting(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
         const bool drawnByQt = normalise && !svgload::writtenByOwnExport(buffer.data());
         if (drawnByQt) {
+            // Qt's renderer draws text as the outlines of its letters, which
+            // then load as shapes: counted in the user's file.
+            textAsOutlines = svgload::countShownText(buffer.data());
             std::vector<char>().swap(buffer);
             const QString source = normaliseSvg(path);
             if (source.isEmpty())
@@ -290,8 +298,8 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
         report(QString::fromStdString(e.what()));
         return false;
     }
-    if (!refused.isEmpty() || !leftOut.isEmpty())
-        reportLeftOut(refused, leftOut);
+    if (!refused.isEmpty() || !leftOut.isEmpty() || textAsOutlines > 0 || !m_unusableSizes.isEmpty())
+        reportLeftOut(refused, leftOut, textAsOutlines, m_unusableSizes);
     return true;
 }
 
@@ -302,9 +310,17 @@ void OpInpToVecImage::report(const QString &what)
                                       QCoreApplication::translate("Operator", "Error:") + "\n" + what);
 }
 
-void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut)
+void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
+                                    const QStringList &unusableSizes)
 {
     QStringList sections;
+    if (!unusableSizes.isEmpty()) {
+        for (const QString &size : unusableSizes)
+            std::cerr << "SVG size not used: " << size.toStdString() << "\n";
+        sections << QCoreApplication::translate("Operator",
+                                                "This size cannot be used, so the drawing is not scaled by it:") +
+                        "\n" + unusableSizes.join('\n');
+    }
     if (!leftOut.isEmpty()) {
         QStringList kinds;
         QStringList logged;
@@ -318,6 +334,11 @@ void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QStri
                         "Operator", "These elements were not loaded (the import reads lines, polylines, polygons and paths only):") +
                         "\n" + kinds.join('\n');
     }
+    if (textAsOutlines > 0) {
+        std::cerr << "SVG text loaded as outlines: " << textAsOutlines << "\n";
+        sections << QCoreApplication::translate("Operator", "This text was loaded as the outlines of its letters:") +
+                        "\ntext: " + QLocale().toString(textAsOutlines);
+    }
     if (!refused.isEmpty()) {
         for (const QString &line : refused)
             std::cerr << "SVG shape left out: " << line.toStdString() << "\n";
@@ -330,25 +351,131 @@ void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QStri
                                      sections.join(QStringLiteral("\n\n")));
 }
 
-OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(QString width, QString height,
+namespace {
+// A number as SVG writes it: no inf, nan, hexadecimal or locale commas.
+bool readNumber(const QString &text, double *value)
+{
+    static const QRegularExpression kNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!kNumber.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+// An extent the copy can be drawn at: above 0 and within the range every
+// export keeps to (the canvas size is a whole number).
+bool usableExtent(double value) { return value > 0.0 && value <= ExportGeometry::kCoordinateLimit; }
+
+// A width or height: the number the copy's size counts (pixels; millimetres
+// for an absolute unit) and the same length in pixels, 96 to the inch.
+struct Length {
+    double count = 0.0;
+    double pixels = 0.0;
+};
+bool readLength(QString text, Length *length)
+{
+    static const struct {
+        const char *unit;
+        double millimetres;
+    } kAbsolute[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}, {"pt", 25.4 / 72.0}, {"pc", 25.4 / 6.0}};
+    text = text.trimmed();
+    double millimetresPerUnit = 0.0;
+    if (text.endsWith(QLatin1String("px"))) {
+        text.chop(2);
+    } else {
+        for (const auto &absolute : kAbsolute)
+            if (text.endsWith(QLatin1String(absolute.unit))) {
+                text.chop(2);
+                millimetresPerUnit = absolute.millimetres;
+                break;
+            }
+    }
+    double value = 0.0;
+    if (!readNumber(text, &value))
+        return false;
+    length->count = millimetresPerUnit > 0.0 ? value * millimetresPerUnit : value;
+    length->pixels = millimetresPerUnit > 0.0 ? length->count * 96.0 / 25.4 : value;
+    return usableExtent(length->count) && usableExtent(length->pixels);
+}
+
+QSize canvasFor(double width, double height) { return QSize(int(std::ceil(width)), int(std::ceil(height))); }
+
+QString attributeText(const char *name, const QString &value) { return QStringLiteral("%1=\"%2\"").arg(name, value); }
+
+// The text without the given attributes (as attributeText writes them) on
+// its svg elements; every other byte stays as it is.
+QByteArray withoutSizes(const QByteArray &text, const QStringList &attributes)
+{
+    // Latin-1 maps every byte to one character and back.
+    QString out = QString::fromLatin1(text);
+    static const QRegularExpression kSvgTag(QStringLiteral("<([A-Za-z_][\\w.-]*:)?svg\\b[^>]*>"));
+    static const QRegularExpression kAttribute(QStringLiteral("^(\\w+)=\"(.*)\"$"));
+    QVector<QRegularExpression> dropped;
+    for (const QString &attribute : attributes) {
+        const QRegularExpressionMatch m = kAttribute.match(attribute);
+        if (m.hasMatch())
+            dropped << QRegularExpression(QStringLiteral("\\s%1\\s*=\\s*([\"'])%2\\1")
+                                              .arg(m.captured(1), QRegularExpression::escape(m.captured(2))));
+    }
+    int from = 0;
+    for (QRegularExpressionMatch tag = kSvgTag.match(out, from); tag.hasMatch(); tag = kSvgTag.match(out, from)) {
+        QString element = tag.captured();
+        for (const QRegularExpression &attribute : dropped)
+            element.remove(attribute);
+        out.replace(tag.capturedStart(), tag.capturedLength(), element);
+        from = tag.capturedStart() + element.size();
+    }
+    return out.toLatin1();
+}
+} // namespace
+
+OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(const QString &width, const QString &height,
                                                                       const QString &viewBox)
 {
     GeneratorGeometry g;
-    const QStringList parts = viewBox.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    width.remove(QStringLiteral("mm")).remove(QStringLiteral("px"));
-    height.remove(QStringLiteral("mm")).remove(QStringLiteral("px"));
-    if (!width.isEmpty() && !height.isEmpty()) {
-        g.sizeFrom = GeneratorGeometry::SizeFrom::Attributes;
-        g.size = QSize(static_cast<int>(width.toFloat()), static_cast<int>(height.toFloat()));
+    // Four numbers, apart by white space and/or one comma.
+    if (!viewBox.trimmed().isEmpty()) {
+        const QStringList parts =
+            viewBox.trimmed().split(QRegularExpression(QStringLiteral("\\s*,\\s*|\\s+")), Qt::KeepEmptyParts);
+        double n[4] = {};
+        bool ok = parts.size() == 4;
+        for (int i = 0; ok && i < 4; ++i)
+            ok = readNumber(parts.at(i), &n[i]);
+        if (ok && ExportGeometry::fits(n[0]) && ExportGeometry::fits(n[1]) && usableExtent(n[2]) && usableExtent(n[3])) {
+            g.sizeFrom = GeneratorGeometry::SizeFrom::ViewBox;
+            g.size = canvasFor(n[2], n[3]);
+            g.hasViewBox = true;
+            g.viewBox = QRectF(QPointF(0.0, 0.0), QSizeF(g.size));
+            // The origin is dropped: the view box's corner lands on the copy's.
+            g.rendererViewBox = QRectF(QPointF(n[0], n[1]), QSizeF(g.size));
+            return g;
+        }
+        g.unusable << attributeText("viewBox", viewBox);
     }
-    if (parts.size() == 4) {
-        const float w = parts.at(2).toFloat();
-        const float h = parts.at(3).toFloat();
-        g.sizeFrom = GeneratorGeometry::SizeFrom::ViewBox;
-        g.size = QSize(static_cast<int>(w), static_cast<int>(h));
-        g.hasViewBox = true;
-        g.viewBox = QRectF(0.0, 0.0, w, h);
-    } else if (width.isEmpty() && height.isEmpty() && parts.size() < 4) {
+    const bool hasWidth = !width.trimmed().isEmpty();
+    const bool hasHeight = !height.trimmed().isEmpty();
+    if (hasWidth && hasHeight) {
+        Length w, h;
+        const bool widthOk = readLength(width, &w);
+        const bool heightOk = readLength(height, &h);
+        if (widthOk && heightOk) {
+            g.sizeFrom = GeneratorGeometry::SizeFrom::Attributes;
+            g.size = canvasFor(w.count, h.count);
+            g.rendererViewBox = QRectF(0.0, 0.0, g.size.width() * w.pixels / w.count, g.size.height() * h.pixels / h.count);
+            return g;
+        }
+        if (!widthOk)
+            g.unusable << attributeText("width", width);
+        if (!heightOk)
+            g.unusable << attributeText("height", height);
+    }
+    if (!g.unusable.isEmpty()) {
+        // Not scaled by what cannot be used: one unit of the file is one of the copy.
+        g.sizeFrom = GeneratorGeometry::SizeFrom::FileUnits;
+        g.size = QSize(500, 500);
+        g.rendererViewBox = QRectF(0.0, 0.0, 500.0, 500.0);
+    } else if (!hasWidth && !hasHeight) {
         g.sizeFrom = GeneratorGeometry::SizeFrom::SceneRect;
     }
     return g;
@@ -403,10 +530,7 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
             if (bad >= 0)
                 lineAndColumn(bytes, bad, &line, &column);
         }
-        m_normaliseError = QStringLiteral("XML error at line %1, column %2: %3")
-                               .arg(line)
-                               .arg(column)
-                               .arg(reader.errorString());
+        m_normaliseError = svgload::xmlError(line, column, reader.errorString());
         return QString();
     }
 
@@ -417,41 +541,50 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
         return QString();
     const QString tempPath = m_tempDir->filePath(QLatin1String(kTempFileName));
 
+    GeneratorGeometry geometry = generatorGeometry(width, height, viewBox);
     g_pathCut = false;
     g_previousHandler = qInstallMessageHandler(catchPathCut);
     // On the heap: its document is freed before the generator writes its copy.
     auto renderer = std::make_unique<QSvgRenderer>(path);
+    // Qt's renderer refuses a document whose size it cannot hold; without
+    // that size it reads the rest, drawn at the file's own scale below.
+    if (!renderer->isValid() && !geometry.unusable.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        renderer->load(withoutSizes(file.readAll(), geometry.unusable));
+        file.close();
+    }
     qInstallMessageHandler(g_previousHandler);
     if (g_pathCut) {
-        m_normaliseError = QStringLiteral("a path is longer than Qt's SVG renderer reads (it would be cut); "
-                                          "load the file without CSS styling");
+        m_normaliseError = QCoreApplication::translate("Operator",
+                                                       "a path is longer than Qt's SVG renderer reads (it would be "
+                                                       "cut); load the file without CSS styling");
         return QString();
     }
     if (hasSvgElement && !renderer->isValid()) {
-        m_normaliseError = QStringLiteral("Qt's SVG renderer cannot read the file");
+        m_normaliseError = QCoreApplication::translate("Operator", "Qt's SVG renderer cannot read the file");
         return QString();
     }
     QSvgGenerator generator;
     generator.setResolution(96);
     generator.setFileName(tempPath);
-    const GeneratorGeometry geometry = generatorGeometry(width, height, viewBox);
-    switch (geometry.sizeFrom) {
-    case GeneratorGeometry::SizeFrom::Attributes:
-    case GeneratorGeometry::SizeFrom::ViewBox:
+    if (geometry.sizeFrom == GeneratorGeometry::SizeFrom::SceneRect) {
+        // The extent Qt's renderer finds for the drawing, at its own scale.
+        const QRectF own = renderer->viewBoxF();
+        if (ExportGeometry::fits(own.left()) && ExportGeometry::fits(own.top()) && usableExtent(own.width()) &&
+            usableExtent(own.height())) {
+            geometry.size = canvasFor(own.width(), own.height());
+            geometry.rendererViewBox = QRectF(own.topLeft(), QSizeF(geometry.size));
+        } else {
+            geometry.size = QSize(500, 500);
+            geometry.rendererViewBox = QRectF(0.0, 0.0, 500.0, 500.0);
+        }
+    }
+    m_unusableSizes = geometry.unusable;
+    if (geometry.size.isValid())
         generator.setSize(geometry.size);
-        break;
-    case GeneratorGeometry::SizeFrom::SceneRect: {
-        QGraphicsScene scene;
-        scene.addItem(new QGraphicsSvgItem(path));
-        const QRectF rect = scene.sceneRect();
-        generator.setSize(QSize(static_cast<int>(rect.width()), static_cast<int>(rect.height())));
-        break;
-    }
-    case GeneratorGeometry::SizeFrom::Default:
-        break;
-    }
     if (geometry.hasViewBox)
         generator.setViewBox(geometry.viewBox);
+    if (geometry.rendererViewBox.isValid())
+        renderer->setViewBox(geometry.rendererViewBox);
     generator.setDescription(normalisedDescription(path));
     generator.setTitle(QLatin1String(kTempFileName));
 

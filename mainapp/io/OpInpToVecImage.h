@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <algorithm>
 #include <memory>
@@ -44,14 +45,23 @@ public:
     void clearLoadedElements();
 
     // How the normalised copy is sized, from the texts of the svg elements.
+    // One unit of the file (a view box unit; else a pixel, or a millimetre
+    // for width and height in an absolute unit) is one unit of the copy.
     struct GeneratorGeometry {
-        enum class SizeFrom { Attributes, ViewBox, SceneRect, Default };
+        // FileUnits: a size or view box that cannot be used; the copy keeps
+        // the file's user units.
+        enum class SizeFrom { Attributes, ViewBox, SceneRect, Default, FileUnits };
         SizeFrom sizeFrom = SizeFrom::Default;
         QSize size;
         bool hasViewBox = false;
         QRectF viewBox;
+        // The view box Qt's renderer is given in place of the file's, so it
+        // draws at that scale; null: the renderer's own.
+        QRectF rendererViewBox;
+        // The attributes that cannot be used, as they stand in the file.
+        QStringList unusable;
     };
-    static GeneratorGeometry generatorGeometry(QString width, QString height, const QString &viewBox);
+    static GeneratorGeometry generatorGeometry(const QString &width, const QString &height, const QString &viewBox);
     // The description written into the normalised copy (escaped for XML).
     static QString normalisedDescription(const QString &path);
 
@@ -78,7 +88,10 @@ private:
     void report(const QString &what);
     // One warning naming what was not loaded: elements of kinds the import
     // does not read (counted by name) and shapes refused one by one.
-    void reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut);
+    // Text Qt's renderer drew as the outlines of its letters is named there
+    // too, and so are sizes the normalisation could not use.
+    void reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
+                       const QStringList &unusableSizes);
     // The whole file, zero-terminated; throws, naming the file and why,
     // when it is no regular file, cannot be read or is above the size limit.
     std::vector<char> readFile(const QString &path, bool limited) const;
@@ -90,4 +103,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_tempDir;
     // Why the last normalisation gave no file, when it was the input's fault.
     QString m_normaliseError;
+    // The sizes and view boxes the last normalisation could not use.
+    QStringList m_unusableSizes;
 };

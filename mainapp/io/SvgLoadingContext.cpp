@@ -1,6 +1,7 @@
 #include "io/SvgLoadingContext.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -22,6 +23,9 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
+#include "io/SvgErrorTexts.h"
+#include "io/SvgLeftOut.h"
+#include "io/SvgOwnExport.h"
 #include "io/SvgPaintPasses.h"
 #include "io/SvgPendingStore.h"
 
@@ -97,8 +101,9 @@ public:
     // A drawing that this program saved keeps its view box units: its
     // writer paints the scene 1:1 into the view box (the length says how
     // large the drawing is), so it loads back where it was drawn, also when
-    // the view box does not start at the origin.
-    bool rootKeepsViewBoxUnits = false;
+    // the view box does not start at the origin. Its two-point polylines are
+    // the lines it drew.
+    bool ownExport = false;
 
     // Called by the context factory before every element start.
     void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
@@ -125,7 +130,7 @@ public:
         if (!nodeStack.empty())
             nodeStack.pop_back();
         if (elementKind == ElementKind::None && node && !paintStack.back().hidden)
-            countLeftOut(node);
+            svgload::countLeftOut(node, leftOut);
         bool finite = true;
         if (!transformStack.empty()) {
             const Affine &t = transformStack.back().product;
@@ -141,7 +146,7 @@ public:
         if (elementKind != ElementKind::None) {
             const bool hidden = paintStack.back().hidden;
             if (!finite && !hidden)
-                refuse(QStringLiteral("its coordinates are not finite after its transforms"));
+                refuse(QCoreApplication::translate("Operator", "its coordinates are not finite after its transforms"));
             if (!finite || hidden)
                 dropCreations();
             else
@@ -178,7 +183,7 @@ public:
         rootMatrixSeen = true;
         if (!transformStack.empty() || viewportSet) {
             Affine local{m[0], m[1], m[2], m[3], m[4], m[5]};
-            if (rootMatrix && rootKeepsViewBoxUnits)
+            if (rootMatrix && ownExport)
                 local = Affine();
             pushTransform(local);
         } else {
@@ -320,9 +325,9 @@ public:
                 emitLine(m_store.lineEndPoints.first(), m_store.lineEndPoints.last());
             m_store.lineEndPoints.clear();
         } else if (elementKind == ElementKind::Path) {
-            // A polyline of two points is a line (this program writes its
-            // lines that way).
-            if (polylineElement && m_store.openPolygonPoints.size() == 2) {
+            // Our export writes its lines as polylines of two points; in any
+            // other file such a polyline is a polygon like every other.
+            if (ownExport && polylineElement && m_store.openPolygonPoints.size() == 2) {
                 emitLine(m_store.openPolygonPoints.first(), m_store.openPolygonPoints.last());
             } else {
                 emitOpenPolygon();
@@ -423,43 +428,6 @@ private:
         qDeleteAll(dropped);
     }
 
-    // Counts the children of a shown container that the import does not
-    // read but a viewer would draw; hidden ones and those in another
-    // namespace are not drawn and not counted.
-    void countLeftOut(const rapidxml_ns::xml_node<> *container)
-    {
-        static const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
-        static const char *const kDrawn[] = {"a",     "circle", "ellipse", "foreignObject", "image",
-                                             "rect",  "switch", "text",    "use"};
-        for (const auto *child = container->first_node(); child; child = child->next_sibling()) {
-            if (child->type() != rapidxml_ns::node_element ||
-                child->namespace_uri_size() != sizeof kSvgNamespace - 1 ||
-                std::strncmp(child->namespace_uri(), kSvgNamespace, sizeof kSvgNamespace - 1) != 0)
-                continue;
-            const std::string name(child->local_name(), child->local_name_size());
-            if (std::find_if(std::begin(kDrawn), std::end(kDrawn), [&name](const char *drawn) { return name == drawn; }) ==
-                std::end(kDrawn))
-                continue;
-            if (hiddenByItself(child))
-                continue;
-            ++leftOut[QString::fromStdString(name)];
-        }
-    }
-
-    // display="none", or display:none in its style.
-    static bool hiddenByItself(const rapidxml_ns::xml_node<> *node)
-    {
-        if (const auto *display = node->first_attribute("display"))
-            if (QByteArray(display->value(), int(display->value_size())).trimmed() == "none")
-                return true;
-        if (const auto *style = node->first_attribute("style")) {
-            QByteArray text(style->value(), int(style->value_size()));
-            text.replace(' ', "").replace('\t', "").replace('\n', "").replace('\r', "");
-            return text.contains("display:none");
-        }
-        return false;
-    }
-
     // Deletes what the open shape element made (shapes before their points).
     void dropCreations()
     {
@@ -479,19 +447,21 @@ private:
     QString describeShape() const
     {
         if (!shapeNode)
-            return QStringLiteral("an element");
-        QString text = QStringLiteral("<") + QString::fromUtf8(shapeNode->name(), int(shapeNode->name_size()));
-        if (const auto *id = shapeNode->first_attribute("id"))
-            text += QStringLiteral(" id=\"") + QString::fromUtf8(id->value(), int(id->value_size())) + QStringLiteral("\"");
-        const int line = 1 + int(std::count(m_buffer, static_cast<const char *>(shapeNode->name()), '\n'));
-        return text + QStringLiteral("> at line ") + QString::number(line);
+            return QCoreApplication::translate("Operator", "an element");
+        const auto *id = shapeNode->first_attribute("id");
+        return svgload::describeElement(m_buffer, shapeNode->name(), int(shapeNode->name_size()),
+                                        id ? QString::fromUtf8(id->value(), int(id->value_size())) : QString());
     }
 
     void refuse(const QString &why) { refused << describeShape() + QStringLiteral(": ") + why; }
 
     static QRgb toRgb(int rgb) { return qRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
-    [[noreturn]] static void nonLocal() { throw std::runtime_error("Non-local references aren't supported"); }
+    [[noreturn]] static void nonLocal()
+    {
+        throw std::runtime_error(
+            QCoreApplication::translate("Operator", "Non-local references aren't supported").toStdString());
+    }
 
     bool skipped() const
     {
@@ -579,7 +549,7 @@ public:
     void countRootLeftOut(const rapidxml_ns::xml_node<> *root)
     {
         if (!paintStack.front().hidden)
-            countLeftOut(root);
+            svgload::countLeftOut(root, leftOut);
     }
 };
 
@@ -661,159 +631,29 @@ using DocumentTraversal = svgpp::document_traversal<
 
 namespace svgload {
 
-int nestingDepth(const char *text, std::size_t size, int stopAbove)
-{
-    // Mirrors how the XML parser splits markup (declarations, comments,
-    // CDATA, DOCTYPE with its internal subset, quoted attribute values), so
-    // the depth it finds is never less than the parser's.
-    const char *p = text;
-    const char *const end = text + size;
-    auto skipPast = [&](const char *terminator) {
-        const std::size_t n = std::strlen(terminator);
-        while (p < end) {
-            const char *hit = static_cast<const char *>(std::memchr(p, terminator[0], std::size_t(end - p)));
-            if (!hit || std::size_t(end - hit) < n) {
-                p = end;
-                return;
-            }
-            if (std::memcmp(hit, terminator, n) == 0) {
-                p = hit + n;
-                return;
-            }
-            p = hit + 1;
-        }
-    };
-    auto startsWith = [&](const char *prefix) {
-        const std::size_t n = std::strlen(prefix);
-        return std::size_t(end - p) >= n && std::memcmp(p, prefix, n) == 0;
-    };
-    int depth = 0;
-    int deepest = 0;
-    while (p < end) {
-        const char *open = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
-        if (!open)
-            break;
-        p = open + 1;
-        if (startsWith("?")) {
-            skipPast("?>");
-        } else if (startsWith("!--")) {
-            skipPast("-->");
-        } else if (startsWith("![CDATA[")) {
-            skipPast("]]>");
-        } else if (startsWith("!")) {
-            int brackets = 0;
-            for (; p < end; ++p) {
-                if (*p == '[')
-                    ++brackets;
-                else if (*p == ']')
-                    --brackets;
-                else if (*p == '>' && brackets <= 0)
-                    break;
-            }
-            ++p;
-        } else if (startsWith("/")) {
-            if (depth > 0)
-                --depth;
-            skipPast(">");
-        } else {
-            char quote = 0;
-            bool selfClosing = false;
-            for (; p < end; ++p) {
-                if (quote) {
-                    if (*p == quote)
-                        quote = 0;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    selfClosing = p > open + 1 && p[-1] == '/';
-                    break;
-                }
-            }
-            ++p;
-            deepest = std::max(deepest, depth + 1);
-            if (deepest > stopAbove)
-                return deepest;
-            if (!selfClosing)
-                ++depth;
-        }
-    }
-    return deepest;
-}
-
-void checkNesting(const char *text, std::size_t size, int maxDepth)
-{
-    if (nestingDepth(text, size, maxDepth) > maxDepth)
-        throw std::runtime_error("elements are nested deeper than " + std::to_string(maxDepth) + " levels");
-}
-
-namespace {
-
-// The program's own SVG export at a real size: a view box, a width or
-// height in an absolute unit (mm, cm, in, pt, pc), and the export's
-// description. Other files keep the view box scaling SVG gives them.
-bool savedAtRealSize(const rapidxml_ns::xml_node<> *root)
-{
-    if (!root->first_attribute("viewBox"))
-        return false;
-    const auto *desc = root->first_node("desc");
-    static constexpr char kExportMark[] = "SVG-Export";
-    constexpr std::size_t kMarkSize = sizeof kExportMark - 1;
-    if (!desc || desc->value_size() < kMarkSize ||
-        std::strncmp(desc->value() + desc->value_size() - kMarkSize, kExportMark, kMarkSize) != 0)
-        return false;
-    const auto absolute = [root](const char *name) {
-        const auto *attribute = root->first_attribute(name);
-        if (!attribute)
-            return false;
-        std::string value(attribute->value(), attribute->value_size());
-        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
-            value.pop_back();
-        if (value.size() < 2)
-            return false;
-        const std::string unit = value.substr(value.size() - 2);
-        return unit == "mm" || unit == "cm" || unit == "in" || unit == "pt" || unit == "pc";
-    };
-    return absolute("width") || absolute("height");
-}
-
-const rapidxml_ns::xml_node<> *firstSvgElement(const rapidxml_ns::xml_document<> &doc)
-{
-    for (auto *node = doc.first_node(); node; node = node->next_sibling())
-        if (node->type() == rapidxml_ns::node_element && node->name_size() == 3 &&
-            std::strncmp(node->name(), "svg", 3) == 0)
-            return node;
-    return nullptr;
-}
-
-} // namespace
-
-bool writtenByOwnExport(char *text)
-{
-    rapidxml_ns::xml_document<> doc;
-    try {
-        doc.parse<rapidxml_ns::parse_non_destructive>(text);
-    } catch (const std::exception &) {
-        return false;
-    }
-    const auto *root = firstSvgElement(doc);
-    return root && savedAtRealSize(root);
-}
-
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
                       QMap<QString, int> *leftOut, bool drawnByQt)
 {
     // Both the parser and the walk recurse once per level: refuse deep files first.
     checkNesting(buffer, size, maxDepth);
     rapidxml_ns::xml_document<> doc;
-    doc.parse<0>(buffer);
+    try {
+        doc.parse<0>(buffer);
+    } catch (...) {
+        rethrowTranslated(buffer);
+    }
     auto *root = const_cast<rapidxml_ns::xml_node<> *>(firstSvgElement(doc));
     if (!root)
         return false;
     if (drawnByQt)
         joinFillAndStrokePasses(root);
     Context context(store, buffer);
-    context.rootKeepsViewBoxUnits = savedAtRealSize(root);
-    DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+    context.ownExport = writtenByOwnExport(root);
+    try {
+        DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+    } catch (...) {
+        rethrowTranslated(buffer);
+    }
     context.countRootLeftOut(root);
     if (refused)
         *refused = context.refused;

@@ -5,21 +5,12 @@
 #include <QStringList>
 #include <cstddef>
 
+#include "io/SvgNesting.h"
+#include "io/SvgOwnExport.h"
+
 struct SvgPendingStore;
 
 namespace svgload {
-
-// The deepest element nesting of the XML text, found in one pass without
-// recursion; stops counting once it is above stopAbove.
-int nestingDepth(const char *text, std::size_t size, int stopAbove);
-// Throws std::runtime_error naming the limit when the text nests deeper than maxDepth.
-void checkNesting(const char *text, std::size_t size, int maxDepth);
-
-// Whether the zero-terminated text is a drawing this program's SVG export
-// wrote at a real size (a view box, a width or height in an absolute unit,
-// the export's description); parsed without changing the text. False for
-// text that does not parse.
-bool writtenByOwnExport(char *text);
 
 // Parses the zero-terminated buffer of size bytes in place, finds the first
 // top-level element named exactly "svg" and walks it with the loading

@@ -95,6 +95,22 @@ void join(Node *fill, Node *stroke)
     stroke->parent()->remove_node(stroke);
 }
 
+// The fill pass of a shape without a fill: Qt writes it all the same, with
+// neither fill nor stroke, right before the stroke pass of the same content.
+// It draws nothing, but would be counted as a second shape.
+bool isEmptyFillPass(const Node *empty, const Node *stroke)
+{
+    if (!is(empty->first_attribute("fill"), "none") || !is(empty->first_attribute("stroke"), "none") ||
+        !is(stroke->first_attribute("fill"), "none") || !stroke->first_attribute("stroke") ||
+        is(stroke->first_attribute("stroke"), "none"))
+        return false;
+    const Attribute *t = empty->first_attribute("transform");
+    const Attribute *u = stroke->first_attribute("transform");
+    if (!t != !u || (t && !sameText(t->value(), t->value_size(), u->value(), u->value_size())))
+        return false;
+    return sameContent(empty, stroke);
+}
+
 } // namespace
 
 int joinFillAndStrokePasses(Node *node)
@@ -104,6 +120,12 @@ int joinFillAndStrokePasses(Node *node)
         if (child->type() != rapidxml_ns::node_element)
             continue;
         Node *next = child->next_sibling();
+        if (isGroup(child) && isGroup(next) && isEmptyFillPass(child, next)) {
+            Node *empty = child;
+            child = next;
+            node->remove_node(empty);
+            next = child->next_sibling();
+        }
         if (isGroup(child) && isGroup(next) && arePasses(child, next)) {
             join(child, next);
             ++joined;

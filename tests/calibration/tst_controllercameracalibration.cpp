@@ -9,6 +9,8 @@
 #include <QGraphicsScene>
 #include <QFile>
 #include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -199,24 +201,32 @@ void TestControllerCameraCalibration::dropAddsEveryFile()
 void TestControllerCameraCalibration::chessboardPatternDocument_data()
 {
     QTest::addColumn<bool>("present");
-    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<int>("launcher"); // the desktop launcher's exit status; -1: there is none
+    QTest::addColumn<bool>("viewer");  // without a launcher: the desktop opens files itself
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text"); // the path follows the first line
     const QString print = "\n\nPlease print the Chessboard Pattern without any scaling.";
-    QTest::newRow("opening started") << true << true << "information"
-                                     << "Your PC will now open the PDF file:  \n%1" + print;
-    // The offscreen platform opens no document: nothing was started.
-    QTest::newRow("nothing opens it") << true << false << "warning"
-                                      << "Your PC could not open the PDF file. Please open it yourself:  \n%1" + print;
-    QTest::newRow("file missing") << false << true << "warning"
+    const QString opened = "Your PC will now open the PDF file:  \n%1" + print;
+    const QString notOpened = "Your PC could not open the PDF file. Please open it yourself:  \n%1" + print;
+    // With a launcher the desktop's own opening (which only says whether
+    // it started one) is not asked.
+    QTest::newRow("launcher opened it") << true << 0 << true << "information" << opened;
+    // xdg-open on a desktop without a PDF viewer: started, but nothing opened.
+    QTest::newRow("launcher found nothing to open it") << true << 3 << true << "warning" << notOpened;
+    QTest::newRow("launcher failed") << true << 1 << true << "warning" << notOpened;
+    QTest::newRow("no launcher, the desktop opened it") << true << -1 << true << "information" << opened;
+    // The offscreen platform opens no document.
+    QTest::newRow("no launcher, nothing opens it") << true << -1 << false << "warning" << notOpened;
+    QTest::newRow("file missing") << false << 0 << true << "warning"
                                   << "The PDF file could not be opened: it is missing. It belongs here:  \n%1"
                                      "\n\nPlease reinstall the application.";
 }
 
-// Only a started opening is announced; otherwise the user learns where the file is.
+// Only an opening that worked is announced; otherwise the user learns where the file is.
 void TestControllerCameraCalibration::chessboardPatternDocument()
 {
     QFETCH(bool, present);
+    QFETCH(int, launcher);
     QFETCH(bool, viewer);
     QFETCH(QString, kind);
     QFETCH(QString, text);
@@ -236,13 +246,44 @@ void TestControllerCameraCalibration::chessboardPatternDocument()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(existed ? kept : QByteArray("%PDF-1.4\n%%EOF\n"));
     }
+    // The only program on the path: a launcher of our own that notes what it
+    // was asked to open and answers with the row's exit status.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    if (launcher >= 0) {
+        QFile script(bin.filePath("xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > \"%1\"\nexit %2\n")
+                         .arg(bin.filePath("asked"))
+                         .arg(launcher)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray previousPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
     ScriptedUserDialogs dialogs;
     dialogs.buttons << QMessageBox::Ok;
     UrlRecorder recorder;
     if (viewer)
         QDesktopServices::setUrlHandler("file", &recorder, "open");
-    ControllerCameraCalibration controller;
-    controller.openChessboardPattern();
+    {
+        ControllerCameraCalibration controller;
+        controller.openChessboardPattern();
+        qputenv("PATH", previousPath);
+        if (present && launcher >= 0) {
+            // The window is not held while the launcher runs: the answer comes later.
+            QVERIFY(dialogs.calls.isEmpty());
+            auto *process = controller.findChild<QProcess *>();
+            QVERIFY(process);
+            qRegisterMetaType<QProcess::ExitStatus>();
+            QSignalSpy finished(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
+            QVERIFY(finished.wait());
+            QFile asked(bin.filePath("asked"));
+            QVERIFY(asked.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromLocal8Bit(asked.readAll()), path);
+        }
+    }
     QDesktopServices::unsetUrlHandler("file");
     QFile::remove(path);
     if (existed) {
@@ -250,7 +291,7 @@ void TestControllerCameraCalibration::chessboardPatternDocument()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kept);
     }
-    QCOMPARE(recorder.urls, present && viewer ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+    QCOMPARE(recorder.urls, present && launcher < 0 && viewer ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls[0].kind, kind);
     QCOMPARE(dialogs.calls[0].title, QString("Velorix"));

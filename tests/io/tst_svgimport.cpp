@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,33 @@ QString describeStore()
     return parts.join(' ');
 }
 
+// Puts every text of the import's translation context in brackets, so a
+// reason that does not go through the translation shows bare.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return qstrcmp(context, "Operator") == 0 ? "[" + QString::fromUtf8(sourceText) + "]" : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The numbers of a description to three decimals: the copy Qt's renderer
+// draws brings positions a millionth off.
+QString rounded(const QString &text)
+{
+    static const QRegularExpression number("-?\\d+(\\.\\d+)?(e[+-]?\\d+)?");
+    QString out;
+    int from = 0;
+    for (auto m = number.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        const double value = std::round(match.captured().toDouble() * 1000) / 1000;
+        out += text.mid(from, match.capturedStart() - from) + QString::number(value == 0.0 ? 0.0 : value);
+        from = match.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
 } // namespace
 
 class TestSvgImport : public QObject {
@@ -116,7 +144,7 @@ private slots:
         QTest::newRow("closing point a curve starts from stays")
             << QByteArray("<path d='M0 0 L10 0 L0 0 C1 1 2 1 3 0'/>")
             << "P6 L0 G1 S1 poly(0,0 10,0 0,0) spline(0,0 1,1 2,1 3,0)";
-        QTest::newRow("polyline of 2 is a line") << QByteArray("<polyline points='1,2 3,4'/>") << "P2 L1 G0 S0 line(1,2 3,4)";
+        QTest::newRow("polyline of 2 is a polygon") << QByteArray("<polyline points='1,2 3,4'/>") << "P2 L0 G1 S0 poly(1,2 3,4)";
         QTest::newRow("M L L") << QByteArray("<path d='M0 0 L10 0 L10 10'/>") << "P3 L0 G1 S0 poly(0,0 10,0 10,10)";
         QTest::newRow("relative and shorthand lines") << QByteArray("<path d='m1 1 h9 v9 l-9 0 z'/>")
                                                       << "P4 L0 G1 S0 loop(1,1 10,1 10,10 1,10)";
@@ -211,6 +239,92 @@ private slots:
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         QVERIFY(importer.loadSvg(writeFile(document), false));
         QCOMPARE(describeStore(), expected);
+    }
+
+    // Our export writes each line as a polyline of two points: only in its
+    // files is such a polyline read back as a line.
+    void twoPointPolylines_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("normalise");
+        QTest::addColumn<QString>("expected");
+        const QByteArray own = svg("<desc>Velorix 2025 - Version 1 - SVG-Export</desc>"
+                                   "<polyline fill='none' stroke='#ff0000' points='1,2 7,4'/>",
+                                   "width='30mm' height='20mm' viewBox='0 0 30 20'");
+        const QByteArray other = svg("<polyline fill='none' stroke='#ff0000' points='1,2 7,4'/>",
+                                     "width='30' height='20' viewBox='0 0 30 20'");
+        QTest::newRow("own export, as it is") << own << false << "P2 L1 G0 S0 line(1,2 7,4)";
+        QTest::newRow("own export, with CSS styling") << own << true << "P2 L1 G0 S0 line(1,2 7,4)";
+        QTest::newRow("other file, as it is") << other << false << "P2 L0 G1 S0 poly(1,2 7,4)";
+        QTest::newRow("other file, through Qt's renderer") << other << true << "P2 L0 G1 S0 poly(1,2 7,4)";
+    }
+    void twoPointPolylines()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, normalise);
+        QFETCH(QString, expected);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(document), normalise));
+        QCOMPARE(rounded(describeStore()), expected);
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    // Through Qt's renderer the drawing keeps the file's scale: view box
+    // numbers apart by spaces and/or commas, real numbers, lengths with
+    // units; a size or view box that cannot be used is named and does not
+    // scale the drawing.
+    void fileScaleThroughQt_data()
+    {
+        QTest::addColumn<QByteArray>("rootAttributes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("warning"); // empty: none
+        const QString triangle = "P3 L0 G1 S0 loop(0,0 20,0 20,10)";
+        const QString notUsed = "This size cannot be used, so the drawing is not scaled by it:\n";
+        QTest::newRow("view box apart by spaces") << QByteArray("width='100' height='100' viewBox='0 0 1000 1000'") << triangle << QString();
+        QTest::newRow("view box apart by commas") << QByteArray("width='100' height='100' viewBox='0,0,1000,1000'") << triangle << QString();
+        QTest::newRow("view box with double and trailing spaces")
+            << QByteArray("width='100' height='100' viewBox=' 0  0 1000\t1000 '") << triangle << QString();
+        QTest::newRow("view box with commas and spaces")
+            << QByteArray("width='100' height='100' viewBox='0 , 0,1000 ,1000'") << triangle << QString();
+        QTest::newRow("view box in fractions, millimetres")
+            << QByteArray("width='210mm' height='297mm' viewBox='0 0 793.7 1122.5'") << triangle << QString();
+        QTest::newRow("view box moved") << QByteArray("viewBox='-5 -5 100.5 50.25'")
+                                        << "P3 L0 G1 S0 loop(5,5 25,5 25,15)" << QString();
+        QTest::newRow("pixels in fractions") << QByteArray("width='100.9px' height='50.2'") << triangle << QString();
+        // A size in an absolute unit gives the drawing in millimetres.
+        QTest::newRow("centimetres") << QByteArray("width='10cm' height='5cm'")
+                                     << "P3 L0 G1 S0 loop(0,0 5.292,0 5.292,2.646)" << QString();
+        QTest::newRow("view box beyond range") << QByteArray("viewBox='0 0 2.2e9 2.2e9'") << triangle
+                                               << notUsed + "viewBox=\"0 0 2.2e9 2.2e9\"";
+        QTest::newRow("view box not finite") << QByteArray("viewBox='   inf'") << triangle << notUsed + "viewBox=\"   inf\"";
+        QTest::newRow("view box of nothing") << QByteArray("width='100' height='100' viewBox='0 0 0 1000'") << triangle
+                                             << notUsed + "viewBox=\"0 0 0 1000\"";
+        QTest::newRow("view box of three numbers") << QByteArray("width='100' height='100' viewBox='0 0 1000'") << triangle
+                                                   << notUsed + "viewBox=\"0 0 1000\"";
+        QTest::newRow("size beyond range") << QByteArray("width='1e12' height='50'") << triangle
+                                           << notUsed + "width=\"1e12\"";
+        QTest::newRow("size in percent") << QByteArray("width='100%' height='-3'") << triangle
+                                         << notUsed + "width=\"100%\"\nheight=\"-3\"";
+    }
+    void fileScaleThroughQt()
+    {
+        QFETCH(QByteArray, rootAttributes);
+        QFETCH(QString, expected);
+        QFETCH(QString, warning);
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        QVERIFY(importer.loadSvg(writeFile(svg("<path d='M0 0 L20 0 L20 10 Z'/>", rootAttributes)), true));
+        QCOMPARE(rounded(describeStore()), expected);
+        if (warning.isEmpty()) {
+            QVERIFY2(dialogs.calls.isEmpty(), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
+        } else {
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls.first().kind, QString("warning"));
+            QCOMPARE(dialogs.calls.first().text, warning);
+        }
     }
 
     void paint_data()
@@ -320,6 +434,80 @@ private slots:
         // What the failed load made before the error is gone, not handed to the next import.
         QCOMPARE(describeStore(), QString("P0 L0 G0 S0"));
         QVERIFY(importer.takeLoadedElements().isEmpty());
+    }
+
+    // Every reason the user is shown goes through the translation, also
+    // those of the XML parser and the SVG library, with the place they name.
+    void reasonsAreTranslated_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("normalise");
+        QTest::addColumn<int>("maxFileSizeMB");
+        QTest::addColumn<QString>("pattern"); // the whole message text, a regular expression
+        QByteArray tooDeep;
+        for (int i = 0; i < 1001; ++i)
+            tooDeep += "<g>";
+        QString longPath = "M0 0";
+        for (int i = 1; i < 40000; ++i)
+            longPath += QString(" L%1 %2").arg(i % 1000).arg(i / 1000);
+        const QString error = "\\[Error:\\]\n";
+        for (bool normalise : {false, true}) {
+            const char *way = normalise ? ", normalised" : "";
+            QTest::addRow("nested too deep%s", way) << svg(tooDeep) << normalise << 0
+                                                    << error + "\\[elements are nested deeper than 1000 levels\\]";
+            QTest::addRow("file too large%s", way) << svg(QByteArray("<path d='M0 0 L1 1'/>").repeated(60000)) << normalise << 1
+                                                   << error + "\\[file too large: 1.2 MB, the limit is 1 MB\\]";
+        }
+        QTest::newRow("XML parser") << QByteArray("<svg ") + kNs + ">\n<g a=1/></svg>" << false << 0
+                                    << error + "\\[XML error at line 2, column 6: \\[expected ' or \"\\]\\]";
+        QTest::newRow("XML parser, end of data") << QByteArray("<svg ") + kNs + "><g>" << false << 0
+                                                 << error + "\\[XML error at line 1, column \\d+: \\[the file ends too early\\]\\]";
+        QTest::newRow("XML reader, normalised") << QByteArray("<svg ") + kNs + "><g>" << true << 0
+                                                << error + "\\[XML error at line 1, column \\d+: [^\\[\\]]+\\]";
+        QTest::newRow("unknown element") << svg("<path d='M0 0 L1 1'/>\n<foo id='f'/>") << false << 0
+                                         << error + "\\[<foo id=\"f\"> at line 2\\]: \\[no element SVG knows\\]";
+        QTest::newRow("element in the wrong place") << svg("<stop/>") << false << 0
+                                                    << error + "\\[<stop> at line 1\\]: \\[this element is not allowed here\\]";
+        QTest::newRow("unknown attribute") << svg("<path d='M0 0 L1 1' colour='red'/>") << false << 0
+                                           << error + "\\[<path> at line 1\\]: \\[the attribute \"colour\" is no SVG attribute\\]";
+        QTest::newRow("unknown style property") << svg("<path d='M0 0 L1 1' style='colour:red'/>") << false << 0
+                                                << error + "\\[<path> at line 1\\]: \\[the style property \"colour\" is no SVG property\\]";
+        QTest::newRow("missing attribute") << svg("<path/>") << false << 0
+                                           << error + "\\[<path> at line 1\\]: \\[the required attribute \"d\" is missing\\]";
+        QTest::newRow("value that does not parse") << svg("<path d='M0 0 L1 1' stroke-width='wide'/>") << false << 0
+                                                   << error + "\\[<path> at line 1\\]: \\[the value of \"stroke-width\" cannot be read: \"wide\"\\]";
+        QTest::newRow("negative size") << svg("<path d='M0 0 L1 1'/>", "width='-5' height='5'") << false << 0
+                                       << error + "\\[<svg> at line 1\\]: \\[the attribute \"width\" is negative\\]";
+        QTest::newRow("non-local reference") << svg("<path fill='url(other.svg#g)' d='M0 0 L1 1'/>") << false << 0
+                                             << error + "\\[Non-local references aren't supported\\]";
+        QTest::newRow("path Qt would cut") << svg(("<path fill='none' stroke='black' d='" + longPath + "'/>").toLatin1()) << true << 0
+                                           << error + "\\[a path is longer than Qt's SVG renderer reads \\(it would be cut\\); "
+                                                      "load the file without CSS styling\\]";
+        QTest::newRow("shape refused") << svg("<path id='far' transform='matrix(1e308 0 0 1e308 0 0) scale(10)' d='M0 0 L10 1'/>")
+                                       << false << 0
+                                       << "\\[These shapes were left out:\\]\n\\[<path id=\"far\"> at line 1\\]: "
+                                          "\\[its coordinates are not finite after its transforms\\]";
+        QTest::newRow("size not used") << svg("<path d='M0 0 L1 1'/>", "viewBox='0 0 inf 5'") << true << 0
+                                       << "\\[This size cannot be used, so the drawing is not scaled by it:\\]\nviewBox=\"0 0 inf 5\"";
+    }
+    void reasonsAreTranslated()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, normalise);
+        QFETCH(int, maxFileSizeMB);
+        QFETCH(QString, pattern);
+        MarkingTranslator marking;
+        QVERIFY(QCoreApplication::installTranslator(&marking));
+        RecordingOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        if (maxFileSizeMB > 0)
+            importer.setMaxFileSizeMB(maxFileSizeMB);
+        importer.loadSvg(writeFile(content), normalise);
+        QCoreApplication::removeTranslator(&marking);
+        QCOMPARE(dialogs.calls.size(), 1);
+        const QString text = dialogs.calls.first().text;
+        QVERIFY2(QRegularExpression("^" + pattern + "$").match(text).hasMatch(), qPrintable(text));
     }
 
     void oddButReadable_data()
@@ -465,6 +653,10 @@ private slots:
                           "<g display='none'><circle r='1'/></g><defs><circle r='1'/></defs>"
                           "<x:circle xmlns:x='urn:x'/><title>t</title><path d='M0 0 L1 1'/>")
             << false << "P2 L0 G1 S0 poly(0,0 1,1)" << QString();
+        // Qt's renderer draws text as the outlines of its letters, which load as shapes.
+        QTest::newRow("text through Qt's renderer")
+            << QByteArray("<text x='10' y='40' font-size='30'>Hi</text><g display='none'><text>x</text></g>")
+            << true << "P" << "This text was loaded as the outlines of its letters:\ntext: 1";
         QTest::newRow("with a shape refused")
             << QByteArray("<circle r='1'/>\n<path id='far' transform='matrix(1e308 0 0 1e308 0 0) scale(10)' d='M0 0 L10 1'/>")
             << false << "P0 L0 G0 S0"
@@ -519,8 +711,9 @@ private slots:
         QVERIFY(!path.isEmpty());
         QVERIFY2(importer.loadSvg(path, true), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
         const SvgPendingStore &s = SvgPendingStore::instance();
-        QCOMPARE(s.loadedPolygons.size(), 1);
-        QCOMPARE(s.loadedLines.size(), 1); // the polyline of two points
+        // The polyline of two points is a polygon, as in every file but our export's.
+        QCOMPARE(s.loadedPolygons.size(), 2);
+        QCOMPARE(s.loadedLines.size(), 0);
         QVERIFY(dialogs.calls.isEmpty());
     }
 
@@ -542,6 +735,13 @@ private slots:
         QTest::newRow("fill only") << QByteArray("<path d='M10 10 L50 10 L50 50' fill='red' stroke='none'/>") << 1;
         QTest::newRow("stroke only") << QByteArray("<path d='M10 10 L50 10 L50 50' fill='none' stroke='blue' stroke-width='2'/>") << 1;
         QTest::newRow("circle, named once") << QByteArray("<circle cx='50' cy='50' r='20' fill='red' stroke='blue'/><path d='M0 0 L1 1' stroke='blue'/>") << 1;
+        // A shape without a fill gets an empty fill pass from Qt, which must not count twice.
+        QTest::newRow("stroked circle, rect and ellipse, named once")
+            << QByteArray("<circle cx='50' cy='50' r='20' fill='none' stroke='blue'/><rect x='5' y='5' width='9' height='4' "
+                          "fill='none' stroke='red'/><ellipse cx='20' cy='70' rx='8' ry='3' fill='none' stroke='green'/>"
+                          "<path d='M0 0 L1 1' stroke='blue'/>")
+            << 1;
+        QTest::newRow("filled circle, named once") << QByteArray("<circle cx='50' cy='50' r='20' fill='red'/><path d='M0 0 L1 1' stroke='blue'/>") << 1;
     }
     void paintedShapesComeBackOnce()
     {
@@ -568,19 +768,7 @@ private slots:
             std::for_each(s.loadedPolygons.cbegin(), s.loadedPolygons.cend(), addPaint);
             std::for_each(s.loadedSplines.cbegin(), s.loadedSplines.cend(), addPaint);
             QCOMPARE(s.loadedLines.size() + s.loadedPolygons.size() + s.loadedSplines.size(), shapes);
-            // The copy's millimetre size brings positions a millionth off.
-            const QString shape = describeStore();
-            static const QRegularExpression number("-?\\d+(\\.\\d+)?");
-            QString rounded;
-            int from = 0;
-            for (auto m = number.globalMatch(shape); m.hasNext();) {
-                const auto match = m.next();
-                rounded += shape.mid(from, match.capturedStart() - from) +
-                           QString::number(std::round(match.captured().toDouble() * 1000) / 1000);
-                from = match.capturedEnd();
-            }
-            rounded += shape.mid(from);
-            read << rounded + " | " + paint.join(", ");
+            read << rounded(describeStore()) + " | " + paint.join(", ");
             warnings << (dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text);
         }
         QCOMPARE(read.at(1), read.at(0));
@@ -598,12 +786,17 @@ private slots:
         QTest::addColumn<QRectF>("viewBoxOut");
         QTest::newRow("mm with viewBox") << "210mm" << "297mm" << "0 0 100 50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
         QTest::newRow("viewBox origin dropped") << "" << "" << "10 20 100 50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
-        QTest::newRow("comma viewBox is one part") << "210mm" << "297mm" << "0,0,100,50" << int(SizeFrom::Attributes) << QSize(210, 297) << QRectF();
-        QTest::newRow("px and fractions") << "100.9px" << "50.2" << "" << int(SizeFrom::Attributes) << QSize(100, 50) << QRectF();
-        QTest::newRow("cm is no number") << "10cm" << "5cm" << "" << int(SizeFrom::Attributes) << QSize(0, 0) << QRectF();
+        QTest::newRow("comma viewBox") << "210mm" << "297mm" << "0,0,100,50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
+        QTest::newRow("two spaces") << "" << "" << "0  0 100 50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
+        QTest::newRow("fractions round up") << "" << "" << "0 0 100.2 49.5" << int(SizeFrom::ViewBox) << QSize(101, 50) << QRectF(0, 0, 101, 50);
+        QTest::newRow("mm") << "210mm" << "297mm" << "" << int(SizeFrom::Attributes) << QSize(210, 297) << QRectF();
+        QTest::newRow("px and fractions") << "100.9px" << "50.2" << "" << int(SizeFrom::Attributes) << QSize(101, 51) << QRectF();
+        QTest::newRow("cm counts millimetres") << "10cm" << "5cm" << "" << int(SizeFrom::Attributes) << QSize(100, 50) << QRectF();
         QTest::newRow("width only") << "100" << "" << "" << int(SizeFrom::Default) << QSize() << QRectF();
         QTest::newRow("nothing") << "" << "" << "" << int(SizeFrom::SceneRect) << QSize() << QRectF();
-        QTest::newRow("two spaces give five parts") << "" << "" << "0  0 100 50" << int(SizeFrom::Default) << QSize() << QRectF();
+        QTest::newRow("viewBox of five numbers") << "" << "" << "0 0 100 50 7" << int(SizeFrom::FileUnits) << QSize(500, 500) << QRectF();
+        QTest::newRow("viewBox beyond int") << "100" << "100" << "0 0 2.2e9 2.2e9" << int(SizeFrom::Attributes) << QSize(100, 100) << QRectF();
+        QTest::newRow("width not finite") << "nan" << "100" << "" << int(SizeFrom::FileUnits) << QSize(500, 500) << QRectF();
     }
     void generatorGeometry()
     {

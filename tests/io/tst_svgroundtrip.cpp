@@ -1,8 +1,10 @@
 // Our own files give back the same drawing: one element of each kind goes
-// out through the SVG export and back in through the SVG import, read as it
-// is and through Qt's renderer (the editor's default), and what comes back
-// is compared element by element with what went out. Kinds the import does
-// not read are named in its warning instead.
+// out through the SVG export and back in through the SVG import, with CSS
+// styling off and on (the editor's default), and what comes back is compared
+// element by element with what went out. With CSS styling on, our own file
+// is read as it is too: Qt's renderer would move the drawing to its view
+// box's corner and turn its lines (two-point polylines) into polygons.
+// Kinds the import does not read are named in its warning instead.
 #include <QGraphicsScene>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -148,7 +150,7 @@ private slots:
         const QString circleLeftOut =
             "These elements were not loaded (the import reads lines, polylines, polygons and paths only):\ncircle: 1";
         for (bool normalise : {false, true}) {
-            const char *way = normalise ? "through Qt's renderer" : "as it is";
+            const char *way = normalise ? "CSS styling on, read as it is" : "CSS styling off";
             QTest::addRow("closed polygon, %s", way) << int(ClosedPolygon) << normalise << 0 << QString() << QString();
             QTest::addRow("open polygon, %s", way) << int(OpenPolygon) << normalise << 0 << QString() << QString();
             QTest::addRow("line, %s", way) << int(Line) << normalise << 0 << QString() << QString();
@@ -160,13 +162,13 @@ private slots:
         }
         // An arc is drawn as Bézier pieces, which come back as splines
         // through the arc's ends.
-        QTest::newRow("arc, as it is") << int(Arc) << false << 0
+        QTest::newRow("arc, CSS styling off") << int(Arc) << false << 0
                                        << "spline open (60,10 60,4.47715 64.4772,0 70,0) #ff00ff 1\n"
                                           "spline open (70,20 64.4772,20 60,15.5228 60,10) #ff00ff 1\n"
                                           "spline open (80,10 80,15.5228 75.5228,20 70,20) #ff00ff 1\n10 points"
                                        << QString();
         // A mask is drawn with its corner marks, which the import names.
-        QTest::newRow("mask polygon, as it is")
+        QTest::newRow("mask polygon, CSS styling off")
             << int(MaskPolygon) << false << 0 << "polygon closed (0,0 100,0 100,100) #000000 1\n3 points"
             << "These elements were not loaded (the import reads lines, polylines, polygons and paths only):\ncircle: 3";
     }
@@ -206,6 +208,37 @@ private slots:
             QCOMPARE(dialogs.calls.first().kind, QString("warning"));
             QCOMPARE(dialogs.calls.first().text, warning);
         }
+    }
+
+    // Why our own file skips Qt's renderer with CSS styling on: drawn
+    // through it, the same file does not come back as it went out.
+    void ownFileThroughQtsRendererChanges()
+    {
+        ExportFixture f(0.1, 1);
+        Drawing d;
+        addKind(d, Line);
+        d.polygon({{20, 5}, {30, 5}, {30, 15}}, false, Qt::red);
+        f.op->setInput(d.set);
+        QGraphicsScene scene;
+        f.op->addToScene(&scene, 20);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("round.svg");
+        QVERIFY(f.op->exportSvg(path, &scene));
+
+        NoOwner owner;
+        ScriptedUserDialogs dialogs;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        const QString copy = importer.normaliseSvg(path);
+        QVERIFY(!copy.isEmpty());
+        QVERIFY(importer.loadSvg(copy, false));
+        const QHash<QUuid, VxGraphicsElement *> loaded = importer.takeLoadedElements();
+        importer.clearLoadedElements();
+        const QString back = describe(loaded);
+        QList<VxGraphicsElement *> owned = loaded.values();
+        qDeleteAll(owned);
+        QVERIFY2(!back.contains("line ("), qPrintable(back));          // the line is a polygon now
+        QVERIFY2(!back.contains("(20,5 30,5 30,15)"), qPrintable(back)); // and the drawing has moved
+        QVERIFY(back != describe(exported(d)));
     }
 };
 

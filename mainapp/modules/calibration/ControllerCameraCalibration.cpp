@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <opencv2/imgcodecs.hpp>
 
@@ -103,23 +105,52 @@ void ControllerCameraCalibration::openChessboardPattern()
 {
     const QString path = QCoreApplication::applicationDirPath() + kPatternDocument;
     // A missing file would still start the desktop's viewer, which then fails on its own.
-    const bool present = QFileInfo(path).isFile();
-    const bool started = present && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (started)
+    if (!QFileInfo(path).isFile()) {
+        UserDialogs::instance()->warning(nullptr, vx::kApplication,
+                                         tr("The PDF file could not be opened: it is missing. It belongs here:  \n") +
+                                             path + "\n\n" + tr("Please reinstall the application."),
+                                         QMessageBox::Ok);
+        return;
+    }
+    // The desktop's launcher starts whether or not anything can open a PDF;
+    // only its exit status tells (xdg-open exits 3 when nothing can). It is
+    // waited for without holding the window.
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty()) {
+        reportPatternOpening(path, QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+        return;
+    }
+    auto *process = new QProcess(this);
+    process->setProgram(launcher);
+    process->setArguments({path});
+    process->setWorkingDirectory(QFileInfo(path).path());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            [this, process, path](int exitCode, QProcess::ExitStatus status) {
+                process->deleteLater();
+                reportPatternOpening(path, status == QProcess::NormalExit && exitCode == 0);
+            });
+    connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash also ends in finished
+        process->deleteLater();
+        reportPatternOpening(path, false);
+    });
+    process->start();
+}
+
+void ControllerCameraCalibration::reportPatternOpening(const QString &path, bool opened)
+{
+    if (opened)
         UserDialogs::instance()->information(nullptr, vx::kApplication,
                                              tr("Your PC will now open the PDF file:  \n") + path + "\n\n" +
                                                  tr("Please print the Chessboard Pattern without any scaling."),
                                              QMessageBox::Ok);
-    else if (present)
+    else
         UserDialogs::instance()->warning(nullptr, vx::kApplication,
                                          tr("Your PC could not open the PDF file. Please open it yourself:  \n") +
                                              path + "\n\n" +
                                              tr("Please print the Chessboard Pattern without any scaling."),
-                                         QMessageBox::Ok);
-    else
-        UserDialogs::instance()->warning(nullptr, vx::kApplication,
-                                         tr("The PDF file could not be opened: it is missing. It belongs here:  \n") +
-                                             path + "\n\n" + tr("Please reinstall the application."),
                                          QMessageBox::Ok);
 }
 

@@ -42,6 +42,8 @@ public:
     void removeCalibrationPicture(const QString &path);
     void removeAllCalibrationPictures();
 
+    // Opens the pattern document with the desktop's launcher; tells the user
+    // once the launcher has answered whether anything opened it.
     void openChessboardPattern();
     // The questions, the save dialog, the run and its result box. Refused
     // while a run is going.
@@ -58,6 +60,7 @@ protected:
 
 private:
     void addCalibrationPictures(const QStringList &paths);
+    void reportPatternOpening(const QString &path, bool opened);
 
     BusinessCameraCalibration *m_business = nullptr;
     ModelCameraCalibration *m_model = nullptr;

@@ -2718,6 +2718,150 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>These elements were not loaded (the import reads lines, polylines, polygons and paths only):</source>
         <translation>Diese Elemente wurden nicht geladen (der Import liest nur Linien, Polylinien, Polygone und Pfade):</translation>
     </message>
+    <message>
+        <source>elements are nested deeper than %1 levels</source>
+        <translation>Elemente sind tiefer als %1 Ebenen verschachtelt</translation>
+    </message>
+    <message>
+        <source>file too large: %1 MB, the limit is %2 MB</source>
+        <translation>Datei zu groß: %1 MB, die Grenze liegt bei %2 MB</translation>
+    </message>
+    <message>
+        <source>XML error at line %1, column %2: %3</source>
+        <translation>XML-Fehler in Zeile %1, Spalte %2: %3</translation>
+    </message>
+    <message>
+        <source>a path is longer than Qt&apos;s SVG renderer reads (it would be cut); load the file without CSS styling</source>
+        <translation>ein Pfad ist länger, als Qts SVG-Renderer liest (er würde abgeschnitten); laden Sie die Datei ohne CSS-Styling</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SVG renderer cannot read the file</source>
+        <translation>Qts SVG-Renderer kann die Datei nicht lesen</translation>
+    </message>
+    <message>
+        <source>an element</source>
+        <translation>ein Element</translation>
+    </message>
+    <message>
+        <source>its coordinates are not finite after its transforms</source>
+        <translation>seine Koordinaten sind nach seinen Transformationen nicht endlich</translation>
+    </message>
+    <message>
+        <source>Non-local references aren&apos;t supported</source>
+        <translation>Verweise auf andere Dokumente werden nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>%1 at line %2</source>
+        <translation>%1 in Zeile %2</translation>
+    </message>
+    <message>
+        <source>This size cannot be used, so the drawing is not scaled by it:</source>
+        <translation>Diese Größe ist nicht verwendbar, die Zeichnung wird daher nicht danach skaliert:</translation>
+    </message>
+    <message>
+        <source>This text was loaded as the outlines of its letters:</source>
+        <translation>Dieser Text wurde als Umrisse seiner Buchstaben geladen:</translation>
+    </message>
+    <message>
+        <source>no element SVG knows</source>
+        <translation>kein Element, das SVG kennt</translation>
+    </message>
+    <message>
+        <source>this element is not allowed here</source>
+        <translation>dieses Element ist hier nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is no SVG attribute</source>
+        <translation>das Attribut „%1“ ist kein SVG-Attribut</translation>
+    </message>
+    <message>
+        <source>the style property &quot;%1&quot; is no SVG property</source>
+        <translation>die Stileigenschaft „%1“ ist keine SVG-Eigenschaft</translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is not allowed here</source>
+        <translation>das Attribut „%1“ ist hier nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>the required attribute &quot;%1&quot; is missing</source>
+        <translation>das erforderliche Attribut „%1“ fehlt</translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is negative</source>
+        <translation>das Attribut „%1“ ist negativ</translation>
+    </message>
+    <message>
+        <source>the value of &quot;%1&quot; cannot be read: &quot;%2&quot;</source>
+        <translation>der Wert von „%1“ ist nicht lesbar: „%2“</translation>
+    </message>
+    <message>
+        <source>the file ends too early</source>
+        <translation>die Datei endet zu früh</translation>
+    </message>
+    <message>
+        <source>expected &lt;</source>
+        <translation>&lt; erwartet</translation>
+    </message>
+    <message>
+        <source>expected &gt;</source>
+        <translation>&gt; erwartet</translation>
+    </message>
+    <message>
+        <source>expected =</source>
+        <translation>= erwartet</translation>
+    </message>
+    <message>
+        <source>expected ;</source>
+        <translation>; erwartet</translation>
+    </message>
+    <message>
+        <source>expected ?&gt;</source>
+        <translation>?&gt; erwartet</translation>
+    </message>
+    <message>
+        <source>expected &apos; or &quot;</source>
+        <translation>&apos; oder &quot; erwartet</translation>
+    </message>
+    <message>
+        <source>a processing instruction without a name</source>
+        <translation>eine Verarbeitungsanweisung ohne Namen</translation>
+    </message>
+    <message>
+        <source>expected an attribute name</source>
+        <translation>Attributname erwartet</translation>
+    </message>
+    <message>
+        <source>expected an element name</source>
+        <translation>Elementname erwartet</translation>
+    </message>
+    <message>
+        <source>an attribute name ends after its prefix</source>
+        <translation>ein Attributname endet nach seinem Präfix</translation>
+    </message>
+    <message>
+        <source>an element name ends after its prefix</source>
+        <translation>ein Elementname endet nach seinem Präfix</translation>
+    </message>
+    <message>
+        <source>the closing tag does not match the element</source>
+        <translation>das schließende Tag passt nicht zum Element</translation>
+    </message>
+    <message>
+        <source>invalid numeric character reference</source>
+        <translation>ungültiger numerischer Zeichenverweis</translation>
+    </message>
+    <message>
+        <source>an element name with two colons</source>
+        <translation>ein Elementname mit zwei Doppelpunkten</translation>
+    </message>
+    <message>
+        <source>a prefix without a namespace declaration</source>
+        <translation>ein Präfix ohne Namensraum-Deklaration</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr frei</translation>
+    </message>
 </context>
 <context>
     <name>QMessageBox</name>

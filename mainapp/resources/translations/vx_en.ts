@@ -2672,6 +2672,150 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>These elements were not loaded (the import reads lines, polylines, polygons and paths only):</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>elements are nested deeper than %1 levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file too large: %1 MB, the limit is %2 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XML error at line %1, column %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a path is longer than Qt&apos;s SVG renderer reads (it would be cut); load the file without CSS styling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SVG renderer cannot read the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its coordinates are not finite after its transforms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Non-local references aren&apos;t supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 at line %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This size cannot be used, so the drawing is not scaled by it:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This text was loaded as the outlines of its letters:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no element SVG knows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this element is not allowed here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is no SVG attribute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the style property &quot;%1&quot; is no SVG property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is not allowed here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the required attribute &quot;%1&quot; is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the value of &quot;%1&quot; cannot be read: &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file ends too early</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected &lt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected &gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected =</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected ;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected ?&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected &apos; or &quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a processing instruction without a name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected an attribute name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected an element name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an attribute name ends after its prefix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an element name ends after its prefix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the closing tag does not match the element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid numeric character reference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an element name with two colons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a prefix without a namespace declaration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QMessageBox</name>

@@ -1,0 +1,56 @@
+#include "io/SvgOwnExport.h"
+
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace svgload {
+
+bool writtenByOwnExport(const rapidxml_ns::xml_node<> *root)
+{
+    if (!root->first_attribute("viewBox"))
+        return false;
+    const auto *desc = root->first_node("desc");
+    static constexpr char kExportMark[] = "SVG-Export";
+    constexpr std::size_t kMarkSize = sizeof kExportMark - 1;
+    if (!desc || desc->value_size() < kMarkSize ||
+        std::strncmp(desc->value() + desc->value_size() - kMarkSize, kExportMark, kMarkSize) != 0)
+        return false;
+    const auto absolute = [root](const char *name) {
+        const auto *attribute = root->first_attribute(name);
+        if (!attribute)
+            return false;
+        std::string value(attribute->value(), attribute->value_size());
+        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+            value.pop_back();
+        if (value.size() < 2)
+            return false;
+        const std::string unit = value.substr(value.size() - 2);
+        return unit == "mm" || unit == "cm" || unit == "in" || unit == "pt" || unit == "pc";
+    };
+    return absolute("width") || absolute("height");
+}
+
+const rapidxml_ns::xml_node<> *firstSvgElement(const rapidxml_ns::xml_document<> &doc)
+{
+    for (auto *node = doc.first_node(); node; node = node->next_sibling())
+        if (node->type() == rapidxml_ns::node_element && node->name_size() == 3 &&
+            std::strncmp(node->name(), "svg", 3) == 0)
+            return node;
+    return nullptr;
+}
+
+bool writtenByOwnExport(char *text)
+{
+    rapidxml_ns::xml_document<> doc;
+    try {
+        doc.parse<rapidxml_ns::parse_non_destructive>(text);
+    } catch (const std::exception &) {
+        return false;
+    }
+    const auto *root = firstSvgElement(doc);
+    return root && writtenByOwnExport(root);
+}
+
+} // namespace svgload
