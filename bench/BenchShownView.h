@@ -198,6 +198,30 @@ public:
     {
         applyProgramViewSettings(view);
         view.setScene(&scene);
+        addSet(set);
+    }
+    ~BareDrawing() { view.setScene(nullptr); }
+
+    // Shown like the main view, the whole drawing in view.
+    void showFitted()
+    {
+        showLikeMainView(view);
+        const QRectF r = scene.itemsBoundingRect();
+        view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
+        view.fitInView(r, Qt::KeepAspectRatio);
+    }
+
+    // Everything gone and the set's polygons made again, as a plain Qt
+    // program redraws.
+    void rebuild(const VxGraphicsElementSet &set)
+    {
+        scene.clear();
+        polygons.clear();
+        addSet(set);
+    }
+
+    void addSet(const VxGraphicsElementSet &set)
+    {
         for (VxGraphicsElement *e : set)
             if (e->getElementType() == VxGraphicsElement::PolygonType) {
                 auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
@@ -208,7 +232,6 @@ public:
                 addPolygon(corners, polygon->getColor(), polygon->getLineThickness());
             }
     }
-    ~BareDrawing() { view.setScene(nullptr); }
 
     // The items of a closed polygon, as the program makes them in the
     // drawing layer (z 20): edges at 22, points above them at 23, the

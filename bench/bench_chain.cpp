@@ -9,12 +9,15 @@
 // through the program's own wiring (pipeline model and controller with the
 // real docks, the picture loaded from a file, the Blur layer shown in the
 // program's view at the main window's size) until the view has painted the
-// new layer, against the bare calls plus the one display conversion the
-// view needs, at 5, 20 and 50 megapixels; BM_ProgramMemory the heap the
-// program holds for one loaded picture.
+// new layer and nothing more is pending, against the bare calls plus the one
+// display conversion the view needs, shown in a plain view until it has
+// painted likewise, at 5, 20 and 50 megapixels; BM_ProgramMemory the heap
+// the program holds for one loaded picture.
 #include <QApplication>
 #include <QDockWidget>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -275,12 +278,38 @@ struct ProgramChain {
     }
 };
 
+// The bare side's display: the converted layer as a pixmap item in a plain
+// view with the program's view settings, shown like the main view.
+struct BareShownLayer {
+    QGraphicsScene scene;
+    QGraphicsView view;
+    QGraphicsPixmapItem *item = nullptr;
+    std::unique_ptr<vxbench::PaintCounter> paints;
+
+    BareShownLayer()
+    {
+        vxbench::applyProgramViewSettings(view);
+        view.setScene(&scene);
+        item = scene.addPixmap(QPixmap());
+        paints = std::make_unique<vxbench::PaintCounter>(view.viewport());
+        vxbench::showLikeMainView(view);
+    }
+    ~BareShownLayer() { view.setScene(nullptr); }
+    void show(const QPixmap &pixmap)
+    {
+        const bool first = item->pixmap().isNull();
+        item->setPixmap(pixmap);
+        if (first)
+            view.fitInView(item, Qt::KeepAspectRatio);
+    }
+};
+
 // A new blur deviation, from the blur through the contours, the editor, the
-// export and the redraw of the Blur layer until the view has painted it,
-// against the bare OpenCV calls and the one conversion the shown layer
-// needs. Each side alternates its own deviation; the event loop's pass
-// after the paint (the superseded detection is freed there) is timed apart
-// as idle_ms.
+// export and the redraw of the Blur layer until the view has painted it and
+// nothing more is pending (paints counted), against the bare OpenCV calls
+// and the one conversion the shown layer needs, shown as a pixmap in a plain
+// view until it has painted and nothing more is pending. Each side
+// alternates its own deviation.
 void BM_ProgramChain(benchmark::State &state)
 {
     const double megapixels = static_cast<double>(state.range(0));
@@ -292,26 +321,38 @@ void BM_ProgramChain(benchmark::State &state)
     }
     OpRasToRasBlur *blur = program.model->getOpRasToRasBlur();
     BareChain bare;
+    BareShownLayer bareView;
+    bare.run(photo, 1.5);
+    bare.show(bare.heldBlurred);
+    bareView.show(bare.shown);
+    bareView.paints->waitForIdle();
     double operatorSigma = 1.0;
     double bareSigma = 1.0;
+    bool painted = true;
     const int redrawsBefore = program.controller->getRedrawCount();
+    const int paintsBefore = program.paints->count();
+    const int barePaintsBefore = bareView.paints->count();
     compare(
         state,
         [&] {
             blur->setKernelDeviation(operatorSigma);
             operatorSigma = operatorSigma == 1.0 ? 1.5 : 1.0;
-            if (!program.paints->waitForPaint())
-                state.SkipWithError("the view did not paint the new layer");
+            painted = program.paints->waitForIdle() && painted;
         },
         [&] {
             bare.run(photo, bareSigma);
             bare.show(bare.heldBlurred);
+            bareView.show(bare.shown);
             bareSigma = bareSigma == 1.0 ? 1.5 : 1.0;
-        },
-        [] { ProgramChain::settle(); });
+            painted = bareView.paints->waitForIdle() && painted;
+        });
+    if (!painted)
+        state.SkipWithError("a view did not paint the new layer");
+    const double n = static_cast<double>(state.iterations());
     state.counters["megapixels"] = static_cast<double>(photo.total()) / 1e6;
-    state.counters["redraws"] =
-        static_cast<double>(program.controller->getRedrawCount() - redrawsBefore) / state.iterations();
+    state.counters["redraws"] = static_cast<double>(program.controller->getRedrawCount() - redrawsBefore) / n;
+    state.counters["paints"] = static_cast<double>(program.paints->count() - paintsBefore) / n;
+    state.counters["bare_paints"] = static_cast<double>(bareView.paints->count() - barePaintsBefore) / n;
     state.counters["polygons"] = static_cast<double>(bare.polygons.size());
     state.counters["elements"] =
         static_cast<double>(program.model->getOpVecToVecDrawing()->getDisplayElements().size());

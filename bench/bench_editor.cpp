@@ -1,9 +1,9 @@
 // One edit cycle of the drawing editor on a large drawing (10,000 closed
-// polygons of 40 points): publish, undo snapshot and, as the pipeline wires
-// it, the redraw of the editor's interactive items with the selection
-// update, until the program's view (shown) has painted; the same without a
-// scene (the editor's own share); one undo; and the memory that a full
-// history of 30 snapshots takes, against the working set's own size.
+// polygons of 40 points) that leaves every element as it was: publish and
+// undo snapshot, alone (the editor's own share) and in the program's wiring
+// with its redraw in place and selection update until the event loop is
+// idle; one undo of it, both ways; and the memory that a full history of
+// 30 snapshots takes, against the working set's own size.
 // BM_ProgramEdit times what the user waits for in the program's own wiring
 // (pipeline model and controller with the real docks, the main scene in
 // the program's view, shown at the main window's size with the whole
@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <random>
@@ -31,7 +32,6 @@
 #include "drawing/VxGraphicsElementSet.h"
 #include "docks/ViewMyDockWidget.h"
 #include "drawing/QtUserDialogs.h"
-#include "drawing/SceneClearing.h"
 #include "drawing/VxGraphicsItemPoint.h"
 #include "drawing/VxGraphicsItemPolygonLine.h"
 #include "drawing/ViewGraphicsViewVX.h"
@@ -59,94 +59,27 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// The editor as the main pipeline wires it: the display stream redraws the
-// scene (signals blocked) and then updates the selection. With a scene, the
-// program's view shows it, as on screen, and each step waits for its paint.
-struct EditorInPipeline {
+// The editor alone, without scene or view: its own share of an edit.
+struct EditorAlone {
     VxGraphicsElementSet input = makeDrawing();
     ModelScaleFactor scaleFactor{QStringLiteral("BenchEditor")};
-    QGraphicsScene scene;
-    vxbench::ViewController viewController{&scene, {}};
-    std::unique_ptr<ViewGraphicsViewVX> view;
-    std::unique_ptr<vxbench::PaintCounter> paints;
     std::unique_ptr<OpVecToVecDrawing> editor;
-    rx::Subscription redraw;
 
-    explicit EditorInPipeline(bool withScene)
+    EditorAlone()
     {
-        if (withScene) {
-            view = std::make_unique<ViewGraphicsViewVX>(&viewController, &scaleFactor, QStringLiteral("BenchEditor"),
-                                                        true, false, false, false);
-            paints = std::make_unique<vxbench::PaintCounter>(view->viewport());
-            vxbench::showLikeMainView(*view);
-        }
         // Taken while off and switched on: the large-input question is not asked.
         QSettings(vx::kOrganisation, vx::kApplication).setValue("BenchDrawing_Active", false);
         editor = std::make_unique<OpVecToVecDrawing>(QStringLiteral("BenchDrawing"), &scaleFactor);
-        if (withScene)
-            redraw = editor->getObservableDisplayElements().subscribe([this](const VxGraphicsElementSet &) {
-                scene.blockSignals(true);
-                vx::clearScene(&scene);
-                editor->addToScene(&scene, 20);
-                scene.blockSignals(false);
-                editor->updateSelection(&scene);
-            });
-        if (withScene)
-            QObject::connect(&scene, &QGraphicsScene::selectionChanged, [this] { editor->updateSelection(&scene); });
         editor->setInput(input);
         editor->setActive(true);
-        if (view)
-            view->zoomToFit();
-        settle();
+        QCoreApplication::processEvents();
     }
-    // Back in the event loop between two user actions: the scene polishes
-    // its new items (until then, removing an item costs a walk over all) and
-    // a shown view paints.
-    void settle()
+    ~EditorAlone()
     {
-        if (paints)
-            paints->waitForIdle();
-        else
-            QCoreApplication::processEvents();
-    }
-    ~EditorInPipeline()
-    {
-        redraw.unsubscribe();
-        paints.reset();
-        view.reset();
-        scene.disconnect();
-        vx::clearScene(&scene);
         editor.reset();
         vx::deleteElementSet(input);
     }
 };
-
-void BM_EditCycle(benchmark::State &state)
-{
-    EditorInPipeline pipeline(state.range(0) != 0);
-    // Visible both ways, so that every cycle draws all items.
-    for (auto _ : state) {
-        pipeline.editor->setVisibilityElementsAll(true);
-        pipeline.settle();
-    }
-    state.counters["elements"] = static_cast<double>(pipeline.editor->getDisplayElements().size());
-    state.counters["items"] = static_cast<double>(pipeline.scene.items().size());
-}
-BENCHMARK(BM_EditCycle)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
-
-void BM_Undo(benchmark::State &state)
-{
-    EditorInPipeline pipeline(state.range(0) != 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        pipeline.editor->showAllElementsWrapper();
-        pipeline.settle();
-        state.ResumeTiming();
-        pipeline.editor->undo();
-        pipeline.settle();
-    }
-}
-BENCHMARK(BM_Undo)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Heap bytes of a full history of 30 snapshots against the working set's own size.
 void BM_HistoryMemory(benchmark::State &state)
@@ -240,6 +173,72 @@ struct ProgramWiring {
     }
 };
 
+// One edit cycle on 10,000 polygons of 40 points: Show All over a drawing
+// that is all shown, so every element stays as it was (publication, undo
+// snapshot compared element by element); and an undo of it. With redraw:0
+// the editor alone; with redraw:1 in the program's wiring, which redraws in
+// place (every one of the 800k items kept) and updates the selection, timed
+// until the event loop has nothing more to do (paints, if any, counted):
+// the floor of every edit at this size. Edits that change a shape are
+// BM_ProgramEdit's.
+using EditorStep = std::function<void(OpVecToVecDrawing *)>;
+
+// prepare (untimed, may be empty), then step (timed).
+void timeEditorStep(benchmark::State &state, const EditorStep &prepare, const EditorStep &step)
+{
+    if (state.range(0) == 0) {
+        EditorAlone alone;
+        for (auto _ : state) {
+            if (prepare) {
+                state.PauseTiming();
+                prepare(alone.editor.get());
+                QCoreApplication::processEvents();
+                state.ResumeTiming();
+            }
+            step(alone.editor.get());
+            QCoreApplication::processEvents();
+        }
+        state.counters["elements"] = static_cast<double>(alone.editor->getDisplayElements().size());
+        return;
+    }
+    ProgramWiring program(kPolygons);
+    const int redrawsBefore = program.controller->getRedrawCount();
+    const int paintsBefore = program.paints->count();
+    bool idle = true;
+    for (auto _ : state) {
+        if (prepare) {
+            state.PauseTiming();
+            prepare(program.drawing);
+            idle = vxbench::waitUntilIdle() && idle;
+            state.ResumeTiming();
+        }
+        step(program.drawing);
+        idle = vxbench::waitUntilIdle() && idle;
+    }
+    if (!idle)
+        state.SkipWithError("the event loop did not become idle");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["elements"] = static_cast<double>(program.drawing->getDisplayElements().size());
+    state.counters["items"] = static_cast<double>(program.scene()->items().size());
+    // Per cycle, an untimed preparation's included.
+    state.counters["redraws"] = static_cast<double>(program.controller->getRedrawCount() - redrawsBefore) / n;
+    state.counters["paints"] = static_cast<double>(program.paints->count() - paintsBefore) / n;
+}
+
+void BM_EditCycle(benchmark::State &state)
+{
+    timeEditorStep(state, {}, [](OpVecToVecDrawing *editor) { editor->setVisibilityElementsAll(true); });
+}
+BENCHMARK(BM_EditCycle)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_Undo(benchmark::State &state)
+{
+    timeEditorStep(
+        state, [](OpVecToVecDrawing *editor) { editor->showAllElementsWrapper(); },
+        [](OpVecToVecDrawing *editor) { editor->undo(); });
+}
+BENCHMARK(BM_Undo)->ArgName("redraw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 enum ProgramEditKind { Mirror, Offset, UndoMirror, Delete, SelectAll, DragPoint };
 
 // The offset dialog answered with OK at once, as by a user who keeps its values.
@@ -317,12 +316,7 @@ void BM_ProgramEdit(benchmark::State &state)
     ProgramWiring program(polygons);
     vxbench::BareDrawing bare(program.input);
     vxbench::PaintCounter barePaints(bare.view.viewport());
-    vxbench::showLikeMainView(bare.view);
-    {
-        const QRectF r = bare.scene.itemsBoundingRect();
-        bare.view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
-        bare.view.fitInView(r, Qt::KeepAspectRatio);
-    }
+    bare.showFitted();
     barePaints.waitForPaint();
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);

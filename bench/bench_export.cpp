@@ -2,12 +2,13 @@
 // through the export operator, against the G-code file of the same drawing,
 // the file writer alone, a plain
 // buffered write of the same number of bytes (with and without flushing to
-// the disk, which the export's safe save does), and python3-ezdxf writing
-// the same polylines (bench/ezdxf_write_lwpolylines.py, timed in Python).
-// BM_DxfAgainstPeers pairs the DXF export with its peers in one run: a
-// writer that formats the same numbers with fprintf ("%d", "%.12g") into the
-// same file, made as safely (goal: at most 3 times its time), and ezdxf
-// (goal: ours at least 20 times faster).
+// the disk, which the export's safe save does).
+// BM_DxfAgainstPeers pairs the DXF export with its peers in one run, the
+// three taking turns at going first: a writer that formats the same numbers
+// with fprintf ("%d", "%.12g") into the same file (goal: at most 3 times its
+// time), and ezdxf (goal: ours at least 20 times faster), each saving as
+// safely as the export (flushed to the disk, then renamed over the target);
+// ezdxf runs bench/ezdxf_write_lwpolylines.py, timed in Python.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -190,38 +191,6 @@ void BM_PlainBufferedWriteSameBytesSynced(benchmark::State &state)
 }
 BENCHMARK(BM_PlainBufferedWriteSameBytesSynced)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Seconds python3-ezdxf takes to write the polylines of the DXF file at
-// path (timed in Python, start-up and reading left out); negative when it
-// did not run. *bytes receives the size of what it wrote.
-double ezdxfSeconds(const QString &path, qint64 *bytes)
-{
-    const QString script = QString(VX_BENCH_DIR) + "/ezdxf_write_lwpolylines.py";
-    QProcess python;
-    python.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {script, path});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0)
-        return -1.0;
-    const QList<QByteArray> fields = python.readAllStandardOutput().trimmed().split(' ');
-    *bytes = fields.value(1).toLongLong();
-    return fields.value(0).toDouble();
-}
-
-// python3-ezdxf writing the same LWPOLYLINEs; the time is measured in Python.
-void BM_EzdxfWriteSameLwPolylines(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    for (auto _ : state) {
-        qint64 bytes = 0;
-        const double seconds = ezdxfSeconds(f.dxfPath, &bytes);
-        if (seconds < 0.0) {
-            state.SkipWithError("python3 with ezdxf did not run");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        state.SetBytesProcessed(bytes);
-    }
-}
-BENCHMARK(BM_EzdxfWriteSameLwPolylines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
 // The groups of a DXF text as a plain writer holds them: numbers as numbers
 // (formatted again when written), other values as text.
 struct DxfGroups {
@@ -300,9 +269,51 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The export against the fprintf writer of the same groups, made as safely,
-// in alternating order (ratio: goal at most 3); then ezdxf once on the same
-// polylines (ezdxf_over_ours: goal at least 20).
+// python3-ezdxf kept running beside the benchmark, the polylines read once:
+// each write() asks it for one safe save and returns the seconds it took
+// (timed in Python; negative when ezdxf is not there or failed).
+class EzdxfWriter {
+public:
+    EzdxfWriter(const QString &source, const QString &folder)
+    {
+        const QString script = QString(VX_BENCH_DIR) + "/ezdxf_write_lwpolylines.py";
+        m_python.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                       {script, source, folder});
+        m_ready = m_python.waitForStarted(-1) && readLine() == "ready";
+    }
+    ~EzdxfWriter()
+    {
+        m_python.closeWriteChannel();
+        m_python.waitForFinished(-1);
+    }
+    bool ready() const { return m_ready; }
+    double write(qint64 *bytes)
+    {
+        if (!m_ready || m_python.write("write\n") != 6)
+            return -1.0;
+        const QList<QByteArray> fields = readLine().split(' ');
+        if (fields.size() != 2)
+            return -1.0;
+        *bytes = fields.value(1).toLongLong();
+        return fields.value(0).toDouble();
+    }
+
+private:
+    QByteArray readLine()
+    {
+        while (!m_python.canReadLine())
+            if (!m_python.waitForReadyRead(-1))
+                return QByteArray();
+        return m_python.readLine().trimmed();
+    }
+    QProcess m_python;
+    bool m_ready = false;
+};
+
+// The export against the fprintf writer of the same groups and against
+// ezdxf writing the same polylines, all three saving as safely, taking turns
+// at going first (ratio: fprintf, goal at most 3; ezdxf_over_ours: goal at
+// least 20). Without ezdxf the plain pair still stands.
 void BM_DxfAgainstPeers(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -311,8 +322,34 @@ void BM_DxfAgainstPeers(benchmark::State &state)
     const DxfGroups groups(bytes);
     const QString peerPath = f.dir.filePath("paired_fprintf.dxf");
     const QByteArray peerName = QFile::encodeName(peerPath);
-    vxbench::compare(
-        state, [&] { f.op->exportDxf(path); }, [&] { groups.write(peerName); });
+    QTemporaryDir ezdxfFolder;
+    EzdxfWriter ezdxf(f.dxfPath, ezdxfFolder.path());
+    double oursSeconds = 0.0;
+    double fprintfSeconds = 0.0;
+    double ezdxfSeconds = 0.0;
+    qint64 ezdxfBytes = 0;
+    bool ezdxfRan = ezdxf.ready();
+    int first = 0;
+    for (auto _ : state) {
+        double ours = 0.0;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((first + turn) % 3) {
+            case 0:
+                ours = vxbench::secondsOf([&] { f.op->exportDxf(path); });
+                oursSeconds += ours;
+                break;
+            case 1: fprintfSeconds += vxbench::secondsOf([&] { groups.write(peerName); }); break;
+            default:
+                if (ezdxfRan) {
+                    const double seconds = ezdxf.write(&ezdxfBytes);
+                    ezdxfRan = seconds >= 0.0;
+                    ezdxfSeconds += seconds;
+                }
+            }
+        }
+        first = (first + 1) % 3;
+        state.SetIterationTime(ours);
+    }
     if (fileBytes(path) != bytes || fileBytes(peerPath) != bytes) {
         state.SkipWithError("the export and the fprintf writer differ");
         return;
@@ -320,17 +357,19 @@ void BM_DxfAgainstPeers(benchmark::State &state)
     std::size_t numbers = 0;
     for (const DxfGroups::Group &g : groups.groups)
         numbers += g.kind != DxfGroups::Text;
+    const double n = static_cast<double>(state.iterations());
     state.counters["numbers"] = double(numbers);
-    qint64 ezdxfBytes = 0;
-    const double ezdxf = ezdxfSeconds(f.dxfPath, &ezdxfBytes);
     state.counters["MB"] = double(bytes.size()) / 1e6;
-    if (ezdxf < 0.0)
-        return; // no ezdxf here: the plain pair still stands
-    const double oursMs = state.counters["op_ms"].value;
-    state.counters["ezdxf_ms"] = ezdxf * 1e3;
-    state.counters["ezdxf_over_ours"] = ezdxf * 1e3 / oursMs;
+    state.counters["op_ms"] = oursSeconds / n * 1e3;
+    state.counters["bare_ms"] = fprintfSeconds / n * 1e3;
+    state.counters["ratio"] = oursSeconds / fprintfSeconds;
+    if (!ezdxfRan)
+        return;
+    state.counters["ezdxf_ms"] = ezdxfSeconds / n * 1e3;
+    state.counters["ezdxf_MB"] = double(ezdxfBytes) / 1e6;
+    state.counters["ezdxf_over_ours"] = ezdxfSeconds / oursSeconds;
 }
-BENCHMARK(BM_DxfAgainstPeers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DxfAgainstPeers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -2,7 +2,8 @@
 // building the interactive items of 5,000 closed polygons of 40 points each;
 // clearing a scene whose items Qt has not processed yet, with Qt's own
 // clear (quadratic, so on smaller drawings) against vx::clearScene; one
-// whole redraw (clear and build); and painting the whole drawing in the
+// whole redraw (clear and build) until the shown view has painted, against
+// bare Qt items doing the same; and painting the whole drawing in the
 // program's view, shown at the main window's size, against the same drawing
 // as bare Qt items in a plain view with the program's settings.
 #include <QApplication>
@@ -89,21 +90,48 @@ BENCHMARK(BM_ClearFreshScene)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// One redraw as the pipeline makes it: the scene emptied and built again.
+// One whole redraw, as when the shown layer changes: the drawing's items
+// removed and built again until the program's view, shown like the main
+// view with the whole drawing in view, has painted and nothing more is
+// pending; against bare Qt items of the same structure cleared and built
+// again in a plain view shown alike, in alternating order. (An edit redraws
+// in place instead: BM_ProgramEdit in bench_editor.)
 void BM_Redraw(benchmark::State &state)
 {
     VxGraphicsElementSet set = makeDrawing();
-    QGraphicsScene scene;
-    addInteractiveItems(set, scene);
-    for (auto _ : state) {
-        vx::clearScene(&scene);
-        addInteractiveItems(set, scene);
+    Controller controller;
+    addInteractiveItems(set, controller.scene);
+    ModelScaleFactor scaleFactor("BenchView");
+    ViewGraphicsViewVX view(&controller, &scaleFactor, "BenchView", true, false, false, false);
+    vxbench::PaintCounter paints(view.viewport());
+    vxbench::showLikeMainView(view);
+    view.zoomToFit();
+    vxbench::BareDrawing bare(set);
+    vxbench::PaintCounter barePaints(bare.view.viewport());
+    bare.showFitted();
+    if (!vxbench::waitUntilIdle()) {
+        state.SkipWithError("the views did not become idle after their first paint");
+        return;
     }
-    state.counters["items"] = static_cast<double>(scene.items().size());
-    vx::clearScene(&scene);
+    bool idle = true;
+    vxbench::compare(
+        state,
+        [&] {
+            vx::clearScene(&controller.scene);
+            addInteractiveItems(set, controller.scene);
+            idle = paints.waitForIdle() && idle;
+        },
+        [&] {
+            bare.rebuild(set);
+            idle = barePaints.waitForIdle() && idle;
+        });
+    if (!idle)
+        state.SkipWithError("a view did not paint");
+    state.counters["items"] = static_cast<double>(controller.scene.items().size());
+    vx::clearScene(&controller.scene);
     vx::deleteElementSet(set);
 }
-BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Redraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // One repaint of the shown view with the whole drawing in view, until it
 // is idle, ours and the bare peer in alternating order. The first paint, which also builds
@@ -121,10 +149,7 @@ void BM_PaintMainView(benchmark::State &state)
     view.viewport()->repaint();
     vxbench::BareDrawing bare(set);
     vxbench::PaintCounter barePaints(bare.view.viewport());
-    vxbench::showLikeMainView(bare.view);
-    const QRectF r = bare.scene.itemsBoundingRect();
-    bare.view.setSceneRect(r.x() - r.width(), r.y() - r.height(), 3 * r.width(), 3 * r.height());
-    bare.view.fitInView(r, Qt::KeepAspectRatio);
+    bare.showFitted();
     bare.view.viewport()->repaint();
     // Both painted just now (repaint is synchronous): only what that left.
     if (!vxbench::waitUntilIdle()) {

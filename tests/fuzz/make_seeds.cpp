@@ -225,14 +225,14 @@ QByteArray references()
          "result=\"noise\"/><feDisplacementMap in=\"SourceGraphic\" in2=\"noise\" scale=\"4\"/></filter>\n";
     // Markers at the start, the middle vertices and the end.
     s += "    <marker id=\"arrow-start\" orient=\"auto\" refX=\"0\" refY=\"0\" style=\"overflow:visible\" "
-         "vxed:stockid=\"start\">\n      <path d=\"M 5.77,0 L -2.88,5 V -5 Z\" transform=\"scale(0.4) "
+         "vxed:part=\"arrow-tail\">\n      <path d=\"M 6,0 L -3,3.5 V -3.5 Z\" transform=\"scale(0.6) "
          "rotate(180)\" style=\"fill-rule:evenodd;stroke:#000;stroke-width:1pt\" />\n    </marker>\n";
     s += "    <marker id=\"dot-mid\" orient=\"auto\" markerWidth=\"6\" markerHeight=\"6\" refX=\"3\" refY=\"3\" "
          "viewBox=\"0 0 6 6\" markerUnits=\"strokeWidth\">\n      <circle cx=\"3\" cy=\"3\" r=\"2\" "
          "fill=\"#333\" />\n    </marker>\n";
     s += "    <marker id=\"arrow-end\" orient=\"auto-start-reverse\" refX=\"0\" refY=\"0\" "
-         "style=\"overflow:visible\">\n      <path d=\"M 0,0 5,-5 -12.5,0 5,5 Z\" transform=\"matrix(-0.4,0,0,"
-         "-0.4,-4,0)\" />\n    </marker>\n";
+         "style=\"overflow:visible\">\n      <path d=\"M 0,0 3,-4 -8,0 3,4 Z\" transform=\"matrix(-0.6,0,0,"
+         "-0.6,-2.5,0)\" />\n    </marker>\n";
     // Shapes defined once and used through chains of references.
     s += "    <path id=\"washer\" d=\"M -10,0 A 10,10 0 1,0 10,0 A 10,10 0 1,0 -10,0 Z M -4,0 A 4,4 0 1,1 4,0 "
          "A 4,4 0 1,1 -4,0 Z\" fill-rule=\"evenodd\" />\n";
@@ -469,12 +469,12 @@ QByteArray largeDrawing()
 {
     Lcg rng(140);
     QByteArray s = kXmlDeclaration;
-    s += "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n"
-         " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n";
-    s += svgOpen("large-drawing", "width=\"100%\"\n   height=\"297mm\"\n   viewBox=\"0 0 600 840\"",
-                 "\n   stroke=\"rgb(0,0,0)\"\n   fill=\"none\"");
-    s += "  <g id=\"drawing\" style=\"fill-rule:nonzero;stroke:#000000;stroke-miterlimit:4\" "
-         "transform=\"matrix(1.7656463,0,0,1.7656463,324.90716,255.00942)\">\n";
+    s += "<!-- Leaves around branches, centred on the page: the group below moves the origin to the\n"
+         "     middle of the sheet and scales the leaves by 5/4. -->\n";
+    s += svgOpen("large-drawing", "width=\"210mm\"\n   height=\"100%\"\n   viewBox=\"0 0 600 840\"",
+                 "\n   stroke=\"rgb(40,60,40)\"\n   fill=\"none\"");
+    s += "  <g id=\"drawing\" style=\"fill-rule:evenodd;stroke:#283c28;stroke-linejoin:round\" "
+         "transform=\"matrix(1.25,0,0,1.25,300,330)\">\n";
     int index = 0;
     while (s.size() < 140 * 1024) {
         const double cx = rng.uniform(-180, 180);

@@ -1,5 +1,6 @@
-// About and What's New dialogs: their exact texts, OK on press, Qt's About
-// box, and what What's New keeps in its own settings store.
+// About and What's New dialogs: their exact texts, every control whole at
+// their first size, OK on press, Qt's About box, and what What's New keeps
+// in its own settings store.
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 #include "TestMain.h"
@@ -57,8 +59,8 @@ private slots:
     void aboutQtButtonShowsQtsBox();
     void aboutClosesOnEnter_data();
     void aboutClosesOnEnter();
-    void aboutShowsItsTextsWhole_data();
-    void aboutShowsItsTextsWhole();
+    void dialogsShowTheirTextsWhole_data();
+    void dialogsShowTheirTextsWhole();
     void whatsNewTexts();
     void whatsNewStoresVersion_data();
     void whatsNewStoresVersion();
@@ -159,21 +161,30 @@ void TestAboutDialogs::aboutClosesOnEnter()
     QVERIFY(!about.isVisible());
 }
 
-void TestAboutDialogs::aboutShowsItsTextsWhole_data()
+void TestAboutDialogs::dialogsShowTheirTextsWhole_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "en";
-    QTest::newRow("German") << "de";
+    QTest::addColumn<bool>("whatsNew");
+    QTest::newRow("English, About") << "en" << false;
+    QTest::newRow("German, About") << "de" << false;
+    QTest::newRow("English, What's New") << "en" << true;
+    QTest::newRow("German, What's New") << "de" << true;
 }
 
-void TestAboutDialogs::aboutShowsItsTextsWhole()
+// Each at the size it first shows with.
+void TestAboutDialogs::dialogsShowTheirTextsWhole()
 {
     QFETCH(QString, language);
+    QFETCH(bool, whatsNew);
     vxtest::WindowLanguage texts(language);
-    ViewAboutVX about;
-    about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
-    const QStringList faults = vxtest::layoutFaults(&about);
+    std::unique_ptr<QDialog> dialog;
+    if (whatsNew)
+        dialog = std::make_unique<ViewWhatsNewDialog>();
+    else
+        dialog = std::make_unique<ViewAboutVX>();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QStringList faults = vxtest::layoutFaults(dialog.get());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
