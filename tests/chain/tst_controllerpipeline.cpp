@@ -669,7 +669,7 @@ private slots:
         cv::Mat parts = chaintest::picture({cv::Rect(2, 2, 8, 8), cv::Rect(20, 12, 10, 10)});
         if (answerNo) {
             // More than 5000 elements: a grid of small squares.
-            parts = cv::Mat(312, 480, CV_8UC3, cv::Scalar(255, 255, 255));
+            parts = cv::Mat(340, 520, CV_8UC3, cv::Scalar(255, 255, 255));
             for (int y = 2; y + 10 < parts.rows; y += 12)
                 for (int x = 2; x + 10 < parts.cols; x += 12)
                     cv::rectangle(parts, cv::Rect(x, y, 8, 8), cv::Scalar(0, 0, 0), cv::FILLED);
@@ -679,7 +679,8 @@ private slots:
             drawing->setActive(false);
         }
         load(chain, parts, "in/parts.png");
-        QVERIFY(!drawing->isActive());
+        QVERIFY2(!drawing->isActive(),
+                 qPrintable(QString::number(chain.model->getOpRasToVecFindAndApproxContours()->getOutput().size())));
         QVERIFY(!drawing->getOutputElements().isEmpty());
         QCOMPARE(dialogs.count("question"), answerNo ? 1 : 0);
 

@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int kDefaultSeeds = 2;
-constexpr int kDefaultSteps = 150;
+constexpr int kDefaultSeeds = 3;
+constexpr int kDefaultSteps = 200;
 
 // Tool bar commands that need no answer; the others bring their answer.
 const QStringList kPlainCommands = {
@@ -132,7 +132,7 @@ class TestRandomRoad : public QObject {
     // More than 5000 elements: the editor asks first.
     static cv::Mat crowdedPicture()
     {
-        cv::Mat image(312, 480, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::Mat image(340, 520, CV_8UC3, cv::Scalar(255, 255, 255));
         for (int y = 2; y + 10 < image.rows; y += 12)
             for (int x = 2; x + 10 < image.cols; x += 12)
                 cv::rectangle(image, cv::Rect(x, y, 8, 8), cv::Scalar(0, 0, 0), cv::FILLED);
@@ -328,6 +328,8 @@ private slots:
         for (int i = 0; i < steps; ++i) {
             const vxstate::StepStart start = vxstate::startStep(*drawing());
             step();
+            if (qEnvironmentVariableIsSet("VX_RANDOM_TRACE"))
+                qInfo("step %d: %s", i + 1, qPrintable(m_log.last()));
             checkNow();
             if (QTest::currentTestFailed())
                 break;

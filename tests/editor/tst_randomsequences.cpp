@@ -24,7 +24,7 @@ using namespace edtest;
 
 namespace {
 
-constexpr int kDefaultSeeds = 3;
+constexpr int kDefaultSeeds = 5;
 constexpr int kDefaultSteps = 300;
 // The working set grows by pastes, offsets and inputs; beyond this many
 // elements new input replaces it, which keeps a run's time in bounds.

@@ -393,9 +393,9 @@ void TestShapeTools::previewKeptByRedrawInPlace_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::newRow("open polygon ended by its button") << "polygon";
-    QTest::newRow("rectangle redrawn while dragged") << "rectangle";
-    QTest::newRow("circle redrawn while dragged") << "circle";
-    QTest::newRow("arc redrawn before its end") << "arc";
+    QTest::newRow("rectangle redrawn while dragged, too small") << "rectangle";
+    QTest::newRow("circle redrawn while dragged, Escape") << "circle";
+    QTest::newRow("arc redrawn before its end, Escape") << "arc";
 }
 
 // A redraw in place keeps a preview in the scene, and the selection record
@@ -429,12 +429,18 @@ void TestShapeTools::previewKeptByRedrawInPlace()
         if (tool == "arc") {
             t.release(QPointF(140, 130));
             t.move(QPointF(100, 60));
-            t.press(QPointF(100, 60));
         }
         // Any publication meanwhile redraws in place.
         t.editor->showAllElementsWrapper();
         QCOMPARE(t.previews().size(), 1);
-        t.release(QPointF(tool == "arc" ? QPointF(100, 60) : QPointF(140, 130)));
+        if (tool == "rectangle") {
+            // Let go where the rectangle is too small to make.
+            t.dragTo(QPointF(101, 101));
+            t.release(QPointF(101, 101));
+        } else {
+            // Escape in the drawing dock.
+            t.editor->setDrawShapeActive(false);
+        }
     }
     QVERIFY(t.previews().isEmpty());
     QCOMPARE(vxstate::recordedItemsNotInScene(*t.editor, t.scene), 0);
