@@ -842,7 +842,14 @@ private slots:
         rig.controller->resetZeroToGivenPosition();
         rig.controller->home();
         rig.controller->unlock();
+        // Refused at once: it neither waits for the port nor reports a silent gantry.
+        QStringList shown;
+        const auto messages = rig.controller->getObservableFeedBackMessage().subscribe(
+            [&](const QString &message) { shown << message; });
+        shown.clear();
         QVERIFY(!rig.controller->sendCommand("G10 L20 P1 X7 Y0 Z0", true));
+        messages.unsubscribe();
+        QCOMPARE(shown, QStringList());
         QVERIFY(rig.controller->waitForSender(5000));
         QTRY_VERIFY(!rig.controller->getIsRunActive());
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X2"}));
