@@ -249,6 +249,8 @@ void TestSettingsFileCheck::hostileFiles_data()
     QTest::newRow("rect corner beyond int") << QByteArray("bad=@Rect(2147483647 4 6 1)") << "bad";
     QTest::newRow("rect corner below int") << QByteArray("bad=@Rect(-2147483648 0 0 1)") << "bad";
     QTest::newRow("rect height beyond int") << QByteArray("bad=@Rect(0 2000000000 1 200000000)") << "bad";
+    QTest::newRow("rect corner past int on the way") << QByteArray("bad=@Rect(2147483640 0 8 1)") << "bad";
+    QTest::newRow("rect width past int on the way back") << QByteArray("bad=@Rect(5 0 -2147483648 1)") << "bad";
     QTest::newRow("serialised rect wider than int")
         << QByteArray(R"(bad=@Variant(\0\0\0\x13\x80\0\0\0\0\0\0\0\x7f\xff\xff\xff\0\0\0\0))") << "bad";
     QTest::newRow("serialised line longer than int")
@@ -399,7 +401,7 @@ void TestSettingsFileCheck::handEditedTextReadsAsQtReadsIt_data()
     QTest::newRow("escaped section and key") << QByteArray("[a%20b]\nc%3Dd=1\nx\\y=2\n");
     QTest::newRow("typed forms") << QByteArray("r=@Rect(1 2 3 4)\ns=@Size(5 6)\np=@Point(7 8)\ni=@Invalid()\n");
     QTest::newRow("extreme corners that fit")
-        << QByteArray("r=@Rect(2147483640 -2147483648 8 1)\nq=@Rect(-5 -7 0 0)\np=@Point(-2147483648 2147483647)\n");
+        << QByteArray("r=@Rect(2147483639 -2147483648 8 1)\nq=@Rect(-5 -7 0 0)\np=@Point(-2147483648 2147483647)\n");
     // Qt skips the mark, and reads the text's bytes as UTF-8 then.
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbf[Teil]\na=1\nname=M\xc3\xbcnchen, \xe2\x82\xac\n");
 }
