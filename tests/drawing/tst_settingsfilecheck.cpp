@@ -488,19 +488,23 @@ void TestSettingsFileCheck::failedSaveKeepsFileAndSaysOnce()
         QVERIFY(write(folder, "in the way"));
     }
 
+    // Checked after the limit is lifted: a failed check's report must reach its log.
     LoggedWarnings warnings;
+    bool limited = false;
+    QString failure;
     {
         writefaults::FileSizeLimit limit(4096);
-        QVERIFY(limit.isActive());
-        vx::ProgramSettings settings(vx::kOrganisation, application);
-        settings.setValue("lastViewLayoutWindowState", QByteArray(8000, '\x5a'));
-        QCOMPARE(settings.saveFailure(), reason);
-    }
-    {
-        writefaults::FileSizeLimit limit(4096);
+        limited = limit.isActive();
+        {
+            vx::ProgramSettings settings(vx::kOrganisation, application);
+            settings.setValue("lastViewLayoutWindowState", QByteArray(8000, '\x5a'));
+            failure = settings.saveFailure();
+        }
         vx::ProgramSettings settings(vx::kOrganisation, application);
         settings.setValue("rulerSettings/1/ruler", false);
     }
+    QVERIFY(limited);
+    QCOMPARE(failure, reason);
     if (fault == "no space") {
         QCOMPARE(readAll(path), earlier);
         QCOMPARE(QDir(folder).entryList({application + "*"}, QDir::Files | QDir::Hidden), QStringList(application + ".conf"));
@@ -521,11 +525,15 @@ void TestSettingsFileCheck::startCheckOnFullDiskLeavesFile()
                                 "\nlastViewLayoutGeometry=@ByteArray(" + QByteArray(400, 'g') + ")\n";
     QVERIFY(write(programFile(), original));
     LoggedWarnings warnings;
+    bool limited = false;
+    QStringList dropped;
     {
         writefaults::FileSizeLimit limit;
-        QVERIFY(limit.isActive());
-        QCOMPARE(vx::dropUnsafeSerialisedSettings(programFile()), QStringList());
+        limited = limit.isActive();
+        dropped = vx::dropUnsafeSerialisedSettings(programFile());
     }
+    QVERIFY(limited);
+    QCOMPARE(dropped, QStringList());
     // Left as it was, with nothing beside it, and said so.
     QCOMPARE(readAll(programFile()), original);
     QCOMPARE(QDir(configFolder() + '/' + vx::kOrganisation).entryList(QDir::Files | QDir::Hidden), QStringList("Velorix.conf"));
