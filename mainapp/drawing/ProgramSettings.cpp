@@ -191,9 +191,9 @@ QString ProgramSettings::saveFailure()
     setWriteFailure(path, QString());
     sync();
     QString reason = writeFailureOf(path);
-    // An unreadable file was said at the start; Qt does not write it either.
-    if (reason.isEmpty() && status() == QSettings::AccessError && m_statusAtStart != QSettings::AccessError)
-        reason = whyNotWritable(path);
+    // Qt writes no file it could not read; that was said at the start.
+    if (reason.isEmpty() && status() == QSettings::AccessError)
+        reason = m_statusAtStart == QSettings::AccessError ? whyNotReadable(path) : whyNotWritable(path);
     if (!reason.isEmpty() && firstTimeSaid(path))
         qWarning().noquote() << "Settings file" << path << "cannot be saved -" << reason
                              << (QFileInfo::exists(path) ? "- nothing will be stored; the file as it was is kept"
