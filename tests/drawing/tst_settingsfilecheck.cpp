@@ -46,6 +46,7 @@ private slots:
     void failedSaveKeepsFileAndSaysOnce();
     void startCheckOnFullDiskLeavesFile();
     void saveNeverGrowsPastTheLimit();
+    void chosenFileRefusedIsNotReplaced();
 };
 
 namespace {
@@ -574,6 +575,26 @@ void TestSettingsFileCheck::saveNeverGrowsPastTheLimit()
     QCOMPARE(readAll(path), content);
     QCOMPARE(warnings.containing(path).size(), 1);
     QVERIFY(!QFile::exists(path + ".damaged"));
+}
+
+void TestSettingsFileCheck::chosenFileRefusedIsNotReplaced()
+{
+    // A file the user chose stays where it is; the session's keys alone
+    // replaced it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chosen.ini");
+    const QByteArray content = longSectionOverManyKeys(16384, 2000);
+    QVERIFY(write(path, content));
+    LoggedWarnings warnings;
+    {
+        vx::ProgramSettings settings(path);
+        QVERIFY(settings.allKeys().isEmpty());
+        settings.setValue("ImageStitchingSettings/setSaveLog", true);
+        QCOMPARE(settings.saveFailure(), QString("it was not read, so it is not replaced"));
+    }
+    QCOMPARE(readAll(path), content);
+    QVERIFY(!QFile::exists(path + ".damaged"));
+    QCOMPARE(warnings.containing(path + " not read - its keys are too long for its size").size(), 1);
 }
 
 VX_REGISTER_TEST(TestSettingsFileCheck)
