@@ -24,34 +24,55 @@ QString fileNameOf(const QIODevice &device)
     return file ? file->fileName() : QString("settings");
 }
 
+// What follows is never destroyed: settings are saved at process exit too,
+// by singletons destroyed after main returned.
 QMutex &filesMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
 // Files the reader refused whole and that stay where they are: the session's
 // keys alone must not replace them.
 QSet<QString> &refusedFiles()
 {
-    static QSet<QString> files;
-    return files;
+    static auto *files = new QSet<QString>;
+    return *files;
 }
 
 // The files whose failure was said this run: once each.
 bool firstTimeSaid(const QString &path)
 {
-    static QSet<QString> said;
+    static auto *said = new QSet<QString>;
     QMutexLocker lock(&filesMutex());
-    if (said.contains(path))
+    if (said->contains(path))
         return false;
-    said.insert(path);
+    said->insert(path);
     return true;
 }
 
-// Why the last write of a file on this thread failed in the write function;
-// no entry after one that succeeded. Qt writes on the thread that syncs.
-thread_local QHash<QString, QString> t_writeFailures;
+// Why the last write of each file failed in the write function; no entry
+// after one that succeeded.
+QHash<QString, QString> &writeFailures()
+{
+    static auto *failures = new QHash<QString, QString>;
+    return *failures;
+}
+
+void setWriteFailure(const QString &path, const QString &failure)
+{
+    QMutexLocker lock(&filesMutex());
+    if (failure.isEmpty())
+        writeFailures().remove(path);
+    else
+        writeFailures().insert(path, failure);
+}
+
+QString writeFailureOf(const QString &path)
+{
+    QMutexLocker lock(&filesMutex());
+    return writeFailures().value(path);
+}
 
 bool readSettings(QIODevice &device, QSettings::SettingsMap &map, bool programFile)
 {
@@ -112,10 +133,7 @@ QString writeFailure(QIODevice &device, const QSettings::SettingsMap &map, const
 bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const QString failure = writeFailure(device, map, vx::settingsText(map));
-    if (failure.isEmpty())
-        t_writeFailures.remove(fileNameOf(device));
-    else
-        t_writeFailures.insert(fileNameOf(device), failure);
+    setWriteFailure(fileNameOf(device), failure);
     return failure.isEmpty();
 }
 
@@ -170,12 +188,12 @@ ProgramSettings::~ProgramSettings() { saveFailure(); }
 QString ProgramSettings::saveFailure()
 {
     const QString path = fileName();
-    t_writeFailures.remove(path);
+    setWriteFailure(path, QString());
     sync();
-    QString reason = t_writeFailures.value(path);
-    // An unreadable file was said at the start; Qt does not write it either.
-    if (reason.isEmpty() && status() == QSettings::AccessError && m_statusAtStart != QSettings::AccessError)
-        reason = whyNotWritable(path);
+    QString reason = writeFailureOf(path);
+    // Qt writes no file it could not read; that was said at the start.
+    if (reason.isEmpty() && status() == QSettings::AccessError)
+        reason = m_statusAtStart == QSettings::AccessError ? whyNotReadable(path) : whyNotWritable(path);
     if (!reason.isEmpty() && firstTimeSaid(path))
         qWarning().noquote() << "Settings file" << path << "cannot be saved -" << reason
                              << (QFileInfo::exists(path) ? "- nothing will be stored; the file as it was is kept"

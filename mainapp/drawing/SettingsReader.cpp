@@ -195,14 +195,24 @@ QVariant streamed(QDataStream &in)
 
 bool fitsInt(qint64 value) { return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max(); }
 
-// QRect keeps its corners and computes its width and height from them, and
-// QLine its run: values whose sums do not fit an int are refused, since Qt
-// computes them in int.
+// Qt computes in int, one step at a time: QRect(x, y, w, h) keeps
+// (x + w) - 1 as its far corner, width() gives back (x2 - x1) + 1, QLine's
+// run is x2 - x1. A value with a step beyond int is refused.
+bool rectFits(qint64 x, qint64 y, qint64 w, qint64 h)
+{
+    const auto side = [](qint64 from, qint64 length) {
+        return fitsInt(length) && fitsInt(from + length) && fitsInt(from + length - 1) && fitsInt(length - 1);
+    };
+    return side(x, w) && side(y, h);
+}
+
 QVariant streamedRect(QDataStream &in)
 {
     qint32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     in >> x1 >> y1 >> x2 >> y2;
-    if (!fitsInt(qint64(x2) - x1 + 1) || !fitsInt(qint64(y2) - y1 + 1))
+    // Written again as @Rect(x y w h), so it must read back as one.
+    if (!fitsInt(qint64(x2) - x1) || !fitsInt(qint64(y2) - y1) ||
+        !rectFits(x1, y1, qint64(x2) - x1 + 1, qint64(y2) - y1 + 1))
         return {};
     return QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
@@ -317,9 +327,8 @@ std::optional<QVariant> itemValue(const QString &item)
     if (kind == QLatin1String("Invalid") && inner.isEmpty())
         return QVariant();
     if (kind == QLatin1String("Rect")) {
-        // QRect(x, y, w, h) computes its far corner as x + w - 1.
         const auto n = numbers(inner, 4);
-        if (!n || !fitsInt(qint64(n->at(0)) + n->at(2) - 1) || !fitsInt(qint64(n->at(1)) + n->at(3) - 1))
+        if (!n || !rectFits(n->at(0), n->at(1), n->at(2), n->at(3)))
             return std::nullopt;
         return QRect(n->at(0), n->at(1), n->at(2), n->at(3));
     }

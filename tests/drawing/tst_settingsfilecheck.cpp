@@ -46,6 +46,7 @@ private slots:
     void failedSaveKeepsFileAndSaysOnce();
     void startCheckOnFullDiskLeavesFile();
     void saveNeverGrowsPastTheLimit();
+    void chosenFileRefusedIsNotReplaced();
 };
 
 namespace {
@@ -249,6 +250,8 @@ void TestSettingsFileCheck::hostileFiles_data()
     QTest::newRow("rect corner beyond int") << QByteArray("bad=@Rect(2147483647 4 6 1)") << "bad";
     QTest::newRow("rect corner below int") << QByteArray("bad=@Rect(-2147483648 0 0 1)") << "bad";
     QTest::newRow("rect height beyond int") << QByteArray("bad=@Rect(0 2000000000 1 200000000)") << "bad";
+    QTest::newRow("rect corner past int on the way") << QByteArray("bad=@Rect(2147483640 0 8 1)") << "bad";
+    QTest::newRow("rect width past int on the way back") << QByteArray("bad=@Rect(5 0 -2147483648 1)") << "bad";
     QTest::newRow("serialised rect wider than int")
         << QByteArray(R"(bad=@Variant(\0\0\0\x13\x80\0\0\0\0\0\0\0\x7f\xff\xff\xff\0\0\0\0))") << "bad";
     QTest::newRow("serialised line longer than int")
@@ -399,7 +402,7 @@ void TestSettingsFileCheck::handEditedTextReadsAsQtReadsIt_data()
     QTest::newRow("escaped section and key") << QByteArray("[a%20b]\nc%3Dd=1\nx\\y=2\n");
     QTest::newRow("typed forms") << QByteArray("r=@Rect(1 2 3 4)\ns=@Size(5 6)\np=@Point(7 8)\ni=@Invalid()\n");
     QTest::newRow("extreme corners that fit")
-        << QByteArray("r=@Rect(2147483640 -2147483648 8 1)\nq=@Rect(-5 -7 0 0)\np=@Point(-2147483648 2147483647)\n");
+        << QByteArray("r=@Rect(2147483639 -2147483648 8 1)\nq=@Rect(-5 -7 0 0)\np=@Point(-2147483648 2147483647)\n");
     // Qt skips the mark, and reads the text's bytes as UTF-8 then.
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbf[Teil]\na=1\nname=M\xc3\xbcnchen, \xe2\x82\xac\n");
 }
@@ -486,19 +489,23 @@ void TestSettingsFileCheck::failedSaveKeepsFileAndSaysOnce()
         QVERIFY(write(folder, "in the way"));
     }
 
+    // Checked after the limit is lifted: a failed check's report must reach its log.
     LoggedWarnings warnings;
+    bool limited = false;
+    QString failure;
     {
         writefaults::FileSizeLimit limit(4096);
-        QVERIFY(limit.isActive());
-        vx::ProgramSettings settings(vx::kOrganisation, application);
-        settings.setValue("lastViewLayoutWindowState", QByteArray(8000, '\x5a'));
-        QCOMPARE(settings.saveFailure(), reason);
-    }
-    {
-        writefaults::FileSizeLimit limit(4096);
+        limited = limit.isActive();
+        {
+            vx::ProgramSettings settings(vx::kOrganisation, application);
+            settings.setValue("lastViewLayoutWindowState", QByteArray(8000, '\x5a'));
+            failure = settings.saveFailure();
+        }
         vx::ProgramSettings settings(vx::kOrganisation, application);
         settings.setValue("rulerSettings/1/ruler", false);
     }
+    QVERIFY(limited);
+    QCOMPARE(failure, reason);
     if (fault == "no space") {
         QCOMPARE(readAll(path), earlier);
         QCOMPARE(QDir(folder).entryList({application + "*"}, QDir::Files | QDir::Hidden), QStringList(application + ".conf"));
@@ -519,11 +526,15 @@ void TestSettingsFileCheck::startCheckOnFullDiskLeavesFile()
                                 "\nlastViewLayoutGeometry=@ByteArray(" + QByteArray(400, 'g') + ")\n";
     QVERIFY(write(programFile(), original));
     LoggedWarnings warnings;
+    bool limited = false;
+    QStringList dropped;
     {
         writefaults::FileSizeLimit limit;
-        QVERIFY(limit.isActive());
-        QCOMPARE(vx::dropUnsafeSerialisedSettings(programFile()), QStringList());
+        limited = limit.isActive();
+        dropped = vx::dropUnsafeSerialisedSettings(programFile());
     }
+    QVERIFY(limited);
+    QCOMPARE(dropped, QStringList());
     // Left as it was, with nothing beside it, and said so.
     QCOMPARE(readAll(programFile()), original);
     QCOMPARE(QDir(configFolder() + '/' + vx::kOrganisation).entryList(QDir::Files | QDir::Hidden), QStringList("Velorix.conf"));
@@ -564,6 +575,26 @@ void TestSettingsFileCheck::saveNeverGrowsPastTheLimit()
     QCOMPARE(readAll(path), content);
     QCOMPARE(warnings.containing(path).size(), 1);
     QVERIFY(!QFile::exists(path + ".damaged"));
+}
+
+void TestSettingsFileCheck::chosenFileRefusedIsNotReplaced()
+{
+    // A file the user chose stays where it is; the session's keys alone
+    // replaced it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chosen.ini");
+    const QByteArray content = longSectionOverManyKeys(16384, 2000);
+    QVERIFY(write(path, content));
+    LoggedWarnings warnings;
+    {
+        vx::ProgramSettings settings(path);
+        QVERIFY(settings.allKeys().isEmpty());
+        settings.setValue("ImageStitchingSettings/setSaveLog", true);
+        QCOMPARE(settings.saveFailure(), QString("it was not read, so it is not replaced"));
+    }
+    QCOMPARE(readAll(path), content);
+    QVERIFY(!QFile::exists(path + ".damaged"));
+    QCOMPARE(warnings.containing(path + " not read - its keys are too long for its size").size(), 1);
 }
 
 VX_REGISTER_TEST(TestSettingsFileCheck)

@@ -721,7 +721,7 @@ void writeSettingsFiles(const QString &folder)
               "bad=@Variant(\\0\\0\\0\\x9" + QByteArray(40000, 'x') + ")\n" + longSection('c', 4000, 100));
     writeFile(folder + "/corners-of-int.conf",
               "a=@Rect(2147483647 4 6 1)\nb=@Rect(-2147483648 0 0 1)\nc=@Rect(2147483640 -2147483648 8 1)\n"
-              "d=@Size(2147483647 -2147483648)\ne=@Point(-2147483648 2147483647)\n"
+              "d=@Size(2147483647 -2147483648)\ne=@Point(-2147483648 2147483647)\ni=@Rect(2147483639 -2147483648 8 1)\n"
               "f=@Variant(\\0\\0\\0\\x13\\x80\\0\\0\\0\\0\\0\\0\\0\\x7f\\xff\\xff\\xff\\0\\0\\0\\0)\n"
               "g=@Variant(\\0\\0\\0\\x17\\x80\\0\\0\\0\\0\\0\\0\\0\\x7f\\xff\\xff\\xff\\0\\0\\0\\0)\n"
               "h=@Variant(\\0\\0\\0\\x13\\x80\\0\\0\\0\\0\\0\\0\\0\\xff\\xff\\xff\\xfe\\0\\0\\0\\0)\n");

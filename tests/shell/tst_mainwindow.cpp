@@ -1297,12 +1297,14 @@ void TestMainWindow::exitOnFullDiskKeepsSettings()
     QVERIFY(content.size() > 600);
 
     m_dialogs->buttons << QMessageBox::Yes << QMessageBox::Ok;
+    bool limited = false;
     {
         // Room for Qt's lock file, not for the settings.
         writefaults::FileSizeLimit limit(256);
-        QVERIFY(limit.isActive());
+        limited = limit.isActive();
         session.window()->findChild<QAction *>("actionExit")->trigger();
     }
+    QVERIFY(limited);
     QCOMPARE(m_dialogs->calls.last().kind, QString("warning"));
     QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Exit"));
     QCOMPARE(m_dialogs->calls.last().text, QString("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
