@@ -8,11 +8,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <opencv2/aruco.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "AllocationFaults.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
 #include "drawing/EventPump.h"
@@ -626,6 +628,55 @@ private slots:
         QCOMPARE(lastMessage(), QString("Image stitching failed: there is not enough memory."));
         QCOMPARE(m_model->getProgressCount(), 0);
         QVERIFY(!m_worker->getStitchedImage().empty());
+    }
+
+    // Memory running out for the heat map's colour maps alone: the picture
+    // stands, and the end message says that there is no heat map and why.
+    void colourMapsOutOfMemory()
+    {
+        std::atomic<int> canvases{0};
+        {
+            const allocationfaults::FailingAllocation allocation([&canvases](double bytes, int type) {
+                // The first is the run's canvas; the later ones, the colour maps'.
+                return type == CV_8UC3 && bytes == 3.0 * kBoardSize.area() && ++canvases > 1;
+            });
+            m_worker->runImageStitching();
+        }
+        const QString message = lastMessage();
+        QVERIFY2(QRegularExpression("^Image stitching completed in: \\S+ s - the heat map could not be made: there "
+                                    "is not enough memory\\.$")
+                     .match(message)
+                     .hasMatch(),
+                 qPrintable(message));
+        QVERIFY(m_model->getWeightsColorMapImage().empty());
+        QCOMPARE(m_worker->getWeightsColorMapProblem(), QString("there is not enough memory."));
+        QVERIFY(!m_worker->getStitchedImage().empty());
+
+        // The next run that makes them has no problem left over.
+        m_worker->runImageStitching();
+        QVERIFY2(lastMessage().startsWith("Image stitching completed in:") && !lastMessage().contains("heat map"),
+                 qPrintable(lastMessage()));
+        QVERIFY(m_worker->getWeightsColorMapProblem().isEmpty());
+        QVERIFY(!m_model->getWeightsColorMapImage().empty());
+    }
+
+    // A board of 3e38 px on the canvas: its markers, scaled to the canvas,
+    // are far below a pixel and every fit to them is degenerate. No frame is
+    // placed, and the run does not say it completed.
+    void boardFarLargerThanTheCanvas()
+    {
+        const ModelArucoMarkerTemplate &grid = m_board.record;
+        m_model->setTemplateList({ModelArucoMarkerTemplate("vast", 3e38f, 3e38f, float(kSide),
+                                                           grid.getArucoMarkerPositions(), QString(), 0, 1.0,
+                                                           float(kBoardSize.width), float(kBoardSize.height))});
+        QList<int> progress;
+        const rx::Subscription s =
+            m_model->getObservableProgressCount().subscribe([&](const int &p) { progress << p; });
+        m_worker->runImageStitching();
+        s.unsubscribe();
+        QCOMPARE(lastMessage(), QString("Image stitching failed: no frame could be placed on the stitched image."));
+        QVERIFY(!progress.contains(100));
+        QVERIFY(m_worker->getCoveredArea().empty());
     }
 
     // The coverage belongs to the canvas it was taken from: a later run that
