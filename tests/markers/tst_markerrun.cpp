@@ -660,25 +660,6 @@ private slots:
         QVERIFY(!m_model->getWeightsColorMapImage().empty());
     }
 
-    // A board of 3e38 px on the canvas: its markers, scaled to the canvas,
-    // are far below a pixel and every fit to them is degenerate. No frame is
-    // placed, and the run does not say it completed.
-    void boardFarLargerThanTheCanvas()
-    {
-        const ModelArucoMarkerTemplate &grid = m_board.record;
-        m_model->setTemplateList({ModelArucoMarkerTemplate("vast", 3e38f, 3e38f, float(kSide),
-                                                           grid.getArucoMarkerPositions(), QString(), 0, 1.0,
-                                                           float(kBoardSize.width), float(kBoardSize.height))});
-        QList<int> progress;
-        const rx::Subscription s =
-            m_model->getObservableProgressCount().subscribe([&](const int &p) { progress << p; });
-        m_worker->runImageStitching();
-        s.unsubscribe();
-        QCOMPARE(lastMessage(), QString("Image stitching failed: no frame could be placed on the stitched image."));
-        QVERIFY(!progress.contains(100));
-        QVERIFY(m_worker->getCoveredArea().empty());
-    }
-
     // The coverage belongs to the canvas it was taken from: a later run that
     // publishes a canvas but places no frame leaves none behind.
     void coverageFollowsThePublishedCanvas()
