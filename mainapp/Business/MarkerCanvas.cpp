@@ -33,10 +33,28 @@ cv::Mat createMarkerWeightMask(int width, int height)
     return mask;
 }
 
+namespace {
+
+// transformPoint in double precision throughout.
+cv::Point2d mapExactly(const std::vector<double> &h, double x, double y)
+{
+    double w = h[6] * x + h[7] * y + h[8];
+    if (w == 0.0)
+        w = 1.0;
+    return {(h[0] * x + h[1] * y + h[2]) / w, (h[3] * x + h[4] * y + h[5]) / w};
+}
+
+// A frame pixel is taken by cutting its position: a transform whose inverse
+// brings a point back further than this does not hold the frame's geometry.
+constexpr double kRoundTripTolerance = 0.5;
+
+} // namespace
+
 MarkerWarpBox markerWarpBox(int frameWidth, int frameHeight, const std::vector<double> &frameToCanvas, int a,
                             const cv::Size &canvasSize)
 {
     MarkerWarpBox box;
+    box.degenerate = true;
     if (frameToCanvas.size() != 9)
         return box;
     const int cx = frameWidth / 2;
@@ -45,17 +63,26 @@ MarkerWarpBox markerWarpBox(int frameWidth, int frameHeight, const std::vector<d
                                     {float(cx - a), float(cy + a)},
                                     {float(cx + a), float(cy - a)},
                                     {float(cx + a), float(cy + a)}};
+    // A nearly singular fit (markers scaled to far below a pixel, say) has
+    // a finite inverse that takes the whole canvas from one frame pixel:
+    // the window must come back where it was.
+    const std::vector<double> canvasToFrame = invertHomography(frameToCanvas);
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (const cv::Point2f &corner : corners) {
         const cv::Point2f p = transformPoint(frameToCanvas, corner);
         // Nothing may be cast to int from a non-finite value.
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return box;
+        const cv::Point2d exact = mapExactly(frameToCanvas, corner.x, corner.y);
+        const cv::Point2d back = mapExactly(canvasToFrame, exact.x, exact.y);
+        if (!(std::hypot(back.x - corner.x, back.y - corner.y) <= kRoundTripTolerance))
+            return box;
         minX = std::min(minX, double(p.x));
         maxX = std::max(maxX, double(p.x));
         minY = std::min(minY, double(p.y));
         maxY = std::max(maxY, double(p.y));
     }
+    box.degenerate = false;
     // Cut toward zero, then limit to the canvas: rows and columns outside it
     // could change nothing, and a near-degenerate transform could make the
     // box larger than any int.

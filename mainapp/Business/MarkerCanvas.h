@@ -17,14 +17,16 @@ cv::Mat createMarkerWeightMask(int width, int height);
 
 // Canvas rows [minY, maxY) and columns [minX, maxX) that the frame's central
 // window (half-size a) covers under the transform, already limited to the
-// canvas. Not valid when a mapped corner is not finite (a degenerate
-// transform) or the box misses the canvas.
+// canvas. Not valid when the transform is degenerate (a mapped corner not
+// finite, or the inverse not bringing the window's corners back within half
+// a pixel) or the box misses the canvas.
 struct MarkerWarpBox {
     int minX = 0;
     int maxX = 0;
     int minY = 0;
     int maxY = 0;
     bool valid = false;
+    bool degenerate = false;
 };
 MarkerWarpBox markerWarpBox(int frameWidth, int frameHeight, const std::vector<double> &frameToCanvas, int a,
                             const cv::Size &canvasSize);

@@ -156,7 +156,11 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
     const float width = sizeField(size, _XPLATSTR("width"));
     const float horizontal = sizeField(padding, _XPLATSTR("horizontal"));
     const float vertical = sizeField(padding, _XPLATSTR("vertical"));
-    const int unit = board.at(_XPLATSTR("scale-factor-unit")).as_integer();
+    // As a number first: read as an int, 4294967297 and 2.7 would pass as
+    // units 1 and 2.
+    const double unitNumber = board.at(_XPLATSTR("scale-factor-unit")).as_double();
+    const bool unitUsable = unitNumber >= 0.0 && unitNumber < kUnitCount && std::floor(unitNumber) == unitNumber;
+    const int unit = unitUsable ? static_cast<int>(unitNumber) : 0;
     const double scaleFactor = board.at(_XPLATSTR("scale-factor")).as_double();
 
     const float boardWidth = width - 2 * horizontal;
@@ -181,7 +185,18 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
              outputHeight > kLargestOutputSize)
         reason = QCoreApplication::translate("daoBack4App", "its output size is not between 1 and %1")
                      .arg(ModelArucoMarkerTemplate::kLargestCanvasSide);
-    else if (unit < 0 || unit >= kUnitCount || !(std::isfinite(scaleFactor) && scaleFactor > 0.0))
+    else if (double(static_cast<int>(markerSize)) *
+                 std::min(double(outputWidth) / double(boardWidth), double(outputHeight) / double(boardHeight)) <
+             1.0)
+        // A board far larger than its output (1e30 px, say) shrinks every
+        // marker to nothing: no frame could be fitted to it.
+        reason = QCoreApplication::translate("daoBack4App", "its markers would be smaller than a pixel in the output "
+                                                            "image");
+    else if (!unitUsable)
+        reason = QCoreApplication::translate("daoBack4App", "scale factor unit %1 is not a whole number from 0 to %2")
+                     .arg(QString::number(unitNumber, 'g', 15))
+                     .arg(kUnitCount - 1);
+    else if (!(std::isfinite(scaleFactor) && scaleFactor > 0.0))
         reason = QCoreApplication::translate("daoBack4App", "its scale factor or unit is not usable");
     else if (!badId.isEmpty())
         reason = QCoreApplication::translate("daoBack4App", "marker id %1 is not a whole number from 0 to %2")

@@ -226,6 +226,17 @@ private slots:
         QTest::newRow("infinite shift") << Homography{1, 0, INFINITY, 0, 1, 0, 0, 0, 1} << 260;
         QTest::newRow("box wholly outside the canvas") << Homography{1, 0, 5000, 0, 1, 0, 0, 0, 1} << 260;
         QTest::newRow("box past int") << Homography{1e30, 0, 0, 0, 1e30, 0, 0, 0, 1} << 260;
+        // A board of 3e38 px on a 2000 px canvas: its markers, side 5000,
+        // shrink to 3e-32 px. The fit is finite, but its inverse takes the
+        // whole canvas from one frame pixel.
+        const double scale = 2000.0 / 3e38;
+        std::vector<cv::Point2f> board;
+        for (const cv::Point2f &p : {cv::Point2f(10, 20), {9000, 20}, {10, 9000}, {9000, 9000}})
+            for (const cv::Point2f &d : {cv::Point2f(0, 0), {5000, 0}, {5000, 5000}, {0, 5000}})
+                board.emplace_back(float(scale * (p.x + d.x)), float(scale * (p.y + d.y)));
+        QTest::newRow("fit to markers far below a pixel")
+            << estimateRobustBoardTransform(markerCorners({{128, 87}, {408, 84}, {119, 377}, {404, 343}}), board, 4)
+            << 260;
     }
 
     // Nothing written, and at once: no row task for a box that the cast of

@@ -257,18 +257,29 @@ private slots:
         QCOMPARE(message, "Template \"B\" was left out: " + reason);
     }
 
-    // A name with line breaks is named on one line.
+    void leftOutNameOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("line breaks") << "B\nTemplate \"X\" was left out: fake\r\n"
+                                     << "B Template \"X\" was left out: fake";
+        QTest::newRow("direction override and zero-width space") << "B\u202Efdp.exe\u200B" << "Bfdp.exe";
+    }
+
+    // A name with line breaks is named on one line; invisible format
+    // characters, which would reorder the rest of the message, are dropped.
     void leftOutNameOnOneLine()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, named);
         QJsonObject bad = with(board("B"), {"templateObject", "scale-factor"}, QJsonValue(0));
-        bad.insert("name", "B\nTemplate \"X\" was left out: fake\r\n");
+        bad.insert("name", name);
         m_stub.setReply(kPath, StubReply::json(200, results({board("A"), bad})));
         int status = 0, code = 888;
         QString message;
         daoBack4App::instance()->getArucoMarkerTemplates("t", status, code, message);
         QVERIFY2(!message.contains('\n') && !message.contains('\r'), qPrintable(message));
-        QVERIFY2(message.startsWith("Template \"B Template \"X\" was left out: fake\" was left out: "),
-                 qPrintable(message));
+        QVERIFY2(message.startsWith("Template \"" + named + "\" was left out: "), qPrintable(message));
     }
 
     // Numbers that would reach allocations and indexes unchecked leave that
@@ -277,24 +288,29 @@ private slots:
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QJsonValue>("value");
+        // Checked when given.
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("zero width") << QStringList{"templateObject", "size", "width"} << QJsonValue(0);
+        QTest::newRow("zero width") << QStringList{"templateObject", "size", "width"} << QJsonValue(0) << QString();
         QTest::newRow("padding eats the board") << QStringList{"templateObject", "padding", "vertical"}
-                                                << QJsonValue(400);
+                                                << QJsonValue(400) << QString();
         QTest::newRow("negative marker size") << QStringList{"templateObject", "aruco-markers", "size-in-px"}
-                                              << QJsonValue(-5);
+                                              << QJsonValue(-5) << QString();
         QTest::newRow("huge output") << QStringList{"templateObject", "output-image"}
-                                     << QJsonValue(QJsonObject{{"width", 1e9}, {"height", 100}});
+                                     << QJsonValue(QJsonObject{{"width", 1e9}, {"height", 100}}) << QString();
         QTest::newRow("output larger than a canvas") << QStringList{"templateObject", "output-image"}
-                                                     << QJsonValue(QJsonObject{{"width", 100000}, {"height", 100000}});
-        QTest::newRow("unknown unit") << QStringList{"templateObject", "scale-factor-unit"} << QJsonValue(7);
-        QTest::newRow("zero scale factor") << QStringList{"templateObject", "scale-factor"} << QJsonValue(0);
+                                                     << QJsonValue(QJsonObject{{"width", 100000}, {"height", 100000}})
+                                                     << QString();
+        QTest::newRow("unknown unit") << QStringList{"templateObject", "scale-factor-unit"} << QJsonValue(7)
+                                      << "scale factor unit 7 is not a whole number from 0 to 4";
+        QTest::newRow("zero scale factor") << QStringList{"templateObject", "scale-factor"} << QJsonValue(0)
+                                           << QString();
         QTest::newRow("position with one number")
             << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
-            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{10}}}});
+            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{10}}}}) << QString();
         QTest::newRow("position beyond int")
             << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
-            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{1e300, 5}}}});
+            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{1e300, 5}}}}) << QString();
         // Board and markers scaled alike, so only the side is out of reach.
         QTest::newRow("marker side beyond int")
             << QStringList{"templateObject"}
@@ -306,18 +322,42 @@ private slots:
                    {"size", QJsonObject{{"height", 1e30}, {"width", 1e30}}},
                    {"scale-factor-unit", 1},
                    {"scale-factor", 0.5},
-                   {"output-image", QJsonObject{{"width", 1000}, {"height", 1000}}}});
+                   {"output-image", QJsonObject{{"width", 1000}, {"height", 1000}}}}) << QString();
         QTest::newRow("no markers") << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
-                                    << QJsonValue(QJsonArray{});
+                                    << QJsonValue(QJsonArray{}) << QString();
         QTest::newRow("marker outside the board")
             << QStringList{"templateObject", "aruco-markers", "aruco-ids"}
-            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{880, 20}}}});
+            << QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{880, 20}}}}) << QString();
+        // Read as an int, these were units 1 and 2.
+        QTest::newRow("unit past int") << QStringList{"templateObject", "scale-factor-unit"}
+                                       << QJsonValue(4294967297.0)
+                                       << "scale factor unit 4294967297 is not a whole number from 0 to 4";
+        QTest::newRow("fractional unit") << QStringList{"templateObject", "scale-factor-unit"} << QJsonValue(2.7)
+                                         << "scale factor unit 2.7 is not a whole number from 0 to 4";
+        // Every frame fitted to markers of 1e-35 px painted the whole canvas.
+        QTest::newRow("board of 3e38 px")
+            << QStringList{"templateObject"}
+            << QJsonValue(QJsonObject{
+                   {"aruco-markers",
+                    QJsonObject{{"size-in-px", 5000},
+                                {"aruco-ids", QJsonArray{QJsonObject{{"id", 1}, {"positions", QJsonArray{10, 20}}},
+                                                         QJsonObject{{"id", 2}, {"positions", QJsonArray{9000, 20}}}}}}},
+                   {"padding", QJsonObject{{"horizontal", 0}, {"vertical", 0}}},
+                   {"size", QJsonObject{{"height", 3e38}, {"width", 3e38}}},
+                   {"scale-factor-unit", 1},
+                   {"scale-factor", 0.5},
+                   {"output-image", QJsonObject{{"width", 2000}, {"height", 2000}}}})
+            << "its markers would be smaller than a pixel in the output image";
+        QTest::newRow("markers below a pixel in the output")
+            << QStringList{"templateObject", "output-image"} << QJsonValue(QJsonObject{{"width", 20}, {"height", 14}})
+            << "its markers would be smaller than a pixel in the output image";
     }
 
     void unusableNumbersLeaveTemplateOut()
     {
         QFETCH(QStringList, keys);
         QFETCH(QJsonValue, value);
+        QFETCH(QString, reason);
 
         m_stub.setReply(kPath, StubReply::json(200, results({board("A"), with(board("B"), keys, value), board("C")})));
         int status = 0, code = 888;
@@ -327,6 +367,8 @@ private slots:
         QCOMPARE(templates[0].getName(), QStringLiteral("A"));
         QCOMPARE(templates[1].getName(), QStringLiteral("C"));
         QVERIFY2(message.startsWith(QStringLiteral("Template \"B\" was left out: ")), qPrintable(message));
+        if (!reason.isEmpty())
+            QCOMPARE(message, "Template \"B\" was left out: " + reason);
         QCOMPARE(code, 888);
     }
 

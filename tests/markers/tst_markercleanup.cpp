@@ -7,8 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <opencv2/imgcodecs.hpp>
 
+#include "AllocationFaults.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
 #include "WriteFaults.h"
@@ -22,6 +24,7 @@ int painted(const cv::Mat &image, const cv::Scalar &colour)
     cv::inRange(image, colour, colour, hit);
     return cv::countNonZero(hit);
 }
+
 } // namespace
 
 class TestMarkerCleanup : public QObject {
@@ -47,6 +50,8 @@ private slots:
     void generateGCode();
     void diskFaultsAreShown_data();
     void diskFaultsAreShown();
+    void memoryRunningOutInACleanUpStep_data();
+    void memoryRunningOutInACleanUpStep();
 };
 
 void TestMarkerCleanup::backgroundMask_data()
@@ -359,6 +364,82 @@ void TestMarkerCleanup::diskFaultsAreShown()
         QVERIFY2(fault == "/proc/board" ? !QFile::exists(file) : writefaults::leftAsItWas(fault, file, &problem),
                  qPrintable(file + ": " + problem));
     }
+}
+
+void TestMarkerCleanup::memoryRunningOutInACleanUpStep_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("whiteBackground");
+    QTest::addColumn<QStringList>("steps");
+    const QString mask = "Finding the unscanned areas";
+    const QString white = "Setting the unscanned areas to white";
+    const QString markers = "Removing the position markers";
+    const QString details = "Removing the template details";
+    const QString heal = "Healing the unscanned and removed areas";
+    QTest::newRow("Save Image, white background") << "Save Image" << true
+                                                 << QStringList{mask, white, markers, details, heal};
+    QTest::newRow("Save Image, black background") << "Save Image" << false
+                                                 << QStringList{mask, markers, details, heal};
+    QTest::newRow("Generate GCode") << "Generate GCode" << false << QStringList{mask, white, markers, details};
+}
+
+// Memory running out in any step of the clean-up (each picture-sized
+// allocation failing in turn, until the command gets through): a warning
+// names the step and the reason and says that nothing was written; no step
+// is skipped silently.
+void TestMarkerCleanup::memoryRunningOutInACleanUpStep()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, whiteBackground);
+    QFETCH(QStringList, steps);
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("b", "i", 200, 200)};
+    ControllerArucoMarkerIS *c = rig.create();
+    cv::Mat board(200, 200, CV_8UC3, cv::Scalar::all(255));
+    board(cv::Rect(60, 80, 100, 60)).setTo(cv::Scalar::all(0));
+    board(cv::Rect(5, 5, 40, 40)).setTo(cv::Scalar::all(0));
+    board(cv::Rect(0, 170, 200, 30)).setTo(cv::Scalar::all(0)); // never covered
+    cv::Mat map = cv::Mat::zeros(200, 200, CV_8UC3);
+    map(cv::Rect(0, 0, 200, 170)).setTo(cv::Scalar::all(90));
+    c->setStitchedImage(board);
+    c->setWeightsBNWColorMapImage(map);
+    c->setChangeSavedImageBGColor(whiteBackground);
+    c->setIsRemoveArucoMarkers(true);
+    c->setIsRemoveTemplateDetails(true);
+    c->setIsHealAndRemoveTemplateDetails(true);
+    const bool saving = command == "Save Image";
+    const QString file = rig.work.filePath(saving ? "board.png" : "board.gcode");
+    c->setStitchedImageSaveNameNPath(file);
+    const QString notDone = saving ? "The stitched image was not saved." : "The G-code was not generated.";
+    const QRegularExpression stepFailed("^(.+) failed: there is not enough memory\\.\n" +
+                                        QRegularExpression::escape(notDone) + "$");
+
+    QStringList failedSteps;
+    bool done = false;
+    // Every matrix of the picture's size or more (one channel) counts.
+    for (int failing = 1; failing < 100 && !done; ++failing) {
+        rig.dialogs.calls.clear();
+        if (!saving)
+            rig.dialogs.fileNames << file;
+        {
+            std::atomic<int> large{0};
+            const allocationfaults::FailingAllocation allocation(
+                [&large, failing](double bytes, int) { return bytes >= 200 * 200 && ++large == failing; });
+            done = saving ? c->writeStitchedImage() : c->generateGCode();
+        }
+        if (done)
+            break;
+        QVERIFY2(rig.dialogs.count("warning") == 1, qPrintable(QString("allocation %1").arg(failing)));
+        const auto warning = rig.dialogs.calls.last();
+        QCOMPARE(warning.title, saving ? QString("Save Stitched Image") : QString("Save Gcode File"));
+        QVERIFY2(!QFile::exists(file), qPrintable(warning.text));
+        const QRegularExpressionMatch match = stepFailed.match(warning.text);
+        if (match.hasMatch() && !failedSteps.contains(match.captured(1)))
+            failedSteps << match.captured(1);
+    }
+    QVERIFY(done);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(failedSteps, steps);
 }
 
 VX_REGISTER_TEST(TestMarkerCleanup)

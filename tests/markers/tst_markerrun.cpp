@@ -8,11 +8,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <opencv2/aruco.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "AllocationFaults.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
 #include "drawing/EventPump.h"
@@ -626,6 +628,36 @@ private slots:
         QCOMPARE(lastMessage(), QString("Image stitching failed: there is not enough memory."));
         QCOMPARE(m_model->getProgressCount(), 0);
         QVERIFY(!m_worker->getStitchedImage().empty());
+    }
+
+    // Memory running out for the heat map's colour maps alone: the picture
+    // stands, and the end message says that there is no heat map and why.
+    void colourMapsOutOfMemory()
+    {
+        std::atomic<int> canvases{0};
+        {
+            const allocationfaults::FailingAllocation allocation([&canvases](double bytes, int type) {
+                // The first is the run's canvas; the later ones, the colour maps'.
+                return type == CV_8UC3 && bytes == 3.0 * kBoardSize.area() && ++canvases > 1;
+            });
+            m_worker->runImageStitching();
+        }
+        const QString message = lastMessage();
+        QVERIFY2(QRegularExpression("^Image stitching completed in: \\S+ s - the heat map could not be made: there "
+                                    "is not enough memory\\.$")
+                     .match(message)
+                     .hasMatch(),
+                 qPrintable(message));
+        QVERIFY(m_model->getWeightsColorMapImage().empty());
+        QCOMPARE(m_worker->getWeightsColorMapProblem(), QString("there is not enough memory."));
+        QVERIFY(!m_worker->getStitchedImage().empty());
+
+        // The next run that makes them has no problem left over.
+        m_worker->runImageStitching();
+        QVERIFY2(lastMessage().startsWith("Image stitching completed in:") && !lastMessage().contains("heat map"),
+                 qPrintable(lastMessage()));
+        QVERIFY(m_worker->getWeightsColorMapProblem().isEmpty());
+        QVERIFY(!m_model->getWeightsColorMapImage().empty());
     }
 
     // The coverage belongs to the canvas it was taken from: a later run that

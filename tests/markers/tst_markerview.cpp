@@ -18,10 +18,12 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "AllocationFaults.h"
 #include "MarkerModuleRig.h"
 #include "StoredLayouts.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
+#include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "ui_ViewArucoMarkerIS.h"
 
@@ -48,7 +50,9 @@ private slots:
     void canvasBeyondMemoryRefusedAtGenerate();
     void canvasRatioNote_data();
     void canvasRatioNote();
+    void templateNamesOnOneLine_data();
     void templateNamesOnOneLine();
+    void heatMapThatCouldNotBeMade();
     void preciseScanSwitch_data();
     void preciseScanSwitch();
     void cameraViewChecks_data();
@@ -367,16 +371,55 @@ void TestMarkerView::canvasRatioNote()
     QVERIFY(!ui->label_canvas_ratio_note->isVisibleTo(window));
 }
 
-// A line break in a name does not add lines to the template list.
+void TestMarkerView::templateNamesOnOneLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line breaks") << "A3\nboard\r\n" << "A3 board";
+    QTest::newRow("line separator") << "B\u2028C" << "B C";
+    // Shown as is, it would turn the rest of the name around.
+    QTest::newRow("right-to-left override") << "Board \u202Efdp.exe" << "Board fdp.exe";
+    QTest::newRow("zero-width space and joiner") << "A\u200B3\u200D" << "A3";
+    QTest::newRow("format character beyond the first plane") << QString("A") + QString::fromUcs4(U"\U000E0041") + "4"
+                                                            << "A4";
+}
+
+// A line break in a name does not add lines to the template list, and
+// invisible format characters do not change how the rest reads.
 void TestMarkerView::templateNamesOnOneLine()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     MarkerModuleRig rig;
-    rig.templates = {vxtest::boardTemplate("A3\nboard\r\n", "id1"), vxtest::boardTemplate("B\u2028C", "id2")};
+    rig.templates = {vxtest::boardTemplate(name, "id1")};
     rig.create();
     Ui::ViewArucoMarkerIS *ui = rig.view()->form();
-    QCOMPARE(ui->comboBox_template_list->count(), 2);
-    QCOMPARE(ui->comboBox_template_list->itemText(0), QString("A3 board"));
-    QCOMPARE(ui->comboBox_template_list->itemText(1), QString("B C"));
+    QCOMPARE(ui->comboBox_template_list->count(), 1);
+    QCOMPARE(ui->comboBox_template_list->itemText(0), shown);
+}
+
+// The heat map asked for when the run could not make it: the window says
+// so and why, where the box used to do nothing.
+void TestMarkerView::heatMapThatCouldNotBeMade()
+{
+    MarkerModuleRig rig;
+    ControllerArucoMarkerIS *c = rig.create();
+    const cv::Mat weights(64, 64, CV_8UC1, cv::Scalar(7));
+    {
+        const allocationfaults::FailingAllocation allocation([](double bytes, int) { return bytes >= 64 * 64; });
+        QVERIFY(!c->getBusiness()->createWeightsColorMaps(weights));
+    }
+    c->setStitchedImage(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(90)));
+    Ui::ViewArucoMarkerIS *ui = rig.view()->form();
+    rig.dialogs.calls.clear();
+    ui->groupBox_show_weights_color_map_image->setChecked(true);
+    QCOMPARE(rig.dialogs.count("warning"), 1);
+    QCOMPARE(rig.dialogs.calls.last().title, QString("Heat Map"));
+    QCOMPARE(rig.dialogs.calls.last().text, QString("The heat map cannot be shown: it could not be made at the end of "
+                                                    "the run: there is not enough memory."));
+    // Moving the crossfade slider asks nothing again.
+    ui->horizontalSlider_alpha_value->setValue(ui->horizontalSlider_alpha_value->value() + 10);
+    QCOMPARE(rig.dialogs.count("warning"), 1);
 }
 
 void TestMarkerView::preciseScanSwitch_data()

@@ -124,7 +124,7 @@ bool BusinessArucoMarkerIS::warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, c
     }
     const MarkerWarpBox box = markerWarpBox(frame.cols, frame.rows, frameToCanvas, a, canvas.size());
     if (!box.valid) {
-        if (!isFiniteHomography(frameToCanvas))
+        if (box.degenerate)
             qInfo("Marker stitching: a frame with a degenerate board transform was skipped");
         return false;
     }
@@ -152,10 +152,22 @@ bool BusinessArucoMarkerIS::createWeightsColorMaps(cv::Mat weights)
         createMarkerWeightColorMaps(weights, turbo, bone);
         model->setWeightsColorMapImage(turbo);
         model->setWeightsBNWColorMapImage(bone);
+        weightsColorMapProblem.clear();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        weightsColorMapProblem = failureReason(error);
         return false;
     }
+}
+
+QString BusinessArucoMarkerIS::failureReason(const std::exception &error)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return tr("there is not enough memory.");
+    if (const auto *cvError = dynamic_cast<const cv::Exception *>(&error))
+        return cvError->code == cv::Error::StsNoMem ? tr("there is not enough memory.")
+                                                    : QString::fromStdString(cvError->err);
+    return QString::fromLocal8Bit(error.what());
 }
 
 bool BusinessArucoMarkerIS::applyIndustrialCameraSettings()
@@ -216,6 +228,7 @@ void BusinessArucoMarkerIS::runImageStitching()
         model->setProgressMessage(tr("Start video image stitching calculation... selected video: ") +
                                   QFileInfo(model->getSelectedVideoNameNPath()).fileName());
         model->setWeightsColorMapImage(cv::Mat());
+        weightsColorMapProblem.clear();
         model->setProgressCount(model->getProgressCount() + 5);
         model->setProgressMessage(tr("Get all video frame details..."));
 
@@ -333,12 +346,17 @@ void BusinessArucoMarkerIS::runImageStitching()
         // Before the colour maps turn the weights into a picture.
         if (merged > 0)
             coveredArea = weights > 0;
-        if (!createWeightsColorMaps(weights))
-            qInfo("Color Map images not generated");
+        // The picture stands without them, but the heat map is not there to
+        // show: the end message says so.
+        QString heatMapNote;
+        if (!createWeightsColorMaps(weights)) {
+            qInfo().noquote() << "Color Map images not generated:" << weightsColorMapProblem;
+            heatMapNote = QStringLiteral(" - ") + tr("the heat map could not be made: %1").arg(weightsColorMapProblem);
+        }
         const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now() - start).count();
         const QString elapsed = QLatin1Char(' ') + QString::number(seconds, 'g', 6) + QStringLiteral(" s");
         if (stopped) {
-            model->setProgressMessage(tr("Image stitching stopped after:") + elapsed);
+            model->setProgressMessage(tr("Image stitching stopped after:") + elapsed + heatMapNote);
             model->setProgressCount(100);
         } else if (merged == 0) {
             QString why;
@@ -366,22 +384,14 @@ void BusinessArucoMarkerIS::runImageStitching()
                 qWarning().noquote() << "Marker stitching:" << note;
                 message += QStringLiteral(" - ") + note;
             }
-            model->setProgressMessage(message);
+            model->setProgressMessage(message + heatMapNote);
             model->setProgressCount(100);
         }
-    } catch (const cv::Exception &error) {
-        // Nothing is allocated here: the error may be a failed allocation.
-        qWarning() << "Marker stitching ended by an error:" << error.what();
-        fail(error.code == cv::Error::StsNoMem ? tr("there is not enough memory.")
-                                               : QString::fromStdString(error.err));
-        return;
-    } catch (const std::bad_alloc &) {
-        qWarning() << "Marker stitching ended: out of memory";
-        fail(tr("there is not enough memory."));
-        return;
     } catch (const std::exception &error) {
+        // Nothing of the canvas's size is allocated here: the error may be a
+        // failed allocation.
         qWarning() << "Marker stitching ended by an error:" << error.what();
-        fail(QString::fromLocal8Bit(error.what()));
+        fail(failureReason(error));
         return;
     }
     model->setProgressCount(0);

@@ -71,8 +71,15 @@ public:
     bool warpIntoCanvas(cv::Mat frame, const cv::Mat &mask, cv::Mat &canvas, cv::Mat &weights,
                         const std::vector<double> &frameToCanvas, int a);
     // Publishes both colour-map pictures of the final weight map; false when
-    // they could not be made.
+    // they could not be made, with the reason kept for
+    // getWeightsColorMapProblem.
     bool createWeightsColorMaps(cv::Mat weights);
+    // Why the last run's colour maps could not be made (translated); empty
+    // when they were, or no run made any.
+    QString getWeightsColorMapProblem() const { return weightsColorMapProblem; }
+    // An error of OpenCV or the library as the user reads it (translated):
+    // memory running out is named as such.
+    static QString failureReason(const std::exception &error);
     // Why no run can make a canvas of this size here (a side outside the
     // canvas bounds, or more memory than the machine has left, with both
     // figures); empty when it can.
@@ -89,5 +96,6 @@ private:
     ModelArucoMarkerIS *model;
     rx::BehaviorSubject<cv::Mat> StitchedImage;
     cv::Mat coveredArea;
+    QString weightsColorMapProblem;
     CameraOpener m_cameraOpener;
 };

@@ -111,7 +111,9 @@ public:
     // made here (its sides, or the memory it needs).
     bool checkStitchedImageSize();
     void clearStitchedImage();
-    bool showWeightsColorMapImage();
+    // With sayWhyNot (the user asked for it), a stitched image whose heat
+    // map cannot be shown gets a warning saying why.
+    bool showWeightsColorMapImage(bool sayWhyNot = false);
     cv::Mat createTransparentOutputImage() const;
     void openCameraSettings();
     QList<QString> getInputSelectionNames() const;
@@ -126,15 +128,21 @@ public:
     // own coverage for the canvas it made, else the weights' colour map.
     cv::Mat placedFramesMap(const cv::Mat &stitched) const;
     // Clean-up of the stitched picture; each works on a copy and replaces
-    // image only when it succeeded.
+    // image only when it succeeded. On failure the reason goes to *why
+    // (translated).
     static cv::Mat createBackgroundMask(const cv::Mat &image, const cv::Mat &map, bool white);
-    static bool changeBackgroundColor(cv::Mat &image, const cv::Mat &map, const cv::Scalar &colour);
+    static bool changeBackgroundColor(cv::Mat &image, const cv::Mat &map, const cv::Scalar &colour,
+                                      QString *why = nullptr);
     // Marker squares from the chosen template rescaled to image's own size.
-    bool maskArucoMarkers(cv::Mat &image, const cv::Scalar &colour, cv::Mat &mask) const;
+    bool maskArucoMarkers(cv::Mat &image, const cv::Scalar &colour, cv::Mat &mask, QString *why = nullptr) const;
     static bool maskArucoMarkers(cv::Mat &image, const ModelArucoMarkerTemplate &board, const cv::Scalar &colour,
-                                 cv::Mat &mask);
-    static bool removeTemplateDetails(cv::Mat &image, const cv::Scalar &colour, cv::Mat &mask);
-    static bool healRemovedDetails(cv::Mat &image, cv::Mat mask, bool whiteBackground);
+                                 cv::Mat &mask, QString *why = nullptr);
+    static bool removeTemplateDetails(cv::Mat &image, const cv::Scalar &colour, cv::Mat &mask,
+                                      QString *why = nullptr);
+    static bool healRemovedDetails(cv::Mat &image, cv::Mat mask, bool whiteBackground, QString *why = nullptr);
+    // Warns (title) that the clean-up step failed, why, and what was
+    // therefore not done; false.
+    bool cleanUpStepFailed(const QString &title, const QString &step, const QString &why, const QString &notDone);
     // A template rescaled to a width x height picture ("nullTemplate" when
     // it has no size).
     static ModelArucoMarkerTemplate rescaleTemplate(const ModelArucoMarkerTemplate &board, int width, int height);

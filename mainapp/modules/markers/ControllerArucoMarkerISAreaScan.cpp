@@ -261,12 +261,27 @@ bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
     try {
         bool written = write("PreviousIterationStitchedImage.jpg", stitched) &&
                        write("PreviousIterationRealTimeWeightsImage.jpg", weights);
+        // A pass over markers and details left in would follow their contours.
+        QString why;
+        const auto stepFailed = [this, &why](const QString &step) {
+            return cleanUpStepFailed(tr("GCode Generator"), step, why,
+                                     tr("The G-code of the next pass was not generated."));
+        };
         const cv::Mat original = stitched;
-        changeBackgroundColor(stitched, weights, kWhite);
-        cv::Mat mask = createBackgroundMask(original, weights, true);
-        maskArucoMarkers(stitched, kWhite, mask);
+        if (!changeBackgroundColor(stitched, weights, kWhite, &why))
+            return stepFailed(tr("Setting the unscanned areas to white"));
+        cv::Mat mask;
+        try {
+            mask = createBackgroundMask(original, weights, true);
+        } catch (const std::exception &e) {
+            why = BusinessArucoMarkerIS::failureReason(e);
+            return stepFailed(tr("Finding the unscanned areas"));
+        }
+        if (!maskArucoMarkers(stitched, kWhite, mask, &why))
+            return stepFailed(tr("Removing the position markers"));
         written = written && write("PreviousIterationMaskResult.jpg", stitched);
-        removeTemplateDetails(stitched, kWhite, mask);
+        if (!removeTemplateDetails(stitched, kWhite, mask, &why))
+            return stepFailed(tr("Removing the template details"));
         written = written && write("RemoveTemplateDetailsMaskResult.jpg", stitched);
         if (written) {
             ControllerPipelineTwo chain(new ModelPipelineTwo(modelScaleFactor));

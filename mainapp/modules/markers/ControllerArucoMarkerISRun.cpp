@@ -101,27 +101,37 @@ void ControllerArucoMarkerIS::clearStitchedImage()
         business->setStitchedImage(cv::Mat());
 }
 
-bool ControllerArucoMarkerIS::showWeightsColorMapImage()
+bool ControllerArucoMarkerIS::showWeightsColorMapImage(bool sayWhyNot)
 {
     const cv::Mat stitched = business->getStitchedImage();
     const cv::Mat colourMap = model->getWeightsColorMapImage();
-    if (stitched.empty() || colourMap.empty())
+    if (stitched.empty())
         return false;
+    const auto cannotShow = [this, sayWhyNot](const QString &why) {
+        if (sayWhyNot)
+            warn(tr("Heat Map"), tr("The heat map cannot be shown: %1").arg(why));
+        return false;
+    };
+    if (colourMap.empty()) {
+        const QString problem = business->getWeightsColorMapProblem();
+        return cannotShow(problem.isEmpty() ? tr("the stitched image has none yet.")
+                                            : tr("it could not be made at the end of the run: %1").arg(problem));
+    }
     try {
         cv::Mat a;
         cv::Mat b;
         cv::cvtColor(asBgr(stitched), a, cv::COLOR_BGR2BGRA);
         cv::cvtColor(asBgr(colourMap), b, cv::COLOR_BGR2BGRA);
         if (a.size() != b.size())
-            return false;
+            return cannotShow(tr("it was made for another stitched image."));
         const double alpha = model->getAlphaValue();
         cv::Mat weighted;
         cv::addWeighted(a, alpha, b, 1.0 - alpha, 0.0, weighted, -1);
         model->setWeightedImage(weighted);
         return true;
-    } catch (const cv::Exception &e) {
+    } catch (const std::exception &e) {
         qWarning() << "Cannot blend the weights colour map:" << e.what();
-        return false;
+        return cannotShow(BusinessArucoMarkerIS::failureReason(e));
     }
 }
 

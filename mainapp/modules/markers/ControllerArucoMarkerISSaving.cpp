@@ -25,6 +25,14 @@ namespace markerscontroller {
 
 } // namespace markerscontroller
 
+bool ControllerArucoMarkerIS::cleanUpStepFailed(const QString &title, const QString &step, const QString &why,
+                                                const QString &notDone)
+{
+    qWarning().noquote() << title << "-" << step << "failed:" << why;
+    warn(title, tr("%1 failed: %2").arg(step, why) + '\n' + notDone);
+    return false;
+}
+
 bool ControllerArucoMarkerIS::saveStitchedImage()
 {
     if (business->getStitchedImage().empty()) {
@@ -75,23 +83,31 @@ bool ControllerArucoMarkerIS::writeStitchedImage()
         return false;
     cv::Mat image = stitched;
     const bool white = model->getChangeSavedImageBGColor();
-    const cv::Mat map = placedFramesMap(stitched);
+    // A step that fails (memory running out on a large board, above all)
+    // stops the save: a picture without the clean-up asked for is not
+    // written in its place.
+    QString why;
+    const auto stepFailed = [this, &why](const QString &step) {
+        return cleanUpStepFailed(tr("Save Stitched Image"), step, why, tr("The stitched image was not saved."));
+    };
+    cv::Mat map;
     cv::Mat mask;
     try {
+        map = placedFramesMap(stitched);
         mask = createBackgroundMask(stitched, map, white);
-    } catch (const cv::Exception &e) {
-        qWarning() << "Cannot build the background mask:" << e.what();
-        return false;
+    } catch (const std::exception &e) {
+        why = BusinessArucoMarkerIS::failureReason(e);
+        return stepFailed(tr("Finding the unscanned areas"));
     }
     const cv::Scalar colour = white ? kWhite : kBlack;
-    if (white && !changeBackgroundColor(image, map, kWhite))
-        return false;
-    if (model->getIsRemoveArucoMarkers() && !maskArucoMarkers(image, colour, mask))
-        return false;
-    if (model->getIsRemoveTemplateDetails() && !removeTemplateDetails(image, colour, mask))
-        return false;
-    if (model->getIsHealAndRemoveTemplateDetails())
-        healRemovedDetails(image, mask, white);
+    if (white && !changeBackgroundColor(image, map, kWhite, &why))
+        return stepFailed(tr("Setting the unscanned areas to white"));
+    if (model->getIsRemoveArucoMarkers() && !maskArucoMarkers(image, colour, mask, &why))
+        return stepFailed(tr("Removing the position markers"));
+    if (model->getIsRemoveTemplateDetails() && !removeTemplateDetails(image, colour, mask, &why))
+        return stepFailed(tr("Removing the template details"));
+    if (model->getIsHealAndRemoveTemplateDetails() && !healRemovedDetails(image, mask, white, &why))
+        return stepFailed(tr("Healing the unscanned and removed areas"));
     // Whole or not at all; what went wrong is shown, not only logged.
     const QString target = base + "." + ext;
     QString reason;
@@ -114,12 +130,27 @@ bool ControllerArucoMarkerIS::generateGCode()
     if (path.isEmpty())
         return false;
     try {
-        const cv::Mat map = placedFramesMap(stitched);
+        // Markers and details left in would become contours of the drawing.
+        QString why;
+        const auto stepFailed = [this, &why](const QString &step) {
+            return cleanUpStepFailed(tr("Save Gcode File"), step, why, tr("The G-code was not generated."));
+        };
+        cv::Mat map;
+        cv::Mat mask;
+        try {
+            map = placedFramesMap(stitched);
+            mask = createBackgroundMask(stitched, map, true);
+        } catch (const std::exception &e) {
+            why = BusinessArucoMarkerIS::failureReason(e);
+            return stepFailed(tr("Finding the unscanned areas"));
+        }
         cv::Mat image = stitched;
-        changeBackgroundColor(image, map, kWhite);
-        cv::Mat mask = createBackgroundMask(stitched, map, true);
-        maskArucoMarkers(image, kWhite, mask);
-        removeTemplateDetails(image, kWhite, mask);
+        if (!changeBackgroundColor(image, map, kWhite, &why))
+            return stepFailed(tr("Setting the unscanned areas to white"));
+        if (!maskArucoMarkers(image, kWhite, mask, &why))
+            return stepFailed(tr("Removing the position markers"));
+        if (!removeTemplateDetails(image, kWhite, mask, &why))
+            return stepFailed(tr("Removing the template details"));
         const QFileInfo info(path);
         // The chain is used once and deleted: it stores no settings and
         // leaves the scale factor to us.

@@ -32,12 +32,25 @@ void ModelArucoMarkerTemplate::buildArucoMarkerCorners()
 
 QString ModelArucoMarkerTemplate::oneLine(const QString &text)
 {
-    QString line = text;
-    for (QChar &c : line) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
-            c = QLatin1Char(' ');
+    // By code point: format characters beyond the first plane come as
+    // surrogate pairs.
+    const QVector<uint> codePoints = text.toUcs4();
+    QVector<uint> kept;
+    kept.reserve(codePoints.size());
+    for (const uint c : codePoints) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            kept.append(' ');
+            break;
+        case QChar::Other_Format:
+            // Invisible, yet they turn or join what follows (a right-to-left
+            // override shows the rest of the line reversed): dropped.
+            break;
+        default:
+            kept.append(c);
+        }
     }
-    return line.trimmed();
+    return QString::fromUcs4(kept.constData(), kept.size()).trimmed();
 }

@@ -30,7 +30,8 @@ public:
 
     QString getName() const { return name; }
     // The name on one line, for lists and messages: line breaks and other
-    // control characters become blanks.
+    // control characters become blanks, format characters (direction
+    // overrides, zero-width marks) are dropped.
     QString getDisplayName() const { return oneLine(name); }
     static QString oneLine(const QString &text);
     float getTemplateWidth() const { return templateWidth; }

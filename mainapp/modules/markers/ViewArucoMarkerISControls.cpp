@@ -133,7 +133,7 @@ void ViewArucoMarkerIS::on_spinBox_alpha_value_valueChanged(int value) { control
 void ViewArucoMarkerIS::on_groupBox_show_weights_color_map_image_toggled(bool checked)
 {
     if (checked)
-        controller->showWeightsColorMapImage();
+        controller->showWeightsColorMapImage(true);
     else
         controller->setStitchedImage(controller->getStitchedImage());
 }

@@ -71,6 +71,10 @@
         <source>Image stitching failed: %1</source>
         <translation>Bildzusammenfügung fehlgeschlagen: %1</translation>
     </message>
+    <message>
+        <source>the heat map could not be made: %1</source>
+        <translation>das Wärmebild konnte nicht erstellt werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -490,6 +494,70 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
     <message>
         <source>The G-code could not be generated: %1</source>
         <translation>Der G-Code konnte nicht erzeugt werden: %1</translation>
+    </message>
+    <message>
+        <source>Heat Map</source>
+        <translation>Wärmebild</translation>
+    </message>
+    <message>
+        <source>The heat map cannot be shown: %1</source>
+        <translation>Das Wärmebild kann nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>the stitched image has none yet.</source>
+        <translation>das zusammengefügte Bild hat noch keines.</translation>
+    </message>
+    <message>
+        <source>it could not be made at the end of the run: %1</source>
+        <translation>es konnte am Ende der Zusammenfügung nicht erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>it was made for another stitched image.</source>
+        <translation>es wurde für ein anderes zusammengefügtes Bild erstellt.</translation>
+    </message>
+    <message>
+        <source>an unknown error occurred.</source>
+        <translation>ein unbekannter Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>there is no picture.</source>
+        <translation>es ist kein Bild vorhanden.</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>The stitched image was not saved.</source>
+        <translation>Das zusammengefügte Bild wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The G-code was not generated.</source>
+        <translation>Der G-Code wurde nicht erzeugt.</translation>
+    </message>
+    <message>
+        <source>The G-code of the next pass was not generated.</source>
+        <translation>Der G-Code des nächsten Durchgangs wurde nicht erzeugt.</translation>
+    </message>
+    <message>
+        <source>Finding the unscanned areas</source>
+        <translation>Das Ermitteln der nicht gescannten Bereiche</translation>
+    </message>
+    <message>
+        <source>Setting the unscanned areas to white</source>
+        <translation>Das Weißsetzen der nicht gescannten Bereiche</translation>
+    </message>
+    <message>
+        <source>Removing the position markers</source>
+        <translation>Das Entfernen der Positionsmarker</translation>
+    </message>
+    <message>
+        <source>Removing the template details</source>
+        <translation>Das Entfernen der Vorlagendetails</translation>
+    </message>
+    <message>
+        <source>Healing the unscanned and removed areas</source>
+        <translation>Das Ausbessern der nicht gescannten und entfernten Bereiche</translation>
     </message>
 </context>
 <context>
@@ -2124,6 +2192,14 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>The undistortion cannot be computed: %1</source>
         <translation>Die Entzerrung kann nicht berechnet werden: %1</translation>
+    </message>
+    <message>
+        <source>&quot;fisheye_model&quot; is neither 0 nor 1.</source>
+        <translation>&quot;fisheye_model&quot; ist weder 0 noch 1.</translation>
+    </message>
+    <message>
+        <source>A fisheye calibration needs exactly 4 distortion coefficients.</source>
+        <translation>Eine Fischaugen-Kalibrierung braucht genau 4 Verzeichnungskoeffizienten.</translation>
     </message>
 </context>
 <context>
@@ -4996,6 +5072,14 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>The configured cloud backend address was refused: it is not a valid web address.</source>
         <translation>Die eingestellte Cloud-Backend-Adresse wurde abgelehnt: Sie ist keine gültige Webadresse.</translation>
+    </message>
+    <message>
+        <source>its markers would be smaller than a pixel in the output image</source>
+        <translation>seine Marker wären im Ausgabebild kleiner als ein Pixel</translation>
+    </message>
+    <message>
+        <source>scale factor unit %1 is not a whole number from 0 to %2</source>
+        <translation>die Maßstabseinheit %1 ist keine ganze Zahl von 0 bis %2</translation>
     </message>
 </context>
 <context>

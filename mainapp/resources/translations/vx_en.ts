@@ -71,6 +71,10 @@
         <source>Image stitching failed: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the heat map could not be made: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusinessCameraCalibration</name>
@@ -473,6 +477,70 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>The G-code could not be generated: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Heat Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The heat map cannot be shown: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the stitched image has none yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it could not be made at the end of the run: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it was made for another stitched image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an unknown error occurred.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The stitched image was not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code was not generated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The G-code of the next pass was not generated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding the unscanned areas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting the unscanned areas to white</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing the position markers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing the template details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Healing the unscanned and removed areas</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2081,6 +2149,14 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>The undistortion cannot be computed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;fisheye_model&quot; is neither 0 nor 1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fisheye calibration needs exactly 4 distortion coefficients.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4945,6 +5021,14 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>The configured cloud backend address was refused: it is not a valid web address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its markers would be smaller than a pixel in the output image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scale factor unit %1 is not a whole number from 0 to %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
