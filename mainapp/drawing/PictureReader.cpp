@@ -8,7 +8,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <opencv2/imgcodecs.hpp>
 // jpeglib.h needs size_t and FILE declared before it, and jerror.h its
 // configuration.
@@ -109,11 +108,6 @@ constexpr qint64 kLargestBuffer = qint64(2000) * 1000000;
 
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / 1e6, 'f', 1); }
 
-QString notEnoughMemory()
-{
-    return QCoreApplication::translate("vx::PictureReader", "There is not enough memory to decode the picture.");
-}
-
 } // namespace
 
 qint64 pictureFileSizeLimit(int limitMegapixels)
@@ -141,9 +135,6 @@ QString pictureDamage(const QByteArray &bytes)
     DamageReport report;
     if (jpegIsWhole(data, static_cast<unsigned long>(bytes.size()), report))
         return QString();
-    // A progressive picture holds all its coefficients while it is read.
-    if (report.manager.msg_code == JERR_OUT_OF_MEMORY)
-        return kDamageCheckOutOfMemory;
     return QString::fromLatin1(report.text);
 }
 
@@ -187,8 +178,6 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
     }
     if (options.refuseDamaged) {
         const QString damage = pictureDamage(bytes);
-        if (damage == kDamageCheckOutOfMemory)
-            return fail(notEnoughMemory());
         if (!damage.isEmpty())
             return fail(QCoreApplication::translate("vx::PictureReader", "The picture is damaged: %1").arg(damage));
     }
@@ -212,10 +201,10 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
     } catch (const cv::Exception &e) {
         qWarning().noquote() << "Exception caught: cv::Exception: " << e.what();
         // The file may be fine: it is memory that ran out.
-        return fail(e.code == cv::Error::StsNoMem ? notEnoughMemory() : unreadable);
-    } catch (const std::bad_alloc &e) {
-        qWarning().noquote() << "Exception caught:" << e.what();
-        return fail(notEnoughMemory());
+        if (e.code == cv::Error::StsNoMem)
+            return fail(QCoreApplication::translate("vx::PictureReader",
+                                                    "There is not enough memory to decode the picture."));
+        return fail(unreadable);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Exception caught:" << e.what();
         return fail(QCoreApplication::translate("vx::PictureReader", "The picture could not be decoded: %1")

@@ -40,10 +40,7 @@ qint64 pictureFileSizeLimit(int limitMegapixels);
 QString pictureFileSizeRefusal(qint64 bytes, int limitMegapixels);
 
 // Empty when the decoder reports no damage, else its report (for example
-// "Premature end of JPEG file"), or kDamageCheckOutOfMemory when the check
-// itself ran out of memory, which says nothing about the file. Only JPEG is
-// examined.
-inline const QString kDamageCheckOutOfMemory = QStringLiteral("out of memory");
+// "Premature end of JPEG file"). Only JPEG is examined.
 QString pictureDamage(const QByteArray &bytes);
 
 } // namespace vx

@@ -10,6 +10,11 @@
 
 namespace stitchfix {
 
+// A file-size limit for settings files on a full disk: room for Qt's lock
+// file, not for the settings (about 190 bytes), so the cut comes at the end
+// of the settings text where Qt's buffered save did not see it.
+constexpr unsigned kSettingsRoomBytes = 128;
+
 inline cv::Mat texture(cv::Size size, std::uint64_t seed)
 {
     cv::RNG rng(seed);

@@ -900,7 +900,7 @@ void TestModelImageStitching::settingsFileIsWholeOrReported()
     bool saved = true;
     QString reason;
     {
-        writefaults::FileSizeLimit limit;
+        writefaults::FileSizeLimit limit(stitchfix::kSettingsRoomBytes);
         QVERIFY(limit.isActive());
         saved = model.saveSettingsFile(path, &reason);
     }
@@ -940,7 +940,7 @@ void TestModelImageStitching::runNamesItsUnwrittenSettingsFile()
     setAlgorithm(model, Algorithm{false, false, false, false, false, true, 6.0});
     // The disk is full until the run announces its first step, after the
     // settings file and before every picture.
-    auto limit = std::make_unique<writefaults::FileSizeLimit>();
+    auto limit = std::make_unique<writefaults::FileSizeLimit>(stitchfix::kSettingsRoomBytes);
     QVERIFY(limit->isActive());
     m_onPump = [&limit] { limit.reset(); };
     const QString result = runOn(model, paths, m_dir->filePath("o.jpg"));

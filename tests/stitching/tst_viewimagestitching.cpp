@@ -453,7 +453,7 @@ void TestViewImageStitching::unsavedSettingsFileIsShown()
     Module m = openModule();
     dialogs.fileNames << path;
     {
-        writefaults::FileSizeLimit limit;
+        writefaults::FileSizeLimit limit(stitchfix::kSettingsRoomBytes);
         QVERIFY(limit.isActive());
         m.child<QAction>("actionSave")->trigger();
     }
