@@ -423,7 +423,8 @@ QByteArray withoutSizes(const QByteArray &text, const QStringList &attributes)
         QString element = tag.captured();
         for (const QRegularExpression &attribute : dropped)
             element.remove(attribute);
-        out.replace(tag.capturedStart(), tag.capturedLength(), element);
+        if (element.size() != tag.capturedLength())
+            out.replace(tag.capturedStart(), tag.capturedLength(), element);
         from = tag.capturedStart() + element.size();
     }
     return out.toLatin1();

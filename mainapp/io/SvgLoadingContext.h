@@ -1,6 +1,9 @@
 #pragma once
-// The SVG walk of the import: every use of the SVG library (heavy templates)
-// stays in SvgLoadingContext.cpp behind these calls.
+// The SVG walk of the import: every use of the SVG library's traversal
+// (heavy templates) stays in SvgLoadingContext.cpp behind these calls. Its
+// neighbours: SvgNesting (depth before parsing), SvgOwnExport (which files
+// our export wrote), SvgLeftOut (what a viewer draws that is not read),
+// SvgPaintPasses (Qt's two passes of a shape), SvgErrorTexts (why a load failed).
 #include <QMap>
 #include <QStringList>
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "ImportWarning.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementLine.h"
@@ -318,13 +319,7 @@ private slots:
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         QVERIFY(importer.loadSvg(writeFile(svg("<path d='M0 0 L20 0 L20 10 Z'/>", rootAttributes)), true));
         QCOMPARE(rounded(describeStore()), expected);
-        if (warning.isEmpty()) {
-            QVERIFY2(dialogs.calls.isEmpty(), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
-        } else {
-            QCOMPARE(dialogs.calls.size(), 1);
-            QCOMPARE(dialogs.calls.first().kind, QString("warning"));
-            QCOMPARE(dialogs.calls.first().text, warning);
-        }
+        QCOMPARE(iotest::importWarning(dialogs), warning);
     }
 
     void paint_data()
@@ -677,14 +672,7 @@ private slots:
             QCOMPARE(describeStore(), expected);
         else
             QVERIFY2(describeStore().startsWith(expected), qPrintable(describeStore()));
-        if (warning.isEmpty()) {
-            QVERIFY2(dialogs.calls.isEmpty(), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
-        } else {
-            QCOMPARE(dialogs.calls.size(), 1);
-            QCOMPARE(dialogs.calls.first().kind, QString("warning"));
-            QCOMPARE(dialogs.calls.first().title, QString("Loading SVG file"));
-            QCOMPARE(dialogs.calls.first().text, warning);
-        }
+        QCOMPARE(iotest::importWarning(dialogs), warning);
     }
 
     void emptyPathFailsSilently()

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ExportFixture.h"
+#include "ImportWarning.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementOwner.h"
@@ -129,6 +130,28 @@ void addKind(Drawing &d, int kind)
     }
 }
 
+// Writes the drawing through the SVG export, at 0.1 cm per unit: in
+// millimetres (unit 1) the file declares its real size.
+bool exportDrawing(Drawing &d, int unit, const QString &path)
+{
+    ExportFixture f(0.1, unit);
+    f.op->setInput(d.set);
+    QGraphicsScene scene;
+    f.op->addToScene(&scene, 20);
+    return f.op->exportSvg(path, &scene);
+}
+
+// What the importer loaded, described, then freed.
+QString takeAndDescribe(OpInpToVecImage &importer)
+{
+    const QHash<QUuid, VxGraphicsElement *> loaded = importer.takeLoadedElements();
+    importer.clearLoadedElements();
+    const QString back = describe(loaded);
+    QList<VxGraphicsElement *> owned = loaded.values();
+    qDeleteAll(owned);
+    return back;
+}
+
 } // namespace
 
 class TestSvgRoundTrip : public QObject {
@@ -179,51 +202,32 @@ private slots:
         QFETCH(int, unit);
         QFETCH(QString, expected);
         QFETCH(QString, warning);
-        // 0.1 cm per unit: in millimetres the file declares the real size.
-        ExportFixture f(0.1, unit);
         Drawing d;
         addKind(d, kind);
-        f.op->setInput(d.set);
-        QGraphicsScene scene;
-        f.op->addToScene(&scene, 20);
         QTemporaryDir dir;
         const QString path = dir.filePath("round.svg");
-        QVERIFY(f.op->exportSvg(path, &scene));
+        QVERIFY(exportDrawing(d, unit, path));
 
         NoOwner owner;
         ScriptedUserDialogs dialogs;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         QVERIFY2(importer.loadSvg(path, normalise), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
-        const QHash<QUuid, VxGraphicsElement *> loaded = importer.takeLoadedElements();
-        importer.clearLoadedElements();
-        const QString back = describe(loaded);
-        QList<VxGraphicsElement *> owned = loaded.values();
-        qDeleteAll(owned);
+        const QString back = takeAndDescribe(importer);
 
         QCOMPARE(back, expected.isEmpty() ? describe(exported(d)) : expected);
-        if (warning.isEmpty()) {
-            QVERIFY2(dialogs.calls.isEmpty(), qPrintable(dialogs.calls.isEmpty() ? QString() : dialogs.calls.first().text));
-        } else {
-            QCOMPARE(dialogs.calls.size(), 1);
-            QCOMPARE(dialogs.calls.first().kind, QString("warning"));
-            QCOMPARE(dialogs.calls.first().text, warning);
-        }
+        QCOMPARE(iotest::importWarning(dialogs), warning);
     }
 
     // Why our own file skips Qt's renderer with CSS styling on: drawn
     // through it, the same file does not come back as it went out.
     void ownFileThroughQtsRendererChanges()
     {
-        ExportFixture f(0.1, 1);
         Drawing d;
         addKind(d, Line);
         d.polygon({{20, 5}, {30, 5}, {30, 15}}, false, Qt::red);
-        f.op->setInput(d.set);
-        QGraphicsScene scene;
-        f.op->addToScene(&scene, 20);
         QTemporaryDir dir;
         const QString path = dir.filePath("round.svg");
-        QVERIFY(f.op->exportSvg(path, &scene));
+        QVERIFY(exportDrawing(d, 1, path));
 
         NoOwner owner;
         ScriptedUserDialogs dialogs;
@@ -231,11 +235,7 @@ private slots:
         const QString copy = importer.normaliseSvg(path);
         QVERIFY(!copy.isEmpty());
         QVERIFY(importer.loadSvg(copy, false));
-        const QHash<QUuid, VxGraphicsElement *> loaded = importer.takeLoadedElements();
-        importer.clearLoadedElements();
-        const QString back = describe(loaded);
-        QList<VxGraphicsElement *> owned = loaded.values();
-        qDeleteAll(owned);
+        const QString back = takeAndDescribe(importer);
         QVERIFY2(!back.contains("line ("), qPrintable(back));          // the line is a polygon now
         QVERIFY2(!back.contains("(20,5 30,5 30,15)"), qPrintable(back)); // and the drawing has moved
         QVERIFY(back != describe(exported(d)));
