@@ -112,7 +112,8 @@ void OpVecToVecDrawing::alignArcEndPointItems()
             continue;
         for (const QUuid &id : {arc->getStartPointId(), arc->getEndPointId()}) {
             VxGraphicsElementPoint *point = endPoint(id);
-            if (!point || settled.contains(point))
+            // An end that is the centre itself would only carry the centre away.
+            if (!point || settled.contains(point) || id == arc->getCenterPointId())
                 continue;
             const QPointF snapped = pointAtDistance(center, point->getPosition(), radius);
             if (!std::isfinite(snapped.x()) || !std::isfinite(snapped.y()))

@@ -213,7 +213,31 @@ private slots:
     void sharedCopyUntouchedByEitherState_data();
     void sharedCopyUntouchedByEitherState();
     void historyAcrossTheCapSharesAndRestores();
+    void restoreOverRepointsOneSidedReference();
 };
+
+// A line whose point does not name it back (as re-sent input once left
+// it): restoring a moved point over the live set must not leave the kept
+// line on the dropped point, which is freed afterwards.
+void TestSnapshotSharing::restoreOverRepointsOneSidedReference()
+{
+    Drawing d;
+    VxGraphicsElementPoint *a = d.point(0, 0);
+    VxGraphicsElementLine *line = d.line(a, d.point(10, 0));
+    a->getReferencedElements().remove(line->getId());
+    const ElementSetSnapshot snapshot = ElementSetSnapshot::take(d.set);
+    a->setPosition(QPointF(5, 5));
+
+    QVector<VxGraphicsElement *> dropped;
+    VxGraphicsElementSet restored = snapshot.restoreOver(d.set, dropped);
+    QCOMPARE(dropped, QVector<VxGraphicsElement *>{a});
+    QCOMPARE(restored.value(line->getId()), static_cast<VxGraphicsElement *>(line));
+    QVERIFY(restored.value(a->getId()) != a);
+    QCOMPARE(line->getReferencedElements().value(a->getId()), restored.value(a->getId()));
+    a->getReferencedElements().clear();
+    delete a;
+    d.set = restored;
+}
 
 void TestSnapshotSharing::roundTripKeepsEveryField_data()
 {
