@@ -313,7 +313,16 @@ private:
 class TestRandomSequences : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    // A fixed hash seed: the sets' order, and so what a step picks, is the
+    // same in every run of a seed (VX_RANDOM_HASH_ORDER set: a new order in
+    // every run, for runs by hand).
+    void init()
+    {
+        clearSettings();
+        if (!qEnvironmentVariableIsSet("VX_RANDOM_HASH_ORDER"))
+            qSetGlobalQHashSeed(0);
+    }
+    void cleanup() { qSetGlobalQHashSeed(-1); }
 
     void userOperations_data();
     void userOperations();
