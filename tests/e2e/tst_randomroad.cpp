@@ -298,12 +298,19 @@ private slots:
 
     void init()
     {
+        // A fixed hash seed: the sets' order, and so what a step picks, is
+        // the same in every run of a seed.
+        qSetGlobalQHashSeed(0);
         QSettings(vx::kOrganisation, vx::kApplication).clear();
         roadtest::startProgram(m_dialogs, m_startup);
         m_log.clear();
         m_crowdedDone = false;
     }
-    void cleanup() { roadtest::stopProgram(m_dialogs, m_startup); }
+    void cleanup()
+    {
+        roadtest::stopProgram(m_dialogs, m_startup);
+        qSetGlobalQHashSeed(-1);
+    }
 
     void userRoads_data()
     {

@@ -204,9 +204,13 @@ struct EditorHarness {
     }
 };
 
-inline void sendMouse(QGraphicsScene &scene, QEvent::Type type, QPointF pos, Qt::MouseButton button)
+// widget: the viewport the event comes from, as a view would set it (items
+// that ignore the view's transformation need it).
+inline void sendMouse(QGraphicsScene &scene, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+                      QWidget *widget = nullptr)
 {
     QGraphicsSceneMouseEvent event(type);
+    event.setWidget(widget);
     event.setScenePos(pos);
     event.setScreenPos(pos.toPoint());
     event.setLastScenePos(pos);
@@ -216,12 +220,12 @@ inline void sendMouse(QGraphicsScene &scene, QEvent::Type type, QPointF pos, Qt:
 }
 
 // A left-button drag in scene coordinates.
-inline void drag(QGraphicsScene &scene, const QVector<QPointF> &path)
+inline void drag(QGraphicsScene &scene, const QVector<QPointF> &path, QWidget *widget = nullptr)
 {
-    sendMouse(scene, QEvent::GraphicsSceneMousePress, path.first(), Qt::LeftButton);
+    sendMouse(scene, QEvent::GraphicsSceneMousePress, path.first(), Qt::LeftButton, widget);
     for (int i = 1; i < path.size(); ++i)
-        sendMouse(scene, QEvent::GraphicsSceneMouseMove, path[i], Qt::LeftButton);
-    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, path.last(), Qt::LeftButton);
+        sendMouse(scene, QEvent::GraphicsSceneMouseMove, path[i], Qt::LeftButton, widget);
+    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, path.last(), Qt::LeftButton, widget);
 }
 
 } // namespace edtest

@@ -6,6 +6,7 @@
 // one after. A failure names the seed and the steps that led there.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGraphicsView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
@@ -146,7 +147,7 @@ private:
             return;
         const QPointF from = item->scenePos();
         const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
-        drag(m_harness.scene, {from, (from + to) / 2, to});
+        drag(m_harness.scene, {from, (from + to) / 2, to}, m_view.viewport());
         editor().drawShapeMouseReleased(to);
     }
     void svgRoundTrip()
@@ -174,6 +175,8 @@ private:
 
     std::mt19937 m_random;
     EditorHarness m_harness;
+    // Not shown: mouse events come from its viewport, as in the program.
+    QGraphicsView m_view{&m_harness.scene};
     ScriptedUserDialogs m_dialogs;
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -313,7 +316,16 @@ private:
 class TestRandomSequences : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    // A fixed hash seed: the sets' order, and so what a step picks, is the
+    // same in every run of a seed (VX_RANDOM_HASH_ORDER set: a new order in
+    // every run, for runs by hand).
+    void init()
+    {
+        clearSettings();
+        if (!qEnvironmentVariableIsSet("VX_RANDOM_HASH_ORDER"))
+            qSetGlobalQHashSeed(0);
+    }
+    void cleanup() { qSetGlobalQHashSeed(-1); }
 
     void userOperations_data();
     void userOperations();
