@@ -134,7 +134,11 @@ QByteArray GrblLink::readLine(serial::Serial &port)
 {
     const std::string text = port.readline(kMaxLine, "\n");
     const QByteArray line(text.data(), int(text.size()));
-    if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line))) {
+    // A welcome line means Grbl was reset (a failed homing resets it too):
+    // it answers none of the lines it had, so nothing is owed any more.
+    if (line.size() <= GrblReplyParser::kMaxReplyLength && grbl::isWelcome(line)) {
+        m_owed = 0;
+    } else if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line))) {
         int owed = m_owed.load();
         while (owed > 0 && !m_owed.compare_exchange_weak(owed, owed - 1)) {
         }
