@@ -1,6 +1,6 @@
 // The undistortion operator: settings, the calibration file check (every
-// required element, unusable values, malformed files, the ignored fisheye
-// flag), the order of its flags, undistortion and size mismatch, the
+// required element, unusable values, malformed files, a fisheye
+// file), the order of its flags, undistortion and size mismatch, the
 // dock's path clearing during a run, and the last calibration folder.
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,7 +168,7 @@ void TestOpRasToRasCameraCalib::calibrationFiles_data()
 
     QTest::newRow("valid") << "calib.xml" << calibrationXml() << true;
     QTest::newRow("valid, non-ASCII name") << "Kalibrierung ä €.xml" << calibrationXml() << true;
-    QTest::newRow("fisheye_model ignored") << "calib.xml" << calibrationXml({}, {}, cv::Mat::zeros(1, 4, CV_64F), 1)
+    QTest::newRow("fisheye model") << "calib.xml" << calibrationXml({}, {}, cv::Mat::zeros(1, 4, CV_64F), 1)
                                            << true;
     QTest::newRow("camera matrix single precision")
         << "calib.xml"
@@ -232,9 +232,11 @@ void TestOpRasToRasCameraCalib::calibrationFiles()
     op.setCalibrationFilePath(write(name, xml));
     if (valid) {
         QCOMPARE(run.log, QStringList({"exists=true", "parameters=true", "size=true", "output=40x30"}));
-        // Zero distortion and the camera matrix as the new one: nothing moves.
         QVERIFY(run.output.data != image.data);
-        QCOMPARE(cv::norm(run.output, image, cv::NORM_INF), 0.0);
+        // Zero distortion and the camera matrix as the new one: nothing moves
+        // (the fisheye model's projection moves pixels even then).
+        if (!xml.contains("<fisheye_model>1<"))
+            QCOMPARE(cv::norm(run.output, image, cv::NORM_INF), 0.0);
     } else {
         QCOMPARE(run.log, QStringList({"exists=true", "parameters=false", "output=empty"}));
     }
