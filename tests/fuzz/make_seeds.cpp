@@ -1,10 +1,12 @@
-// Writes the realistic seeds of two fuzz targets, drawn by our own code:
-//   make_seeds FOLDER   ->  FOLDER/svgload/*.svg and FOLDER/picture/*
+// Writes the realistic seeds of three fuzz targets, drawn by our own code:
+//   make_seeds FOLDER   ->  FOLDER/svgload/*.svg, FOLDER/picture/* and
+//                           FOLDER/settings/*
 // The drawings carry what files from drawing editors carry (editor
 // namespaces and layers, metadata, references between definitions, text in
 // every form, fonts, embedded pictures, style sheets, transforms, a DOCTYPE,
 // text beyond ASCII, one large drawing); the pictures are photo-like scenes
-// and a scanned page in each format and depth a user may open. Everything
+// and a scanned page in each format and depth a user may open; the settings
+// files sit at the reader's bounds. Everything
 // comes from a fixed-seed generator, so each build writes the same seeds.
 #include <QBuffer>
 #include <QByteArray>
