@@ -4,6 +4,7 @@
 // waits), no start-up pause, the offscreen platform.
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -56,4 +57,15 @@ struct ProgramHome {
         velorix.start(program(), QStringList());
     }
     static QString program() { return QString(VX_BIN_DIR) + "/Velorix"; }
+    // Waits until this home's log holds trace or the program ended (a minute
+    // at most); true while it still runs.
+    bool waitForTrace(QProcess &velorix, const QString &trace) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!readAll(logPath()).contains(trace) && clock.elapsed() < 60000 &&
+               velorix.state() == QProcess::Running)
+            velorix.waitForReadyRead(200);
+        return velorix.state() == QProcess::Running;
+    }
 };

@@ -6,7 +6,6 @@
 // in place of the settings file blocked it for ever; a long section name
 // over many keys took more memory than there is.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -75,12 +74,7 @@ void TestHostileSettings::programStarts()
     home.start(velorix, home.environment());
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
     const QString logPath = home.logPath();
-    QElapsedTimer clock;
-    clock.start();
-    while (!readAll(logPath).contains(kStartTrace) && clock.elapsed() < 60000 &&
-           velorix.state() == QProcess::Running)
-        velorix.waitForReadyRead(200);
-    const bool running = velorix.state() == QProcess::Running;
+    const bool running = home.waitForTrace(velorix, kStartTrace);
     velorix.kill();
     velorix.waitForFinished(5000);
     const QString shown = QString::fromLocal8Bit(velorix.readAll());
@@ -130,12 +124,7 @@ void TestHostileSettings::storedLayoutCannotEndTheStart()
         QProcess velorix;
         home.start(velorix, home.environment());
         QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
-        QElapsedTimer clock;
-        clock.start();
-        while (!readAll(home.logPath()).contains(windowTrace) && clock.elapsed() < 60000 &&
-               velorix.state() == QProcess::Running)
-            velorix.waitForReadyRead(200);
-        const bool running = velorix.state() == QProcess::Running;
+        const bool running = home.waitForTrace(velorix, windowTrace);
         velorix.kill();
         velorix.waitForFinished(5000);
         const QString log = readAll(home.logPath());
