@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds (a compiler warning fails the build), and
+# runs the whole test suite.
 #   --sanitize  builds into build-asan/ with AddressSanitizer and
 #               UndefinedBehaviorSanitizer (no benchmarks) and fails a test on
 #               any finding: memory error, leak or undefined behaviour.
@@ -14,7 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 if [ "$sanitize" = 1 ]; then
   export VX_BUILD_DIR="${VX_BUILD_DIR:-$root/build-asan}"
-  bash "$root/scripts/build.sh" -DVELORIX_SANITIZE=ON -DVELORIX_BUILD_BENCH=OFF
+  bash "$root/scripts/build.sh" -DVELORIX_WERROR=ON -DVELORIX_SANITIZE=ON -DVELORIX_BUILD_BENCH=OFF
   # Leaks are suppressed only inside system libraries (see the file).
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -24,7 +25,7 @@ if [ "$sanitize" = 1 ]; then
   # can name it; no test has a camera for it to find.
   export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 else
-  bash "$root/scripts/build.sh"
+  bash "$root/scripts/build.sh" -DVELORIX_WERROR=ON
 fi
 build="${VX_BUILD_DIR:-$root/build}"
 # npm packages of the cloud test's local backend, kept outside the work tree so
