@@ -31,7 +31,7 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSet.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 namespace vxbench {
 

@@ -21,7 +21,7 @@
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 // The view's icons live in a static library: register them before use.
 // (Outside any namespace, as Q_INIT_RESOURCE requires.)

@@ -4,7 +4,7 @@
 #include <QPen>
 
 #include "drawing/VxGraphicsElementPoint.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 VxGraphicsItemInactivePoint::VxGraphicsItemInactivePoint(VxGraphicsElement *point)
 {

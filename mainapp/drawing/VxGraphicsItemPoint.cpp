@@ -10,7 +10,7 @@
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemPointSprite.h"
 #include "drawing/VxPointFollower.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
     : m_point(point),

@@ -7,7 +7,7 @@
 
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementPoint.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scaleFactor)
     : OpVecToVec(name), m_scaleFactor(scaleFactor)

@@ -13,7 +13,7 @@
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemPoint.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "drawing/StoredValue.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 namespace {
 constexpr const char *kActiveKey = "FindAndApproxContoursActive";

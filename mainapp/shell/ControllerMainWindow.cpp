@@ -23,7 +23,7 @@
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpInpToRasImage.h"
 #include "shell/App.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 #include "shell/ViewAboutVX.h"
 #include "shell/ViewMainWindow.h"
 #include "shell/ViewWhatsNewDialog.h"

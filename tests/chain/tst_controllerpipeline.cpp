@@ -15,7 +15,7 @@
 #include "drawing/VxGraphicsItem.h"
 #include "drawing/VxGraphicsItemEdge.h"
 #include "drawing/VxGraphicsItemPoint.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/IoTestSupport.h"
 #include "io/OpVecToOutPullExport.h"

@@ -24,7 +24,7 @@
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ViewGraphicsViewVX.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 namespace {
 

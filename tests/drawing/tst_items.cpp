@@ -32,7 +32,7 @@
 #include "drawing/VxGraphicsItemPolygonLine.h"
 #include "drawing/VxGraphicsItemSpline.h"
 #include "drawing/VxGraphicsItemSplineLine.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "drawing/VxGraphicsItemEdge.h"
 #include "drawing/VxGraphicsItemPoint.h"
 #include "drawing/VxGraphicsItemPointSprite.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 namespace {
 

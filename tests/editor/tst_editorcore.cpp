@@ -12,7 +12,7 @@
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 using namespace edtest;
 

@@ -14,7 +14,7 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsItemInactivePoint.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 using Op = OpRasToVecFindAndApproxContours;
 using Setter = std::function<void(Op &)>;

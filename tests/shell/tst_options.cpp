@@ -12,9 +12,9 @@
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "drawing/AppSettings.h"
-#include "shell/ControllerOptions.h"
-#include "shell/ModelOptions.h"
-#include "shell/ViewOptions.h"
+#include "options/ControllerOptions.h"
+#include "options/ModelOptions.h"
+#include "options/ViewOptions.h"
 
 class TestOptions : public QObject {
     Q_OBJECT

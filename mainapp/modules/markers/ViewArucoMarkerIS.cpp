@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 #include "drawing/UserDialogs.h"
 #include "io/ModuleWindowLayout.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"

@@ -3,7 +3,7 @@
 // The gantry's dock and tool bar: the connection and status display and the
 // commands, which go to the gantry controller.
 
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "modules/portal/GantryControls.h"

@@ -10,7 +10,7 @@
 #include <QTextDocument>
 #include <cmath>
 
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "ui_ViewArucoMarkerIS.h"

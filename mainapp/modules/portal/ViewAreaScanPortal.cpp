@@ -17,7 +17,7 @@
 #include "ui_ViewAreaScanPortal.h"
 #include "modules/portal/GantryControls.h"
 #include "modules/portal/GrblStatusColors.h"
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 
 // The window's icons live in a static library: register them before use.
 static void initPortalResources()

@@ -12,7 +12,7 @@
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "ui_ViewImageStitching.h"
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageStitching";

@@ -5,7 +5,7 @@
 
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "ui_ViewImageVectorizer.h"
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 
 namespace {
 constexpr const char *kLayoutApplication = "Velorix-ImageVectorizer";

@@ -1,12 +1,12 @@
-#include "shell/ViewOptions.h"
+#include "options/ViewOptions.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 #include "ui_ViewOptions.h"
-#include "drawing/QuietUpdate.h"
+#include "options/QuietUpdate.h"
 
 ViewOptions::ViewOptions(ControllerOptions *controller, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::ViewOptions>()), m_controller(controller)

@@ -1,4 +1,4 @@
-#include "shell/ModelOptions.h"
+#include "options/ModelOptions.h"
 
 #include <QSettings>
 

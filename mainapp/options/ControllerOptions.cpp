@@ -1,9 +1,9 @@
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 #include <QCoreApplication>
 
-#include "shell/ModelOptions.h"
-#include "shell/ViewOptions.h"
+#include "options/ModelOptions.h"
+#include "options/ViewOptions.h"
 
 struct ControllerOptionsDeleter {
     void operator()(ControllerOptions *c) const { delete c; }
