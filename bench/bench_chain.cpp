@@ -28,7 +28,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "docks/ViewMyDockWidget.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/QtUserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/VxGraphicsElementSet.h"

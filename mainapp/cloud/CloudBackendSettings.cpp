@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewScaleFactorDialog.h"
 

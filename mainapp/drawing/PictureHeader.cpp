@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 namespace vx {
 

@@ -16,11 +16,11 @@
 #include <array>
 #include <cmath>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 #include "options/ControllerOptions.h"
 
 // The view's icons live in a static library: register them before use.

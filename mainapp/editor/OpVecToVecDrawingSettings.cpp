@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QSettings>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 void OpVecToVecDrawing::createSelectionAndToolProperties()
 {

@@ -18,8 +18,8 @@
 #include <QVector>
 #include <algorithm>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 #include "io/ApplicationIdentity.h"
 #include "io/StoredWindowLayout.h"
 

@@ -25,8 +25,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsElementPoint.h"

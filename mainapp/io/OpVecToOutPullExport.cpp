@@ -5,10 +5,10 @@
 #include <QSettings>
 #include <limits>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/AciColorTable.h"

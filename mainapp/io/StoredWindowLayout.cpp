@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QtEndian>
 
-#include "drawing/StoredValue.h"
+#include "settings/StoredValue.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ControllerModuleImage.h"

@@ -2,9 +2,9 @@
 
 #include <QSettings>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 namespace {
 constexpr int kMaxPointCircleSize = 100;

@@ -6,10 +6,10 @@
 #include <QSettings>
 #include <QSignalBlocker>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/OpInpToRasImage.h"

@@ -8,10 +8,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/PictureReader.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 OpInpToRasImage::OpInpToRasImage(const QString &name)
     : OpInpToRas(name),

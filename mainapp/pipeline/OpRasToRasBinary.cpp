@@ -5,9 +5,9 @@
 #include <iostream>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "binaryActive";

@@ -3,9 +3,9 @@
 #include <QSettings>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "gaussianBlurActive";

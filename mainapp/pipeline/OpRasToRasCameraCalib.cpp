@@ -10,9 +10,9 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 #include "drawing/PictureHeader.h"
 
 namespace {

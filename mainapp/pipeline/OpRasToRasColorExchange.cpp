@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <opencv2/core.hpp>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 namespace {
 constexpr const char *kActiveKey = "colorExchangeActive";

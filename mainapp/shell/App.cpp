@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/SettingsFileCheck.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsFileCheck.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"

@@ -15,8 +15,8 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"

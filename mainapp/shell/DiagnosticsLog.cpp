@@ -9,7 +9,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

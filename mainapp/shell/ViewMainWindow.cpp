@@ -18,11 +18,11 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"

@@ -18,7 +18,7 @@
 #include "CalibrationFixtures.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/calibration/ModelCameraCalibration.h"
 

@@ -3,7 +3,7 @@
 #include <QSettings>
 
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/calibration/ModelCameraCalibration.h"
 
 class TestModelCameraCalibration : public QObject {

@@ -16,7 +16,7 @@
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/calibration/ModelCameraCalibration.h"
 #include "modules/calibration/ViewCameraCalibration.h"

@@ -15,7 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "docks/ViewMyDockWidget.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"

@@ -9,7 +9,7 @@
 
 #include "ChainFixture.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/ModelPipeline.h"
 #include "pipeline/OpRasToRas.h"
 #include "pipeline/Operator.h"

@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "io/IoTestSupport.h"
 #include "pipeline/ControllerPipelineTwo.h"

@@ -15,7 +15,7 @@
 #include "TestMain.h"
 #include "cloud/CloudBackendSettings.h"
 #include "cloud/daoBack4App.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace {
 

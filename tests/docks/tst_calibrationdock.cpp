@@ -12,7 +12,7 @@
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "docks/DockWidgetOpRasToRasCameraCalib.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
 #include "pipeline/OpRasToRasMask.h"
 

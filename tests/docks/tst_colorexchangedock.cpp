@@ -13,7 +13,7 @@
 #include "TestMain.h"
 #include "docks/DockSupport.h"
 #include "docks/DockWidgetOpRasToRasColorExchange.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToRasColorExchange.h"
 
 namespace {

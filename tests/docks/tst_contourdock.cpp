@@ -16,7 +16,7 @@
 #include "TestMain.h"
 #include "docks/DockSupport.h"
 #include "docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
 namespace {

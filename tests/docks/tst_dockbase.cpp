@@ -25,7 +25,7 @@
 #include "docks/DockWidgetOpRasToVecFindAndApproxContoursWithoutHierarchy.h"
 #include "docks/DockWidgetOpVecToOutExport.h"
 #include "docks/DockWidgetOpVecToVecDrawing.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementPoint.h"

@@ -16,7 +16,7 @@
 #include "TestMain.h"
 #include "docks/DockSupport.h"
 #include "docks/DockWidgetOpVecToOutExport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "editor/EditorHarness.h"
 #include "io/OpVecToOutPullExport.h"

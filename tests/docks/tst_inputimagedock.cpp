@@ -13,7 +13,7 @@
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "docks/DockWidgetOpInpToRasImage.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "pipeline/OpInpToRasImage.h"
 

@@ -22,7 +22,7 @@
 #include "docks/DockWidgetOpRasToRasCanny.h"
 #include "docks/DockWidgetOpRasToRasInvertColors.h"
 #include "docks/DockWidgetOpRasToRasMask.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToRasBinary.h"
 #include "pipeline/OpRasToRasBlur.h"
 #include "pipeline/OpRasToRasCameraCalib.h"

@@ -20,7 +20,7 @@
 
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ViewGraphicsViewVX.h"

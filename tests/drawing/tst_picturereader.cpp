@@ -8,7 +8,7 @@
 
 #include "DamagedPictures.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ViewGraphicsViewVX.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ViewScaleFactorDialog.h"
 

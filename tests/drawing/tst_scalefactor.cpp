@@ -13,7 +13,7 @@
 
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 
 namespace {

@@ -19,10 +19,10 @@
 
 #include "TestMain.h"
 #include "WriteFaults.h"
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
-#include "drawing/SettingsFileCheck.h"
-#include "drawing/SettingsReader.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsFileCheck.h"
+#include "settings/SettingsReader.h"
 
 class TestSettingsFileCheck : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "ScriptedUserDialogs.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "shell/App.h"
 #include "shell/Startup.h"
 

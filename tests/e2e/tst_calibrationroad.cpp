@@ -30,7 +30,7 @@
 #include "TestMain.h"
 #include "calibration/CalibrationFixtures.h"
 #include "chain/ChainFixture.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/calibration/ControllerCameraCalibration.h"
 #include "modules/calibration/ViewCameraCalibration.h"
 #include "pipeline/ControllerPipeline.h"

@@ -29,7 +29,7 @@
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "chain/ChainFixture.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/VxGraphicsElementArc.h"

@@ -25,7 +25,7 @@
 #include "RoadProgram.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "modules/stitching/ViewImageStitching.h"

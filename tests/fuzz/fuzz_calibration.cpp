@@ -11,7 +11,7 @@
 #include <opencv2/core.hpp>
 
 #include "FuzzSupport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
 #include "drawing/VxGraphicsElementPoint.h"

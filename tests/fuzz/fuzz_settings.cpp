@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "drawing/SettingsReader.h"
-#include "drawing/SettingsWriter.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
 
 namespace {
 bool sameValues(const QSettings::SettingsMap &a, const QSettings::SettingsMap &b)

@@ -25,7 +25,7 @@
 
 #include "FuzzSupport.h"
 #include "cloud/CloudBackendSettings.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/PictureHeader.h"
 #include "io/ModuleWindowLayout.h"

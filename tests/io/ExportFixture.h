@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "IoTestSupport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "io/OpVecToOutPullExport.h"
 

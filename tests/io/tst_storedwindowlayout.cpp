@@ -12,7 +12,7 @@
 
 #include "StoredLayouts.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "io/ApplicationIdentity.h"
 #include "io/ModuleWindowLayout.h"
 #include "io/StoredWindowLayout.h"

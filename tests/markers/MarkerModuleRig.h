@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "ScriptedUserDialogs.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/markers/ViewArucoMarkerIS.h"

@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToRas.h"
 
 namespace vxtest {

@@ -7,7 +7,7 @@
 
 #include "DamagedPictures.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/PictureHeader.h"
 #include "pipeline/OpInpToRasImage.h"

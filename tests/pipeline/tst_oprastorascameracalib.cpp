@@ -12,7 +12,7 @@
 
 #include "FilterProbe.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
 
 using vxtest::FilterProbe;

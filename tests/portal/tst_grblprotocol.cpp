@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/portal/GrblLink.h"
 #include "modules/portal/GrblProtocol.h"
 #include "modules/portal/ModelAreaScanPortal.h"

@@ -19,7 +19,7 @@
 #include "TestMain.h"
 #include "modules/portal/PortalWindowOwner.h"
 #include "modules/portal/ViewAreaScanPortal.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "io/ApplicationIdentity.h"
 
 namespace {

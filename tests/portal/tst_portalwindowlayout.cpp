@@ -9,7 +9,7 @@
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/portal/ViewAreaScanPortal.h"
 
 namespace {

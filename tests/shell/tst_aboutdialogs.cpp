@@ -13,7 +13,7 @@
 
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "shell/App.h"
 #include "shell/ViewAboutVX.h"
 #include "shell/ViewWhatsNewDialog.h"

@@ -11,7 +11,7 @@
 
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "shell/App.h"

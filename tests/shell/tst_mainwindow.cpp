@@ -39,7 +39,7 @@
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "WriteFaults.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"

@@ -11,7 +11,7 @@
 
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "options/ControllerOptions.h"
 #include "options/ModelOptions.h"
 #include "options/ViewOptions.h"

@@ -9,7 +9,7 @@
 
 #include "StitchingFixtures.h"
 #include "TestMain.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "modules/stitching/ControllerImageStitching.h"
 #include "modules/stitching/ModelImageStitching.h"

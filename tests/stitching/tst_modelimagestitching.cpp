@@ -16,7 +16,7 @@
 #include "StitchingFixtures.h"
 #include "TestMain.h"
 #include "WriteFaults.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "modules/stitching/ModelImageStitching.h"
 #include "modules/stitching/StitchingMemory.h"

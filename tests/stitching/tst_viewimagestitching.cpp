@@ -26,7 +26,7 @@
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "WriteFaults.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/EventPump.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/stitching/ControllerImageStitching.h"

@@ -14,7 +14,7 @@
 
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"
 #include "modules/vectorizer/ModelImageVectorizer.h"

@@ -16,7 +16,7 @@
 
 #include "TestMain.h"
 #include "VectorizerTestSupport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "modules/vectorizer/ModelImageVectorizer.h"
 
 using ModelChange = std::function<void(ModelImageVectorizer &)>;

@@ -27,7 +27,7 @@
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 #include "VectorizerTestSupport.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ApplicationIdentity.h"
 #include "modules/vectorizer/ControllerImageVectorizer.h"

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <opencv2/imgcodecs.hpp>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/PictureReader.h"
 #include "drawing/UserDialogs.h"

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <opencv2/calib3d.hpp>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace {
 constexpr const char *kPicturesFolderKey = "lastOpendPathOfModelCalibrationPictures"; // sic: the stored key

@@ -18,10 +18,10 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/MatImage.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"

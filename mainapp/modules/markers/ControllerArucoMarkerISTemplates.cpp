@@ -17,9 +17,9 @@
 #include <cmath>
 
 #include "cloud/daoBack4App.h"
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
 #include "modules/markers/ModelArucoMarkerIS.h"

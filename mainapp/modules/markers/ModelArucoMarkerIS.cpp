@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 
-#include "drawing/ProgramSettings.h"
-#include "drawing/StoredValue.h"
+#include "settings/ProgramSettings.h"
+#include "settings/StoredValue.h"
 
 namespace {
 const char *const kOrganisation = "BRELTAQ";

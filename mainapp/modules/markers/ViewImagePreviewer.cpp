@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "io/ModuleWindowLayout.h"
 #include "modules/markers/ControllerImagePreviewer.h"

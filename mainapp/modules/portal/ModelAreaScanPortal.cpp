@@ -2,8 +2,8 @@
 
 #include <QSettings>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace {
 constexpr const char *kSettingsApplication = "ModelAreaScanPortal";

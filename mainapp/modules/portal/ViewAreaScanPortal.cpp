@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "drawing/AppSettings.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/UserDialogs.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "io/ApplicationIdentity.h"

@@ -20,13 +20,13 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/EventPump.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "drawing/SaveTarget.h"
-#include "drawing/SettingsFileCheck.h"
-#include "drawing/SettingsWriter.h"
-#include "drawing/StoredValue.h"
+#include "settings/SettingsFileCheck.h"
+#include "settings/SettingsWriter.h"
+#include "settings/StoredValue.h"
 
 namespace {
 // Algorithm keys in the order they are written and read.

@@ -16,9 +16,9 @@
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
 
-#include "drawing/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "drawing/PictureHeader.h"
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace {
 constexpr const char *kSettingsApplication = "ImageVectorizerModule";

@@ -1,4 +1,4 @@
-#include "drawing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,9 +13,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include "drawing/SettingsFileCheck.h"
-#include "drawing/SettingsReader.h"
-#include "drawing/SettingsWriter.h"
+#include "settings/SettingsFileCheck.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
 
 namespace {
 QString fileNameOf(const QIODevice &device)

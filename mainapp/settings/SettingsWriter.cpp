@@ -1,6 +1,6 @@
-#include "drawing/SettingsWriter.h"
+#include "settings/SettingsWriter.h"
 
-#include "drawing/SettingsReader.h"
+#include "settings/SettingsReader.h"
 
 #include <QDataStream>
 #include <QFileDevice>

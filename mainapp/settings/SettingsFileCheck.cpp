@@ -1,4 +1,4 @@
-#include "drawing/SettingsFileCheck.h"
+#include "settings/SettingsFileCheck.h"
 
 #include <QDebug>
 #include <QDir>
@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "drawing/AppSettings.h"
-#include "drawing/SettingsReader.h"
-#include "drawing/SettingsWriter.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsReader.h"
+#include "settings/SettingsWriter.h"
 
 namespace {
 // rename(2) itself: QFile::rename falls back to copying, which opens the

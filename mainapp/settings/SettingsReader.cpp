@@ -1,4 +1,4 @@
-#include "drawing/SettingsReader.h"
+#include "settings/SettingsReader.h"
 
 #include <QColor>
 #include <QDataStream>
