@@ -3,6 +3,7 @@
 // The editor's life: construction, the input from contour detection, the
 // working set it processes and the output it publishes.
 
+#include <QAction>
 #include <QMessageBox>
 
 #include "drawing/UserDialogs.h"

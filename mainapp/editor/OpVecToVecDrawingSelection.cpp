@@ -3,6 +3,7 @@
 // The selection record that updateSelection rebuilds from the scene, the
 // commands that select, and the dock's edits of the selected element.
 
+#include <QAction>
 #include <QDebug>
 #include <QGraphicsScene>
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QLineF>
+#include <cmath>
 #include <functional>
 #include <memory>
 

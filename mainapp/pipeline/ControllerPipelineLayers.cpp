@@ -4,6 +4,7 @@
 // focus), the redraw from it, and the previews of a held slider.
 
 #include <QAction>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QSignalBlocker>
 #include <vector>
