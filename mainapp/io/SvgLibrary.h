@@ -6,7 +6,18 @@
 // (SvgParse*.cpp; the paint grammar once per property source), for the one
 // iterator and number type the walk uses, and the walk only calls it.
 // Include this before any SVG++ header, in every source that uses the
-// library, so all of them agree.
+// library, so all of them agree. Its number parser (Boost.Spirit) leaves a
+// local unset on paths GCC cannot follow, and GCC reports that from the
+// inlined library code as a maybe-uninitialized warning: the sources turn
+// that warning off around the library's headers only.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VX_SVG_LIBRARY_HEADERS_BEGIN                                                                                 \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define VX_SVG_LIBRARY_HEADERS_END _Pragma("GCC diagnostic pop")
+#else
+#define VX_SVG_LIBRARY_HEADERS_BEGIN
+#define VX_SVG_LIBRARY_HEADERS_END
+#endif
 #define SVGPP_USE_EXTERNAL_PATH_DATA_PARSER
 #define SVGPP_USE_EXTERNAL_TRANSFORM_PARSER
 #define SVGPP_USE_EXTERNAL_PAINT_PARSER

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "io/SvgLibrary.h"
+VX_SVG_LIBRARY_HEADERS_BEGIN
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
 #include <svgpp/svgpp.hpp>
+VX_SVG_LIBRARY_HEADERS_END
 
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsElementPoint.h"

@@ -3,8 +3,10 @@
 // be percentages.
 #include "io/SvgLibrary.h"
 
+VX_SVG_LIBRARY_HEADERS_BEGIN
 #include <svgpp/factory/unitless_length.hpp>
 #include <svgpp/parser/external_function/parse_length_impl.hpp>
+VX_SVG_LIBRARY_HEADERS_END
 
 namespace {
 using Factory = svgpp::factory::length::default_factory;

@@ -2,7 +2,9 @@
 // the import's walk (apart from the attributes': each alone is half the memory).
 #include "io/SvgLibrary.h"
 
+VX_SVG_LIBRARY_HEADERS_BEGIN
 #include <svgpp/factory/color.hpp>
 #include <svgpp/parser/external_function/parse_paint_impl.hpp>
+VX_SVG_LIBRARY_HEADERS_END
 
 VX_SVG_PAINT_PARSER(svgpp::tag::source::css)

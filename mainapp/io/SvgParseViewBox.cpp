@@ -2,8 +2,10 @@
 // the import's walk.
 #include "io/SvgLibrary.h"
 
+VX_SVG_LIBRARY_HEADERS_BEGIN
 #include <svgpp/parser/external_function/parse_misc_impl.hpp>
 #include <svgpp/parser/external_function/parse_preserveAspectRatio_impl.hpp>
+VX_SVG_LIBRARY_HEADERS_END
 
 template bool svgpp::detail::parse_viewBox<VX_SVG_ITERATOR, VX_SVG_NUMBER>(VX_SVG_ITERATOR &, VX_SVG_ITERATOR,
                                                                            VX_SVG_NUMBER &, VX_SVG_NUMBER &,
