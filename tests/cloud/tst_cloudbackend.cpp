@@ -246,11 +246,11 @@ private slots:
         QVERIFY(cloud->getSessionToken().isEmpty());
         QCOMPARE(sessionRows(token), 0);
 
+        // Without a session it returns without a request.
         QString none;
-        QElapsedTimer clock;
-        clock.start();
+        const int requestsBefore = cloud->requestCount();
         QVERIFY(!cloud->logoutSilently(none));
-        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(cloud->requestCount(), requestsBefore);
 
         QString stale = token;
         QVERIFY(!cloud->logoutSilently(stale));

@@ -591,12 +591,14 @@ private slots:
         QFETCH(QString, tokenAfter);
 
         m_stub.setReply("/logout", reply);
+        daoBack4App *cloud = daoBack4App::instance();
+        const int requestsBefore = cloud->requestCount();
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(daoBack4App::instance()->logoutSilently(token), result);
+        QCOMPARE(cloud->logoutSilently(token), result);
         QVERIFY(clock.elapsed() < (kTimeoutSeconds + 2) * 1000);
-        if (connections == 0)
-            QVERIFY(clock.elapsed() < 100);
+        // Without a session not even a request that could wait is made.
+        QCOMPARE(cloud->requestCount() - requestsBefore, connections);
         QCOMPARE(m_stub.connectionCount(), connections);
         QCOMPARE(token, tokenAfter);
     }
