@@ -120,7 +120,9 @@ function(vx_add_qtest name)
   target_compile_definitions(${name} PRIVATE VX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   vx_use_pch(${name} "${ARG_LIBS}" TEST)
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh" $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # A program that left out a test for a missing tool ends with 77 (see
+  # tests/TestMain.h): CTest reports it skipped, and scripts/test.sh fails.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 SKIP_RETURN_CODE 77)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -30,8 +30,17 @@ fi
 build="${VX_BUILD_DIR:-$root/build}"
 # npm packages of the cloud test's local backend, kept outside the work tree so
 # later runs and clean clones reuse them; the test itself retries and reports.
+# Without them the integration test skips, and so this command fails below.
 bash "$root/tests/cloud/backend/install.sh" >/dev/null ||
   echo "warning: the cloud test backend's npm packages could not be installed" >&2
 cd "$build"
-# VX_JOBS (checked by build.sh) bounds the tests run at once as well.
-ctest --output-on-failure -j"${VX_JOBS:-$(nproc)}" "$@"
+# VX_JOBS (checked by build.sh) bounds the tests run at once as well. A
+# passed test's output is kept whole in the log, for the skips counted below.
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+set +e
+ctest --output-on-failure --test-output-size-passed 8000000 -j"${VX_JOBS:-$(nproc)}" "$@" | tee "$summary"
+status=${PIPESTATUS[0]}
+set -e
+bash "$root/scripts/test-skips.sh" "$build/Testing/Temporary/LastTest.log" "$summary" || status=1
+exit "$status"

@@ -6,11 +6,15 @@
 // selection record that holds only items of the scene. Also the seeds and
 // steps of a run: a few by default, more through VX_RANDOM_SEEDS (a count,
 // or first:count) and VX_RANDOM_STEPS for runs by hand.
+#include <QCoreApplication>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
 #include <cmath>
 #include <functional>
 
@@ -217,6 +221,18 @@ inline RandomRun randomRun(int defaultSeeds, int defaultSteps)
     for (int i = 0; i < count; ++i)
         run.seeds << first + quint32(i);
     return run;
+}
+
+// The command that runs seed again up to the given step of the running test
+// function: the same steps on the same identifiers (the tests seed both).
+inline QString replayCommand(const QObject *test, quint32 seed, int step)
+{
+    const QString program = QDir::current().relativeFilePath(QCoreApplication::applicationFilePath());
+    return QStringLiteral("VX_RANDOM_SEEDS=%1:1 VX_RANDOM_STEPS=%2 %3 %4::%5")
+        .arg(seed)
+        .arg(step)
+        .arg(program, QString::fromLatin1(test->metaObject()->className()),
+             QString::fromLatin1(QTest::currentTestFunction()));
 }
 
 } // namespace vxstate

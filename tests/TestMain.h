@@ -4,6 +4,15 @@
 // program's main is VX_TEST_MAIN(), which runs every class in turn with a
 // QApplication (pixmaps need one) and fails when any class fails. An
 // exception escaping a reactive subscriber fails the running test.
+//
+// A class with a static runsHere() that answers false is left out of this
+// run (one program run twice, each run with its own classes).
+//
+// A test that cannot run because a tool is missing that the test command
+// installs skips with VX_SKIP_MISSING_TOOL: the program then ends with
+// kMissingToolExit, which CTest reports as skipped and the test command
+// counts as a failure. A plain QSKIP (this machine cannot make the fault)
+// leaves the program passing.
 #include <QApplication>
 #include <QtTest>
 #include <functional>
@@ -15,29 +24,58 @@
 namespace vxtest {
 using Factory = std::function<std::unique_ptr<QObject>()>;
 
+// The exit status of a program that passed but left out a test for a missing tool.
+constexpr int kMissingToolExit = 77;
+
 inline std::vector<Factory> &registry()
 {
     static std::vector<Factory> factories;
     return factories;
 }
 
+inline bool &missingToolSkipped()
+{
+    static bool skipped = false;
+    return skipped;
+}
+
+template <typename T> auto runsHere(int) -> decltype(T::runsHere()) { return T::runsHere(); }
+template <typename T> bool runsHere(long) { return true; }
+
 template <typename T> struct Registration {
-    Registration() { registry().push_back([] { return std::unique_ptr<QObject>(new T); }); }
+    Registration()
+    {
+        registry().push_back([]() -> std::unique_ptr<QObject> {
+            if (!runsHere<T>(0))
+                return nullptr;
+            return std::unique_ptr<QObject>(new T);
+        });
+    }
 };
 
 inline int runAll(int argc, char **argv)
 {
     QApplication app(argc, argv);
     rx::setErrorHook([](const std::string &what) { QFAIL(("subscriber threw: " + what).c_str()); });
-    int status = 0;
+    int failures = 0;
     for (const auto &make : registry()) {
         auto test = make();
-        status |= QTest::qExec(test.get(), argc, argv);
+        if (test)
+            failures |= QTest::qExec(test.get(), argc, argv);
     }
-    return status;
+    if (failures != 0)
+        return 1;
+    return missingToolSkipped() ? kMissingToolExit : 0;
 }
 } // namespace vxtest
 
 #define VX_REGISTER_TEST(Class) static vxtest::Registration<Class> vxRegistration##Class;
 #define VX_TEST_MAIN()                                                                                                 \
     int main(int argc, char **argv) { return vxtest::runAll(argc, argv); }
+// Skips the running test because a tool that the test command installs is
+// missing; the whole program then counts as skipped, not passed.
+#define VX_SKIP_MISSING_TOOL(reason)                                                                                   \
+    do {                                                                                                               \
+        vxtest::missingToolSkipped() = true;                                                                           \
+        QSKIP(qPrintable(QStringLiteral("missing tool: ") + (reason)));                                               \
+    } while (false)

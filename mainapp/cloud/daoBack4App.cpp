@@ -336,6 +336,7 @@ value daoBack4App::send(http_request &request, int &statusCode, std::chrono::mil
 {
     if (!m_client)
         return value();
+    ++m_requestCount;
     if (limit.count() <= 0)
         return sendRequest(*m_client, request, statusCode);
     try {

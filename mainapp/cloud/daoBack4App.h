@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -107,6 +108,9 @@ public:
     // The most templates one download asks for.
     static constexpr int kTemplateLimit = 1000;
 
+    // How many requests this client has sent (or tried to send) so far.
+    int requestCount() const { return m_requestCount.load(); }
+
 private:
     daoBack4App();
     ~daoBack4App() override;
@@ -134,4 +138,5 @@ private:
     std::string m_applicationId;
     std::string m_clientKey;
     QString m_sessionToken;
+    std::atomic<int> m_requestCount{0};
 };

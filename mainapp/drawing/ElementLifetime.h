@@ -2,16 +2,9 @@
 // Creating and freeing many vector elements at once, as a contour detection
 // does (hundreds of thousands per run).
 
-#include <QUuid>
-
 #include "drawing/VxGraphicsElementSet.h"
 
 namespace vx {
-
-// A new element identifier: a random version-4 UUID, as QUuid::createUuid
-// makes one, drawn from a generator seeded once per thread from the
-// system's random source instead of asking the system for every one.
-QUuid createElementId();
 
 // Deletes every element of set and empties it, as deleteElementSet does
 // (elements outside the set that were connected to them lose those

@@ -4,11 +4,13 @@
 #include <QGraphicsScene>
 #include <atomic>
 
-#include "drawing/ElementLifetime.h"
+#include "drawing/ElementIds.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
 #include "drawing/VxGraphicsElementPoint.h"
 
 VxGraphicsElement::VxGraphicsElement() : m_id(vx::createElementId()) {}
+
+QUuid VxGraphicsElement::newId() { return vx::createElementId(); }
 
 VxGraphicsElement::~VxGraphicsElement()
 {

@@ -125,9 +125,11 @@ protected:
     template <typename T> static T *duplicateOf(const T &element)
     {
         T *copy = new T(element);
-        copy->setId(QUuid::createUuid());
+        copy->setId(newId());
         return copy;
     }
+    // A new identifier from the same source as a new element's.
+    static QUuid newId();
 
     // The point element stored under id, or null when it is missing, null or
     // not a point: every drawing skips what it cannot find.

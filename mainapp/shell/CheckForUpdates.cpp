@@ -10,7 +10,11 @@
 #include "drawing/UserDialogs.h"
 #include "shell/App.h"
 
-CheckForUpdates::CheckForUpdates(QObject *parent) : QObject(parent), m_terminate([](int status) { std::exit(status); })
+CheckForUpdates::CheckForUpdates(QObject *parent)
+    : QObject(parent), m_terminate([](int status) { std::exit(status); }),
+      m_startDetached([](const QString &program, const QStringList &arguments, const QString &dir) {
+          return QProcess::startDetached(program, arguments, dir);
+      })
 {
 }
 
@@ -26,6 +30,8 @@ QString CheckForUpdates::toolPath() const { return QDir(applicationDirPath()).ab
 void CheckForUpdates::setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
 
 void CheckForUpdates::setTerminate(std::function<void(int)> terminate) { m_terminate = std::move(terminate); }
+
+void CheckForUpdates::setDetachedStart(DetachedStart start) { m_startDetached = std::move(start); }
 
 void CheckForUpdates::check(bool interactive)
 {
@@ -88,7 +94,7 @@ void CheckForUpdates::offerUpdate()
     if (answer != QMessageBox::Yes)
         return;
     const QString dir = applicationDirPath();
-    if (QProcess::startDetached(toolPath(), {"--updater"}, dir)) {
+    if (m_startDetached(toolPath(), {"--updater"}, dir)) {
         m_terminate(0);
         return;
     }

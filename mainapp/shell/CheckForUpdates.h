@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class CheckForUpdates : public QObject {
@@ -27,6 +28,10 @@ public:
     void setTimeoutMs(int timeoutMs);
     // Called with 0 once the updater has started; ::exit by default.
     void setTerminate(std::function<void(int)> terminate);
+    // Starts the updater on its own (program, arguments, working folder);
+    // QProcess::startDetached by default. True when it started.
+    using DetachedStart = std::function<bool(const QString &, const QStringList &, const QString &)>;
+    void setDetachedStart(DetachedStart start);
 
 private:
     QString applicationDirPath() const;
@@ -37,4 +42,5 @@ private:
     QString m_applicationDirPath;
     int m_timeoutMs = kDefaultTimeoutMs;
     std::function<void(int)> m_terminate;
+    DetachedStart m_startDetached;
 };

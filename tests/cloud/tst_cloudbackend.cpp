@@ -29,12 +29,13 @@ struct Outputs {
 class TestCloudBackend : public QObject {
     Q_OBJECT
 
+public:
+    // The backend integration test runs as tst_cloud_integration (label integration).
+    static bool runsHere() { return qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"); }
+
 private slots:
     void initTestCase()
     {
-        if (!qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"))
-            QSKIP("the backend integration test runs as tst_cloud_integration (label integration)");
-
         LocalParseBackend::User alice{"alice", "alice@example.com", kAlicePassword, true, {}};
         alice.fields = QJsonObject{{"firstname", "Alice"},      {"lastname", "Liddell"},
                                    {"companyName", "Wonder GmbH"}, {"city", "Oxford"},
@@ -63,7 +64,7 @@ private slots:
         bool missingTool = false;
         const QString problem = m_backend.start({alice, bob}, &missingTool);
         if (missingTool)
-            QSKIP(qPrintable("the local backend cannot run on this machine: " + problem));
+            VX_SKIP_MISSING_TOOL("the local backend cannot run on this machine: " + problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem + "\n" + m_backend.recentOutput()));
         qInfo("local backend ready in %lld ms", static_cast<long long>(clock.elapsed()));
 
@@ -245,11 +246,11 @@ private slots:
         QVERIFY(cloud->getSessionToken().isEmpty());
         QCOMPARE(sessionRows(token), 0);
 
+        // Without a session it returns without a request.
         QString none;
-        QElapsedTimer clock;
-        clock.start();
+        const int requestsBefore = cloud->requestCount();
         QVERIFY(!cloud->logoutSilently(none));
-        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(cloud->requestCount(), requestsBefore);
 
         QString stale = token;
         QVERIFY(!cloud->logoutSilently(stale));

@@ -100,13 +100,11 @@ Q_DECLARE_METATYPE(StubReply)
 class TestCloudClient : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"))
-            QSKIP("the loopback cases run as tst_cloud; this run is the backend integration test");
-    }
+public:
+    // The loopback cases run as tst_cloud, not in the backend integration run.
+    static bool runsHere() { return !qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"); }
 
+private slots:
     void init()
     {
         QSettings(vx::kOrganisation, vx::kApplication).clear();
@@ -202,7 +200,7 @@ private slots:
                                   "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
                                   "subjectAltName=IP:127.0.0.1"});
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            QSKIP("the openssl program is needed to make a test certificate");
+            VX_SKIP_MISSING_TOOL("the openssl program is needed to make a test certificate");
         QFile certificate(dir.filePath("cert.pem"));
         QFile key(dir.filePath("key.pem"));
         QVERIFY(certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
@@ -593,12 +591,14 @@ private slots:
         QFETCH(QString, tokenAfter);
 
         m_stub.setReply("/logout", reply);
+        daoBack4App *cloud = daoBack4App::instance();
+        const int requestsBefore = cloud->requestCount();
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(daoBack4App::instance()->logoutSilently(token), result);
+        QCOMPARE(cloud->logoutSilently(token), result);
         QVERIFY(clock.elapsed() < (kTimeoutSeconds + 2) * 1000);
-        if (connections == 0)
-            QVERIFY(clock.elapsed() < 100);
+        // Without a session not even a request that could wait is made.
+        QCOMPARE(cloud->requestCount() - requestsBefore, connections);
         QCOMPARE(m_stub.connectionCount(), connections);
         QCOMPARE(token, tokenAfter);
     }

@@ -63,13 +63,11 @@ QByteArray results(const QJsonArray &templates)
 class TestCloudTemplates : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"))
-            QSKIP("the loopback cases run as tst_cloud");
-    }
+public:
+    // The loopback cases run as tst_cloud, not in the backend integration run.
+    static bool runsHere() { return !qEnvironmentVariableIsSet("VX_CLOUD_INTEGRATION"); }
 
+private slots:
     void init()
     {
         QSettings(vx::kOrganisation, vx::kApplication).clear();

@@ -9,9 +9,11 @@
 #include <QPainterPath>
 #include <QSet>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "TestMain.h"
+#include "drawing/ElementIds.h"
 #include "drawing/ElementLifetime.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
@@ -158,6 +160,7 @@ class TestElements : public QObject {
 private slots:
     void newElementDefaults();
     void elementIdsAreRandomAndUnique();
+    void seededElementIdsReplay();
     void typeNumbers_data();
     void typeNumbers();
     void referenceGraph();
@@ -229,6 +232,34 @@ void TestElements::elementIdsAreRandomAndUnique()
     other.join();
     for (const QUuid &id : qAsConst(fromThread))
         QVERIFY(!seen.contains(id));
+}
+
+// A seed gives the same identifiers again, to new elements and to
+// duplicates alike, so a random test replays its steps exactly; afterwards
+// they are random again.
+void TestElements::seededElementIdsReplay()
+{
+    const auto draw = [] {
+        QList<QUuid> ids;
+        VxGraphicsElementPoint point(QPointF(1, 2), nullptr);
+        ids << point.getId();
+        std::unique_ptr<VxGraphicsElementPoint> copy(point.duplicate());
+        ids << copy->getId() << vx::createElementId();
+        return ids;
+    };
+    vx::seedElementIds(7);
+    const QList<QUuid> first = draw();
+    vx::seedElementIds(7);
+    QCOMPARE(draw(), first);
+    QCOMPARE(QSet<QUuid>(first.begin(), first.end()).size(), first.size());
+    for (const QUuid &id : first)
+        QCOMPARE(id.version(), QUuid::Random);
+    vx::seedElementIds(8);
+    QVERIFY(!draw().contains(first.first()));
+    vx::randomElementIds();
+    vx::seedElementIds(7);
+    vx::randomElementIds();
+    QVERIFY(!draw().contains(first.first()));
 }
 
 void TestElements::typeNumbers_data()

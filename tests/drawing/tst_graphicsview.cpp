@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "ScriptedUserDialogs.h"
+#include "EventLoopIdle.h"
 #include "TestMain.h"
 #include "settings/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
@@ -611,7 +612,7 @@ void TestGraphicsView::overlaysFollowContent()
     int paints = 0;
     f.view->getObservableVisibleSceneRect().subscribe([&](const QRectF &) { ++paints; });
     paints = 0;
-    QTest::qWait(100);
+    QVERIFY2(vxtest::runUntilIdle(), qPrintable(QString::number(paints)));
     QVERIFY2(paints < 5, qPrintable(QString::number(paints)));
 }
 
@@ -808,7 +809,7 @@ void TestGraphicsView::viewportSizeAndVisibleRect()
 
     // Setting the scene rectangle while painting settles at once.
     const int paintsBefore = visible.size();
-    QTest::qWait(100);
+    QVERIFY2(vxtest::runUntilIdle(), qPrintable(QString::number(visible.size() - paintsBefore)));
     QVERIFY2(visible.size() - paintsBefore < 3, qPrintable(QString::number(visible.size() - paintsBefore)));
 
     f.view->resize(500, 400);

@@ -2,6 +2,7 @@
 // that replaces waitKey and the run-in-progress guard.
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 
 #include "TestMain.h"
 #include "drawing/EventPump.h"
@@ -30,17 +31,31 @@ void TestModuleRunHelpers::pumpRunsTimersForTheWholeTime()
 
 void TestModuleRunHelpers::pumpWithZeroRunsPendingEventsOnly()
 {
-    bool ran = false;
-    QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+    // A queued call that queues itself again: a pump of pending events runs
+    // it once, a pump that went on turning the loop would run it again and
+    // again; and a timer that is not due does not fire.
+    int runs = 0;
+    bool chained = true;
+    std::function<void()> queueNext;
+    queueNext = [&] {
+        QMetaObject::invokeMethod(this, [&] {
+            ++runs;
+            if (chained)
+                queueNext();
+        }, Qt::QueuedConnection);
+    };
+    queueNext();
     bool late = false;
-    QTimer::singleShot(200, [&late] { late = true; });
-    QElapsedTimer clock;
-    clock.start();
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, [&late] { late = true; });
+    timer.start(60000);
     vx::pumpEvents(0);
-    QVERIFY(ran);
+    chained = false;
+    QCOMPARE(runs, 1);
     QVERIFY(!late);
-    QVERIFY(clock.elapsed() < 150);
-    vx::pumpEvents(250); // let the timer go before the next test
+    vx::pumpEvents(0); // the call queued last
+    QCOMPARE(runs, 2);
 }
 
 void TestModuleRunHelpers::installedPumpReplacesTheLoop()

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStyleOptionGraphicsItem>
 
+#include "EventLoopIdle.h"
 #include "TestMain.h"
 #include "settings/AppSettings.h"
 #include "drawing/ControllerGraphicsViewVX.h"
@@ -332,14 +333,14 @@ void TestViewPaint::dragStepPaintsOnce()
     view.zoomToFit();
     PaintCounter paints(view.viewport());
     QTRY_VERIFY(paints.count > 0);
-    QTest::qWait(100);
+    QVERIFY(vxtest::runUntilIdle());
 
     for (int step = 0; step < 3; ++step) {
         paints.count = 0;
         marker->setPos(marker->pos() + QPointF(7.5, -3.25));
         QTRY_COMPARE(paints.count, 1);
-        // Whatever a paint scheduled has run by now.
-        QTest::qWait(100);
+        // Whatever the paint scheduled has run.
+        QVERIFY(vxtest::runUntilIdle());
         QCOMPARE(paints.count, 1);
     }
 }

@@ -223,7 +223,7 @@ private slots:
     void readDrawingWithEzdxf()
     {
         if (iotest::pythonWithEzdxf().isEmpty())
-            QSKIP("no python3 with ezdxf: install the Debian package python3-ezdxf");
+            VX_SKIP_MISSING_TOOL("no python3 with ezdxf: install the Debian package python3-ezdxf");
         IOTEST_READ_DXF(dxf, outPath("board.dxf"));
         QList<QRectF> outlines;
         for (const QJsonValue &v : dxf.value("entities").toArray())

@@ -22,6 +22,7 @@
 #include "RoadProgram.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "drawing/ElementIds.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
@@ -262,10 +263,11 @@ class TestRandomRoad : public QObject {
 
     QString where(quint32 seed) const
     {
-        return QStringLiteral("seed %1, step %2, after: %3")
+        const int step = int(m_log.size());
+        return QStringLiteral("seed %1, step %2, after: %3\nreplay: %4")
             .arg(seed)
-            .arg(m_log.size())
-            .arg(m_log.mid(qMax(0, m_log.size() - 12)).join(", "));
+            .arg(step)
+            .arg(m_log.mid(qMax(0, step - 12)).join(", "), vxstate::replayCommand(this, seed, step));
     }
     // Sound references, a record of live items, and no stage listing what
     // the stage before it dropped (only pointers are compared).
@@ -301,6 +303,8 @@ private slots:
         // A fixed hash seed: the sets' order, and so what a step picks, is
         // the same in every run of a seed.
         qSetGlobalQHashSeed(0);
+        // So are the identifiers of what the start makes; each seed's own follow.
+        vx::seedElementIds(0);
         QSettings(vx::kOrganisation, vx::kApplication).clear();
         roadtest::startProgram(m_dialogs, m_startup);
         m_log.clear();
@@ -310,6 +314,7 @@ private slots:
     {
         roadtest::stopProgram(m_dialogs, m_startup);
         qSetGlobalQHashSeed(-1);
+        vx::randomElementIds();
     }
 
     void userRoads_data()
@@ -326,6 +331,7 @@ private slots:
         QFETCH(quint32, seed);
         QFETCH(int, steps);
         m_random.seed(seed);
+        vx::seedElementIds(seed);
         auto *dock = dockTitled("Drawing");
         QVERIFY(dock);
         dock->show();

@@ -18,6 +18,7 @@
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
+#include "drawing/ElementIds.h"
 #include "io/ExportReport.h"
 #include "io/SvgWriter.h"
 
@@ -325,7 +326,11 @@ private slots:
         if (!qEnvironmentVariableIsSet("VX_RANDOM_HASH_ORDER"))
             qSetGlobalQHashSeed(0);
     }
-    void cleanup() { qSetGlobalQHashSeed(-1); }
+    void cleanup()
+    {
+        qSetGlobalQHashSeed(-1);
+        vx::randomElementIds();
+    }
 
     void userOperations_data();
     void userOperations();
@@ -344,15 +349,18 @@ void TestRandomSequences::userOperations()
 {
     QFETCH(quint32, seed);
     QFETCH(int, steps);
+    // The elements' identifiers, and so their order in the sets, from the seed too.
+    vx::seedElementIds(seed);
     Sequence sequence(seed);
     EditorHarness &h = sequence.harness();
     OpVecToVecDrawing &editor = sequence.editor();
     auto where = [&] {
         // The last steps; VX_RANDOM_TRACE shows all of them.
-        return QStringLiteral("seed %1, step %2, after: %3")
+        const int step = int(sequence.log().size());
+        return QStringLiteral("seed %1, step %2, after: %3\nreplay: %4")
             .arg(seed)
-            .arg(sequence.log().size())
-            .arg(sequence.log().mid(qMax(0, sequence.log().size() - 12)).join(", "));
+            .arg(step)
+            .arg(sequence.log().mid(qMax(0, step - 12)).join(", "), vxstate::replayCommand(this, seed, step));
     };
 
     for (int step = 0; step < steps; ++step) {

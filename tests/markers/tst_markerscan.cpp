@@ -393,7 +393,11 @@ void TestMarkerScan::cameraMissingStopsTheScan()
     shown.unsubscribe();
     QVERIFY(!c->getIsImageStitchingProcessRunning());
     QVERIFY2(messages.contains("Cannot open camera"), qPrintable(messages.join('|')));
-    QTest::qWait(20 * 50); // twenty timer intervals
+    // The scan ended with the run: the gantry's connection is closed, so
+    // nothing can reach it later.
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    QVERIFY(!portal->getIsConnecting());
+    QVERIFY(!portal->getSerial());
     const QStringList lines = received();
     QVERIFY2(!lines.contains("$H") && !lines.contains("G0X10Y10"), qPrintable(lines.join('|')));
     QVERIFY(!c->getIsImageStitchingProcessRunning());

@@ -774,6 +774,11 @@ QByteArray GrblEmulator::state() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_state;
 }
+bool GrblEmulator::isPortOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_slaveOpen;
+}
 bool GrblEmulator::isLocked() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -86,6 +86,9 @@ public:
     int countOf(char realtime) const;            // real-time bytes received
     QByteArray state() const;
     bool isLocked() const;
+    // The port is open on the program's side; once it is seen closed, every
+    // byte written before the close has been read.
+    bool isPortOpen() const;
     bool isRelative() const;                     // G91 in force
     int plannedBlocks() const;
     double machineX() const;

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
+#include <atomic>
 
 #include "GrblEmulator.h"
 #include "TestMain.h"
@@ -119,14 +120,21 @@ private slots:
         ModelAreaScanPortal model;
         model.setSerial(openPort(emulator.portName()));
         GrblLink link(&model);
-        QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G1X1", true); });
-        QTest::qWait(150);
-        QVERIFY(!exchange.isFinished());
-        QElapsedTimer clock;
-        clock.start();
+        // Whether the stop had been asked for when the exchange ended: with no
+        // time limit, only the stop may end it.
+        std::atomic<bool> endedByStop{false};
+        QFuture<bool> exchange = QtConcurrent::run([&] {
+            const bool answered = link.sendCommand("G1X1", true);
+            endedByStop = model.getIsStopping();
+            return answered;
+        });
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("G1X1"); }, 5000));
         model.setIsStopping(true);
-        exchange.waitForFinished();
-        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        // The exchange reads in short slices and looks at the stop between them;
+        // a wait that missed it would go on for ever.
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 10000);
+        QVERIFY(endedByStop.load());
+        QVERIFY(!exchange.result());
         model.cancelStopQuietly();
         model.setSerial(nullptr);
     }

@@ -223,8 +223,8 @@ private slots:
         QCOMPARE(ended.at(0).at(0).toBool(), true);
     }
 
-    // The end of a stop: Hold:0 at rest clears IsStopping after 100 ms
-    // (whose subscriber writes the soft reset); an alarm, which Grbl does
+    // The end of a stop: Hold:0 at rest clears IsStopping after a rest of
+    // 100 ms (whose subscriber writes the soft reset); an alarm, which Grbl does
     // not hold, cancels it without a reset; other states keep it (Grbl
     // holds in Idle too, so an Idle report only predates the hold).
     void stopHandshake_data()
@@ -250,18 +250,20 @@ private slots:
         QFETCH(bool, waited);
         ModelAreaScanPortal model;
         GrblLink link(&model);
+        QList<int> rests;
+        link.setRest([&rests](int ms) { rests << ms; });
         int resetCount = 0;
         model.setIsStopping(true);
         const auto subscription = model.getObservableIsStopping().subscribe([&](const bool &stopping) {
-            if (!stopping)
+            if (!stopping) {
                 ++resetCount;
+                QCOMPARE(rests, QList<int>{100}); // the rest comes first
+            }
         });
-        QElapsedTimer clock;
-        clock.start();
         link.parseFeedBackLine(line);
         QCOMPARE(model.getIsStopping(), stillStopping);
         QCOMPARE(resetCount, resets);
-        QCOMPARE(clock.elapsed() >= 100, waited);
+        QCOMPARE(rests, waited ? QList<int>{100} : QList<int>());
         subscription.unsubscribe();
     }
 
@@ -308,10 +310,10 @@ private slots:
     {
         ModelAreaScanPortal model;
         GrblLink link(&model);
-        QElapsedTimer clock;
-        clock.start();
+        QList<int> rests;
+        link.setRest([&rests](int ms) { rests << ms; });
         link.parseFeedBackLine("<Hold:0|MPos:0,0,0|FS:0,0>");
-        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(rests, QList<int>());
         QCOMPARE(model.getIsStopping(), false);
     }
 

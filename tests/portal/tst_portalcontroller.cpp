@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "EventLoopIdle.h"
 #include "PortalTestSupport.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
@@ -40,7 +41,9 @@ private slots:
         QVERIFY(emulator.start());
         ControllerAreaScanPortal controller;
         controller.setSerialPortNameList({emulator.portName()});
-        QTest::qWait(100);
+        // No port opened, no attempt under way: nothing can be written later.
+        QVERIFY(!controller.getSerial());
+        QVERIFY(!controller.getIsConnecting());
         QCOMPARE(controller.getStatusIndex(), 0);
         QVERIFY(!controller.getIsSerialPortOpen());
         QVERIFY(emulator.byteLog().isEmpty());
@@ -60,9 +63,10 @@ private slots:
         const QByteArray farewell("$SLP\n\x18\n", 7);
         QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.byteLog().endsWith(farewell); }, 1000),
                  rig.emulator.byteLog().right(20).toHex().constData());
-        const int polls = rig.emulator.countOf('?');
-        QTest::qWait(150);
-        QCOMPARE(rig.emulator.countOf('?'), polls);
+        // Once the board sees the port closed it has read all there was: the
+        // farewell came last, no poll after it.
+        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 5000));
+        QVERIFY2(rig.emulator.byteLog().endsWith(farewell), rig.emulator.byteLog().right(20).toHex().constData());
     }
 
     void connectAsksVersionWithoutWelcome()
@@ -92,7 +96,7 @@ private slots:
         rig.controller->goToAbsolutePosition();
         rig.controller->moveToRelativeCordinates(1);
         rig.controller->setStartSerialPortConnection(false);
-        QTest::qWait(100);
+        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 5000));
         QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
         const QByteArray log = rig.emulator.byteLog();
         QVERIFY(!log.contains('\x18') && !log.contains("$SLP") && !log.contains('?'));
@@ -150,7 +154,8 @@ private slots:
         rig.emulator.raiseAlarm(9);
         QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
         QTRY_COMPARE(messages.publicationCount() - before, 1u);
-        QTest::qWait(50); // a second delivery would follow at once
+        // A second delivery would be queued beside the first.
+        QVERIFY(vxtest::runUntilIdle());
         QCOMPARE(messages.publicationCount() - before, 1u);
     }
 
@@ -1014,11 +1019,11 @@ private slots:
             after.replace('?', QByteArray());
             return after.mid(start);
         };
-        if (bytes.isEmpty())
-            QTest::qWait(120); // nothing may arrive
-        else
-            QTRY_COMPARE(written(), bytes);
-        QCOMPARE(written(), bytes);
+        // A feed hold written after the operation reaches the board after
+        // whatever the operation wrote: nothing more may come before it.
+        rig.controller->hold();
+        QTRY_VERIFY(written().size() > bytes.size());
+        QCOMPARE(written(), bytes + '!');
     }
 
     void operationsMoveTheBoard()

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "EventLoopIdle.h"
 #include "PortalTestSupport.h"
 #include "ScriptedUserDialogs.h"
 #include "StoredLayouts.h"
@@ -360,7 +361,9 @@ private slots:
         QVERIFY(!rig.controller->getSerial());
         if (!cancel)
             QTRY_COMPARE(dialogs.calls.size(), 1); // "did not answer as Grbl"
-        QTest::qWait(cancel ? 1000 : 100);
+        // The attempt has ended (a cancel waits for it): its answer, stale
+        // after a cancel, is delivered by now.
+        QVERIFY(vxtest::runUntilIdle());
         QCOMPARE(dialogs.calls.size(), cancel ? 0 : 1);
         QVERIFY(!rig.controller->getIsSerialPortOpen());
     }

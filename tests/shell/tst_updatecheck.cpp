@@ -221,20 +221,24 @@ void TestUpdateCheck::yesWithUpdaterThatCannotStart()
 void TestUpdateCheck::noLeavesTheProgramRunning()
 {
     Tool tool;
-    QVERIFY(writeScript(tool.path(), "if [ \"$1\" = --updater ]; then touch \"$(dirname \"$0\")/marker\"; fi\necho x"));
+    QVERIFY(writeScript(tool.path(), "echo x"));
     ScriptedUserDialogs dialogs;
     dialogs.buttons << QMessageBox::No;
     int terminations = 0;
+    QStringList started;
     CheckForUpdates checker;
     checker.setApplicationDirPath(tool.dir);
     checker.setTerminate([&](int) { ++terminations; });
+    checker.setDetachedStart([&](const QString &program, const QStringList &arguments, const QString &) {
+        started << program + ' ' + arguments.join(' ');
+        return true;
+    });
 
     checker.check(false);
 
     QCOMPARE(dialogs.count("question"), 1);
     QCOMPARE(terminations, 0);
-    QTest::qWait(200);
-    QVERIFY(!QFile::exists(tool.file("marker")));
+    QCOMPARE(started, QStringList()); // the updater was never started
 }
 
 void TestUpdateCheck::toolInCurrentDirectoryIsNeverRun()

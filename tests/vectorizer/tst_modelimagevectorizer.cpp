@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <QProcess>
 #include <QTimer>
 #include <csignal>
 #include <limits>
@@ -442,12 +443,13 @@ private slots:
         QVERIFY(model.isRunning());
         QVERIFY(!model.vectorize([&](bool) { results << false; }));
         QTRY_COMPARE_WITH_TIMEOUT(tracer.calls().size(), 1, 30000);
-        // The loop turns while the tracer works.
+        // The loop turns while the tracer works: the tracer waits for its
+        // release, so the ticks all come while it runs.
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(10);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5 || !model.isRunning(), 30000);
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
         QVERIFY(model.isRunning());
         QVERIFY(results.isEmpty());
@@ -492,7 +494,10 @@ private slots:
             QVERIFY(model->getOutputSvgPath().isEmpty());
         }
         QVERIFY(!processAlive(pid));
-        QTest::qWait(50);
+        // What the tracer's end could still deliver comes from its process
+        // object: once that is gone, nothing is left to call back.
+        if (!destroy)
+            QTRY_VERIFY_WITH_TIMEOUT(model->findChildren<QProcess *>().isEmpty(), 30000);
         QCOMPARE(called, 0);
         if (!destroy) {
             // The model is free for the next run.

@@ -24,6 +24,8 @@ constexpr long long kHomingAnswerMaxMs = 120000;
 // Answers owed to earlier lines that have not come while the machine
 // rested this long were lost on the wire.
 constexpr int kLostAnswerMs = 1000;
+// A hold at rest is given this long before the stop's soft reset follows.
+constexpr int kHoldSettleMs = 100;
 // A flush waits this long for a reader to finish its line.
 constexpr int kFlushLockMs = 200;
 // Lines one read takes at most, so that a chatty peer cannot hold the lock for good.
@@ -514,7 +516,10 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
         if (reply.status == kHoldIndex && feed == 0) {
             // The hold has come to rest: the soft reset now loses no position.
             // Grbl holds in any state, Idle too, so only this ends a stop.
-            QThread::msleep(100);
+            if (m_rest)
+                m_rest(kHoldSettleMs);
+            else
+                QThread::msleep(kHoldSettleMs);
             m_model->setIsStopping(false);
         } else if (reply.status == kAlarmIndex) {
             // Grbl ignores a feed hold in alarm: nothing moves that a stop could halt.

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "modules/portal/GrblReplyParser.h"
@@ -110,6 +111,9 @@ public:
     // report of "Hold:0" with feed 0 (after 100 ms, through IsStopping).
     // False when the line was malformed (or too long, which is logged).
     bool parseFeedBackLine(const QByteArray &line, int runLine = 0);
+    // How the link rests for a while, the end of a stop's hold (QThread::msleep
+    // when none is set); tests see the rests it takes.
+    void setRest(std::function<void(int ms)> rest) { m_rest = std::move(rest); }
 
     // True once the device answered as Grbl: its welcome line within
     // bootWaitMs, else the reply to "$I" within timeoutMs. Ends early when
@@ -156,4 +160,5 @@ private:
     std::atomic<int> m_alarmCount{0};
     std::atomic<int> m_lastAlarm{0};
     bool m_homingSeen = false; // touched by the parsing thread only
+    std::function<void(int ms)> m_rest;
 };
