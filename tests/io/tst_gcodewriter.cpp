@@ -57,6 +57,7 @@ private slots:
     void lengthUnitsWrittenInMillimetres();
     void nonFinitePolygonLeftOutAndReported();
     void emptySetGivesOpeningAndClosingOnly();
+    void namesLeaveNoCommandBytes();
     void brokenPolygonsSkipped();
     void failingPathsReported_data();
     void failingPathsReported();
@@ -292,6 +293,26 @@ void TestGCodeWriter::emptySetGivesOpeningAndClosingOnly()
     const QString path = dir.filePath("e.gcode");
     QVERIFY(f.op->exportGCode(path));
     QCOMPARE(linesOf(path), kOpening + kClosing);
+}
+
+// Whatever a drawing's element names hold (umlauts, dashes, quotes, the
+// signs Grbl acts on at once), the file holds printable ASCII without ?, !
+// and ~ only, so the gantry runs it as written, comments included.
+void TestGCodeWriter::namesLeaveNoCommandBytes()
+{
+    ExportFixture f;
+    Drawing d;
+    d.polygon({{0, 0}, {10, 0}, {10, 10}})->setName("Außenkontur – „Teil 1“");
+    d.polygon({{20, 0}, {30, 0}, {30, 10}})->setName("Öse ’a’ 2×3 mm ?!~");
+    f.op->setInput(d.set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("names.gcode");
+    QVERIFY(f.op->exportGCode(path));
+    const QByteArray text = iotest::readAll(path);
+    for (const char c : text)
+        QVERIFY2(c == '\n' || (c >= 0x20 && c < 0x7F && c != '?' && c != '!' && c != '~'),
+                 qPrintable(QString::number(uchar(c), 16)));
+    QCOMPARE(movesOf(path).size(), 8);
 }
 
 void TestGCodeWriter::brokenPolygonsSkipped()

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <opencv2/aruco.hpp>
@@ -74,6 +75,12 @@ QStringList sentLines(const QByteArray &program)
     return lines;
 }
 
+bool writeHelper(const QString &path, const QByteArray &program)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(program) == program.size();
+}
+
 bool writeBoardVideo(const QString &path, const cv::Mat &board, int frames)
 {
     cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
@@ -107,6 +114,7 @@ private slots:
     void unlockWithoutHoming_data();
     void unlockWithoutHoming();
     void stopDuringSweepKeepsPosition();
+    void helperWithCommandBytesStartsNoSweep();
 
 private:
     // Builds the module on the emulator; the scan starts with startImageStitching.
@@ -612,6 +620,40 @@ void TestMarkerScan::stopDuringSweepKeepsPosition()
     QVERIFY(log.lastIndexOf('!') >= 0 && log.lastIndexOf('!') < log.indexOf("$SLP"));
     QVERIFY(!m_emulator->alarmsRaised().contains(3));
     QVERIFY(!m_emulator->output().contains("Pgm End")); // the sweep did not run to its end
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// A helper program holding, outside its comments, a character that Grbl
+// would act on at once: the sweep does not start, the marker window says
+// which line and character, and the scan stops instead of waiting for an
+// end that never comes.
+void TestMarkerScan::helperWithCommandBytesStartsNoSweep()
+{
+    const QString helperPath = m_install.filePath(kHelperName);
+    QVERIFY(writeHelper(helperPath, "G90\nG0 X10 Y10 (Außenkante)\nG0 X20 Y0 Ä\nM2\n"));
+    ControllerArucoMarkerIS *c = createModule(0);
+    bool stalled = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stalled = true;
+        c->stopAutomatedAreaScan();
+    });
+    watchdog.start(30000);
+    c->startImageStitching();
+    watchdog.stop();
+    QVERIFY(writeHelper(helperPath, kHelperProgram));
+    QVERIFY2(!stalled, "the scan kept waiting for a program that never started");
+    const QStringList lines = received();
+    QVERIFY2(lines.contains("$H"), qPrintable(lines.join('|')));
+    QVERIFY2(!lines.contains("G90") && !lines.contains("G0X10Y10"), qPrintable(lines.join('|')));
+    QCOMPARE(m_rig->dialogs.count("information"), 1);
+    // The window shows the gantry's texts as plain text.
+    QCOMPARE(m_rig->dialogs.calls.last().text,
+             Qt::convertFromPlainText(QString("Line 3 of the G-code file \"%1\" holds \"Ä\", which Grbl would take "
+                                              "as a command.\nNo run was started.")
+                                          .arg(helperPath)));
+    QVERIFY(sleptAndReset());
     QVERIFY(!c->getIsImageStitchingProcessRunning());
 }
 

@@ -34,7 +34,7 @@ struct Words {
 
 // As the firmware reads a line: "( )" comments out (a ';' in them is
 // comment text, one left open runs to the end), ';' outside them ends the
-// line, blanks out, letters upper-cased.
+// line, blanks and control characters out, letters upper-cased.
 QByteArray withoutComments(const QByteArray &original)
 {
     QByteArray line;
@@ -46,7 +46,7 @@ QByteArray withoutComments(const QByteArray &original)
             inParentheses = true;
         } else if (c == ';') {
             break;
-        } else if (c != ' ' && c != '\t') {
+        } else if (uchar(c) > ' ') {
             line.append(char(std::toupper(uchar(c))));
         }
     }
@@ -166,6 +166,8 @@ void GrblEmulator::run()
         }
         if (m_state == "Hold:1" && now >= m_holdRestMs)
             m_state = "Hold:0";
+        else if (m_state == "Door:2" && now >= m_holdRestMs)
+            m_state = "Door:0";
         advanceMotion(now);
         processLines(now);
         while (!m_out.isEmpty() && m_out.first().dueMs <= now) {
@@ -193,14 +195,14 @@ void GrblEmulator::writeNow(const QByteArray &bytes)
     }
 }
 
-void GrblEmulator::reply(const QByteArray &text, long long now, int answers)
+void GrblEmulator::reply(const QByteArray &text, long long now, int answers, int lateMs)
 {
     if (m_silent) {
         m_answersSent += answers;
         return;
     }
     const QByteArray bytes = text + "\r\n";
-    long long due = now + m_answerDelayMs;
+    long long due = now + m_answerDelayMs + lateMs;
     if (!m_out.isEmpty())
         due = std::max(due, m_out.last().dueMs);
     if (m_split && bytes.size() > 1) {
@@ -208,13 +210,31 @@ void GrblEmulator::reply(const QByteArray &text, long long now, int answers)
         m_out.append({due, bytes.left(half), 0});
         m_out.append({due + 15, bytes.mid(half), answers});
     } else {
-        m_out.append({due, bytes, answers});
+        m_out.append({due, bytes, answers, lateMs > 0});
     }
+}
+
+void GrblEmulator::report(const QByteArray &text, long long now)
+{
+    int late = 0;
+    while (late < m_out.size() && !m_out.at(late).late)
+        ++late;
+    if (m_silent || late == m_out.size()) {
+        reply(text, now);
+        return;
+    }
+    m_out.insert(late, {now + m_answerDelayMs, text + "\r\n"});
 }
 
 void GrblEmulator::answer(int number, const QByteArray &text, long long now)
 {
     ++m_answered;
+    int lateMs = 0;
+    const auto late = m_lateAnswers.find(number);
+    if (late != m_lateAnswers.end()) {
+        lateMs = late->second;
+        m_lateAnswers.erase(late);
+    }
     if (m_dropAnswers.erase(number) && text.endsWith("ok")) {
         // Lost on the wire: whatever came before the "ok" still arrives.
         const QByteArray rest = text.left(text.size() - 2).trimmed();
@@ -223,13 +243,14 @@ void GrblEmulator::answer(int number, const QByteArray &text, long long now)
         ++m_answersSent;
         return;
     }
-    reply(text, now, 1);
+    reply(text, now, 1, lateMs);
 }
 
 void GrblEmulator::currentPosition(long long now, double out[3]) const
 {
     std::copy(m_mpos, m_mpos + 3, out);
-    if (m_planner.isEmpty() || m_motionMs <= 0 || !(m_state == "Run" || m_state.startsWith("Hold")))
+    if (m_planner.isEmpty() || m_motionMs <= 0 ||
+        !(m_state == "Run" || m_state.startsWith("Hold") || m_state.startsWith("Door")))
         return;
     const long long elapsed = m_blockDoneMs + (m_blockRunning ? now - m_blockStartMs : 0);
     const double f = std::clamp(double(elapsed) / m_motionMs, 0.0, 1.0);
@@ -244,7 +265,7 @@ QByteArray GrblEmulator::statusReport()
     currentPosition(now, pos);
     int feed = 0;
     if (m_state == "Run" || m_state == "Jog" || m_state == "Home")
-        feed = m_feed > 0 ? m_feed : 1000;
+        feed = (m_feed > 0 ? m_feed : 1000) * m_feedOverride / 100;
     else if (m_state == "Hold:1")
         feed = std::max(1, m_feed / 2);
     const bool busy = m_state != "Idle" && m_state != "Alarm" && m_state != "Sleep";
@@ -264,7 +285,8 @@ QByteArray GrblEmulator::statusReport()
         --m_ovrCounter;
     } else {
         m_ovrCounter = (busy ? 20 : 10) - 1;
-        report += "|Ov:100,100,100";
+        report += "|Ov:" + QByteArray::number(m_feedOverride) + "," + QByteArray::number(m_rapidOverride) + "," +
+                  QByteArray::number(m_spindleOverride);
     }
     return report + ">";
 }
@@ -272,59 +294,11 @@ QByteArray GrblEmulator::statusReport()
 void GrblEmulator::onByte(char c, long long now)
 {
     m_log.append(c);
-    switch (c) {
-    case '?':
+    // Taken out of the stream wherever they stand, in a line or a comment.
+    if (c == '?' || c == '!' || c == '~' || c == 0x18 || uchar(c) >= 0x80) {
         ++m_realtime[c];
-        // Grbl sends no report while it homes.
-        if (m_locked || m_state == "Home")
-            return;
-        if (!m_releaseLine.isEmpty() && m_heldReport.isEmpty()) {
-            m_heldReport = statusReport();
-            return;
-        }
-        if (!m_nextReport.isEmpty()) {
-            reply(m_nextReport, now);
-            m_nextReport.clear();
-        } else if (m_damageEvery > 0 && ++m_reportCount % m_damageEvery == 0) {
-            // Noise on the cable: the report arrives, but no number in it can be read.
-            ++m_damaged;
-            reply(statusReport().replace("MPos:", "MPos:#"), now);
-        } else {
-            reply(statusReport(), now);
-        }
+        realtime(uchar(c), now);
         return;
-    case '!':
-        ++m_realtime[c];
-        if (m_locked)
-            return;
-        if (m_state == "Run") {
-            m_blockDoneMs += m_blockRunning ? now - m_blockStartMs : 0;
-            m_blockRunning = false;
-            m_state = "Hold:1";
-            m_holdRestMs = now + kHoldDecelerationMs;
-        } else if (m_state == "Idle") {
-            // Grbl holds standing still too.
-            m_state = "Hold:0";
-        }
-        return;
-    case '~':
-        ++m_realtime[c];
-        if (m_locked || !m_state.startsWith("Hold"))
-            return;
-        if (m_planner.isEmpty()) {
-            m_state = "Idle";
-        } else {
-            m_state = "Run";
-            m_blockStartMs = now;
-            m_blockRunning = true;
-        }
-        return;
-    case 0x18:
-        ++m_realtime[c];
-        resetController(now);
-        return;
-    default:
-        break;
     }
     // A full receive buffer drops what arrives; real-time bytes never enter it.
     if (m_rxCapacity > 0 && bufferedBytes() >= m_rxCapacity) {
@@ -355,6 +329,110 @@ void GrblEmulator::onByte(char c, long long now)
     }
     // Grbl takes each line out of its buffer as soon as it can.
     processLines(now);
+}
+
+void GrblEmulator::realtime(uchar c, long long now)
+{
+    switch (c) {
+    case '?':
+        // Grbl sends no report while it homes.
+        if (m_locked || m_state == "Home")
+            return;
+        if (!m_releaseLine.isEmpty() && m_heldReport.isEmpty()) {
+            m_heldReport = statusReport();
+            return;
+        }
+        if (!m_nextReport.isEmpty()) {
+            report(m_nextReport, now);
+            m_nextReport.clear();
+        } else if (m_damageEvery > 0 && ++m_reportCount % m_damageEvery == 0) {
+            // Noise on the cable: the report arrives, but no number in it can be read.
+            ++m_damaged;
+            report(statusReport().replace("MPos:", "MPos:#"), now);
+        } else {
+            report(statusReport(), now);
+        }
+        return;
+    case '!':
+        if (m_locked)
+            return;
+        if (m_state == "Run") {
+            m_blockDoneMs += m_blockRunning ? now - m_blockStartMs : 0;
+            m_blockRunning = false;
+            m_state = "Hold:1";
+            m_holdRestMs = now + kHoldDecelerationMs;
+        } else if (m_state == "Idle") {
+            // Grbl holds standing still too.
+            m_state = "Hold:0";
+        }
+        return;
+    case '~':
+        if (m_locked || !(m_state.startsWith("Hold") || m_state == "Door:0"))
+            return;
+        if (m_planner.isEmpty()) {
+            m_state = "Idle";
+        } else {
+            m_state = "Run";
+            m_blockStartMs = now;
+            m_blockRunning = true;
+        }
+        return;
+    case 0x18:
+        resetController(now);
+        return;
+    case 0x84:
+        // The safety door: motion stops as in a hold and waits for "~".
+        if (m_locked)
+            return;
+        if (m_state == "Run") {
+            m_blockDoneMs += m_blockRunning ? now - m_blockStartMs : 0;
+            m_blockRunning = false;
+            m_state = "Door:2";
+            m_holdRestMs = now + kHoldDecelerationMs;
+        } else if (m_state == "Idle" || m_state.startsWith("Hold")) {
+            m_state = "Door:0";
+        }
+        reply("[MSG:Check Door]", now);
+        return;
+    case 0x85:
+        return; // jog cancel: this emulator runs no $J= jogs
+    case 0x90:
+    case 0x91:
+    case 0x92:
+    case 0x93:
+    case 0x94: {
+        static const int steps[] = {0, 10, -10, 1, -1};
+        m_feedOverride = c == 0x90 ? 100 : std::clamp(m_feedOverride + steps[c - 0x90], 10, 200);
+        m_ovrCounter = 0;
+        return;
+    }
+    case 0x95:
+    case 0x96:
+    case 0x97: {
+        static const int rapid[] = {100, 50, 25};
+        m_rapidOverride = rapid[c - 0x95];
+        m_ovrCounter = 0;
+        return;
+    }
+    case 0x99:
+    case 0x9A:
+    case 0x9B:
+    case 0x9C:
+    case 0x9D: {
+        static const int steps[] = {0, 10, -10, 1, -1};
+        m_spindleOverride = c == 0x99 ? 100 : std::clamp(m_spindleOverride + steps[c - 0x99], 10, 200);
+        m_ovrCounter = 0;
+        return;
+    }
+    case 0xA0:
+        m_flood = !m_flood;
+        return;
+    case 0xA1:
+        m_mist = !m_mist;
+        return;
+    default:
+        return; // not a command of Grbl 1.1: dropped
+    }
 }
 
 int GrblEmulator::bufferedBytes() const
@@ -388,6 +466,8 @@ void GrblEmulator::resetController(long long now)
     m_absolute = true;
     m_wcoCounter = 0;
     m_ovrCounter = 0;
+    m_feedOverride = m_rapidOverride = m_spindleOverride = 100;
+    m_flood = m_mist = false;
     // Whatever was not answered yet never will be.
     m_answersSent = m_lineCount;
     const int alarm = homing ? 6 : (inMotion || m_resetLosesPosition) ? 3 : 0;
@@ -577,6 +657,8 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     for (int g : words.g) {
         if (g == 0 || g == 10)
             motion = true;
+        if (g == 0 || g == 10)
+            m_rapidMode = g == 0;
         else if (g == 100 && words.values.count('L') && int(words.values.at('L')) == 20)
             setOffset = true;
         else if (g == 40)
@@ -629,6 +711,8 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
                                              : m_plannedEnd[a] + words.values.at(axes[a]);
         }
         std::copy(block.target, block.target + 3, m_plannedEnd);
+        if (!m_rapidMode)
+            m_feedMoves << m_feed * m_feedOverride / 100;
         if (m_motionMs <= 0 && m_planner.isEmpty() && m_state == "Idle") {
             std::copy(block.target, block.target + 3, m_mpos);
         } else {
@@ -692,6 +776,11 @@ void GrblEmulator::dropAnswer(int lineNumber)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_dropAnswers.insert(lineNumber);
+}
+void GrblEmulator::delayAnswer(int lineNumber, int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lateAnswers[lineNumber] = ms;
 }
 void GrblEmulator::replaceNextReport(const QByteArray &line)
 {
@@ -769,6 +858,16 @@ int GrblEmulator::countOf(char realtime) const
     const auto found = m_realtime.find(realtime);
     return found == m_realtime.end() ? 0 : found->second;
 }
+QList<int> GrblEmulator::overrides() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {m_feedOverride, m_rapidOverride, m_spindleOverride};
+}
+QList<int> GrblEmulator::feedMoves() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_feedMoves;
+}
 QByteArray GrblEmulator::state() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -831,6 +930,11 @@ int GrblEmulator::maxLinesInFlight() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_maxInFlight;
+}
+void GrblEmulator::resetMaxLinesInFlight()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_maxInFlight = 0;
 }
 int GrblEmulator::droppedBytes() const
 {

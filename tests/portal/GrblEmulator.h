@@ -2,9 +2,15 @@
 // A Grbl 1.1h controller board of our own behind a pseudo-terminal, for the
 // gantry tests. The slave side's name is the port to open. It speaks as the
 // real firmware does where the program depends on it:
-// - the real-time bytes ?, !, ~ and 0x18 act at once; "!" holds in Idle
+// - real-time bytes are taken out of the stream wherever they stand, in a
+//   line or a comment, and act at once: ?, !, ~ and 0x18; "!" holds in Idle
 //   too (Hold:0); a reset returns to Idle, or Alarm when homing is enabled
-//   or it was in alarm, and raises ALARM:3 when it came in motion;
+//   or it was in alarm, and raises ALARM:3 when it came in motion; 0x84
+//   opens the safety door ("[MSG:Check Door]", motion held in Door until
+//   "~"), 0x85 cancels a jog, 0x90 to 0x9D set the feed, rapid and spindle
+//   overrides, 0xA0 and 0xA1 switch the coolant; any other byte from 0x80
+//   up is dropped;
+// - control characters and blanks in a line are thrown away;
 // - CR and LF each end a line, an empty line is answered "ok"; "( )"
 //   comments (a ';' inside is comment text) and ';' comments are dropped;
 //   a line holding two motion modes or a word twice (what lines merged by
@@ -29,8 +35,8 @@
 //   port is opened, unless switched off).
 // Faults can be scripted: silence, error:N, a lost or a corrupted answer,
 // damaged status reports, an alarm when a given line arrives, a status
-// report held back until a given line has arrived, replies split across writes, slow answers, a failing homing, a port
-// that disappears. Every byte received and sent is logged.
+// report held back until a given line has arrived, replies split across writes, slow answers, one line's answer
+// late while status reports go on, a failing homing, a port that disappears. Every byte received and sent is logged.
 
 #include <QByteArray>
 #include <QList>
@@ -66,6 +72,9 @@ public:
     void setHomingFails(int alarm);              // the next homing ends in ALARM:alarm (0: succeeds)
     void failLine(int lineNumber, int errorCode); // answer line N (from 1) with error:code
     void dropAnswer(int lineNumber);             // line N's "ok" is lost on the wire
+    // Line N's answer (and every one after it) comes ms later; status reports
+    // meanwhile go out at once, so Idle may be reported before it.
+    void delayAnswer(int lineNumber, int ms);
     void replaceNextReport(const QByteArray &line); // the next status report is this line instead
     void damageEveryNthReport(int n);            // every n-th status report unreadable (0: none)
     // The next status report (the state when it was asked for) is written only
@@ -84,6 +93,10 @@ public:
     QList<int> alarmsRaised() const;             // every alarm, also one the port closed on
     QList<QByteArray> lines() const;             // lines received, without the newline
     int countOf(char realtime) const;            // real-time bytes received
+    // Feed, rapid and spindle override in percent.
+    QList<int> overrides() const;
+    // The feed (override applied) of each G1 move, as it was planned.
+    QList<int> feedMoves() const;
     QByteArray state() const;
     bool isLocked() const;
     // The port is open on the program's side; once it is seen closed, every
@@ -98,6 +111,7 @@ public:
     int linesAnswered() const;
     // The most lines that were ever received and not yet answered on the wire.
     int maxLinesInFlight() const;
+    void resetMaxLinesInFlight();                // counts again from here
     int droppedBytes() const;                    // lost to a full receive buffer
     int damagedReports() const;
     // Waits until pred() holds (checked on every change), at most timeoutMs.
@@ -108,6 +122,7 @@ private:
         long long dueMs;
         QByteArray bytes;
         int answers = 0; // line answers these bytes carry
+        bool late = false;
     };
     struct Block {
         double target[3];
@@ -118,7 +133,11 @@ private:
     // False when the line must wait (planner full, motion to finish first).
     bool executeLine(const QByteArray &line, int number, long long now);
     void answer(int number, const QByteArray &text, long long now);
-    void reply(const QByteArray &text, long long now, int answers = 0);
+    // lateMs: an answer delayed on purpose (see delayAnswer).
+    void reply(const QByteArray &text, long long now, int answers = 0, int lateMs = 0);
+    // A status report: it passes answers held back by delayAnswer.
+    void report(const QByteArray &text, long long now);
+    void realtime(uchar c, long long now);
     int bufferedBytes() const;
     void writeNow(const QByteArray &bytes);
     QByteArray statusReport();
@@ -140,12 +159,20 @@ private:
     QByteArray m_output;
     QList<QByteArray> m_lines;
     std::map<char, int> m_realtime;
+    int m_feedOverride = 100;
+    int m_rapidOverride = 100;
+    int m_spindleOverride = 100;
+    bool m_rapidMode = false; // G0 in force
+    bool m_flood = false;
+    bool m_mist = false;
+    QList<int> m_feedMoves;
     QByteArray m_lineBuffer;
     QList<QPair<int, QByteArray>> m_inbox; // lines read but not yet executed, with their numbers
     QList<Pending> m_out;
     QList<int> m_alarms;
     std::map<int, int> m_failLines;
     std::set<int> m_dropAnswers;
+    std::map<int, int> m_lateAnswers;
     QByteArray m_nextReport;
     QByteArray m_releaseLine; // the line that lets the held report go
     QByteArray m_heldReport;

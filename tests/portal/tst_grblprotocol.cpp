@@ -45,16 +45,21 @@ private slots:
                                                               << QByteArray("G1X10Y5");
         QTest::newRow("comment only") << QByteArray(";only a comment") << false << QByteArray();
         QTest::newRow("empty") << QByteArray() << false << QByteArray();
-        QTest::newRow("blanks before comment: bare line") << QByteArray("   ; note") << true << QByteArray();
+        QTest::newRow("blanks before a comment: no line") << QByteArray("   ; note") << false << QByteArray();
+        QTest::newRow("white space only: no line") << QByteArray(" \t  ") << false << QByteArray();
         QTest::newRow("inner tab stays") << QByteArray("g0\tx1") << true << QByteArray("G0\tX1");
         QTest::newRow("carriage return trimmed") << QByteArray("G90\r") << true << QByteArray("G90");
-        QTest::newRow("parenthesised comment sent") << QByteArray("G1 (go) X2") << true << QByteArray("G1(GO)X2");
+        QTest::newRow("parenthesised comment left out") << QByteArray("G1 (go) X2") << true << QByteArray("G1X2");
         QTest::newRow("semicolon inside parentheses is comment text")
-            << QByteArray("G1 X5 (fast; note) Y7") << true << QByteArray("G1X5(FAST;NOTE)Y7");
+            << QByteArray("G1 X5 (fast; note) Y7") << true << QByteArray("G1X5Y7");
         QTest::newRow("semicolon after parentheses cuts")
-            << QByteArray("G1 (a) X3 ; b (c) Y4") << true << QByteArray("G1(A)X3");
-        QTest::newRow("only a parenthesised comment with a semicolon")
-            << QByteArray("(setup; step 2)") << true << QByteArray("(SETUP;STEP2)");
+            << QByteArray("G1 (a) X3 ; b (c) Y4") << true << QByteArray("G1X3");
+        QTest::newRow("only a parenthesised comment with a semicolon: no line")
+            << QByteArray("(setup; step 2)") << false << QByteArray();
+        QTest::newRow("comment left open runs to the end") << QByteArray("G1 X1 (to the (edge") << true
+                                                           << QByteArray("G1X1");
+        QTest::newRow("command bytes inside comments left out")
+            << QByteArray("G1 X20 Y0 (careful!) ; Ä – ?") << true << QByteArray("G1X20Y0");
     }
     void prepareGCodeLine()
     {
@@ -65,6 +70,92 @@ private slots:
         QCOMPARE(result.has_value(), sent);
         if (sent)
             QCOMPARE(*result, prepared);
+    }
+
+    // Outside comments, the bytes Grbl acts on at once (?, !, ~, 0x18, 0x80
+    // to 0xFF) and control characters other than tab are found, and named
+    // as the user reads them: the character, U+XXXX for one that does not
+    // print, 0xXX for a byte that starts no UTF-8 character.
+    void commandBytes_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("at"); // -1: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain line") << QByteArray("G1 X10\tY5 F3000") << -1 << QString();
+        QTest::newRow("in a comment") << QByteArray("G1 X20 Y0 (careful!) (Ä Außenkontur)") << -1 << QString();
+        QTest::newRow("after a semicolon") << QByteArray("G1 X1 ; Kontur – Teil 1 ~") << -1 << QString();
+        QTest::newRow("status query") << QByteArray("G1 X1 ?") << 6 << "?";
+        QTest::newRow("feed hold") << QByteArray("G1 X20 Y0 !") << 10 << "!";
+        QTest::newRow("resume after a comment") << QByteArray("(a) ~") << 4 << "~";
+        QTest::newRow("soft reset") << QByteArray("G1\x18X1") << 2 << "U+0018";
+        QTest::newRow("bell") << QByteArray("G1 X\x07") << 4 << "U+0007";
+        QTest::newRow("delete") << QByteArray("G1 X\x7f") << 4 << "U+007F";
+        QTest::newRow("umlaut") << QByteArray("G1 XÄ1") << 4 << "Ä";
+        QTest::newRow("en dash") << QByteArray("G1 X1 – Y2") << 6 << "–";
+        QTest::newRow("four-byte character") << QByteArray("G1 \xF0\x9F\x94\xA7") << 3 << "\U0001F527";
+        QTest::newRow("zero-width space") << QByteArray("G1\xE2\x80\x8BX1") << 2 << "U+200B";
+        QTest::newRow("Latin-1 umlaut") << QByteArray("G1 X1 \xC4") << 6 << "0xC4";
+        QTest::newRow("stray continuation byte") << QByteArray("G1 \x93") << 3 << "0x93";
+        QTest::newRow("overlong form") << QByteArray("G1 \xE0\x80\xBF") << 3 << "0xE0";
+        QTest::newRow("surrogate") << QByteArray("G1 \xED\xA0\x80") << 3 << "0xED";
+    }
+    void commandBytes()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, at);
+        QFETCH(QString, shown);
+        QCOMPARE(grbl::commandByteAt(line), at);
+        if (at >= 0)
+            QCOMPARE(grbl::describeCharacterAt(line, at), shown);
+    }
+
+    // The whole file is checked before a run, chunk by chunk: the first
+    // command byte outside comments with its line (CR, LF and CR LF each
+    // end one), or that nothing would be sent; a byte-order mark at the
+    // start is skipped.
+    void checkGCodeFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("shown");
+        using Verdict = grbl::FileCheck::Verdict;
+        QByteArray twelfth;
+        for (int i = 1; i <= 11; ++i)
+            twelfth += "G1 X" + QByteArray::number(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\r\n" : "\n");
+        twelfth += "G1 X12 Ä\n";
+        QByteArray last;
+        for (int i = 1; i <= 3000; ++i)
+            last += "G1 X" + QByteArray::number(i) + " (Teil – " + QByteArray::number(i) + ")\n";
+        last += "M2 !";
+        QTest::newRow("comments hold anything") << QByteArray("(Ä Außenkontur)\nG1 X20 Y0 (careful!)\nM2\n")
+                                                << int(Verdict::Runs) << 0 << QString();
+        QTest::newRow("byte-order mark skipped") << QByteArray("\xEF\xBB\xBFG1 X1\nM2\n") << int(Verdict::Runs) << 0
+                                                 << QString();
+        QTest::newRow("byte-order mark only at the start")
+            << QByteArray("G1 X1\n\xEF\xBB\xBFM2\n") << int(Verdict::CommandByte) << 2 << "U+FEFF";
+        QTest::newRow("line 12, mixed endings") << twelfth << int(Verdict::CommandByte) << 12 << "Ä";
+        QTest::newRow("last line of a long file") << last << int(Verdict::CommandByte) << 3001 << "!";
+        QTest::newRow("comments, blanks and white space")
+            << QByteArray("(Kontur)\n\n   ; note\r\n\t\n(a; b)\r") << int(Verdict::NothingToSend) << 0 << QString();
+        QTest::newRow("byte-order mark and nothing else") << QByteArray("\xEF\xBB\xBF") << int(Verdict::NothingToSend)
+                                                          << 0 << QString();
+        QTest::newRow("empty") << QByteArray() << int(Verdict::NothingToSend) << 0 << QString();
+    }
+    void checkGCodeFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, verdict);
+        QFETCH(int, line);
+        QFETCH(QString, shown);
+        for (int chunk : {1, 2, 3, 7, 65536}) {
+            QBuffer buffer(&content);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            const grbl::FileCheck check = grbl::checkGCodeFile(&buffer, chunk);
+            QCOMPARE(int(check.verdict), verdict);
+            QCOMPARE(check.line, line);
+            QCOMPARE(check.character, shown);
+        }
     }
 
     // CR, LF and CR LF each end a line, also where a read chunk ends
@@ -82,6 +173,7 @@ private slots:
                                           << QList<QByteArray>{"", "", "", "G1X1"};
         QTest::newRow("LF CR is two endings") << QByteArray("G1X1\n\rG1X2") << QList<QByteArray>{"G1X1", "", "G1X2"};
         QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("byte-order mark skipped") << QByteArray("\xEF\xBB\xBFG1X1\nG1X2") << QList<QByteArray>{"G1X1", "G1X2"};
     }
     void lineReader()
     {

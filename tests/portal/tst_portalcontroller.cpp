@@ -9,6 +9,7 @@
 
 #include "EventLoopIdle.h"
 #include "PortalTestSupport.h"
+#include "modules/portal/GrblProtocol.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 
@@ -259,11 +260,10 @@ private slots:
         const int before = rig.emulator.lines().size();
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(5000));
-        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X10Y5", "", "G0\tX1"}));
+        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X10Y5", "G0\tX1"}));
         const QStringList lines = log.lines();
         QVERIFY(lines.contains("file Line (1):G1X10Y5"));
-        QVERIFY(lines.contains("file Line (2):"));
-        QVERIFY(lines.contains("file Line (3):G0\tX1"));
+        QVERIFY(lines.contains("file Line (2):G0\tX1"));
         QVERIFY(lines.contains("Finish running runGCodeSender()"));
     }
 
@@ -289,6 +289,8 @@ private slots:
         QTest::newRow("empty file") << "empty" << "The G-code file \"%1\" holds no line to send.\nNo run was started.";
         QTest::newRow("only comments and blank lines")
             << "comments" << "The G-code file \"%1\" holds no line to send.\nNo run was started.";
+        QTest::newRow("comments in parentheses, blanks, an indented comment")
+            << "indented" << "The G-code file \"%1\" holds no line to send.\nNo run was started.";
         QTest::newRow("missing file") << "missing" << "The G-code file \"%1\" was not found.\nNo run was started.";
         QTest::newRow("folder") << "folder" << "\"%1\" is a folder, not a G-code file.\nNo run was started.";
         QTest::newRow("unreadable") << "unreadable" << "The G-code file \"%1\" cannot be read.\nNo run was started.";
@@ -304,6 +306,8 @@ private slots:
             path = vxtest::writeFile(dir, "job.gcode", QByteArray());
         else if (kind == "comments")
             path = vxtest::writeFile(dir, "job.gcode", ";first\n\n; second\r\n\r");
+        else if (kind == "indented")
+            path = vxtest::writeFile(dir, "job.gcode", "(Kontur – Teil 1)\n\n   ; note\n\t \n(Ä; Außenkontur)\n");
         else if (kind == "folder")
             path = dir.path();
         else if (kind == "unreadable") {
@@ -368,10 +372,10 @@ private slots:
         QTest::newRow("mixed endings") << mixed << moves << 40.25 << 5.5;
         QTest::newRow("semicolon inside parentheses")
             << QByteArray("G1 X1 Y1\nG1 X5 (fast; note) Y7\nG1 X6\n")
-            << QList<QByteArray>{"G1X1Y1", "G1X5(FAST;NOTE)Y7", "G1X6"} << 6.0 << 7.0;
+            << QList<QByteArray>{"G1X1Y1", "G1X5Y7", "G1X6"} << 6.0 << 7.0;
         QTest::newRow("semicolon inside parentheses, CR only")
             << QByteArray("G1 X2 Y2\r(tool; 3 mm)\rG1 X4 (slow; here) Y8 ; end\r")
-            << QList<QByteArray>{"G1X2Y2", "(TOOL;3MM)", "G1X4(SLOW;HERE)Y8"} << 4.0 << 8.0;
+            << QList<QByteArray>{"G1X2Y2", "G1X4Y8"} << 4.0 << 8.0;
     }
     void fileReachesGrblAsWritten()
     {
@@ -398,12 +402,30 @@ private slots:
     // window shows Idle: every jog line was answered before the next went
     // out, the run starts on a link that owes nothing, so the file's lines
     // reach the board one at a time, none lost, doubled or out of order.
+    // When the last jog's answer comes after its time limit, and after the
+    // board has reported Idle, the run starts with answers still owed: its
+    // first line waits for them.
+    void quickJogsThenRun_data()
+    {
+        QTest::addColumn<int>("lateMs"); // the last jog line's answer; 0: in time
+        QTest::addColumn<int>("linesBefore");
+        QTest::newRow("answers in time") << 0 << 20 * 4;
+        // Its G90 is written once more after the time limit.
+        QTest::newRow("last answer later than Idle") << 1500 << 20 * 4 + 1;
+    }
     void quickJogsThenRun()
     {
+        QFETCH(int, lateMs);
+        QFETCH(int, linesBefore);
         QTemporaryDir dir;
+        ScriptedUserDialogs dialogs;
         PortalRig rig;
         rig.emulator.setMotionMs(25);
         rig.connect();
+        if (lateMs > 0) {
+            rig.controller->setExchangeTimeoutMs(500);
+            rig.emulator.delayAnswer(20 * 4, lateMs);
+        }
         rig.controller->setRelativeDistance(0.2f);
         int jogs = 0;
         QTimer clicks;
@@ -426,7 +448,9 @@ private slots:
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "forty.gcode", content));
         QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 5000);
         const int before = rig.emulator.lines().size();
-        QCOMPARE(before, 20 * 4);
+        QCOMPARE(before, linesBefore);
+        // A jog that ran out of time wrote its G90 once more behind it: only the run counts here.
+        rig.emulator.resetMaxLinesInFlight();
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(20000));
         const QList<QByteArray> received = rig.emulator.lines().mid(before);
@@ -1135,6 +1159,214 @@ private slots:
         // Held and reset at rest, short of the file's end.
         QVERIFY(rig.emulator.machineX() < 6.0);
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
+    }
+    // Comments never reach the board: a '!' in one would hold the machine,
+    // an 'Ä' (C3 84) open its safety door, an en dash (E2 80 93) raise the
+    // feed override by 1 %. Each file runs to its end position at its own
+    // feed, no byte that Grbl acts on at once goes out (the status queries
+    // aside), the overrides stay at 100 %.
+    void commentsNeverReachGrbl_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::addColumn<double>("endX");
+        QTest::addColumn<double>("endY");
+        QTest::addColumn<int>("feed");
+        QTest::newRow("feed hold in a comment")
+            << QByteArray("G1 X10 Y0 F3000\nG1 X20 Y0 (careful!)\nG1 X20 Y10\nG1 X0 Y10\nM2\n")
+            << QList<QByteArray>{"G1X10Y0F3000", "G1X20Y0", "G1X20Y10", "G1X0Y10", "M2"} << 0.0 << 10.0 << 3000;
+        QTest::newRow("German comment") << QByteArray("(Ä Außenkontur)\nG1 X10 Y0 F2000\nG1 X10 Y5\nM2\n")
+                                        << QList<QByteArray>{"G1X10Y0F2000", "G1X10Y5", "M2"} << 10.0 << 5.0 << 2000;
+        QByteArray dashes;
+        for (int i = 1; i <= 10; ++i)
+            dashes += "(Kontur – Teil " + QByteArray::number(i) + ")\n";
+        QTest::newRow("ten en dashes") << dashes + "G1 X30 Y0 F3000\nG1 X30 Y4\nM2\n"
+                                       << QList<QByteArray>{"G1X30Y0F3000", "G1X30Y4", "M2"} << 30.0 << 4.0 << 3000;
+        QTest::newRow("quotes, dashes and signs")
+            << QByteArray("G1 X5 Y5 F1500 („Öse“ — 2×3 mm, Kante ’a’)\nM2 ; Ende ~\n")
+            << QList<QByteArray>{"G1X5Y5F1500", "M2"} << 5.0 << 5.0 << 1500;
+    }
+    void commentsNeverReachGrbl()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, sent);
+        QFETCH(double, endX);
+        QFETCH(double, endY);
+        QFETCH(int, feed);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.emulator.setMotionMs(20);
+        rig.connect();
+        const int before = rig.emulator.lines().size();
+        const int logStart = rig.emulator.byteLog().size();
+        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", content));
+        rig.controller->runOrResume();
+        QVERIFY(rig.controller->waitForSender(10000));
+        QCOMPARE(rig.emulator.lines().mid(before), sent);
+        QCOMPARE(rig.emulator.machineX(), endX);
+        QCOMPARE(rig.emulator.machineY(), endY);
+        QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
+        for (const char c : rig.emulator.byteLog().mid(logStart))
+            QVERIFY2(c == '?' || !grbl::isCommandByte(c) || c == '\n', qPrintable(QString::number(uchar(c), 16)));
+        QCOMPARE(rig.emulator.overrides(), (QList<int>{100, 100, 100}));
+        QVERIFY(!rig.emulator.feedMoves().isEmpty());
+        for (int planned : rig.emulator.feedMoves())
+            QCOMPARE(planned, feed);
+        QTRY_VERIFY(rig.controller->getIsProcessEnded());
+    }
+
+    // A file holding, outside its comments, a byte that Grbl would act on
+    // at once starts no run: the whole file is read first, and the message
+    // names the line and the character. Nothing of it reaches the board.
+    void fileWithCommandBytesStartsNoRun_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("shown");
+        QByteArray eleven;
+        for (int i = 1; i <= 11; ++i)
+            eleven += "G1 X" + QByteArray::number(i) + " (Teil " + QByteArray::number(i) + ")\n";
+        QByteArray long_;
+        for (int i = 1; i <= 5000; ++i)
+            long_ += "G1 X" + QByteArray::number(i % 300) + "\n";
+        QTest::newRow("umlaut in line 12") << eleven + "G1 X12 Ä\nM2\n" << 12 << "Ä";
+        QTest::newRow("feed hold") << QByteArray("G1 X20 Y0 !\n") << 1 << "!";
+        QTest::newRow("status query after comment lines, CR endings")
+            << QByteArray("(a)\r(b)\rG1 X1 ? Y2\r") << 3 << "?";
+        QTest::newRow("resume") << QByteArray("G1 X1\n~\n") << 2 << "~";
+        QTest::newRow("soft reset") << QByteArray("G1 X1\x18\n") << 1 << "U+0018";
+        QTest::newRow("en dash") << QByteArray("G1 X1 – Y2\n") << 1 << "–";
+        QTest::newRow("Latin-1 umlaut") << QByteArray("G1 X1 Y2 \xC4\n") << 1 << "0xC4";
+        QTest::newRow("bell") << QByteArray("G1 X1\nG1\x07X2\n") << 2 << "U+0007";
+        QTest::newRow("the last line of a long file") << long_ + "M2 ~\n" << 5001 << "~";
+    }
+    void fileWithCommandBytesStartsNoRun()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        PortalRig rig;
+        rig.connect();
+        QStringList messages;
+        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
+            [&](const QString &message) { messages << message; });
+        messages.clear();
+        const int logStart = rig.emulator.byteLog().size();
+        const QString path = vxtest::writeFile(dir, "job.gcode", content);
+        rig.controller->setSelectedGCodeFileNameNPath(path);
+        rig.controller->runOrResume();
+        subscription.unsubscribe();
+        QVERIFY(!rig.controller->isSenderRunning());
+        QVERIFY(!rig.controller->getIsRunActive());
+        QCOMPARE(messages, QStringList{QString("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take "
+                                               "as a command.\nNo run was started.")
+                                           .arg(line)
+                                           .arg(path, shown)});
+        QCOMPARE(rig.emulator.byteLog().mid(logStart).replace('?', QByteArray()), QByteArray());
+    }
+
+    // Jog, Move To and zeroing called while Grbl's planner is full: each
+    // answer waits until a move has been worked off, longer than the time
+    // limit of silence. Grbl reports Run meanwhile, so the wait goes on,
+    // while the window's timers run; every line reaches the board in order
+    // and nothing says the gantry fell silent.
+    void manualMovesWaitWhileTheMachineRuns_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("jog") << "jog";
+        QTest::newRow("move to") << "move";
+        QTest::newRow("zero after the moves") << "zero";
+    }
+    void manualMovesWaitWhileTheMachineRuns()
+    {
+        QFETCH(QString, operation);
+        PortalRig rig;
+        rig.emulator.setMotionMs(300);
+        rig.connect();
+        rig.controller->setExchangeTimeoutMs(150);
+        rig.controller->setRelativeDistance(1.0f);
+        rig.controller->setManualMovementFeedRate(3000);
+        rig.controller->setAbsolutePositionY(0.0f);
+        QStringList messages;
+        QList<int> states;
+        const auto shown = rig.controller->getObservableFeedBackMessage().subscribe(
+            [&](const QString &message) { messages << message; });
+        const auto status =
+            rig.controller->getObservableStatusIndex().subscribe([&](const int &index) { states << index; });
+        messages.clear();
+        const int before = rig.emulator.lines().size();
+        QList<QByteArray> expected;
+        int moves = 0;
+        const auto move = [&] {
+            ++moves;
+            if (operation == "move") {
+                rig.controller->setAbsolutePositionX(float(moves));
+                rig.controller->goToAbsolutePosition();
+                expected << "G90" << "F3000" << " G1 X" + QByteArray::number(moves) + " Y0";
+            } else {
+                rig.controller->moveToRelativeCordinates(3);
+                expected << "G91" << "F3000" << "G1 X1" << "G90";
+            }
+        };
+        // Until the planner is full; the calls after that each wait for a move.
+        while (rig.emulator.plannedBlocks() < GrblEmulator::kPlannerBlocks && moves < 40)
+            move();
+        QVERIFY(rig.emulator.plannedBlocks() == GrblEmulator::kPlannerBlocks);
+        for (int i = 0; i < 3; ++i) {
+            bool inside = true;
+            bool ranInside = false;
+            QTimer::singleShot(0, [&] { ranInside = inside; });
+            if (operation == "zero" && i == 2) {
+                rig.controller->resetZeroToCurrentPosition();
+                expected << "G10 L20 P1 X0 Y0 Z0";
+            } else {
+                move();
+            }
+            inside = false;
+            QVERIFY2(ranInside, qPrintable(QString("call %1 after the planner was full").arg(i + 1)));
+        }
+        shown.unsubscribe();
+        status.unsubscribe();
+        QCOMPARE(messages, QStringList());
+        QVERIFY(!states.contains(0));
+        QCOMPARE(rig.emulator.lines().mid(before), expected);
+        QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 15000));
+        if (operation == "zero")
+            QCOMPARE(rig.emulator.workX(), 0.0);
+    }
+
+    // The controller's single command is held to the same rule: a byte that
+    // Grbl acts on at once keeps it from being sent, and the user is told.
+    void commandWithCommandBytesIsNotSent_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("status query") << QByteArray("G10 L20 P1 X0 Y0 Z0 ?") << "?";
+        QTest::newRow("umlaut in a comment") << QByteArray("G10 L20 P1 X0 Y0 Z0 (Ä)") << "Ä";
+        QTest::newRow("soft reset") << QByteArray("G10 L20 P1 X0\x18 Y0 Z0") << "U+0018";
+        QTest::newRow("line feed inside") << QByteArray("G10 L20 P1 X0\nY0 Z0") << "U+000A";
+    }
+    void commandWithCommandBytesIsNotSent()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QString, shown);
+        PortalRig rig;
+        rig.connect();
+        QStringList messages;
+        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
+            [&](const QString &message) { messages << message; });
+        messages.clear();
+        const int logStart = rig.emulator.byteLog().size();
+        QVERIFY(!rig.controller->sendCommand(command, true));
+        subscription.unsubscribe();
+        QCOMPARE(messages, QStringList{QString("The command \"%1\" holds \"%2\", which Grbl would take as a "
+                                               "command.\nIt was not sent.")
+                                           .arg(QString::fromUtf8(command), shown)});
+        QCOMPARE(rig.emulator.byteLog().mid(logStart).replace('?', QByteArray()), QByteArray());
+        // A command without one goes out as before.
+        QVERIFY(rig.controller->sendCommand("G10 L20 P1 X0 Y0 Z0", true));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "ScriptedUserDialogs.h"
 #include "StoredLayouts.h"
 #include "TestMain.h"
+#include "WindowLayoutCheck.h"
 #include "modules/portal/PortalWindowOwner.h"
 #include "modules/portal/ViewAreaScanPortal.h"
 #include "settings/AppSettings.h"
@@ -389,6 +390,46 @@ private slots:
         ViewAreaScanPortal window(&controller);
         QVERIFY(!QSettings(vx::kOrganisation, "Velorix-AIS").contains("lastViewLayoutWindowState"));
         QVERIFY(window.findChild<QToolBar *>("toolBarActions"));
+    }
+    // Run with a file that Grbl would read as commands: the window says
+    // which line and which character, in the user's language.
+    void refusedFileIsNamedInTheWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text"); // %1: the path
+        QTest::newRow("English") << "en"
+                                 << "Line 12 of the G-code file \"%1\" holds \"Ä\", which Grbl would take as a "
+                                    "command.\nNo run was started.";
+        QTest::newRow("German") << "de"
+                                << "Zeile 12 der G-Code-Datei \"%1\" enthält das Zeichen \"Ä\", das Grbl als Befehl "
+                                   "ausführen würde.\nEs wurde kein Lauf gestartet.";
+    }
+    void refusedFileIsNamedInTheWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        vxtest::WindowLanguage texts(language);
+        QTemporaryDir dir;
+        QByteArray content;
+        for (int i = 1; i <= 11; ++i)
+            content += "G1 X" + QByteArray::number(i) + " (Schritt " + QByteArray::number(i) + ")\n";
+        content += "G1 X12 (Ä) Ä\n";
+        const QString path = vxtest::writeFile(dir, "Außenkontur.gcode", content);
+        ScriptedUserDialogs dialogs;
+        vxtest::PortalRig rig;
+        rig.connect();
+        rig.controller->showViewASP();
+        ViewAreaScanPortal *window = rig.controller->getView();
+        rig.controller->setSelectedGCodeFileNameNPath(path);
+        QString shown;
+        dialogs.dialogScripts << [&](QDialog *dialog) {
+            shown = qobject_cast<QMessageBox *>(dialog)->text();
+            return int(QMessageBox::Ok);
+        };
+        child<QAction>(window, "actionResume")->trigger();
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(shown, text.arg(path));
+        QVERIFY(!rig.controller->getIsRunActive());
     }
 };
 

@@ -163,6 +163,9 @@ public:
     bool checkControllerASP(ControllerAreaScanPortal *controller, QTimer *timer);
     void nextStage();
     bool generateNextStageGCode(const QString &path);
+    // After Run of a scan program: false when the gantry refused to start it;
+    // the scan is then stopped.
+    bool programStarted(ControllerAreaScanPortal *portal);
     void setAutomatedScanTimerInterval(int ms) { automatedScanTimerInterval = ms; }
     QString getHelperGCodeFilePath() const { return helperGCodeFilePath; }
     QString getTempGCodeFilePath() const { return tempGCodeFilePath; }

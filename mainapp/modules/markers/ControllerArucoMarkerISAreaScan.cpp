@@ -178,6 +178,8 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
         model->setProgressMessage(tr("Automated scan: the gantry sweeps the board from the work origin, which must "
                                      "be the board's lower left corner."));
         portal->runOrResume();
+        if (!programStarted(portal))
+            return;
         timerASPGeneratedGCode->start(automatedScanTimerInterval);
     } catch (...) {
         qWarning() << "runOnTimerASPDefaultGCode(): exception ignored";
@@ -230,6 +232,17 @@ void ControllerArucoMarkerIS::nextStage()
     ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
     portal->setSelectedGCodeFileNameNPath(tempGCodeFilePath);
     portal->runOrResume();
+    programStarted(portal);
+}
+
+bool ControllerArucoMarkerIS::programStarted(ControllerAreaScanPortal *portal)
+{
+    if (portal->getIsRunActive())
+        return true;
+    // Refused, and the gantry said why: no end of it would ever come.
+    qInfo() << "The gantry started no run of" << portal->getSelectedGCodeFileNameNPath() << "; the scan stops";
+    stopAutomatedAreaScan();
+    return false;
 }
 
 bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)

@@ -61,7 +61,7 @@ ControllerAreaScanPortal::~ControllerAreaScanPortal()
     m_model->setIsStopping(true);
     stopConnection();
     // A run still going reads the model and the port: it ends at its next read.
-    waitResponsively([this] { return m_senderTask.isFinished(); }, -1);
+    waitResponsively([this] { return m_senderTask.isFinished() && m_manualTask.isFinished(); }, -1);
     for (const auto &subscription : m_subscriptions)
         subscription.unsubscribe();
     if (m_window) {

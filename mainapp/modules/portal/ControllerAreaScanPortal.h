@@ -161,7 +161,9 @@ public slots:
 
 public:
     void resume();
-    // Sends one command and waits for its answer (bounded on the GUI thread).
+    // Sends one command and waits for its answer (on the GUI thread while the
+    // windows go on, bounded by the gantry's silence); true when answered. A
+    // command holding a byte Grbl acts on at once is not sent, and said so.
     bool sendCommand(const QByteArray &command, bool appendNewline);
     ViewAreaScanPortal *getView() const { return m_window; }
 
@@ -174,9 +176,13 @@ private:
     // Motion and zeroing only go to a device that answered as Grbl.
     bool canMove(const char *what) const;
     void handleExchangeTimeout(const QByteArray &command);
-    // Sends manual command lines one exchange after the other; false when
-    // one was not answered in time or the port or a stop ended it.
-    bool sendManualLines(const QList<QByteArray> &lines);
+    // Sends manual command lines one exchange after the other (see
+    // sendCommand); false when one was not answered in time, was not sent,
+    // or the port or a stop ended it.
+    bool sendManualLines(const QList<QByteArray> &lines, bool appendNewline = false);
+    // Waits until manual lines still under way have been answered, so that
+    // nothing else reaches the machine between them.
+    void awaitManualLines();
     // Why the selected file cannot be run (translated), or empty when it can.
     QString whyFileCannotRun(const QString &path) const;
     // Ends a run under way as stop does and waits until it has ended.
@@ -206,6 +212,8 @@ private:
     QFuture<void> m_pollTask;
     int m_missedReplies = 0;
     QFuture<void> m_senderTask;
+    QFuture<void> m_manualTask;
+    std::atomic<bool> m_manualCancel{false};
     std::atomic<bool> m_identified{false};
     QFuture<void> m_identifyTask;
     std::atomic<bool> m_identifyCancel{false};

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QThread>
+#include <memory>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "drawing/UserDialogs.h"
@@ -44,11 +45,7 @@ bool ControllerAreaScanPortal::sendCommand(const QByteArray &command, bool appen
     // Its line would land between two of the program's.
     if (refusedDuringRun("command"))
         return false;
-    const bool onGuiThread = QThread::currentThread() == thread();
-    const bool result = m_link->sendCommand(command, appendNewline, onGuiThread ? getExchangeTimeoutMs() : 0);
-    if (m_link->lastExchangeTimedOut())
-        handleExchangeTimeout(command);
-    return result;
+    return sendManualLines({command}, appendNewline);
 }
 
 void ControllerAreaScanPortal::handleExchangeTimeout(const QByteArray &command)
@@ -81,6 +78,7 @@ void ControllerAreaScanPortal::home()
     m_model->setStatusIndex(kHomeIndex);
     if (!canMove("home"))
         return;
+    awaitManualLines();
     resetWhenLocked(false);
     flush();
     m_link->expectHomingAnswer();
@@ -119,6 +117,7 @@ void ControllerAreaScanPortal::unlock()
 {
     if (refusedDuringRun("unlock") || !canMove("unlock"))
         return;
+    awaitManualLines();
     const int alarm = resetWhenLocked(true);
     if (alarm != 0) {
         // The reset that ended the limit alarm raised another one (after a soft
@@ -163,22 +162,64 @@ void ControllerAreaScanPortal::flushAndSetToAlarm()
     waitResponsively([&task] { return task.isFinished(); }, -1);
 }
 
-bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines)
+bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, bool appendNewline)
 {
+    // An earlier sequence still under way goes out first, whole.
+    awaitManualLines();
+    struct Outcome {
+        GrblLink::Result result;
+        QByteArray line;
+    };
     // Each line waits for its own answer: answers left unread would later
     // be taken for the answers of other lines.
+    const bool onGuiThread = QThread::currentThread() == thread();
     GrblLink::Options options;
-    options.timeoutMs = QThread::currentThread() == thread() ? getExchangeTimeoutMs() : 0;
-    for (const QByteArray &line : lines) {
-        const GrblLink::Result result = m_link->exchange(line, false, options);
-        if (result.ending == GrblLink::Ending::TimedOut) {
-            handleExchangeTimeout(line);
-            return false;
+    options.timeoutMs = onGuiThread ? getExchangeTimeoutMs() : 0;
+    m_manualCancel = false;
+    options.cancel = &m_manualCancel;
+    const auto outcome = std::make_shared<Outcome>();
+    const auto send = [this, lines, appendNewline, options, outcome] {
+        for (const QByteArray &line : lines) {
+            outcome->result = m_link->exchange(line, appendNewline, options);
+            outcome->line = line;
+            const GrblLink::Ending ending = outcome->result.ending;
+            if (ending != GrblLink::Ending::Answered && ending != GrblLink::Ending::Error)
+                return;
         }
-        if (result.ending == GrblLink::Ending::PortGone || result.ending == GrblLink::Ending::Stopped)
-            return false;
+    };
+    if (onGuiThread) {
+        // A full planner holds an answer back for as long as a move takes:
+        // the window goes on meanwhile, and clicks wait until after.
+        const QFuture<void> task = QtConcurrent::run(send);
+        m_manualTask = task;
+        waitResponsively([&task] { return task.isFinished(); }, -1);
+    } else {
+        send();
     }
-    return true;
+    switch (outcome->result.ending) {
+    case GrblLink::Ending::TimedOut:
+        handleExchangeTimeout(outcome->line);
+        return false;
+    case GrblLink::Ending::Refused: {
+        const QByteArray text = outcome->line.endsWith('\n') ? outcome->line.chopped(1) : outcome->line;
+        setFeedBackMessage(tr("The command \"%1\" holds \"%2\", which Grbl would take as a command.\n"
+                              "It was not sent.")
+                               .arg(QString::fromUtf8(text).trimmed(),
+                                    grbl::describeCharacterAt(text, grbl::commandByteIn(text))));
+        return false;
+    }
+    case GrblLink::Ending::Answered:
+    case GrblLink::Ending::Error:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ControllerAreaScanPortal::awaitManualLines()
+{
+    if (m_manualTask.isRunning())
+        waitResponsively([this] { return !m_manualTask.isRunning(); }, -1);
 }
 
 void ControllerAreaScanPortal::goToAbsolutePosition()

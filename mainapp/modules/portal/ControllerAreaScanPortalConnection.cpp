@@ -89,6 +89,9 @@ void ControllerAreaScanPortal::endRunForReconnect()
 void ControllerAreaScanPortal::stopConnection()
 {
     cancelConnecting();
+    // Manual lines still waiting for their answers end without them.
+    m_manualCancel = true;
+    awaitManualLines();
     stopThread();
     if (m_senderTask.isRunning()) {
         // Without a port the run cannot go on; it must not use the port while it closes.

@@ -63,16 +63,23 @@ QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path) const
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return unreadableFileText(path);
-    // Only as far as the first line that would be sent.
-    grbl::LineReader reader(&file);
-    QByteArray raw;
-    while (reader.next(&raw)) {
-        if (grbl::prepareGCodeLine(raw))
-            return QString();
+    // The whole file, before its first line goes out: a run must not stop
+    // halfway at a byte that would have held or reset the machine.
+    const grbl::FileCheck check = grbl::checkGCodeFile(&file);
+    switch (check.verdict) {
+    case grbl::FileCheck::Verdict::Runs:
+        return QString();
+    case grbl::FileCheck::Verdict::CommandByte:
+        return tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
+                  "No run was started.")
+            .arg(check.line)
+            .arg(name, check.character);
+    case grbl::FileCheck::Verdict::NothingToSend:
+        return tr("The G-code file \"%1\" holds no line to send.\nNo run was started.").arg(name);
+    case grbl::FileCheck::Verdict::Unreadable:
+        break;
     }
-    if (reader.failed())
-        return unreadableFileText(path);
-    return tr("The G-code file \"%1\" holds no line to send.\nNo run was started.").arg(name);
+    return unreadableFileText(path);
 }
 
 void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
@@ -92,6 +99,18 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
     QByteArray raw;
     while (reader.next(&raw)) {
         ++fileLine;
+        const int commandByte = grbl::commandByteAt(raw);
+        if (commandByte >= 0) {
+            // Changed since it was checked: the rest of the file would run without this line.
+            stop();
+            qCWarning(lcPortal) << "Line" << fileLine << "of" << path << "holds a byte Grbl takes as a command";
+            emit m_model->on_setFeedBackMessage(
+                tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
+                   "The run was ended.")
+                    .arg(fileLine)
+                    .arg(QDir::toNativeSeparators(path), grbl::describeCharacterAt(raw, commandByte)));
+            return;
+        }
         const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
         if (!line)
             continue;
@@ -153,6 +172,8 @@ void ControllerAreaScanPortal::runInSeperateThread()
     }
     if (!canMove("run a G-code file"))
         return;
+    // The file's first line follows the answers of the manual lines before it.
+    awaitManualLines();
     const QString problem = whyFileCannotRun(m_model->getSelectedGCodeFileNameNPath());
     if (!problem.isEmpty()) {
         qCWarning(lcPortal).noquote() << "No run started:" << problem;

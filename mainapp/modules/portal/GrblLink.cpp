@@ -16,7 +16,9 @@ constexpr size_t kMaxLine = 65536;
 constexpr int kIdleIndex = 1;
 constexpr int kAlarmIndex = 2;
 constexpr int kHomeIndex = 4;
+constexpr int kRunIndex = 3;
 constexpr int kHoldIndex = 5;
+constexpr int kJogIndex = 10;
 // A device that stays silent this long while being asked for its state has none to give.
 constexpr int kSilenceMs = 300;
 // Homing that has not answered after this long has lost its answer: reports count again.
@@ -173,6 +175,14 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
         if (!port || !port->isOpen())
             return result;
     }
+    // Only the line's own ending may be a control character: any other byte
+    // Grbl acts on wherever it stands would hold, reset or override the machine.
+    const int commandByte = grbl::commandByteIn(command.endsWith('\n') && !appendNewline ? command.chopped(1) : command);
+    if (commandByte >= 0) {
+        result.ending = Ending::Refused;
+        qWarning().noquote() << "Gantry: not sent, it holds a byte Grbl takes as a command:" << command.toPercentEncoding();
+        return result;
+    }
     if (appendNewline)
         command.append('\n');
 
@@ -195,6 +205,7 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
         bool written = false;
         qint64 writtenAt = 0;
         qint64 idleSince = -1;
+        qint64 busyAt = 0; // the last report of a machine in Run or Jog
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
             if (!port || !port->isOpen()) {
@@ -206,7 +217,7 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 break;
             }
             const qint64 now = clock.elapsed();
-            if (options.timeoutMs > 0 && now >= options.timeoutMs) {
+            if (options.timeoutMs > 0 && now - busyAt >= options.timeoutMs) {
                 s_timedOut = true;
                 result.ending = Ending::TimedOut;
                 qWarning().noquote() << "Gantry: no answer to" << command.trimmed() << "within" << options.timeoutMs
@@ -271,8 +282,12 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 result.ending = Ending::Alarm;
                 break;
             }
-            if (reply.statusReport && reply.status >= 0)
+            if (reply.statusReport && reply.status >= 0) {
                 idleSince = reply.status == kIdleIndex ? (idleSince < 0 ? clock.elapsed() : idleSince) : -1;
+                // A full planner holds the answer back while the machine works it off.
+                if (reply.status == kRunIndex || reply.status == kJogIndex)
+                    busyAt = clock.elapsed();
+            }
         }
     } catch (const std::exception &e) {
         noteError("exchange", e);

@@ -34,10 +34,13 @@ public:
         PortGone,   // no port, a closed one, or a serial error
         TimedOut,   // the exchange's time limit
         Stalled,    // the machine rested without answering (see stallMs)
-        Alarm       // an alarm (a locked Grbl answers nothing more)
+        Alarm,      // an alarm (a locked Grbl answers nothing more)
+        Refused     // the command holds a byte Grbl would act on at once: not written
     };
     struct Options {
-        int timeoutMs = 0;                        // whole exchange, lock wait included; 0: none
+        // Whole exchange, lock wait included; 0: none. Reports of a machine
+        // in Run or Jog are no silence: the limit counts from the last one.
+        int timeoutMs = 0;
         const std::atomic<bool> *cancel = nullptr;
         // A G-code run's watchdog: the exchange ends Stalled once the machine
         // has reported Idle, and no answer has come, for this long (0: off).
@@ -66,7 +69,8 @@ public:
     void clearOwedAnswers() { m_owed = 0; }
 
     // Writes one command and reads until a line holds "ok" or "error", or one
-    // of the other endings of Options happens. A reply that cannot be read,
+    // of the other endings of Options happens. A command holding a command
+    // byte (grbl::commandByteIn; a newline at its end aside) is not written. A reply that cannot be read,
     // and the program end message, answer no line: reading goes on.
     Result exchange(QByteArray command, bool appendNewline, const Options &options);
     // The exchange as the rest of the program knows it: true when a line

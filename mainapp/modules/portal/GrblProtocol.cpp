@@ -1,5 +1,6 @@
 #include "modules/portal/GrblProtocol.h"
 
+#include <QChar>
 #include <QIODevice>
 #include <QString>
 #include <algorithm>
@@ -25,8 +26,12 @@ QByteArray formatNumber(double value)
 }
 
 namespace {
-// The first ';' that starts a comment: one inside "( )" is comment text.
-int semicolonComment(const QByteArray &line)
+// Calls code(i) for every byte of line that stands outside its comments, as
+// Grbl reads them: "(" opens a comment that ")" ends (one left open runs to
+// the line's end), and a ';' outside one ends the line. Stops early when
+// code returns false.
+template <typename Code>
+void forEachCodeByte(const QByteArray &line, Code code)
 {
     bool inParentheses = false;
     for (int i = 0; i < line.size(); ++i) {
@@ -36,22 +41,141 @@ int semicolonComment(const QByteArray &line)
         else if (c == '(')
             inParentheses = true;
         else if (c == ';')
-            return i;
+            return;
+        else if (!code(i))
+            return;
     }
-    return -1;
+}
+
+// Whether the line holds anything to send besides comments and blanks.
+bool hasCode(const QByteArray &line)
+{
+    bool found = false;
+    forEachCodeByte(line, [&](int i) {
+        const char c = line.at(i);
+        found = c != ' ' && c != '\t';
+        return !found;
+    });
+    return found;
+}
+
+QString hexByte(uchar byte) { return QStringLiteral("0x") + QString::number(uint(byte), 16).toUpper().rightJustified(2, '0'); }
+
+// The code point of the UTF-8 sequence at text[at]; false when the bytes
+// there start none (a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF, or cut short).
+bool decodeUtf8(const QByteArray &text, int at, uint *codePoint)
+{
+    const uchar lead = uchar(text.at(at));
+    int length = 0;
+    uint value = 0;
+    if (lead < 0x80) {
+        length = 1;
+        value = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+    } else {
+        return false;
+    }
+    if (at + length > text.size())
+        return false;
+    for (int k = 1; k < length; ++k) {
+        const uchar next = uchar(text.at(at + k));
+        if ((next & 0xC0u) != 0x80u)
+            return false;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if ((length == 3 && value < 0x800) || (value >= 0xD800 && value <= 0xDFFF) ||
+        (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
+        return false;
+    *codePoint = value;
+    return true;
 }
 } // namespace
 
 std::optional<QByteArray> prepareGCodeLine(const QByteArray &line)
 {
-    const int comment = semicolonComment(line);
-    QByteArray text = comment < 0 ? line : line.left(comment);
-    if (text.isEmpty())
-        return std::nullopt;
+    QByteArray text;
+    text.reserve(line.size());
+    forEachCodeByte(line, [&](int i) {
+        text.append(line.at(i));
+        return true;
+    });
     // QByteArray::trimmed removes exactly \t \n \v \f \r and space.
     text = text.trimmed();
     text.replace(' ', QByteArray());
+    if (text.isEmpty())
+        return std::nullopt;
     return text.toUpper();
+}
+
+bool isRealtimeByte(char c)
+{
+    return c == kStatusQuery || c == kFeedHold || c == kCycleStart || c == kSoftReset || uchar(c) >= 0x80;
+}
+
+bool isCommandByte(char c) { return isRealtimeByte(c) || (uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7F; }
+
+int commandByteAt(const QByteArray &line)
+{
+    int found = -1;
+    forEachCodeByte(line, [&](int i) {
+        if (isCommandByte(line.at(i)))
+            found = i;
+        return found < 0;
+    });
+    return found;
+}
+
+int commandByteIn(const QByteArray &text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (isCommandByte(text.at(i)))
+            return i;
+    return -1;
+}
+
+QString describeCharacterAt(const QByteArray &text, int at)
+{
+    if (at < 0 || at >= text.size())
+        return QString();
+    uint codePoint = 0;
+    if (!decodeUtf8(text, at, &codePoint))
+        return hexByte(uchar(text.at(at)));
+    if (QChar::isPrint(codePoint))
+        return QString::fromUcs4(&codePoint, 1);
+    return QStringLiteral("U+") + QString::number(codePoint, 16).toUpper().rightJustified(4, '0');
+}
+
+FileCheck checkGCodeFile(QIODevice *device, int chunkBytes)
+{
+    FileCheck check;
+    LineReader reader(device, chunkBytes);
+    QByteArray line;
+    bool anyCode = false;
+    while (reader.next(&line)) {
+        ++check.line;
+        const int at = commandByteAt(line);
+        if (at >= 0) {
+            check.verdict = FileCheck::Verdict::CommandByte;
+            check.character = describeCharacterAt(line, at);
+            return check;
+        }
+        anyCode = anyCode || hasCode(line);
+    }
+    check.line = 0;
+    if (reader.failed())
+        check.verdict = FileCheck::Verdict::Unreadable;
+    else
+        check.verdict = anyCode ? FileCheck::Verdict::Runs : FileCheck::Verdict::NothingToSend;
+    return check;
 }
 
 bool isOk(const QByteArray &line) { return line.contains("ok"); }
@@ -94,6 +218,11 @@ bool LineReader::fill()
 {
     if (m_atEnd)
         return false;
+    if (!m_started) {
+        m_started = true;
+        if (m_device->peek(3) == "\xEF\xBB\xBF")
+            m_device->read(3);
+    }
     const QByteArray chunk = m_device->read(m_chunkBytes);
     if (chunk.isEmpty()) {
         m_atEnd = true;

@@ -5,6 +5,7 @@
 // fixed notation.
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 class QIODevice;
@@ -20,17 +21,52 @@ constexpr char kSoftReset = 0x18;
 // trailing point dropped, no "-0": 12.5 -> "12.5", 1e6 -> "1000000".
 QByteArray formatNumber(double value);
 
-// A G-code file line as it is sent: cut at the first ';' outside a
-// parenthesised comment (nothing left: no line at all; inside "( )" a ';'
-// is comment text, as Grbl reads it), white space trimmed at both ends,
-// inner spaces removed (tabs stay), ASCII letters upper-cased. A line of
-// only white space before a comment becomes an empty line (sent as a bare
-// newline).
+// A G-code file line as it is sent: its comments left out (a "( )"
+// comment, one left open runs to the line's end, and everything from a ';'
+// outside parentheses on; inside "( )" a ';' is comment text, as Grbl reads
+// it), white space trimmed at both ends, inner spaces removed (tabs stay),
+// ASCII letters upper-cased. Grbl throws comments away itself, but takes
+// the bytes of commandByteAt out of them as commands. A line left empty
+// (blank, white space, comments only) is no line at all.
 std::optional<QByteArray> prepareGCodeLine(const QByteArray &line);
+
+// Bytes Grbl takes out of the stream wherever they stand and acts on at
+// once: '?', '!', '~', 0x18 and 0x80 to 0xFF. Never part of a line sent.
+bool isRealtimeByte(char c);
+// A byte no line written to Grbl may hold: a real-time byte or a control
+// character other than tab.
+bool isCommandByte(char c);
+// Where the first command byte of a G-code file line stands outside its
+// comments; -1 when there is none.
+int commandByteAt(const QByteArray &line);
+// Where the first command byte of text stands, comments or not (a line the
+// program writes itself); -1 when there is none.
+int commandByteIn(const QByteArray &text);
+// The character that starts at text[at] as the user is shown it: the
+// character itself where it is printable (a whole UTF-8 sequence), U+XXXX
+// for another character, and 0xXX for a byte that starts no UTF-8 character.
+QString describeCharacterAt(const QByteArray &text, int at);
+
+// What a whole G-code file holds, read at flat memory (a UTF-8 byte-order
+// mark at its start is skipped).
+struct FileCheck {
+    enum class Verdict {
+        Runs,         // it has lines to send and no command byte outside comments
+        NothingToSend,
+        CommandByte,  // in line `line`, the character `character`
+        Unreadable
+    };
+    Verdict verdict = Verdict::Unreadable;
+    int line = 0;
+    QString character;
+};
+FileCheck checkGCodeFile(QIODevice *device, int chunkBytes = 65536);
 
 // Reads the lines of a G-code file one at a time, at flat memory: CR, LF and
 // CR LF each end a line (files from old editors and some CAM programs end
-// their lines with CR alone). The device stays open and owned by the caller.
+// their lines with CR alone); a UTF-8 byte-order mark at the start, which
+// editors write, is no part of the first line. The device stays open and
+// owned by the caller.
 class LineReader {
 public:
     explicit LineReader(QIODevice *device, int chunkBytes = 65536);
@@ -48,6 +84,7 @@ private:
     int m_pos = 0;
     bool m_atEnd = false;
     bool m_failed = false;
+    bool m_started = false;
 };
 
 // Answers and messages of a command exchange.

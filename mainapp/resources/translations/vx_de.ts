@@ -177,6 +177,24 @@ No run was started.</source>
 Es wurde kein Lauf gestartet.</translation>
     </message>
     <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; holds &quot;%3&quot;, which Grbl would take as a command.
+No run was started.</source>
+        <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; enthält das Zeichen &quot;%3&quot;, das Grbl als Befehl ausführen würde.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; holds &quot;%3&quot;, which Grbl would take as a command.
+The run was ended.</source>
+        <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; enthält das Zeichen &quot;%3&quot;, das Grbl als Befehl ausführen würde.
+Der Lauf wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The command &quot;%1&quot; holds &quot;%2&quot;, which Grbl would take as a command.
+It was not sent.</source>
+        <translation>Der Befehl &quot;%1&quot; enthält das Zeichen &quot;%2&quot;, das Grbl als Befehl ausführen würde.
+Er wurde nicht gesendet.</translation>
+    </message>
+    <message>
         <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
         <translation>Keine seriellen Schnittstellen gefunden. Bitte die serielle Verbindung prüfen und das Modul neu starten.</translation>
     </message>

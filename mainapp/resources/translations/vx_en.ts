@@ -171,6 +171,21 @@ No run was started.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; holds &quot;%3&quot;, which Grbl would take as a command.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; holds &quot;%3&quot;, which Grbl would take as a command.
+The run was ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The command &quot;%1&quot; holds &quot;%2&quot;, which Grbl would take as a command.
+It was not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Cannot find any serial ports, please check for the serial connection and start the module again.</source>
         <translation type="unfinished"></translation>
     </message>
