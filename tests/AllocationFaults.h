@@ -5,6 +5,7 @@
 // OpenCV's own allocator fails when memory runs out (cv::Exception with
 // cv::Error::StsNoMem); the others come from the allocator it replaces.
 // The predicate may be asked from several threads at once.
+#include <QtGlobal>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <utility>
@@ -38,6 +39,19 @@ public:
 private:
     cv::MatAllocator *m_standard = cv::Mat::getDefaultAllocator();
     Picker m_fails;
+};
+
+// While it lives, log lines are dropped: a sweep over every allocation
+// makes hundreds of runs whose warnings say nothing new.
+class QuietLog {
+public:
+    QuietLog() : m_previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {})) {}
+    ~QuietLog() { qInstallMessageHandler(m_previous); }
+    QuietLog(const QuietLog &) = delete;
+    QuietLog &operator=(const QuietLog &) = delete;
+
+private:
+    QtMessageHandler m_previous;
 };
 
 } // namespace allocationfaults

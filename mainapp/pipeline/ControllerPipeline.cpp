@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 
 #include "docks/ViewMyDockWidget.h"
+#include "drawing/UserDialogs.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/OpVecToOutPullExport.h"
 #include "pipeline/ModelPipeline.h"
@@ -20,6 +21,7 @@
 #include "pipeline/OpRasToRasInvertColors.h"
 #include "pipeline/OpRasToRasMask.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
+#include "pipeline/Operator.h"
 
 #include "docks/DockWidgetOpInpToRasImage.h"
 #include "docks/DockWidgetOpRasToRasBinary.h"
@@ -49,7 +51,14 @@ QList<ViewMyDockWidget *> ControllerPipeline::createPipelineDockWidgets(ModelPip
 }
 
 ControllerPipeline::ControllerPipeline(ModelPipeline *model, DockFactory dockFactory)
-    : QObject(nullptr), m_model(model), m_drawingMode(std::make_unique<rx::BehaviorSubject<bool>>(false))
+    : QObject(nullptr),
+      m_model(model),
+      m_drawingMode(std::make_unique<rx::BehaviorSubject<bool>>(false)),
+      m_steps{model->getOpRasToRasCameraCalib(), model->getOpRasToRasMask(),
+              model->getOpRasToRasBlur(),       model->getOpRasToRasColorExchange(),
+              model->getOpRasToRasBinary(),     model->getOpRasToRasInvertColors(),
+              model->getOpRasToRasCanny(),      model->getOpRasToVecFindAndApproxContours()},
+      m_chainFailure(std::make_unique<rx::BehaviorSubject<QString>>(QString()))
 {
     // The chain links come first: they must be the first subscribers of
     // every output, ahead of the docks and the view.
@@ -58,6 +67,7 @@ ControllerPipeline::ControllerPipeline(ModelPipeline *model, DockFactory dockFac
     createDockWidgets(dockFactory ? dockFactory : DockFactory(createPipelineDockWidgets));
     connectSignals();
     connectViewUpdates();
+    connectStepFailures();
 }
 
 ControllerPipeline::~ControllerPipeline()
@@ -93,6 +103,10 @@ void ControllerPipeline::setDrawingMode(bool drawingMode) { m_drawingMode->onNex
 
 cv::Mat ControllerPipeline::getRasterImage() const { return m_rasterImage; }
 
+QString ControllerPipeline::getChainFailure() const { return m_chainFailure->getValue(); }
+
+rx::Observable<QString> ControllerPipeline::getObservableChainFailure() const { return m_chainFailure->observable(); }
+
 // ---------------------------------------------------------------------------
 // Wiring
 
@@ -121,8 +135,11 @@ void ControllerPipeline::connectOperatorChain()
         << invert->getObservableOutputImage().subscribe([canny](const cv::Mat &image) { canny->setInput(image); })
         << canny->getObservableOutputImage().subscribe(
                [contours](const cv::Mat &image) { contours->setInput(image); })
-        << contours->getObservableSentOutput().subscribe(
-               [drawing](const VxGraphicsElementSet &elements) { drawing->setInput(elements); })
+        << contours->getObservableSentOutput().subscribe([this, drawing](const VxGraphicsElementSet &elements) {
+               // Contours of a picture a failed step did not make stay out of the drawing.
+               if (getChainFailure().isEmpty())
+                   drawing->setInput(elements);
+           })
         << drawing->getObservableOutputElements().subscribe(
                [exporter](const VxGraphicsElementSet &elements) { exporter->setInput(elements); });
 }
@@ -196,4 +213,49 @@ void ControllerPipeline::connectViewUpdates()
     m_permanentSubscriptions
         << m_model->getObservableImageInViewIndex().subscribe([this](const int &index) { chooseRasterLayer(index); })
         << m_model->getObservableVectorInViewIndex().subscribe([this](const int &index) { chooseVectorLayer(index); });
+}
+
+// ---------------------------------------------------------------------------
+// Failed steps
+
+void ControllerPipeline::connectStepFailures()
+{
+    for (Operator *step : qAsConst(m_steps))
+        m_permanentSubscriptions << step->getObservableFailure().subscribe([this](const QString &) {
+            updateChainFailure();
+        });
+}
+
+void ControllerPipeline::updateChainFailure()
+{
+    QString failure;
+    for (const Operator *step : qAsConst(m_steps)) {
+        failure = step->getFailureText();
+        if (!failure.isEmpty())
+            break;
+    }
+    if (failure == getChainFailure())
+        return;
+    m_chainFailure->onNext(failure);
+    if (failure.isEmpty()) {
+        m_shownFailure.clear();
+        return;
+    }
+    // Shown from the event loop: a message box inside the publication would
+    // let the user change the chain while it is computing.
+    if (m_showFailureQueued)
+        return;
+    m_showFailureQueued = true;
+    QMetaObject::invokeMethod(this, [this] { showChainFailure(); }, Qt::QueuedConnection);
+}
+
+void ControllerPipeline::showChainFailure()
+{
+    m_showFailureQueued = false;
+    const QString failure = getChainFailure();
+    if (failure.isEmpty() || failure == m_shownFailure)
+        return;
+    m_shownFailure = failure;
+    UserDialogs::instance()->warning(nullptr, tr("Warning"),
+                                     failure + "\n" + tr("Nothing can be saved until the step computes again."));
 }

@@ -26,6 +26,7 @@
 class ExportReport;
 class ModelPipeline;
 class OpRasToRas;
+class Operator;
 class QDockWidget;
 class QGraphicsItem;
 class ViewMyDockWidget;
@@ -55,6 +56,14 @@ public:
 
     // The image of the chosen raster layer (empty for none); saved as a picture.
     cv::Mat getRasterImage() const;
+
+    // "<step> failed: <reason>" for the first step of the chain whose last
+    // computation failed, empty while none has. While it is set, contours
+    // are not sent on to the drawing and nothing is saved; the step's next
+    // successful computation clears it. A new failure is also shown once in
+    // a message, after the change that caused it has run through the chain.
+    QString getChainFailure() const;
+    rx::Observable<QString> getObservableChainFailure() const;
 
     // Redraws the main scene from the layer choice with the scene's signals
     // blocked, then rebuilds the drawing editor's selection from it.
@@ -90,6 +99,9 @@ private:
     void createDockWidgets(const DockFactory &dockFactory);
     void connectSignals();
     void connectViewUpdates();
+    void connectStepFailures();
+    void updateChainFailure();
+    void showChainFailure();
 
     void drawPreview(OpRasToRas *filter);
     void applyImageToScaleFactorAction(const cv::Mat &image);
@@ -136,6 +148,12 @@ private:
     QList<rx::Subscription> m_vectorLayerSubscriptions;
     QList<rx::Subscription> m_drawingOutputSubscriptions;
     std::unique_ptr<rx::BehaviorSubject<bool>> m_drawingMode;
+    // The steps whose failures stop the chain, in chain order.
+    QList<Operator *> m_steps;
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_chainFailure;
+    // The failure last shown in a message, so that each is shown once.
+    QString m_shownFailure;
+    bool m_showFailureQueued = false;
     // What the last redraw was drawn from (publication counts); invalid
     // after anything else, such as a preview, filled the scene.
     std::vector<std::uint64_t> m_drawnSourceCounts;

@@ -78,6 +78,14 @@ void ControllerPipeline::saveImageAndGetPath()
 {
     OpInpToRasImage *input = m_model->getOpInpToRasImage();
     OpVecToOutPullExport *exporter = m_model->getOpVecToOutPullExport();
+    // The drawing, the export and the layers after a failed step are not
+    // made from the picture: none of them is written as if it were.
+    const QString failure = getChainFailure();
+    if (!failure.isEmpty()) {
+        UserDialogs::instance()->warning(nullptr, tr("Warning"),
+                                         failure + "\n" + tr("The file was not saved."));
+        return;
+    }
     if (input->getOutputImage().empty() && exporter->getOutput().isEmpty()) {
         UserDialogs::instance()->warning(nullptr, tr("Warning"), tr("There is nothing to be saved!"));
         return;

@@ -16,6 +16,7 @@
 #include "pipeline/OpRasToRasBlur.h"
 #include "pipeline/OpRasToRasInvertColors.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
+#include "pipeline/Operator.h"
 
 namespace {
 constexpr double kBlurDeviation = 2.0;
@@ -69,29 +70,34 @@ bool ControllerPipelineTwo::executePipeline(cv::Mat image, QString folder, QStri
         return message;
     };
 
+    // A step that failed has published an empty picture, which the steps
+    // after it would take for an empty board: the run stops there.
+    const auto stepFailed = [](const Operator *step) { return !step->getFailure().isEmpty(); };
     try {
         // Fixed values first and the picture last, so each stage computes once.
         OpRasToRasBlur *blur = m_model->blur;
         blur->setActive(true);
         blur->setKernelDeviation(kBlurDeviation);
         blur->setInput(image);
+        if (stepFailed(blur))
+            return fail(blur->getFailureText());
         const cv::Mat blurred = blur->getOutputImage();
 
         OpRasToRasBinary *binary = m_model->binary;
         binary->setActive(true);
         binary->setInput(blurred);
-        binary->calculateThresholdAutomatically();
+        if (!stepFailed(binary))
+            binary->calculateThresholdAutomatically();
+        if (stepFailed(binary))
+            return fail(binary->getFailureText());
         const cv::Mat blackWhite = binary->getOutputImage();
 
         OpRasToRasInvertColors *invert = m_model->invertColors;
         invert->setActive(true);
         invert->setInput(blackWhite);
+        if (stepFailed(invert))
+            return fail(invert->getFailureText());
         const cv::Mat inverted = invert->getOutputImage();
-
-        // The contour finder turns a picture it cannot take into no contours
-        // and only logs it; here that would pass for an empty board.
-        if (!inverted.empty() && (inverted.depth() != CV_8U || (inverted.channels() != 3 && inverted.channels() != 4)))
-            CV_Error(cv::Error::BadDepth, "contours need an 8-bit picture with three or four channels");
 
         // Forced on like the filters: a finder stored as off would write
         // empty files that look like a result.
@@ -100,6 +106,8 @@ bool ControllerPipelineTwo::executePipeline(cv::Mat image, QString folder, QStri
         contours->setRetrievalMode(kOuterContoursOnly);
         contours->setEpsilon(kEpsilon);
         contours->setInput(inverted);
+        if (stepFailed(contours))
+            return fail(contours->getFailureText());
         VxGraphicsElementSet detected = contours->getOutput();
         detected.detach();
 

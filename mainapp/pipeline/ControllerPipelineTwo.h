@@ -20,8 +20,8 @@ public:
     // folder ends with "/". True only when both files were written whole
     // from this picture; on false the files of an earlier run stay as they
     // were (unless the second of the two renames fails, which leaves the new
-    // DXF beside the earlier G-code), and *failure says why (with the path
-    // when a file could not be written).
+    // DXF beside the earlier G-code), and *failure says why: the step that
+    // failed and its reason, or the path of a file that could not be written.
     bool executePipeline(cv::Mat image, QString folder, QString name, QString *failure = nullptr);
 
 private:

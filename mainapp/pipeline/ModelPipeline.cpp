@@ -21,6 +21,7 @@
 #include "pipeline/OpRasToRasInvertColors.h"
 #include "pipeline/OpRasToRasMask.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
+#include "pipeline/Operator.h"
 
 namespace {
 const char *const kImageInViewKey = "setImageInViewIndex";
@@ -51,6 +52,7 @@ ModelPipeline::ModelPipeline() : QObject(nullptr)
 
     createToolBarWidgets();
     subscribeViewIndexes();
+    subscribeStepFailures();
 }
 
 ModelPipeline::~ModelPipeline()
@@ -192,4 +194,17 @@ void ModelPipeline::subscribeViewIndexes()
             combo->setCurrentIndex(index);
         }
     });
+}
+
+void ModelPipeline::subscribeStepFailures()
+{
+    const auto mark = [this](Operator *step, QPointer<QComboBox> combo, int index, const QString &name) {
+        m_subscriptions << step->getObservableFailure().subscribe([combo, index, name](const QString &failure) {
+            if (combo)
+                combo->setItemText(index, failure.isEmpty() ? name : tr("%1 (failed)").arg(name));
+        });
+    };
+    for (int position = 2; position < kRasterLayerCount; ++position)
+        mark(getRasterFilter(position), m_comboBoxImageInView, position, m_imageInViewNames.at(position));
+    mark(m_contours, m_comboBoxVectorInView, 1, m_vectorInViewNames.at(1));
 }

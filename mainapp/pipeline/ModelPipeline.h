@@ -90,6 +90,8 @@ private slots:
 private:
     void createToolBarWidgets();
     void subscribeViewIndexes();
+    // A layer whose step failed is marked so in its combo box.
+    void subscribeStepFailures();
 
     OpInpToRasImage *m_inputImage = nullptr;
     OpRasToRasCameraCalib *m_cameraCalib = nullptr;

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "drawing/DisplayConversion.h"
+#include "drawing/FailureReason.h"
 #include "drawing/MatImage.h"
 
 OpRasToRas::OpRasToRas(const QString &name)
@@ -48,19 +49,36 @@ void OpRasToRas::processInput(const cv::Mat &input, const Compute &compute, Publ
     const quint64 run = ++m_run;
     m_lastInput = input;
     cv::Mat result = input;
+    QString failure;
     if (isActive() && !input.empty()) {
         try {
             result = compute(input);
-        } catch (const cv::Exception &e) {
-            qWarning().noquote() << getName() << "Exception caught: cv::Exception: " << e.what();
-            result = input;
         } catch (const std::exception &e) {
-            qWarning().noquote() << getName() << "Exception caught:" << e.what();
-            result = input;
+            logFailure(e);
+            failure = vx::failureReason(e);
+            // Nothing the step did not make goes on: the steps after it
+            // get no picture and its layer shows none.
+            result = cv::Mat();
         }
         if (run != m_run)
             return;
     }
+    // Known before the result goes on, so whoever the result reaches can
+    // tell a failed step from an empty picture.
+    setFailure(failure);
+    publish(result, target);
+}
+
+void OpRasToRas::failComputation(const std::exception &error, PublishTo target)
+{
+    ++m_run;
+    logFailure(error);
+    setFailure(vx::failureReason(error));
+    publish(cv::Mat(), target);
+}
+
+void OpRasToRas::publish(const cv::Mat &result, PublishTo target)
+{
     if (target == PublishTo::FollowPreviewFlag && isPreview())
         m_previewImage->onNext(result);
     else

@@ -5,8 +5,11 @@
 // setInput contract, which every filter follows through processInput():
 //   1. keep the input as the last input;
 //   2. result = the input itself when inactive, empty or an identity, else a
-//      new matrix; a library error while computing is logged and the input
-//      passes through, so every call publishes exactly one result;
+//      new matrix; an error while computing (memory running out, a picture
+//      the library rejects) is kept as the operator's failure and the result
+//      is an empty matrix, so every call publishes exactly one result and
+//      nothing the step did not make goes on; a computation that succeeds,
+//      or has nothing to do, clears the failure;
 //   3. publish on the preview output while the preview flag is set, else on
 //      the output (filters without a slider to drag always use the output).
 // A run whose compute step set off a nested run of the same operator (a
@@ -16,6 +19,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <opencv2/core.hpp>
 
@@ -51,6 +55,9 @@ protected:
     // operator and a non-empty input, and may return its argument (identity).
     void processInput(const cv::Mat &input, const Compute &compute,
                       PublishTo target = PublishTo::FollowPreviewFlag);
+    // A computation outside processInput failed: keeps the failure and
+    // publishes an empty result, as processInput does.
+    void failComputation(const std::exception &error, PublishTo target = PublishTo::FollowPreviewFlag);
     // Number of the latest run; a compute step that publishes compares it
     // with the number it started with to learn that it was superseded.
     quint64 currentRun() const { return m_run; }
@@ -69,6 +76,8 @@ protected:
     QImage m_conversionImage;
 
 private:
+    void publish(const cv::Mat &result, PublishTo target);
+
     quint64 m_run = 0;
     // Which publication m_conversionImage shows (0: none yet).
     std::uint64_t m_convertedCount = 0;

@@ -1,8 +1,8 @@
 #include "pipeline/OpRasToRasBinary.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
-#include <iostream>
 #include <opencv2/imgproc.hpp>
 
 #include "settings/AppSettings.h"
@@ -71,16 +71,13 @@ void OpRasToRasBinary::setInput(const cv::Mat &input)
 
 int OpRasToRasBinary::countBlackPixels(const cv::Mat &image)
 {
-    try {
-        if (image.empty() || image.type() != CV_8UC1)
-            return 0;
-        if (cv::countNonZero(image != 255) == 0)
-            return 0; // all white
-        return static_cast<int>(image.total()) - cv::countNonZero(image);
-    } catch (const cv::Exception &e) {
-        std::cout << "Exception caught: cv::Exception: " << e.what() << std::endl;
+    // An error (memory running out above all) goes to the caller: a count of
+    // 0 in its place would bend the curve and pick another threshold.
+    if (image.empty() || image.type() != CV_8UC1)
         return 0;
-    }
+    if (cv::countNonZero(image != 255) == 0)
+        return 0; // all white
+    return static_cast<int>(image.total()) - cv::countNonZero(image);
 }
 
 void OpRasToRasBinary::computeBlackPixelCurve(const cv::Mat &grey, std::vector<int> &thresholds,
@@ -157,10 +154,17 @@ void OpRasToRasBinary::calculateThresholdAutomatically()
         std::vector<int> counts;
         computeBlackPixelCurve(grey, thresholds, counts);
         result = findMiddleTurningPoint(last.rows * last.cols, thresholds, counts);
-    } catch (const cv::Exception &e) {
-        qWarning().noquote() << getName() << "Exception caught: cv::Exception: " << e.what();
+    } catch (const std::exception &e) {
+        // The threshold asked for could not be found: the picture at the
+        // old one is not what was asked for.
+        failComputation(e);
         return;
     }
     if (result != 0)
         setThreshold(static_cast<double>(result));
+}
+
+QString OpRasToRasBinary::getStepTitle() const
+{
+    return QCoreApplication::translate("Operator", "The black-and-white step");
 }

@@ -18,6 +18,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
 
     // Publishes also an unchanged value, then recomputes the last input.
     void setThreshold(double threshold);
@@ -25,12 +26,13 @@ public:
     rx::Observable<double> getObservableThreshold() const;
 
     // Finds the threshold from the last input; a found (non-zero) one is
-    // set as setThreshold does, otherwise nothing changes.
+    // set as setThreshold does, otherwise nothing changes. When the search
+    // fails, the operator fails as a computation does (empty result).
     void calculateThresholdAutomatically();
 
     // Helpers of the automatic threshold, on plain data.
     // Zeros of an 8-bit one-channel image; 0 for any other image and for an
-    // image without a single pixel other than 255.
+    // image without a single pixel other than 255. OpenCV's errors propagate.
     static int countBlackPixels(const cv::Mat &image);
     // Thresholds 0..255 and the black-pixel count of the grey image at each.
     static void computeBlackPixelCurve(const cv::Mat &grey, std::vector<int> &thresholds, std::vector<int> &counts);

@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToRasBlur.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <opencv2/imgproc.hpp>
 
@@ -63,3 +64,5 @@ void OpRasToRasBlur::setInput(const cv::Mat &input)
         return out;
     });
 }
+
+QString OpRasToRasBlur::getStepTitle() const { return QCoreApplication::translate("Operator", "The blur step"); }

@@ -15,6 +15,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
 
     // Publishes also an unchanged value, then recomputes the last input.
     void setKernelDeviation(double deviation);

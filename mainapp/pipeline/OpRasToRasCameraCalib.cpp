@@ -10,6 +10,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "drawing/FailureReason.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StoredValue.h"
@@ -345,6 +346,9 @@ bool OpRasToRasCameraCalib::readCalibration(const QByteArray &xml, Calibration &
         const QString why = undistortionProblem(calibration);
         return why.isEmpty() || refuse(problem, why);
     } catch (const cv::Exception &e) {
+        // Memory running out says nothing about the file.
+        if (vx::isOutOfMemory(e))
+            throw;
         qWarning().noquote() << "Unreadable calibration file: cv::Exception: " << e.what();
         return refuse(problem, QCoreApplication::translate("OpRasToRasCameraCalib", "It cannot be read as a calibration file."));
     }
@@ -421,6 +425,8 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
                                                     cv::Mat(), calibration.cameraMatrix, calibration.imageSize,
                                                     CV_16SC2, map1, map2);
                 } catch (const cv::Exception &e) {
+                    if (vx::isOutOfMemory(e))
+                        throw; // the step failed; the file may well be sound
                     qWarning().noquote() << "Unusable calibration: cv::Exception: " << e.what();
                     problem = QCoreApplication::translate("OpRasToRasCameraCalib", "The undistortion cannot be computed: %1").arg(QString::fromStdString(e.err));
                     valid = false;
@@ -443,3 +449,5 @@ void OpRasToRasCameraCalib::setInput(const cv::Mat &input)
         },
         PublishTo::OutputOnly);
 }
+
+QString OpRasToRasCameraCalib::getStepTitle() const { return QCoreApplication::translate("Operator", "The camera undistortion step"); }

@@ -20,6 +20,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
 
     // Nothing happens for the current path; otherwise publish and recompute.
     void setCalibrationFilePath(const QString &path);
@@ -69,7 +70,8 @@ public:
     // focal length, the principal point off the picture, distortion beyond a
     // sane bound, or distortion that folds the picture or moves most of it
     // out of its frame. Matrix shapes are checked on their headers, before
-    // their data is read. The reason goes to *problem (translated).
+    // their data is read. The reason goes to *problem (translated). Memory
+    // running out is no property of the file: it propagates.
     static bool readCalibration(const QByteArray &xml, Calibration &calibration, QString *problem = nullptr);
 
 private:

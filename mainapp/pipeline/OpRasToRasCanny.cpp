@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToRasCanny.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <opencv2/imgproc.hpp>
 
@@ -120,3 +121,5 @@ void OpRasToRasCanny::setInput(const cv::Mat &input)
         return out;
     });
 }
+
+QString OpRasToRasCanny::getStepTitle() const { return QCoreApplication::translate("Operator", "The edge step"); }

@@ -16,6 +16,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
 
     // Thresholds publish also an unchanged value, then recompute.
     void setThreshold1(double threshold);

@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToRasColorExchange.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <algorithm>
 #include <opencv2/core.hpp>
@@ -145,3 +146,5 @@ void OpRasToRasColorExchange::setInput(const cv::Mat &input)
         return out;
     });
 }
+
+QString OpRasToRasColorExchange::getStepTitle() const { return QCoreApplication::translate("Operator", "The colour exchange step"); }

@@ -19,6 +19,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
 
     QVector<int> getColorToChange() const;
     QVector<int> getColorRange() const;

@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToRasInvertColors.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include "settings/AppSettings.h"
@@ -54,3 +55,5 @@ void OpRasToRasInvertColors::setInput(const cv::Mat &input)
 {
     processInput(input, &OpRasToRasInvertColors::invert, PublishTo::OutputOnly);
 }
+
+QString OpRasToRasInvertColors::getStepTitle() const { return QCoreApplication::translate("Operator", "The colour inversion step"); }

@@ -16,6 +16,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
 
     // The inversion itself, into a new matrix.
     static cv::Mat invert(const cv::Mat &image);

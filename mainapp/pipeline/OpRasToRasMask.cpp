@@ -1,5 +1,6 @@
 #include "pipeline/OpRasToRasMask.h"
 
+#include <QCoreApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QSettings>
@@ -132,3 +133,5 @@ void OpRasToRasMask::addToScene(QGraphicsScene *scene, int z)
         if (element && element->isVisible())
             element->addInteractiveItemsToScene(scene, z);
 }
+
+QString OpRasToRasMask::getStepTitle() const { return QCoreApplication::translate("Operator", "The mask step"); }

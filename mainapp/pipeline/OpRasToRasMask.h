@@ -28,6 +28,7 @@ public:
     // the draggable corners and the mask's edges.
     void addToScene(QGraphicsScene *scene, int z) override;
     void setInput(const cv::Mat &input) override;
+    QString getStepTitle() const override;
     // Recomputes the last input: after a corner was released, or the dock
     // chose the picture to show.
     void refresh() override;

@@ -1,9 +1,11 @@
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
 #include <opencv2/imgproc.hpp>
 
+#include "drawing/FailureReason.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StoredValue.h"
@@ -207,7 +209,12 @@ void OpRasToVecFindAndApproxContours::setInput(const cv::Mat &image)
     process();
 }
 
-void OpRasToVecFindAndApproxContours::sendToDrawing() { setSentOutput(getOutput()); }
+void OpRasToVecFindAndApproxContours::sendToDrawing()
+{
+    // The empty set of a failed detection would replace the drawing.
+    if (getFailure().isEmpty())
+        setSentOutput(getOutput());
+}
 
 VxGraphicsElementSet OpRasToVecFindAndApproxContours::detect() const
 {
@@ -245,16 +252,18 @@ VxGraphicsElementSet OpRasToVecFindAndApproxContours::detect() const
 void OpRasToVecFindAndApproxContours::process()
 {
     VxGraphicsElementSet set;
+    QString failure;
     if (isActive() && !m_inputImage.empty()) {
-        // An image OpenCV cannot take (one channel, 16 bits) gives no contours.
+        // An image OpenCV cannot take (one channel, 16 bits) or memory
+        // running out: the detection failed, which no set may pass for.
         try {
             set = detect();
-        } catch (const cv::Exception &e) {
-            qWarning().noquote() << getName() << "Exception caught: cv::Exception: " << e.what();
         } catch (const std::exception &e) {
-            qWarning().noquote() << getName() << "Exception caught:" << e.what();
+            logFailure(e);
+            failure = vx::failureReason(e);
         }
     }
+    setFailure(failure);
     adoptElementSet(set);
     setOutput(set);
     if (!isSendManually())
@@ -268,3 +277,5 @@ void OpRasToVecFindAndApproxContours::addToScene(QGraphicsScene *scene, int z)
         if (element)
             element->addStaticItemsToScene(scene, z);
 }
+
+QString OpRasToVecFindAndApproxContours::getStepTitle() const { return QCoreApplication::translate("Operator", "The contour step"); }

@@ -24,8 +24,10 @@ public:
     void addToScene(QGraphicsScene *scene, int z) override;
 
     void setInput(const cv::Mat &image) override;
+    QString getStepTitle() const override;
     void process() override;
-    // Publishes the current detected set on the sent elements.
+    // Publishes the current detected set on the sent elements; nothing
+    // while the last detection failed (its failure says why).
     void sendToDrawing() override;
 
     // Flags and indexes: nothing happens for an unchanged value; otherwise

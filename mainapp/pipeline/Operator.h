@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <memory>
 
 #include "rx/Rx.h"
@@ -32,6 +33,16 @@ public:
     virtual rx::Observable<QString> getObservableStatusMessage() const;
     QString getStatusMessage() const;
 
+    // Why the last computation failed, as the user reads it ("there is not
+    // enough memory."); empty when it succeeded or nothing was computed.
+    // Published only when it changes.
+    QString getFailure() const;
+    rx::Observable<QString> getObservableFailure() const;
+    // The step as a failure message names it ("The blur step").
+    virtual QString getStepTitle() const;
+    // "<step> failed: <reason>", or empty when the last computation succeeded.
+    QString getFailureText() const;
+
     virtual void loadSettings() = 0;
     virtual void saveSettings() = 0;
     // Off for throw-away chains whose forced values must not overwrite the
@@ -49,11 +60,15 @@ public slots:
 
 protected:
     void setStatusMessage(const QString &message);
+    void setFailure(const QString &failure);
+    // The error in full (OpenCV's text with its source line) for the log.
+    void logFailure(const std::exception &error) const;
 
     std::unique_ptr<rx::BehaviorSubject<QString>> m_name;
     // Filters replace the value silently in loadSettings, before anyone subscribes.
     std::unique_ptr<rx::BehaviorSubject<bool>> m_active;
     std::unique_ptr<rx::BehaviorSubject<QString>> m_statusMessage;
+    std::unique_ptr<rx::BehaviorSubject<QString>> m_failure;
 
 private:
     bool m_persistSettings = true;

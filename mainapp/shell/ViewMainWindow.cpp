@@ -437,9 +437,16 @@ void ViewMainWindow::subscribe()
     OpRasToVecFindAndApproxContours *contours = model->getOpRasToVecFindAndApproxContours();
 
     if (contours)
-        m_subscriptions.push_back(contours->getObservableOutput().subscribe([this](const VxGraphicsElementSet &set) {
-            m_statusText->setText(tr(" Polygons in Detection: ") + QString::number(set.size()));
-        }));
+        m_subscriptions.push_back(
+            contours->getObservableOutput().subscribe([this, pipeline](const VxGraphicsElementSet &set) {
+                // A failed step stays said until it computes again.
+                if (pipeline->getChainFailure().isEmpty())
+                    m_statusText->setText(tr(" Polygons in Detection: ") + QString::number(set.size()));
+            }));
+    m_subscriptions.push_back(pipeline->getObservableChainFailure().subscribe([this](const QString &failure) {
+        if (!failure.isEmpty())
+            m_statusText->setText(failure);
+    }));
     if (drawing) {
         m_subscriptions.push_back(drawing->getObservableStatusMessage().subscribe(
             [this](const QString &message) { m_statusText->setText(message); }));

@@ -1,12 +1,17 @@
 // The second chain for stitched pictures: the files it writes from a board
 // picture (read back with ezdxf), its fixed values against whatever the main
 // chain stored, the main chain's settings left untouched, and failures
-// reported to the caller with the earlier output left as it was.
+// (a step running out of memory in any of its allocations too) reported to
+// the caller, naming the step, with the earlier output left as it was.
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <atomic>
 #include <opencv2/imgproc.hpp>
 
+#include "AllocationFaults.h"
 #include "TestMain.h"
 #include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
@@ -44,10 +49,11 @@ bool sameCorners(QList<QPointF> actual, const QList<QPointF> &expected)
 QString settingsFile() { return QSettings(vx::kOrganisation, vx::kApplication).fileName(); }
 
 // Runs a fresh chain the way the stitching module does, then tears it down.
-bool runChain(const cv::Mat &image, const QString &folder, const QString &name, ModelScaleFactor *scale)
+bool runChain(const cv::Mat &image, const QString &folder, const QString &name, ModelScaleFactor *scale,
+              QString *failure = nullptr)
 {
     ControllerPipelineTwo controller(new ModelPipelineTwo(scale));
-    return controller.executePipeline(image, folder, name);
+    return controller.executePipeline(image, folder, name, failure);
 }
 
 // (x, 400 - Y) of every feed move: the scene points the G-code came from.
@@ -78,6 +84,7 @@ private slots:
     void emptyPicture();
     void failures_data();
     void failures();
+    void memoryRunningOutInAnyStep();
     void scaleFactorStaysWithCaller();
 
 private:
@@ -169,18 +176,18 @@ void TestPipelineTwo::failures_data()
 {
     QTest::addColumn<int>("imageType");
     QTest::addColumn<bool>("unwritableFolder");
-    QTest::addColumn<bool>("exceptionLogged");
+    QTest::addColumn<QString>("failedStep");
     // OpenCV finds no contours in a 16-bit picture.
-    QTest::newRow("16-bit picture") << CV_16UC3 << false << true;
-    QTest::newRow("two-channel picture") << CV_8UC2 << false << true;
-    QTest::newRow("folder cannot be written") << CV_8UC3 << true << false;
+    QTest::newRow("16-bit picture") << CV_16UC3 << false << "The contour step";
+    QTest::newRow("two-channel picture") << CV_8UC2 << false << "The black-and-white step";
+    QTest::newRow("folder cannot be written") << CV_8UC3 << true << QString();
 }
 
 void TestPipelineTwo::failures()
 {
     QFETCH(int, imageType);
     QFETCH(bool, unwritableFolder);
-    QFETCH(bool, exceptionLogged);
+    QFETCH(QString, failedStep);
 
     // An earlier run's files, which must not pass for this run's.
     for (const QString &suffix : {".dxf", ".gcode"}) {
@@ -199,12 +206,19 @@ void TestPipelineTwo::failures()
 
     ModelScaleFactor scale("ChainTwoTest");
     infoLog.clear();
+    QString failure;
     const QtMessageHandler previous = qInstallMessageHandler(recordMessages);
-    const bool ok = runChain(image, target, "board", &scale);
+    const bool ok = runChain(image, target, "board", &scale, &failure);
     qInstallMessageHandler(previous);
 
     QVERIFY(!ok);
-    QCOMPARE(infoLog.contains("ControllerPipelineTwo:executePipeline() : Exception Found"), exceptionLogged);
+    // The step that failed is named, with OpenCV's reason.
+    if (!failedStep.isEmpty())
+        QVERIFY2(failure.startsWith(failedStep + " failed: ") && failure.size() > failedStep.size() + 9,
+                 qPrintable(failure));
+    else
+        QVERIFY2(failure.contains(target + "board.dxf"), qPrintable(failure));
+    QVERIFY(infoLog.contains("ControllerPipelineTwo:executePipeline() : " + failure));
     // The caller reports the failure; the earlier pair stays as it was, and
     // nothing is left beside it.
     for (const QString &suffix : {".dxf", ".gcode"})
@@ -213,6 +227,55 @@ void TestPipelineTwo::failures()
              QStringList({"board.dxf", "board.gcode"}));
     if (unwritableFolder)
         QVERIFY(!QFile::exists(target + "board.dxf"));
+}
+
+// Every picture-sized allocation of the chain failing in turn: both files
+// are byte for byte those of a run with enough memory, or neither is
+// written and the step that ran out is named. A step that swallowed its
+// failure would send on a picture it did not make.
+void TestPipelineTwo::memoryRunningOutInAnyStep()
+{
+    ModelScaleFactor scale("ChainTwoTest");
+    const auto large = [](double bytes) { return bytes >= 200 * 100; };
+    std::atomic<int> allocations{0};
+    {
+        const allocationfaults::FailingAllocation counting([&](double bytes, int) {
+            allocations += large(bytes);
+            return false;
+        });
+        QVERIFY(runChain(boardPicture(), folder(), "reference", &scale));
+    }
+    const QByteArray dxf = iotest::readAll(folder() + "reference.dxf");
+    const QByteArray gcode = iotest::readAll(folder() + "reference.gcode");
+    QCOMPARE(gcodeScenePoints(gcode).size(), 5);
+
+    const QRegularExpression stepFailed("^(The .+ step) failed: there is not enough memory\\.$");
+    QSet<QString> failedSteps;
+    const allocationfaults::QuietLog quiet;
+    for (int failing = 1; failing <= allocations; ++failing) {
+        const QString at = QString("allocation %1 of %2").arg(failing).arg(allocations.load());
+        QString failure;
+        bool ok = false;
+        {
+            std::atomic<int> seen{0};
+            const allocationfaults::FailingAllocation allocation(
+                [&](double bytes, int) { return large(bytes) && ++seen == failing; });
+            ok = runChain(boardPicture(), folder(), "board", &scale, &failure);
+        }
+        if (ok) {
+            QVERIFY2(iotest::readAll(folder() + "board.dxf") == dxf, qPrintable(at));
+            QVERIFY2(iotest::readAll(folder() + "board.gcode") == gcode, qPrintable(at));
+            for (const QString &suffix : {".dxf", ".gcode"})
+                QVERIFY(QFile::remove(folder() + "board" + suffix));
+            continue;
+        }
+        const QRegularExpressionMatch match = stepFailed.match(failure);
+        QVERIFY2(match.hasMatch(), qPrintable(at + ": " + failure));
+        failedSteps << match.captured(1);
+        QVERIFY2(QDir(folder()).entryList({"board*"}, QDir::Files | QDir::Hidden).isEmpty(), qPrintable(at));
+    }
+    QCOMPARE(failedSteps, QSet<QString>({"The blur step", "The black-and-white step", "The colour inversion step",
+                                         "The contour step"}));
 }
 
 void TestPipelineTwo::scaleFactorStaysWithCaller()

@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <opencv2/imgcodecs.hpp>
 
 #include "AllocationFaults.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
+#include "io/IoTestSupport.h"
 #include "WriteFaults.h"
 
 using vxtest::MarkerModuleRig;
@@ -380,13 +383,19 @@ void TestMarkerCleanup::memoryRunningOutInACleanUpStep_data()
                                                  << QStringList{mask, white, markers, details, heal};
     QTest::newRow("Save Image, black background") << "Save Image" << false
                                                  << QStringList{mask, markers, details, heal};
-    QTest::newRow("Generate GCode") << "Generate GCode" << false << QStringList{mask, white, markers, details};
+    const QStringList chain{"The blur step", "The black-and-white step", "The colour inversion step",
+                            "The contour step"};
+    QTest::newRow("Generate GCode") << "Generate GCode" << false << QStringList{mask, white, markers, details} + chain;
+    QTest::newRow("next pass of the scan") << "Next Pass" << false
+                                           << QStringList{white, mask, markers, details} + chain;
 }
 
-// Memory running out in any step of the clean-up (each picture-sized
-// allocation failing in turn, until the command gets through): a warning
-// names the step and the reason and says that nothing was written; no step
-// is skipped silently.
+// Memory running out in any step of the clean-up and, for G-code, of the
+// chain that turns the cleaned picture into a drawing (each picture-sized
+// allocation failing in turn, all of them): either the file is byte for
+// byte the one written with enough memory, or a warning names the step and
+// the reason, says that nothing was written, and nothing is. No step is
+// skipped silently. The warning is also given in German.
 void TestMarkerCleanup::memoryRunningOutInACleanUpStep()
 {
     QFETCH(QString, command);
@@ -408,38 +417,77 @@ void TestMarkerCleanup::memoryRunningOutInACleanUpStep()
     c->setIsRemoveTemplateDetails(true);
     c->setIsHealAndRemoveTemplateDetails(true);
     const bool saving = command == "Save Image";
+    const bool nextPass = command == "Next Pass";
+    // The scan's live weight map: frames placed everywhere but the bottom strip.
+    cv::Mat weights = cv::Mat::zeros(200, 200, CV_8UC1);
+    weights(cv::Rect(0, 0, 200, 170)).setTo(90);
+    c->setRealTimeWeightedImage(weights);
     const QString file = rig.work.filePath(saving ? "board.png" : "board.gcode");
     c->setStitchedImageSaveNameNPath(file);
-    const QString notDone = saving ? "The stitched image was not saved." : "The G-code was not generated.";
+    const QString notDone = saving     ? "The stitched image was not saved."
+                            : nextPass ? "The G-code of the next pass was not generated."
+                                       : "The G-code was not generated.";
+    const QString title = saving ? "Save Stitched Image" : nextPass ? "GCode Generator" : "Save Gcode File";
     const QRegularExpression stepFailed("^(.+) failed: there is not enough memory\\.\n" +
                                         QRegularExpression::escape(notDone) + "$");
+    // Every matrix of the picture's size or more (one channel) counts.
+    const auto large = [](double bytes) { return bytes >= 200 * 200; };
+    const auto run = [&](const std::function<bool(double)> &fails) {
+        QFile::remove(file);
+        rig.dialogs.calls.clear();
+        if (!saving && !nextPass)
+            rig.dialogs.fileNames << file;
+        const allocationfaults::FailingAllocation allocation([&fails](double bytes, int) { return fails(bytes); });
+        return saving ? c->writeStitchedImage() : nextPass ? c->generateNextStageGCode(file) : c->generateGCode();
+    };
+
+    std::atomic<int> allocations{0};
+    QVERIFY(run([&](double bytes) {
+        allocations += large(bytes);
+        return false;
+    }));
+    const QByteArray reference = iotest::readAll(file);
+    QVERIFY(!reference.isEmpty());
 
     QStringList failedSteps;
-    bool done = false;
-    // Every matrix of the picture's size or more (one channel) counts.
-    for (int failing = 1; failing < 100 && !done; ++failing) {
-        rig.dialogs.calls.clear();
-        if (!saving)
-            rig.dialogs.fileNames << file;
-        {
-            std::atomic<int> large{0};
-            const allocationfaults::FailingAllocation allocation(
-                [&large, failing](double bytes, int) { return bytes >= 200 * 200 && ++large == failing; });
-            done = saving ? c->writeStitchedImage() : c->generateGCode();
+    int blackAndWhite = 0; // an allocation whose failure stops the black-and-white step
+    {
+        const allocationfaults::QuietLog quiet;
+        for (int failing = 1; failing <= allocations; ++failing) {
+            std::atomic<int> seen{0};
+            const bool done = run([&](double bytes) { return large(bytes) && ++seen == failing; });
+            const QString at = QString("allocation %1 of %2").arg(failing).arg(allocations.load());
+            if (done) {
+                QVERIFY2(rig.dialogs.count("warning") == 0, qPrintable(at));
+                QVERIFY2(iotest::readAll(file) == reference, qPrintable(at));
+                continue;
+            }
+            QVERIFY2(rig.dialogs.count("warning") == 1, qPrintable(at));
+            const auto warning = rig.dialogs.calls.last();
+            QCOMPARE(warning.title, title);
+            QVERIFY2(!QFile::exists(file), qPrintable(at + ": " + warning.text));
+            const QRegularExpressionMatch match = stepFailed.match(warning.text);
+            QVERIFY2(match.hasMatch(), qPrintable(at + ": " + warning.text));
+            if (!failedSteps.contains(match.captured(1)))
+                failedSteps << match.captured(1);
+            if (match.captured(1) == "The black-and-white step" && blackAndWhite == 0)
+                blackAndWhite = failing;
         }
-        if (done)
-            break;
-        QVERIFY2(rig.dialogs.count("warning") == 1, qPrintable(QString("allocation %1").arg(failing)));
-        const auto warning = rig.dialogs.calls.last();
-        QCOMPARE(warning.title, saving ? QString("Save Stitched Image") : QString("Save Gcode File"));
-        QVERIFY2(!QFile::exists(file), qPrintable(warning.text));
-        const QRegularExpressionMatch match = stepFailed.match(warning.text);
-        if (match.hasMatch() && !failedSteps.contains(match.captured(1)))
-            failedSteps << match.captured(1);
     }
-    QVERIFY(done);
-    QVERIFY(QFile::exists(file));
     QCOMPARE(failedSteps, steps);
+    if (command != "Generate GCode")
+        return;
+
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(VX_BIN_DIR "/translations/vx_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    std::atomic<int> seen{0};
+    const bool done = run([&](double bytes) { return large(bytes) && ++seen == blackAndWhite; });
+    QCoreApplication::removeTranslator(&german);
+    QVERIFY(!done);
+    QCOMPARE(rig.dialogs.calls.last().text,
+             QString("Der Schwarz-Weiß-Schritt ist fehlgeschlagen: der Speicher reicht nicht aus.\n"
+                     "Der G-Code wurde nicht erzeugt."));
 }
 
 VX_REGISTER_TEST(TestMarkerCleanup)

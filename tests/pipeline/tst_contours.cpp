@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 
+#include "AllocationFaults.h"
 #include "DeletionWatcher.h"
 #include "FilterProbe.h"
 #include "TestMain.h"
@@ -388,40 +389,68 @@ void TestContours::inputsOpenCvCannotTake_data()
 {
     QTest::addColumn<cv::Mat>("image");
     QTest::addColumn<bool>("sendManually");
+    QTest::addColumn<bool>("outOfMemory");
 
     cv::Mat deep;
     filledRectangle().convertTo(deep, CV_16UC3, 257);
-    QTest::newRow("16-bit BGR") << deep << false;
-    QTest::newRow("16-bit BGR, manual sending") << deep << true;
+    QTest::newRow("16-bit BGR") << deep << false << false;
+    QTest::newRow("16-bit BGR, manual sending") << deep << true << false;
     cv::Mat grey;
     cv::cvtColor(filledRectangle(), grey, cv::COLOR_BGR2GRAY);
-    QTest::newRow("one channel") << grey << false;
-    QTest::newRow("16-bit one channel") << cv::Mat(20, 20, CV_16UC1, cv::Scalar(1000)) << false;
-    QTest::newRow("float BGR") << cv::Mat(20, 20, CV_32FC3, cv::Scalar::all(1)) << false;
+    QTest::newRow("one channel") << grey << false << false;
+    QTest::newRow("16-bit one channel") << cv::Mat(20, 20, CV_16UC1, cv::Scalar(1000)) << false << false;
+    QTest::newRow("float BGR") << cv::Mat(20, 20, CV_32FC3, cv::Scalar::all(1)) << false << false;
+    QTest::newRow("memory running out") << filledCircle() << false << true;
+    QTest::newRow("memory running out, manual sending") << filledCircle() << true << true;
 }
 
+// A detection that fails publishes no contours and sends nothing on (not
+// even on the manual button), so the drawing keeps what it had; the
+// failure names the step, and the next detection that succeeds clears it.
 void TestContours::inputsOpenCvCannotTake()
 {
     QFETCH(cv::Mat, image);
     QFETCH(bool, sendManually);
+    QFETCH(bool, outOfMemory);
     Op op("FindAndApproxContours_1");
     op.setInput(filledRectangle());
     op.setSendManually(sendManually);
     const VxGraphicsElementSet sentBefore = op.getSentOutput();
+    QVERIFY(!sentBefore.isEmpty());
     SetProbe probe(op);
 
-    op.setInput(image);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
+    if (outOfMemory) {
+        const allocationfaults::FailingAllocation allocation([](double bytes, int) { return bytes >= 100 * 100; });
+        op.setInput(image);
+    } else {
+        op.setInput(image);
+    }
     QCOMPARE(probe.detected, 1);
     QVERIFY(op.getOutput().isEmpty());
-    QCOMPARE(probe.sent, sendManually ? 0 : 1);
-    QCOMPARE(op.getSentOutput().isEmpty(), !sendManually);
+    QCOMPARE(probe.sent, 0);
+    QCOMPARE(op.getSentOutput().keys(), sentBefore.keys());
+    QVERIFY(!op.getFailure().isEmpty());
+    if (outOfMemory)
+        QCOMPARE(op.getFailureText(), QString("The contour step failed: there is not enough memory."));
+    else
+        QVERIFY2(op.getFailureText().startsWith("The contour step failed: "), qPrintable(op.getFailureText()));
+    op.sendToDrawing();
+    QCOMPARE(probe.sent, 0);
+
+    op.setInput(filledRectangle());
+    QVERIFY(op.getFailure().isEmpty());
+    QCOMPARE(op.getOutput().size(), 5);
     if (sendManually)
-        QCOMPARE(op.getSentOutput().keys(), sentBefore.keys());
+        op.sendToDrawing();
+    QCOMPARE(probe.sent, 1);
+    QCOMPARE(op.getSentOutput().keys(), op.getOutput().keys());
 
     // An index OpenCV does not know fails the same way.
-    op.setInput(filledRectangle());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
     op.setApproximationMethod(7);
     QVERIFY(op.getOutput().isEmpty());
+    QVERIFY(!op.getFailure().isEmpty());
 }
 
 void TestContours::addToSceneDrawsStaticItems()

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <opencv2/imgproc.hpp>
 
+#include "AllocationFaults.h"
 #include "TestMain.h"
 #include "drawing/MatImage.h"
 #include "pipeline/OpRasToRas.h"
@@ -79,7 +80,8 @@ private slots:
     void previewIsolation();
     void setActiveComparesWithCurrentValue();
     void inactiveAndEmptyInputPassThrough();
-    void libraryErrorPublishesInputOnce();
+    void failedComputationPublishesNothingItDidNotMake_data();
+    void failedComputationPublishesNothingItDidNotMake();
     void addToSceneDrawsPreviewWhileFlagged();
     void layersDrawnInTurnShowTheirOwnPictures();
     void slotsReachOverrides();
@@ -154,17 +156,48 @@ void TestOperatorBases::inactiveAndEmptyInputPassThrough()
     QCOMPARE(out.last.data, image.data); // shared, not copied
 }
 
-void TestOperatorBases::libraryErrorPublishesInputOnce()
+void TestOperatorBases::failedComputationPublishesNothingItDidNotMake_data()
 {
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::newRow("library error") << false;
+    QTest::newRow("memory running out") << true;
+}
+
+// A computation that fails publishes one empty result (neither its input
+// nor anything else it did not make) and keeps the failure with its reason
+// until the next computation succeeds; the failure is published on changes.
+void TestOperatorBases::failedComputationPublishesNothingItDidNotMake()
+{
+    QFETCH(bool, outOfMemory);
     ThresholdFilter f;
     Counter out;
     out.attach(f.getObservableOutputImage());
-    f.failNext = true;
+    QStringList failures;
+    f.getObservableFailure().subscribe([&failures](const QString &failure) { failures << failure; });
     const cv::Mat image(4, 4, CV_8UC3, cv::Scalar::all(100));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
-    f.setInput(image);
+    if (outOfMemory) {
+        const allocationfaults::FailingAllocation allocation([](double, int) { return true; });
+        f.setInput(image);
+    } else {
+        f.failNext = true;
+        f.setInput(image);
+    }
     QCOMPARE(out.count, 2);
-    QCOMPARE(out.last.data, image.data);
+    QVERIFY(out.last.empty());
+    const QString failure = f.getFailure();
+    if (outOfMemory)
+        QCOMPARE(failure, QString("there is not enough memory."));
+    else // OpenCV's own words, without its version and source line
+        QVERIFY2(!failure.isEmpty() && !failure.contains("OpenCV("), qPrintable(failure));
+    QCOMPARE(f.getFailureText(), "The step \"Threshold_1\" failed: " + failure);
+
+    f.failNext = false;
+    f.setInput(image);
+    QCOMPARE(out.count, 3);
+    QCOMPARE(pixel(out.last), cv::Vec3b(255, 255, 255));
+    QVERIFY(f.getFailureText().isEmpty());
+    QCOMPARE(failures, QStringList({QString(), failure, QString()}));
 }
 
 void TestOperatorBases::addToSceneDrawsPreviewWhileFlagged()

@@ -1,8 +1,10 @@
 // The black-white threshold: its settings, the threshold boundary, the
 // automatic threshold on real pictures and on crafted black-pixel curves,
 // preview isolation and unusual pictures.
+#include <atomic>
 #include <opencv2/imgproc.hpp>
 
+#include "AllocationFaults.h"
 #include "FilterProbe.h"
 #include "TestMain.h"
 #include "pipeline/OpRasToRasBinary.h"
@@ -90,6 +92,7 @@ private slots:
     void automaticThresholdOnPictures();
     void automaticThresholdFindsNothing_data();
     void automaticThresholdFindsNothing();
+    void automaticThresholdRunningOutOfMemory();
 };
 
 void TestOpRasToRasBinary::settingsKeys()
@@ -205,10 +208,18 @@ void TestOpRasToRasBinary::unusualPicturesPublishOnce()
     QFETCH(cv::Mat, input);
     OpRasToRasBinary op("BinaryBW_1");
     FilterProbe probe(op);
+    // Two channels are no colour picture: the step fails and says so.
+    const bool fails = input.channels() == 2;
+    if (fails)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
     op.setInput(input);
     QCOMPARE(probe.outputs, 1);
-    QCOMPARE(probe.output.size(), input.size());
+    QCOMPARE(probe.output.size(), fails ? cv::Size() : input.size());
+    QCOMPARE(op.getFailure().isEmpty(), !fails);
+    if (fails)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
     op.calculateThresholdAutomatically(); // must not throw either
+    QCOMPARE(op.getFailure().isEmpty(), !fails);
 }
 
 void TestOpRasToRasBinary::countBlackPixels_data()
@@ -312,6 +323,56 @@ void TestOpRasToRasBinary::automaticThresholdFindsNothing()
     op.calculateThresholdAutomatically();
     QCOMPARE(op.getThreshold(), 125.0);
     QCOMPARE(probe.outputs, 0);
+}
+
+// Every picture-sized allocation of the automatic threshold failing in
+// turn, the black-pixel counts' included: the threshold found is the one
+// found with enough memory, or the step fails, says so and publishes no
+// picture at the old threshold.
+void TestOpRasToRasBinary::automaticThresholdRunningOutOfMemory()
+{
+    const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar::all(77));
+    const auto large = [](double bytes) { return bytes >= 40 * 40; };
+    double expectedThreshold = 0;
+    cv::Mat expected;
+    std::atomic<int> allocations{0};
+    {
+        OpRasToRasBinary op("BinaryBW_1");
+        op.setInput(picture);
+        const allocationfaults::FailingAllocation counting([&](double bytes, int) {
+            allocations += large(bytes);
+            return false;
+        });
+        op.calculateThresholdAutomatically();
+        expectedThreshold = op.getThreshold();
+        expected = op.getOutputImage();
+    }
+    QCOMPARE(expectedThreshold, 77.0);
+    QVERIFY(allocations > 256);
+    const allocationfaults::QuietLog quiet;
+    int failed = 0;
+    for (int failing = 1; failing <= allocations; ++failing) {
+        OpRasToRasBinary op("BinaryBW_1");
+        op.setInput(picture);
+        FilterProbe probe(op);
+        {
+            std::atomic<int> seen{0};
+            const allocationfaults::FailingAllocation allocation(
+                [&](double bytes, int) { return large(bytes) && ++seen == failing; });
+            op.calculateThresholdAutomatically();
+        }
+        const QString at = QString("allocation %1").arg(failing);
+        QVERIFY2(probe.outputs == 1, qPrintable(at));
+        if (op.getFailure().isEmpty()) {
+            QVERIFY2(op.getThreshold() == expectedThreshold, qPrintable(at));
+            QVERIFY2(cv::norm(probe.output, expected, cv::NORM_INF) == 0, qPrintable(at));
+        } else {
+            ++failed;
+            QVERIFY2(probe.output.empty(), qPrintable(at));
+            QCOMPARE(op.getFailureText(), QString("The black-and-white step failed: there is not enough memory."));
+        }
+    }
+    QVERIFY(failed > 0);
 }
 
 VX_REGISTER_TEST(TestOpRasToRasBinary)

@@ -142,7 +142,7 @@ void TestOpRasToRasBlur::unusualPicturesPublishOnce()
 }
 
 // A stored negative deviation is cleaned at load; one set by a caller makes
-// OpenCV throw, and the picture passes through.
+// OpenCV throw: the step fails, and the picture does not pass for blurred.
 void TestOpRasToRasBlur::negativeDeviationPassesThrough()
 {
     OpRasToRasBlur op("Blur_1");
@@ -152,7 +152,8 @@ void TestOpRasToRasBlur::negativeDeviationPassesThrough()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
     op.setInput(image);
     QCOMPARE(probe.outputs, 1);
-    QCOMPARE(probe.output.data, image.data);
+    QVERIFY(probe.output.empty());
+    QVERIFY2(op.getFailureText().startsWith("The blur step failed: "), qPrintable(op.getFailureText()));
 }
 
 VX_REGISTER_TEST(TestOpRasToRasBlur)

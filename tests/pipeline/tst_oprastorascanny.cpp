@@ -208,10 +208,10 @@ void TestOpRasToRasCanny::previewIsolation()
 void TestOpRasToRasCanny::unusualPictures_data()
 {
     QTest::addColumn<cv::Mat>("input");
-    QTest::addColumn<bool>("passesThrough");
+    QTest::addColumn<bool>("fails");
     cv::Mat deep;
     drawnShapes().convertTo(deep, CV_16UC3, 257);
-    QTest::newRow("16-bit: refused, passed on") << deep << true;
+    QTest::newRow("16-bit: refused, the step fails") << deep << true;
     cv::Mat grey;
     cv::cvtColor(drawnShapes(), grey, cv::COLOR_BGR2GRAY);
     QTest::newRow("one channel: edges") << grey << false;
@@ -223,16 +223,18 @@ void TestOpRasToRasCanny::unusualPictures_data()
 void TestOpRasToRasCanny::unusualPictures()
 {
     QFETCH(cv::Mat, input);
-    QFETCH(bool, passesThrough);
+    QFETCH(bool, fails);
     OpRasToRasCanny op("CannyEdge_1");
     op.setActive(true);
     FilterProbe probe(op);
-    if (passesThrough)
+    if (fails)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
     op.setInput(input);
     QCOMPARE(probe.outputs, 1);
-    if (passesThrough) {
-        QCOMPARE(probe.output.data, input.data);
+    QCOMPARE(op.getFailure().isEmpty(), !fails);
+    if (fails) {
+        QVERIFY(probe.output.empty());
+        QVERIFY2(op.getFailureText().startsWith("The edge step failed: "), qPrintable(op.getFailureText()));
     } else {
         QVERIFY(channelsEqual(probe.output));
         QCOMPARE(probe.output.size(), input.size());

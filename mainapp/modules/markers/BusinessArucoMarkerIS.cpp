@@ -19,6 +19,7 @@
 #include "Business/Homography.h"
 #include "Business/MarkerCanvas.h"
 #include "drawing/EventPump.h"
+#include "drawing/FailureReason.h"
 #include "drawing/MatImage.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 
@@ -160,15 +161,7 @@ bool BusinessArucoMarkerIS::createWeightsColorMaps(cv::Mat weights)
     }
 }
 
-QString BusinessArucoMarkerIS::failureReason(const std::exception &error)
-{
-    if (dynamic_cast<const std::bad_alloc *>(&error))
-        return tr("there is not enough memory.");
-    if (const auto *cvError = dynamic_cast<const cv::Exception *>(&error))
-        return cvError->code == cv::Error::StsNoMem ? tr("there is not enough memory.")
-                                                    : QString::fromStdString(cvError->err);
-    return QString::fromLocal8Bit(error.what());
-}
+QString BusinessArucoMarkerIS::failureReason(const std::exception &error) { return vx::failureReason(error); }
 
 bool BusinessArucoMarkerIS::applyIndustrialCameraSettings()
 {

@@ -301,7 +301,7 @@ bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
             if (chain.executePipeline(asBgr(stitched), folder + "/", base, &failure))
                 return true;
         }
-        warn(tr("GCode Generator"), failure);
+        warn(tr("GCode Generator"), failure + '\n' + tr("The G-code of the next pass was not generated."));
         return false;
     } catch (const std::exception &e) {
         qWarning() << "generateNextStageGCode():" << e.what();

@@ -158,7 +158,7 @@ bool ControllerArucoMarkerIS::generateGCode()
         QString failure;
         if (chain.executePipeline(asBgr(image), info.absolutePath() + "/", info.completeBaseName(), &failure))
             return true;
-        warn(tr("Save Gcode File"), failure);
+        warn(tr("Save Gcode File"), failure + '\n' + tr("The G-code was not generated."));
         return false;
     } catch (const std::exception &e) {
         qWarning() << "Cannot generate G-code:" << e.what();

@@ -759,6 +759,14 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
         <source>There is no raster graphic (image) visible in the export operator. Please set a raster graphic from the image layer visible for the export operator.</source>
         <translation>Im Export-Operator ist keine Rastergrafik (Bild) sichtbar. Bitte machen Sie eine Rastergrafik der Bildebene für den Export-Operator sichtbar.</translation>
     </message>
+    <message>
+        <source>Nothing can be saved until the step computes again.</source>
+        <translation>Bis der Schritt wieder berechnet ist, kann nichts gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The file was not saved.</source>
+        <translation>Die Datei wurde nicht gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>ControllerPipelineTwo</name>
@@ -1638,6 +1646,13 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>there is not enough memory.</source>
+        <translation>der Speicher reicht nicht aus.</translation>
+    </message>
+</context>
+<context>
     <name>GCodeWriter</name>
     <message>
         <source>G-code files hold polygons only</source>
@@ -2069,6 +2084,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>Vector:</source>
         <translation>Vektor:</translation>
+    </message>
+    <message>
+        <source>%1 (failed)</source>
+        <translation>%1 (fehlgeschlagen)</translation>
     </message>
 </context>
 <context>
@@ -2955,6 +2974,46 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>out of memory</source>
         <translation>kein Speicher mehr frei</translation>
+    </message>
+    <message>
+        <source>The step &quot;%1&quot;</source>
+        <translation>Der Schritt „%1“</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>The black-and-white step</source>
+        <translation>Der Schwarz-Weiß-Schritt</translation>
+    </message>
+    <message>
+        <source>The blur step</source>
+        <translation>Der Unschärfe-Schritt</translation>
+    </message>
+    <message>
+        <source>The colour exchange step</source>
+        <translation>Der Farbaustausch-Schritt</translation>
+    </message>
+    <message>
+        <source>The colour inversion step</source>
+        <translation>Der Invertierungs-Schritt</translation>
+    </message>
+    <message>
+        <source>The edge step</source>
+        <translation>Der Kanten-Schritt</translation>
+    </message>
+    <message>
+        <source>The mask step</source>
+        <translation>Der Masken-Schritt</translation>
+    </message>
+    <message>
+        <source>The camera undistortion step</source>
+        <translation>Der Entzerrungs-Schritt</translation>
+    </message>
+    <message>
+        <source>The contour step</source>
+        <translation>Der Kontur-Schritt</translation>
     </message>
 </context>
 <context>

@@ -737,6 +737,14 @@ Sweep the board from this position anyway?</source>
         <source>There is no raster graphic (image) visible in the export operator. Please set a raster graphic from the image layer visible for the export operator.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing can be saved until the step computes again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file was not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerPipelineTwo</name>
@@ -1593,6 +1601,13 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>there is not enough memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>GCodeWriter</name>
     <message>
         <source>G-code files hold polygons only</source>
@@ -2023,6 +2038,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>Vector:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (failed)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2905,6 +2924,46 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>out of memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The step &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The black-and-white step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The blur step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The colour exchange step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The colour inversion step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The edge step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The mask step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera undistortion step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The contour step</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
