@@ -314,6 +314,8 @@ private slots:
             {"view box units, millimetres", "width='100mm' height='100mm' viewBox='0 0 100 100'", triangle, QString()},
             {"view box moved", "viewBox='-5 -5 100.5 50.25'", "P3 L0 G1 S0 loop(5,5 25,5 25,15)", QString()},
             {"pixels in fractions", "width='100.9px' height='50.2'", triangle, QString()},
+            {"width only", "width='100'", triangle, QString()},
+            {"width only, centimetres", "width='10cm'", triangle, QString()},
             {"centimetres", "width='10cm' height='5cm'", triangle, QString()},
             {"inches", "width='4in' height='2in'", triangle, QString()},
             {"points", "width='300pt' height='150pt'", triangle, QString()},
