@@ -3,6 +3,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QLineF>
+#include <QRectF>
 #include <QtMath>
 
 #include "drawing/VxGraphicsElementPoint.h"
@@ -46,11 +47,12 @@ double VxGraphicsElementArc::sweepAngle(QPointF center, QPointF start, QPointF e
 QPainterPath VxGraphicsElementArc::arcPath(QPointF center, QPointF start, QPointF end, double radius, bool clockwise)
 {
     const double startAngle = QLineF(center, start).angle();
-    const double radians = qDegreesToRadians(startAngle);
+    const QRectF box(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius);
     QPainterPath path;
-    path.moveTo(center.x() + radius * qCos(radians), center.y() - radius * qSin(radians));
-    path.arcTo(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius, startAngle,
-               sweepAngle(center, start, end, clockwise));
+    // Started where the arc itself starts, so no line of length zero joins
+    // a start point computed apart (an SVG export would carry it).
+    path.arcMoveTo(box, startAngle);
+    path.arcTo(box, startAngle, sweepAngle(center, start, end, clockwise));
     return path;
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <polyclipping/clipper.hpp>
 
+#include "io/ExportGeometry.h"
+
 namespace vx {
 namespace geometry {
 
@@ -197,6 +199,13 @@ MeanCircle meanCircle(const QVector<QPointF> &points)
     return circle;
 }
 
+bool fitsDrawing(const QVector<QPointF> &positions)
+{
+    return std::all_of(positions.cbegin(), positions.cend(), [](const QPointF &p) {
+        return ExportGeometry::fits(p.x()) && ExportGeometry::fits(p.y());
+    });
+}
+
 QPointF boxCenter(const QVector<QPointF> &points)
 {
     if (points.isEmpty())
@@ -211,7 +220,8 @@ QPointF boxCenter(const QVector<QPointF> &points)
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     }
-    return QPointF((minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    // Halved first: the sum of two large coordinates would overflow.
+    return QPointF(minX / 2.0 + maxX / 2.0, minY / 2.0 + maxY / 2.0);
 }
 
 QPointF rotateAbout(QPointF p, QPointF pivot, double degrees)

@@ -82,6 +82,10 @@ struct MeanCircle {
 };
 MeanCircle meanCircle(const QVector<QPointF> &points);
 
+// Every position finite and within the range every export writes: what a
+// drawing can hold.
+bool fitsDrawing(const QVector<QPointF> &positions);
+
 // Centre of the box around the points: the pivot of rotate, scale and mirror.
 QPointF boxCenter(const QVector<QPointF> &points);
 // Counter-clockwise on the screen for a positive angle (degrees).

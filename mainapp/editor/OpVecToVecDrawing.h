@@ -330,6 +330,11 @@ private:
     // problems when there are any.
     void finishCornerCommand(int done, const QStringList &problems, const QString &nothingChanged,
                              const QString &partly, bool dropUnusedPoints);
+    // True when every position and length lies within what a drawing holds
+    // (finite, within the range every export writes). Otherwise the status
+    // message says that command changed nothing, and why.
+    bool resultFitsDrawing(const QString &command, const QVector<QPointF> &positions,
+                           const QVector<double> &lengths = QVector<double>());
     // Positions of the selected point items, and moving them (same order).
     QVector<QPointF> selectedPointPositions() const;
     void moveSelectedPointsTo(const QVector<QPointF> &positions);

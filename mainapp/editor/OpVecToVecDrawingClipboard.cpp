@@ -4,6 +4,8 @@
 // over the points its shapes use.
 
 #include <QAction>
+#include <QPointF>
+#include <QVector>
 #include <algorithm>
 
 #include "drawing/VxGraphicsElementPoint.h"
@@ -127,6 +129,14 @@ void OpVecToVecDrawing::pasteElement()
             corner.setX(std::min(corner.x(), p.x()));
             corner.setY(std::min(corner.y(), p.y()));
         }
+    }
+    QVector<QPointF> placed;
+    placed.reserve(pastedPositions.size());
+    for (const QPointF &p : qAsConst(pastedPositions))
+        placed.append(p - corner + position);
+    if (!resultFitsDrawing(tr("Paste"), placed)) {
+        vx::deleteElementSet(pasteElements);
+        return;
     }
     for (VxGraphicsElement *e : qAsConst(pasteElements)) {
         if (VxGraphicsElementPoint *p = asPoint(e)) {

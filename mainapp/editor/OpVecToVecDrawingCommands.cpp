@@ -20,6 +20,7 @@
 #include "drawing/VxGraphicsElementSpline.h"
 #include "editor/DrawingGeometry.h"
 #include "editor/ViewOffsetSettingsDialog.h"
+#include "io/ExportGeometry.h"
 
 namespace geo = vx::geometry;
 
@@ -201,6 +202,7 @@ void OpVecToVecDrawing::transformPolygonToCircle()
 {
     int done = 0;
     int empty = 0;
+    int beyondRange = 0;
     for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (!e || e->getElementType() != VxGraphicsElement::PolygonType)
@@ -209,6 +211,10 @@ void OpVecToVecDrawing::transformPolygonToCircle()
         const geo::MeanCircle circle = geo::meanCircle(positionsOf(outlinePoints(polygon, currentElements)));
         if (!circle.valid) {
             ++empty; // no point, no centre
+            continue;
+        }
+        if (!geo::fitsDrawing({circle.center}) || !ExportGeometry::fits(circle.radius)) {
+            ++beyondRange;
             continue;
         }
         const bool visible = polygon->isVisible();
@@ -223,13 +229,19 @@ void OpVecToVecDrawing::transformPolygonToCircle()
         currentElements.insert(replacement->getId(), replacement);
         ++done;
     }
+    const QString beyond = tr("Transform polygon to circle: %n polygon(s) left as they were: the circle would lie "
+                              "beyond ±1e9, more than a drawing can hold.",
+                              "", beyondRange);
     if (done == 0) {
-        setStatusMessage(empty ? tr("Transform polygon to circle: the selected polygon has no points.")
-                               : tr("Transform polygon to circle: no polygon is selected."));
+        setStatusMessage(beyondRange ? beyond
+                         : empty     ? tr("Transform polygon to circle: the selected polygon has no points.")
+                                     : tr("Transform polygon to circle: no polygon is selected."));
         return;
     }
     removeUnreferencedPoints();
     setDisplayElements(currentElements);
+    if (beyondRange)
+        setStatusMessage(beyond);
 }
 
 void OpVecToVecDrawing::transformPolygonToConnectedLines()
@@ -334,6 +346,7 @@ void OpVecToVecDrawing::setOffsetElement()
     QList<VxGraphicsElement *> offsetSources;
     int emptyResults = 0;
     int badRadii = 0;
+    int beyondRange = 0;
     for (VxGraphicsElement *e : qAsConst(sources)) {
         const int type = e->getElementType();
         if (type == VxGraphicsElement::PolygonType || type == VxGraphicsElement::SplineType ||
@@ -351,9 +364,18 @@ void OpVecToVecDrawing::setOffsetElement()
                 outline = positionsOf(outlinePoints(shape, currentElements));
                 kind = shape->isOpen() ? geo::OffsetKind::Open : geo::OffsetKind::Closed;
             }
+            // Clipper counts in whole thousandths: only coordinates a drawing holds go in.
+            if (!geo::fitsDrawing(outline)) {
+                ++beyondRange;
+                continue;
+            }
             const QVector<QVector<QPointF>> results = geo::offsetOutline(outline, kind, join, distance);
             if (results.isEmpty()) {
                 ++emptyResults;
+                continue;
+            }
+            if (!std::all_of(results.cbegin(), results.cend(), geo::fitsDrawing)) {
+                ++beyondRange;
                 continue;
             }
             // Each path of the result is an outline of its own: islands and
@@ -381,6 +403,10 @@ void OpVecToVecDrawing::setOffsetElement()
                 ++badRadii;
                 continue;
             }
+            if (!ExportGeometry::fits(radius) || !geo::fitsDrawing({center->getPosition()})) {
+                ++beyondRange;
+                continue;
+            }
             VxGraphicsElement *newCenter = addWorkingPoint(center->getPosition());
             auto *offset = new VxGraphicsElementCircle(newCenter, radius, true, circle->getColor(),
                                                        circle->getLineThickness(), circle->getName(),
@@ -395,6 +421,11 @@ void OpVecToVecDrawing::setOffsetElement()
             const double radius = arc->getRadius() + distance;
             if (!center || !start || !end || !(radius > 0.0) || !std::isfinite(radius)) {
                 ++badRadii;
+                continue;
+            }
+            if (!ExportGeometry::fits(radius) ||
+                !geo::fitsDrawing({center->getPosition(), start->getPosition(), end->getPosition()})) {
+                ++beyondRange;
                 continue;
             }
             auto *newCenter = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(center->getPosition()));
@@ -414,6 +445,10 @@ void OpVecToVecDrawing::setOffsetElement()
     if (badRadii)
         problems << tr("%n circle(s) or arc(s) left as they were: the radius would not stay above zero.", "",
                        badRadii);
+    if (beyondRange)
+        problems << tr("%n element(s) left as they were: the offset would lie beyond ±1e9, more than a drawing "
+                       "can hold.",
+                       "", beyondRange);
     if (offsetSources.isEmpty()) {
         setStatusMessage(tr("Offset: ") + problems.join(QLatin1Char(' ')));
         return;
@@ -579,6 +614,7 @@ void OpVecToVecDrawing::setFilletForSelection()
     int made = 0;
     int tooShort = 0;
     int collinear = 0;
+    int beyondRange = 0;
     for (VxGraphicsElement *corner : qAsConst(corners)) {
         LineCorner at;
         if (!lineCornerAt(corner, currentElements, &at))
@@ -590,6 +626,10 @@ void OpVecToVecDrawing::setFilletForSelection()
         }
         if (fillet.fault != geo::CornerFault::None) {
             ++tooShort;
+            continue;
+        }
+        if (!geo::fitsDrawing({fillet.center, fillet.tangent1, fillet.tangent2})) {
+            ++beyondRange;
             continue;
         }
         auto *center = static_cast<VxGraphicsElementPoint *>(addWorkingPoint(fillet.center));
@@ -609,6 +649,9 @@ void OpVecToVecDrawing::setFilletForSelection()
         problems << tr("%n corner(s) left: the radius does not fit on their lines.", "", tooShort);
     if (collinear)
         problems << tr("%n corner(s) left: their lines lie on one straight line.", "", collinear);
+    if (beyondRange)
+        problems << tr("%n corner(s) left: the arc's centre would lie beyond ±1e9, more than a drawing can hold.", "",
+                       beyondRange);
     finishCornerCommand(made, problems, tr("Set Fillet: nothing changed. "), tr("Set Fillet: "), true);
 }
 

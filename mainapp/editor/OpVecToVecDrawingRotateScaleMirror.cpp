@@ -4,6 +4,7 @@
 // their bounding box.
 
 #include <QGraphicsScene>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/UserDialogs.h"
@@ -13,6 +14,7 @@
 #include "drawing/VxGraphicsItemPoint.h"
 #include "editor/DrawingGeometry.h"
 #include "editor/ViewScaleFactorSettingsDialog.h"
+#include "io/ExportGeometry.h"
 
 namespace geo = vx::geometry;
 
@@ -31,6 +33,17 @@ template <typename Place> QVector<QPointF> placedAboutCentre(const QVector<QPoin
 }
 
 } // namespace
+
+bool OpVecToVecDrawing::resultFitsDrawing(const QString &command, const QVector<QPointF> &positions,
+                                          const QVector<double> &lengths)
+{
+    const bool fits = geo::fitsDrawing(positions) &&
+                      std::all_of(lengths.cbegin(), lengths.cend(), [](double v) { return ExportGeometry::fits(v); });
+    if (!fits)
+        setStatusMessage(tr("%1: the result would lie beyond ±1e9, more than a drawing can hold; nothing changed.")
+                             .arg(command));
+    return fits;
+}
 
 QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
 {
@@ -68,9 +81,12 @@ void OpVecToVecDrawing::rotateSelection()
                                                             tr("Rotation angle:"), 0, -360, 360, 4, &ok);
     if (!ok)
         return;
-    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [angle](QPointF p, QPointF pivot) {
+    const QVector<QPointF> turned = placedAboutCentre(selectedPointPositions(), [angle](QPointF p, QPointF pivot) {
         return geo::rotateAbout(p, pivot, angle);
-    }));
+    });
+    if (!resultFitsDrawing(tr("Rotate selection"), turned))
+        return;
+    moveSelectedPointsTo(turned);
     // Like a drag: the points moved in place, one snapshot records it.
     createMemento();
 }
@@ -88,9 +104,20 @@ void OpVecToVecDrawing::scaleSelection()
     }
     const double sx = getScaleFactorXAxis();
     const double sy = getScaleFactorYAxis();
-    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [sx, sy](QPointF p, QPointF pivot) {
+    const QVector<QPointF> scaled = placedAboutCentre(selectedPointPositions(), [sx, sy](QPointF p, QPointF pivot) {
         return geo::scaleAbout(p, pivot, sx, sy);
-    }));
+    });
+    QVector<double> radii;
+    for (const QUuid &id : qAsConst(selectedElementIds)) {
+        const VxGraphicsElement *e = currentElements.value(id, nullptr);
+        if (e && e->getElementType() == VxGraphicsElement::CircleType)
+            radii.append(static_cast<const VxGraphicsElementCircle *>(e)->getRadius() * std::abs(sx));
+        else if (e && e->getElementType() == VxGraphicsElement::ArcType)
+            radii.append(static_cast<const VxGraphicsElementArc *>(e)->getRadius() * std::abs(sx));
+    }
+    if (!resultFitsDrawing(tr("Scale selection"), scaled, radii))
+        return;
+    moveSelectedPointsTo(scaled);
     // A radius stays a length; a factor below zero mirrors, which turns arcs round.
     const bool mirrors = sx * sy < 0;
     for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
@@ -120,9 +147,13 @@ void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
         setStatusMessage(tr("Mirror selection: select the points to mirror."));
         return;
     }
-    moveSelectedPointsTo(placedAboutCentre(selectedPointPositions(), [horizontal](QPointF p, QPointF pivot) {
-        return geo::mirrorAbout(p, pivot, horizontal);
-    }));
+    const QVector<QPointF> mirrored =
+        placedAboutCentre(selectedPointPositions(), [horizontal](QPointF p, QPointF pivot) {
+            return geo::mirrorAbout(p, pivot, horizontal);
+        });
+    if (!resultFitsDrawing(tr("Mirror selection"), mirrored))
+        return;
+    moveSelectedPointsTo(mirrored);
     for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {
         VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (e && e->getElementType() == VxGraphicsElement::ArcType) {

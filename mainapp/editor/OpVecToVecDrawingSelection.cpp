@@ -460,7 +460,7 @@ void OpVecToVecDrawing::selectEndPointsOfSelectedEdge()
 void OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
 {
     VxGraphicsItemPoint *item = m_selectedPoint->getValue();
-    if (!item)
+    if (!item || !resultFitsDrawing(tr("Point position"), {position}))
         return;
     item->setPos(position);
     createMemento();

@@ -292,7 +292,7 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
             buffer = readFile(source, false);
         }
         svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused, &leftOut,
-                                  drawnByQt);
+                                  drawnByQt, drawnByQt ? nullptr : &m_unusableSizes);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
         report(QString::fromStdString(e.what()));
@@ -367,13 +367,9 @@ bool readNumber(const QString &text, double *value)
 // export keeps to (the canvas size is a whole number).
 bool usableExtent(double value) { return value > 0.0 && value <= ExportGeometry::kCoordinateLimit; }
 
-// A width or height: the number the copy's size counts (pixels; millimetres
-// for an absolute unit) and the same length in pixels, 96 to the inch.
-struct Length {
-    double count = 0.0;
-    double pixels = 0.0;
-};
-bool readLength(QString text, Length *length)
+// A width or height in pixels, 96 to the inch: the file's user unit, which
+// the walk of the file as it is keeps too.
+bool readLength(QString text, double *pixels)
 {
     static const struct {
         const char *unit;
@@ -394,9 +390,8 @@ bool readLength(QString text, Length *length)
     double value = 0.0;
     if (!readNumber(text, &value))
         return false;
-    length->count = millimetresPerUnit > 0.0 ? value * millimetresPerUnit : value;
-    length->pixels = millimetresPerUnit > 0.0 ? length->count * 96.0 / 25.4 : value;
-    return usableExtent(length->count) && usableExtent(length->pixels);
+    *pixels = millimetresPerUnit > 0.0 ? value * millimetresPerUnit * 96.0 / 25.4 : value;
+    return usableExtent(*pixels);
 }
 
 QSize canvasFor(double width, double height) { return QSize(int(std::ceil(width)), int(std::ceil(height))); }
@@ -457,13 +452,13 @@ OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(const QStr
     const bool hasWidth = !width.trimmed().isEmpty();
     const bool hasHeight = !height.trimmed().isEmpty();
     if (hasWidth && hasHeight) {
-        Length w, h;
+        double w = 0.0, h = 0.0;
         const bool widthOk = readLength(width, &w);
         const bool heightOk = readLength(height, &h);
         if (widthOk && heightOk) {
             g.sizeFrom = GeneratorGeometry::SizeFrom::Attributes;
-            g.size = canvasFor(w.count, h.count);
-            g.rendererViewBox = QRectF(0.0, 0.0, g.size.width() * w.pixels / w.count, g.size.height() * h.pixels / h.count);
+            g.size = canvasFor(w, h);
+            g.rendererViewBox = QRectF(QPointF(0.0, 0.0), QSizeF(g.size));
             return g;
         }
         if (!widthOk)

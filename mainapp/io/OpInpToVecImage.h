@@ -45,8 +45,9 @@ public:
     void clearLoadedElements();
 
     // How the normalised copy is sized, from the texts of the svg elements.
-    // One unit of the file (a view box unit; else a pixel, or a millimetre
-    // for width and height in an absolute unit) is one unit of the copy.
+    // One unit of the file (a view box unit, else a pixel: its user unit)
+    // is one unit of the copy. The walk of the file as it is places its
+    // root by the same texts, so both ways give one drawing.
     struct GeneratorGeometry {
         // FileUnits: a size or view box that cannot be used; the copy keeps
         // the file's user units.

@@ -42,13 +42,18 @@ const ParserText kParserTexts[] = {
     {"out of memory", QT_TRANSLATE_NOOP("Operator", "out of memory")},
 };
 
-void lineAndColumn(const char *buffer, const char *at, qint64 *line, qint64 *column)
+// Line and column of a place the parser or the library points at; false
+// when it points nowhere or outside the text (then neither is known).
+bool lineAndColumn(const char *buffer, std::size_t size, const char *at, qint64 *line, qint64 *column)
 {
+    if (!buffer || !at || at < buffer || at > buffer + size)
+        return false;
     *line = 1 + std::count(buffer, at, '\n');
     const char *lineStart = at;
     while (lineStart > buffer && lineStart[-1] != '\n')
         --lineStart;
     *column = 1 + (at - lineStart);
+    return true;
 }
 
 QString quoted(const std::string &text) { return QString::fromStdString(text); }
@@ -83,13 +88,16 @@ QString libraryReason(const svgpp::exception_base &e)
 
 } // namespace
 
-QString describeElement(const char *buffer, const char *name, int nameSize, const QString &id)
+QString describeElement(const char *buffer, std::size_t size, const char *name, int nameSize, const QString &id)
 {
     QString text = QStringLiteral("<") + QString::fromUtf8(name, nameSize);
     if (!id.isNull())
         text += QStringLiteral(" id=\"") + id + QStringLiteral("\"");
     text += QStringLiteral(">");
-    return QCoreApplication::translate("Operator", "%1 at line %2").arg(text).arg(1 + std::count(buffer, name, '\n'));
+    qint64 line = 0, column = 0;
+    if (!lineAndColumn(buffer, size, name, &line, &column))
+        return text;
+    return QCoreApplication::translate("Operator", "%1 at line %2").arg(text).arg(line);
 }
 
 QString xmlError(qint64 line, qint64 column, const QString &why)
@@ -97,7 +105,7 @@ QString xmlError(qint64 line, qint64 column, const QString &why)
     return QCoreApplication::translate("Operator", "XML error at line %1, column %2: %3").arg(line).arg(column).arg(why);
 }
 
-void rethrowTranslated(const char *buffer)
+void rethrowTranslated(const char *buffer, std::size_t size)
 {
     try {
         throw;
@@ -106,7 +114,10 @@ void rethrowTranslated(const char *buffer)
                                          [&e](const ParserText &t) { return std::strcmp(t.parser, e.what()) == 0; });
         const QString why = found != std::end(kParserTexts) ? translated(found->ours) : QString::fromUtf8(e.what());
         qint64 line = 0, column = 0;
-        lineAndColumn(buffer, e.where<char>(), &line, &column);
+        // Some errors come without a place (an undeclared prefix, memory).
+        if (!lineAndColumn(buffer, size, e.where<char>(), &line, &column))
+            throw std::runtime_error(
+                QCoreApplication::translate("Operator", "XML error: %1").arg(why).toStdString());
         throw std::runtime_error(xmlError(line, column, why).toStdString());
     } catch (const svgpp::exception_base &e) {
         using ElementInfo = boost::error_info<svgpp::tag::error_info::xml_element, const rapidxml_ns::xml_node<> *>;
@@ -116,7 +127,7 @@ void rethrowTranslated(const char *buffer)
             throw std::runtime_error(why.toStdString());
         const rapidxml_ns::xml_node<> *node = *element;
         const auto *id = node->first_attribute("id");
-        const QString where = describeElement(buffer, node->name(), int(node->name_size()),
+        const QString where = describeElement(buffer, size, node->name(), int(node->name_size()),
                                               id ? QString::fromUtf8(id->value(), int(id->value_size())) : QString());
         throw std::runtime_error((where + QStringLiteral(": ") + why).toStdString());
     }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QMap>
+#include <QPointF>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -25,6 +26,8 @@ VX_SVG_LIBRARY_HEADERS_END
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
+#include "io/ExportGeometry.h"
+#include "io/OpInpToVecImage.h"
 #include "io/SvgErrorTexts.h"
 #include "io/SvgLeftOut.h"
 #include "io/SvgOwnExport.h"
@@ -91,7 +94,8 @@ struct CreationMark {
 // nothing an earlier sibling set reaches a later shape.
 class Context {
 public:
-    Context(SvgPendingStore &store, const char *buffer) : m_store(store), m_buffer(buffer)
+    Context(SvgPendingStore &store, const char *buffer, std::size_t size)
+        : m_store(store), m_buffer(buffer), m_size(size)
     {
         paintStack.push_back(PaintFrame()); // the root svg element's own paint
     }
@@ -106,6 +110,10 @@ public:
     // the view box does not start at the origin. Its two-point polylines are
     // the lines it drew.
     bool ownExport = false;
+    // The root is placed as the copy Qt's renderer draws places it: one
+    // view box unit is one unit of the drawing, the view box's corner at
+    // the origin (its width and height do not scale it).
+    QPointF rootOrigin{0.0, 0.0};
 
     // Called by the context factory before every element start.
     void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
@@ -133,26 +141,38 @@ public:
             nodeStack.pop_back();
         if (elementKind == ElementKind::None && node && !paintStack.back().hidden)
             svgload::countLeftOut(node, leftOut);
-        bool finite = true;
         if (!transformStack.empty()) {
             const Affine &t = transformStack.back().product;
             for (VxGraphicsElementPoint *p : elementPoints) {
                 const QPointF pos = p->getPosition();
-                const double x = t.a * pos.x() + t.c * pos.y() + t.e;
-                const double y = t.b * pos.x() + t.d * pos.y() + t.f;
-                finite = finite && std::isfinite(x) && std::isfinite(y);
-                p->setPosition(QPointF(x, y));
+                p->setPosition(QPointF(t.a * pos.x() + t.c * pos.y() + t.e, t.b * pos.x() + t.d * pos.y() + t.f));
             }
             transformStack.pop_back();
+        }
+        // A drawing holds coordinates within the range every export writes;
+        // beyond it, edits and exports would carry numbers they cannot use.
+        bool finite = true;
+        bool fits = true;
+        for (const VxGraphicsElementPoint *p : qAsConst(elementPoints)) {
+            const QPointF pos = p->getPosition();
+            finite = finite && std::isfinite(pos.x()) && std::isfinite(pos.y());
+            fits = fits && ExportGeometry::fits(pos.x()) && ExportGeometry::fits(pos.y());
         }
         if (elementKind != ElementKind::None) {
             const bool hidden = paintStack.back().hidden;
             if (!finite && !hidden)
                 refuse(QCoreApplication::translate("Operator", "its coordinates are not finite after its transforms"));
-            if (!finite || hidden)
+            else if (!fits && !hidden)
+                refuse(QCoreApplication::translate("Operator",
+                                                   "its coordinates lie beyond ±1e9, more than a drawing can hold"));
+            if (!fits || hidden) {
                 dropCreations();
-            else
+            } else {
                 closeFigures();
+                if (zeroLengthDropped)
+                    dropLoosePoints();
+            }
+            zeroLengthDropped = false;
             // What a shape left unfinished must not join the next shape.
             m_store.openPolygonPoints.clear();
             m_store.lineEndPoints.clear();
@@ -183,11 +203,11 @@ public:
             transformStack.pop_back();
         const bool rootMatrix = !rootMatrixSeen;
         rootMatrixSeen = true;
-        if (!transformStack.empty() || viewportSet) {
-            Affine local{m[0], m[1], m[2], m[3], m[4], m[5]};
-            if (rootMatrix && ownExport)
-                local = Affine();
-            pushTransform(local);
+        if (rootMatrix) {
+            // Our export's own view box is where the drawing was drawn.
+            pushTransform(ownExport ? Affine() : Affine{1.0, 0.0, 0.0, 1.0, -rootOrigin.x(), -rootOrigin.y()});
+        } else if (!transformStack.empty() || viewportSet) {
+            pushTransform(Affine{m[0], m[1], m[2], m[3], m[4], m[5]});
         } else {
             viewportSet = true;
         }
@@ -257,6 +277,11 @@ public:
     {
         if (skipped())
             return;
+        // A straight segment of length zero draws nothing: no point, no edge.
+        if (!elementPoints.isEmpty() && elementPoints.last()->getPosition() == QPointF(x, y)) {
+            zeroLengthDropped = true;
+            return;
+        }
         VxGraphicsElementPoint *p = createPoint(x, y);
         if (elementKind == ElementKind::Line) {
             m_store.lineEndPoints.append(p);
@@ -430,6 +455,21 @@ private:
         qDeleteAll(dropped);
     }
 
+    // Deletes the points of the open shape element that no shape uses: what
+    // is left of a segment of length zero.
+    void dropLoosePoints()
+    {
+        int kept = mark.points;
+        for (int i = mark.points; i < m_store.loadedPoints.size(); ++i) {
+            VxGraphicsElementPoint *p = m_store.loadedPoints.at(i);
+            if (p->getReferencedElements().isEmpty())
+                delete p;
+            else
+                m_store.loadedPoints[kept++] = p;
+        }
+        m_store.loadedPoints.resize(kept);
+    }
+
     // Deletes what the open shape element made (shapes before their points).
     void dropCreations()
     {
@@ -451,7 +491,7 @@ private:
         if (!shapeNode)
             return QCoreApplication::translate("Operator", "an element");
         const auto *id = shapeNode->first_attribute("id");
-        return svgload::describeElement(m_buffer, shapeNode->name(), int(shapeNode->name_size()),
+        return svgload::describeElement(m_buffer, m_size, shapeNode->name(), int(shapeNode->name_size()),
                                         id ? QString::fromUtf8(id->value(), int(id->value_size())) : QString());
     }
 
@@ -505,6 +545,12 @@ private:
 
     void addPendingClosingPoint()
     {
+        // Back at the start already: the closing edge would have no length.
+        if (m_store.closingPointPending && !elementPoints.isEmpty() &&
+            elementPoints.last()->getPosition() == subpathStart) {
+            m_store.closingPointPending = false;
+            zeroLengthDropped = true;
+        }
         if (m_store.closingPointPending) {
             m_store.openPolygonPoints.append(createPoint(subpathStart.x(), subpathStart.y()));
             m_store.closingPointPending = false;
@@ -530,6 +576,7 @@ private:
 
     SvgPendingStore &m_store;
     const char *m_buffer;
+    std::size_t m_size;
 
     QPointF subpathStart{0.0, 0.0};
     bool afterCurve = false;
@@ -541,6 +588,7 @@ private:
     QVector<VxGraphicsElementPoint *> elementPoints;
     ElementKind elementKind = ElementKind::None;
     bool polylineElement = false;
+    bool zeroLengthDropped = false; // in the open shape element
     CreationMark mark;
     const rapidxml_ns::xml_node<> *currentNode = nullptr;
     const rapidxml_ns::xml_node<> *shapeNode = nullptr;
@@ -629,12 +677,57 @@ using DocumentTraversal = svgpp::document_traversal<
     svgpp::error_policy<ErrorPolicy>,
     svgpp::context_factories<ContextFactories>>;
 
+QString attributeText(const rapidxml_ns::xml_node<> *node, const char *name)
+{
+    const rapidxml_ns::xml_attribute<> *a = node->first_attribute(name);
+    return a ? QString::fromUtf8(a->value(), int(a->value_size())) : QString();
+}
+
+// White space around the numbers of a view box is valid SVG; the library
+// reads only the numbers, so it is cut off (in place) on every svg element.
+void trimViewBoxes(rapidxml_ns::xml_node<> *node)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (rapidxml_ns::xml_node<> *child = node; child; child = child->next_sibling()) {
+        if (child->type() != rapidxml_ns::node_element)
+            continue;
+        if (std::strncmp(child->local_name(), "svg", child->local_name_size()) == 0 && child->local_name_size() == 3)
+            if (rapidxml_ns::xml_attribute<> *a = child->first_attribute("viewBox")) {
+                const char *begin = a->value();
+                const char *end = begin + a->value_size();
+                while (begin < end && isSpace(*begin))
+                    ++begin;
+                while (end > begin && isSpace(end[-1]))
+                    --end;
+                a->value(begin, std::size_t(end - begin));
+            }
+        trimViewBoxes(child->first_node());
+    }
+}
+
+// The root's width, height and view box are read by the rules of the copy
+// Qt's renderer draws (one reader for both ways): what cannot be used is
+// named, the view box's corner becomes the origin, and the library sees a
+// root without them. Returns that corner.
+QPointF placeRoot(rapidxml_ns::xml_node<> *root, QStringList *unusable)
+{
+    const OpInpToVecImage::GeneratorGeometry g = OpInpToVecImage::generatorGeometry(
+        attributeText(root, "width"), attributeText(root, "height"), attributeText(root, "viewBox"));
+    if (unusable)
+        *unusable = g.unusable;
+    for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio"})
+        while (rapidxml_ns::xml_attribute<> *a = root->first_attribute(name))
+            root->remove_attribute(a);
+    return g.sizeFrom == OpInpToVecImage::GeneratorGeometry::SizeFrom::ViewBox ? g.rendererViewBox.topLeft()
+                                                                              : QPointF(0.0, 0.0);
+}
+
 } // namespace
 
 namespace svgload {
 
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
-                      QMap<QString, int> *leftOut, bool drawnByQt)
+                      QMap<QString, int> *leftOut, bool drawnByQt, QStringList *unusableSizes)
 {
     // Both the parser and the walk recurse once per level: refuse deep files first.
     checkNesting(buffer, size, maxDepth);
@@ -642,19 +735,21 @@ bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, in
     try {
         doc.parse<0>(buffer);
     } catch (...) {
-        rethrowTranslated(buffer);
+        rethrowTranslated(buffer, size);
     }
     auto *root = const_cast<rapidxml_ns::xml_node<> *>(firstSvgElement(doc));
     if (!root)
         return false;
     if (drawnByQt)
         joinFillAndStrokePasses(root);
-    Context context(store, buffer);
+    Context context(store, buffer, size);
     context.ownExport = writtenByOwnExport(root);
+    context.rootOrigin = placeRoot(root, drawnByQt ? nullptr : unusableSizes);
+    trimViewBoxes(root->first_node());
     try {
         DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
     } catch (...) {
-        rethrowTranslated(buffer);
+        rethrowTranslated(buffer, size);
     }
     context.countRootLeftOut(root);
     if (refused)

@@ -24,8 +24,11 @@ namespace svgload {
 // finite) are named in refused; elements of kinds the import does not read
 // (circle, rect, text ...) are counted by name in leftOut. drawnByQt: the
 // buffer is the copy Qt's renderer drew, whose fill and stroke passes of a
-// shape are joined first (SvgPaintPasses.h).
+// shape are joined first (SvgPaintPasses.h). The root's width, height and
+// view box place the drawing as in the copy Qt's renderer draws; those that
+// cannot be used go to unusableSizes (not for drawnByQt: the copy's own).
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth,
-                      QStringList *refused = nullptr, QMap<QString, int> *leftOut = nullptr, bool drawnByQt = false);
+                      QStringList *refused = nullptr, QMap<QString, int> *leftOut = nullptr, bool drawnByQt = false,
+                      QStringList *unusableSizes = nullptr);
 
 } // namespace svgload

@@ -64,6 +64,7 @@ private slots:
     void copyOfAPointTakesItsShape();
     void cutThenPaste();
     void refusals();
+    void pasteBeyondDrawingRefused();
 };
 
 void TestClipboard::copyAndPasteFromToolBar()
@@ -241,6 +242,25 @@ void TestClipboard::refusals()
     QVERIFY(h.editor->getStatusMessage().startsWith("Paste:"));
     QCOMPARE(describe(h.editor->getDisplayElements()), off);
     QCOMPARE(h.editor->getUndoMementoCount(), offSteps);
+}
+
+// A paste that would land beyond what a drawing holds adds nothing.
+void TestClipboard::pasteBeyondDrawingRefused()
+{
+    Drawing input;
+    input.polygon({input.point(10, 5), input.point(30, 5), input.point(20, 25)});
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.selectAt({20, 5}, VxGraphicsItemPolygonLine::Type);
+    h.editor->copyElement();
+    rightClick(*h.editor, {999999990, 999999990});
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+    h.editor->pasteElement();
+    QCOMPARE(h.editor->getStatusMessage(),
+             QString("Paste: the result would lie beyond ±1e9, more than a drawing can hold; nothing changed."));
+    QCOMPARE(describe(h.display()), before);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
 }
 
 VX_REGISTER_TEST(TestClipboard)

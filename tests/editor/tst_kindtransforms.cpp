@@ -18,6 +18,7 @@ private slots:
 
     void meanCircle();
     void polygonToCircle();
+    void circleBeyondDrawingRefused();
     void polygonToConnectedLines_data();
     void polygonToConnectedLines();
     void polygonToSplineAndBack();
@@ -68,6 +69,25 @@ void TestKindTransforms::polygonToCircle()
 
     h.editor->undo();
     QCOMPARE(describe(h.display()), before);
+}
+
+// The mean of coordinates near 1e308 overflows: refused, nothing changes.
+void TestKindTransforms::circleBeyondDrawingRefused()
+{
+    Drawing input;
+    input.polygon({input.point(1.5e308, 0), input.point(1.6e308, 0), input.point(1.6e308, 1e307)});
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemPolygonLine::Type))
+        item->setSelected(true);
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+    h.editor->transformPolygonToCircle();
+    QCOMPARE(h.editor->getStatusMessage(),
+             QString("Transform polygon to circle: 1 polygon(s) left as they were: the circle would lie beyond ±1e9, "
+                     "more than a drawing can hold."));
+    QCOMPARE(describe(h.display()), before);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
 }
 
 void TestKindTransforms::polygonToConnectedLines_data()

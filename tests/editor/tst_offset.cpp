@@ -71,6 +71,7 @@ private slots:
     void consumedOutlineIsLeft();
     void cancelKeepsStyleOnly();
     void nothingFittingSelected();
+    void offsetBeyondDrawingRefused();
 };
 
 void TestOffset::outline_data()
@@ -381,6 +382,25 @@ void TestOffset::nothingFittingSelected()
     QCOMPARE(dialogs.calls.size(), 0);
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
     QVERIFY(h.editor->getStatusMessage().startsWith("Offset:"));
+}
+
+// An offset reaching beyond what a drawing holds is left out and named.
+void TestOffset::offsetBeyondDrawingRefused()
+{
+    Drawing input;
+    input.square(999999990, 0, 5);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.selectAt({999999992, 0}, VxGraphicsItemPolygonLine::Type);
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << answer(20, "jtMinterPushButton", false);
+    h.editor->setOffsetElement();
+    QCOMPARE(h.editor->getStatusMessage(), QString("Offset: 1 element(s) left as they were: the offset would lie "
+                                                   "beyond ±1e9, more than a drawing can hold."));
+    QCOMPARE(describe(h.display()), before);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
 }
 
 VX_REGISTER_TEST(TestOffset)

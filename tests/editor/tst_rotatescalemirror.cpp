@@ -60,6 +60,8 @@ private slots:
     void keepRatio_data();
     void keepRatio();
     void refusedWithoutPoints();
+    void refusedBeyondDrawing_data();
+    void refusedBeyondDrawing();
 };
 
 void TestRotateScaleMirror::rotate_data()
@@ -298,6 +300,58 @@ void TestRotateScaleMirror::refusedWithoutPoints()
     QCOMPARE(describe(h.display()), before);
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
     QVERIFY(h.editor->getStatusMessage().startsWith("Mirror selection:"));
+}
+
+// A result a drawing cannot hold (not finite, or beyond the range every
+// export writes) is refused with the reason; nothing moves, no undo step.
+void TestRotateScaleMirror::refusedBeyondDrawing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QPointF>("a");
+    QTest::addColumn<QPointF>("b");
+    QTest::addColumn<double>("factor"); // angle or scale factor
+    QTest::addColumn<QString>("status");
+    const QString beyond = ": the result would lie beyond ±1e9, more than a drawing can hold; nothing changed.";
+    // The centre of the box, (min + max) / 2, overflowed here.
+    QTest::newRow("rotate, centre of 1e308") << "rotate" << QPointF(1e308, 1e308) << QPointF(1.5e308, 1.5e308) << 90.0
+                                             << "Rotate selection" + beyond;
+    QTest::newRow("rotate past the range") << "rotate" << QPointF(0, 0) << QPointF(9e8, 9e8) << 45.0
+                                           << "Rotate selection" + beyond;
+    QTest::newRow("scale past the range") << "scale" << QPointF(-4e6, -4e6) << QPointF(4e6, 4e6) << 1000.0
+                                          << "Scale selection" + beyond;
+    QTest::newRow("mirror, centre of 1e308") << "mirror" << QPointF(1e308, 0) << QPointF(1.5e308, 10) << 0.0
+                                             << "Mirror selection" + beyond;
+}
+
+void TestRotateScaleMirror::refusedBeyondDrawing()
+{
+    QFETCH(QString, command);
+    QFETCH(QPointF, a);
+    QFETCH(QPointF, b);
+    QFETCH(double, factor);
+    QFETCH(QString, status);
+    TwoPoints f(a, b);
+    EditorHarness h;
+    h.editor->setInput(f.input.set);
+    for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemPoint::Type))
+        item->setSelected(true);
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+    ScriptedUserDialogs dialogs;
+    if (command == "rotate") {
+        dialogs.doubles << factor;
+        h.editor->rotateSelection();
+    } else if (command == "scale") {
+        dialogs.dialogScripts << scaleAnswer(factor, factor, false);
+        h.editor->scaleSelection();
+    } else {
+        h.editor->mirrorSelecitonVertical();
+    }
+    QCOMPARE(h.editor->getStatusMessage(), status);
+    QCOMPARE(h.positionOf(f.a), a);
+    QCOMPARE(h.positionOf(f.b), b);
+    QCOMPARE(describe(h.display()), before);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
 }
 
 VX_REGISTER_TEST(TestRotateScaleMirror)

@@ -2,12 +2,11 @@
 // the same parse and walk as a file, and, written to a file, through the
 // whole import with normalisation by Qt's renderer. Whatever either made is
 // freed again; messages go nowhere. A file nested deeper than the limit
-// never loads, what loads has finite coordinates, and a load that fails
-// leaves nothing behind.
+// never loads, what loads lies within what a drawing holds, and a load
+// that fails leaves nothing behind.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -16,6 +15,7 @@
 #include "FuzzSupport.h"
 #include "drawing/VxGraphicsElementOwner.h"
 #include "drawing/VxGraphicsElementPoint.h"
+#include "io/ExportGeometry.h"
 #include "io/OpInpToVecImage.h"
 #include "io/SvgLoadingContext.h"
 #include "io/SvgPendingStore.h"
@@ -34,11 +34,12 @@ bool storeIsEmpty()
            store.loadedSplines.isEmpty() && store.loadedElements.isEmpty();
 }
 
-bool pointsAreFinite()
+// Finite and within the range every export writes.
+bool pointsFitDrawing()
 {
     for (const VxGraphicsElementPoint *point : SvgPendingStore::instance().loadedPoints) {
         const QPointF p = point->getPosition();
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        if (!ExportGeometry::fits(p.x()) || !ExportGeometry::fits(p.y()))
             return false;
     }
     return true;
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                      nullptr, nullptr, size % 2 == 1);
         VX_FUZZ_CHECK(depth <= kMaxDepth, "a document nested deeper than the limit is refused");
         VX_FUZZ_CHECK(found || storeIsEmpty(), "a document without an svg element loads nothing");
-        VX_FUZZ_CHECK(pointsAreFinite(), "every point read has finite coordinates");
+        VX_FUZZ_CHECK(pointsFitDrawing(), "every point read lies within what a drawing holds");
     } catch (const std::exception &) {
         // Reported to the user by the import; nothing to check here.
     }
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
     if (importer.loadSvg(path, true)) {
         VX_FUZZ_CHECK(depth <= importer.getMaxNestingDepth(), "a file nested deeper than the limit does not load");
-        VX_FUZZ_CHECK(pointsAreFinite(), "every point loaded has finite coordinates");
+        VX_FUZZ_CHECK(pointsFitDrawing(), "every point loaded lies within what a drawing holds");
     } else {
         VX_FUZZ_CHECK(storeIsEmpty(), "a load that fails frees what it made");
     }

@@ -465,6 +465,26 @@ QByteArray doctypeAndTransforms()
     return s;
 }
 
+// Prefixed names and references: the SVG namespace under a prefix of its
+// own, xlink:href declared and not, an element and an attribute whose
+// prefix nothing declares (the parser refuses those, with no place).
+QByteArray prefixedNames(bool declared)
+{
+    QByteArray s = kXmlDeclaration;
+    s += "<svg xmlns:s=\"http://www.w3.org/2000/svg\" xmlns=\"http://www.w3.org/2000/svg\"";
+    if (declared)
+        s += " xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:svg=\"http://www.w3.org/2000/svg\"\n"
+             "   xmlns:part=\"urn:velorix:test:part\"";
+    s += " width=\"120\" height=\"80\">\n";
+    s += "  <s:defs><s:path id=\"edge\" d=\"M4 6 L36 6 L36 22 Z\"/></s:defs>\n";
+    s += "  <s:g part:layer=\"cut\"><s:use xlink:href=\"#edge\" x=\"10\"/>"
+         "<use xlink:href=\"#edge\" y=\"40\"/></s:g>\n";
+    s += "  <svg:path d=\"M50 50 L90 50\"/>\n";
+    s += "  <part:note>drilled after bending</part:note>\n";
+    s += "</svg>\n";
+    return s;
+}
+
 // A large drawing of many curved outlines (a field of leaves around
 // branches), path commands in every form: about 140 KB.
 QByteArray largeDrawing()
@@ -698,6 +718,8 @@ void writeDrawings(const QString &folder)
     out("drawing-style-classes.svg", styleClasses());
     out("drawing-doctype-transforms.svg", doctypeAndTransforms());
     out("drawing-large.svg", largeDrawing());
+    out("drawing-prefixes-declared.svg", prefixedNames(true));
+    out("drawing-prefixes-undeclared.svg", prefixedNames(false));
 }
 
 } // namespace

@@ -183,6 +183,16 @@ private slots:
             << "P2 L0 G1 S0 poly(5,5 6,6)";
         QTest::newRow("display value SVG lacks is shown") << QByteArray("<path style='display:inline-block' d='M0 0 L1 1'/>")
                                                            << "P2 L0 G1 S0 poly(0,0 1,1)";
+        // A straight segment of length zero draws nothing and leaves nothing.
+        QTest::newRow("zero-length path") << QByteArray("<path d='M4 5 L4 5'/>") << "P0 L0 G0 S0";
+        QTest::newRow("zero-length line") << QByteArray("<line x1='3' y1='4' x2='3' y2='4'/>") << "P0 L0 G0 S0";
+        QTest::newRow("zero-length start of an arc's curves")
+            << QByteArray("<path d='M0 0 L0 0 C1 1 2 1 3 0 C4 -1 5 -1 6 0'/>")
+            << "P7 L0 G0 S2 spline(0,0 1,1 2,1 3,0) spline(3,0 4,-1 5,-1 6,0)";
+        QTest::newRow("repeated polyline point") << QByteArray("<polyline points='0,0 5,0 5,0 5,5'/>")
+                                                 << "P3 L0 G1 S0 poly(0,0 5,0 5,5)";
+        QTest::newRow("back at the start before Z") << QByteArray("<path d='M0 0 L10 0 L10 10 L0 0 Z'/>")
+                                                    << "P3 L0 G1 S0 loop(0,0 10,0 10,10)";
         QTest::newRow("lone point stays out of the next shape") << QByteArray("<polygon points='5,5'/><polyline points='0,0 1,1 2,0'/>")
                                                                 << "P4 L0 G1 S0 poly(0,0 1,1 2,0)";
         QString longPath = "M0 0";
@@ -216,12 +226,14 @@ private slots:
         QTest::newRow("three deep") << svg("<g transform='translate(100,0)'><g transform='scale(2)'>"
                                            "<path transform='translate(1,1)' d='M0 0 L1 0'/></g></g>")
                                     << "P2 L0 G1 S0 poly(102,2 104,2)";
-        QTest::newRow("root with size scales its viewBox") << svg("<path d='M1 1 L10 5'/>", "width='200' height='100' viewBox='0 0 100 50'")
-                                                           << "P2 L0 G1 S0 poly(2,2 20,10)";
+        // The drawing keeps the file's user units (view box units), as the
+        // copy Qt's renderer draws does: the size does not scale it.
+        QTest::newRow("root with size keeps viewBox units") << svg("<path d='M1 1 L10 5'/>", "width='200' height='100' viewBox='0 0 100 50'")
+                                                            << "P2 L0 G1 S0 poly(1,1 10,5)";
         QTest::newRow("root without size keeps viewBox units") << svg("<path d='M1 1 L10 5'/>", "viewBox='0 0 100 50'")
                                                                << "P2 L0 G1 S0 poly(1,1 10,5)";
         QTest::newRow("root in millimetres") << svg("<line x1='0' y1='0' x2='10' y2='0'/>", "width='100mm' height='100mm' viewBox='0 0 100 100'")
-                                             << "P2 L1 G0 S0 line(0,0 37.7953,0)";
+                                             << "P2 L1 G0 S0 line(0,0 10,0)";
         // A drawing this program exported at its real size comes back where it was drawn.
         QTest::newRow("own export at real size keeps viewBox units")
             << svg("<desc>Velorix 2025 - Version 1 - SVG-Export</desc><line x1='0' y1='0' x2='10' y2='0'/>",
@@ -272,52 +284,66 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
-    // Through Qt's renderer the drawing keeps the file's scale: view box
-    // numbers apart by spaces and/or commas, real numbers, lengths with
-    // units; a size or view box that cannot be used is named and does not
-    // scale the drawing.
-    void fileScaleThroughQt_data()
+    // One file, one drawing, whichever way it is read: as it is, or through
+    // Qt's renderer (CSS styling on). The drawing keeps the file's user
+    // units: view box units, else the coordinates as written (pixels, also
+    // where the size is in an absolute unit); view box numbers apart by
+    // spaces and/or commas, with white space around them; a size or view
+    // box that cannot be used is named the same way and does not scale it.
+    void fileScaleBothWays_data()
     {
         QTest::addColumn<QByteArray>("rootAttributes");
+        QTest::addColumn<bool>("normalise");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("warning"); // empty: none
         const QString triangle = "P3 L0 G1 S0 loop(0,0 20,0 20,10)";
         const QString notUsed = "This size cannot be used, so the drawing is not scaled by it:\n";
-        QTest::newRow("view box apart by spaces") << QByteArray("width='100' height='100' viewBox='0 0 1000 1000'") << triangle << QString();
-        QTest::newRow("view box apart by commas") << QByteArray("width='100' height='100' viewBox='0,0,1000,1000'") << triangle << QString();
-        QTest::newRow("view box with double and trailing spaces")
-            << QByteArray("width='100' height='100' viewBox=' 0  0 1000\t1000 '") << triangle << QString();
-        QTest::newRow("view box with commas and spaces")
-            << QByteArray("width='100' height='100' viewBox='0 , 0,1000 ,1000'") << triangle << QString();
-        QTest::newRow("view box in fractions, millimetres")
-            << QByteArray("width='210mm' height='297mm' viewBox='0 0 793.7 1122.5'") << triangle << QString();
-        QTest::newRow("view box moved") << QByteArray("viewBox='-5 -5 100.5 50.25'")
-                                        << "P3 L0 G1 S0 loop(5,5 25,5 25,15)" << QString();
-        QTest::newRow("pixels in fractions") << QByteArray("width='100.9px' height='50.2'") << triangle << QString();
-        // A size in an absolute unit gives the drawing in millimetres.
-        QTest::newRow("centimetres") << QByteArray("width='10cm' height='5cm'")
-                                     << "P3 L0 G1 S0 loop(0,0 5.292,0 5.292,2.646)" << QString();
-        QTest::newRow("view box beyond range") << QByteArray("viewBox='0 0 2.2e9 2.2e9'") << triangle
-                                               << notUsed + "viewBox=\"0 0 2.2e9 2.2e9\"";
-        QTest::newRow("view box not finite") << QByteArray("viewBox='   inf'") << triangle << notUsed + "viewBox=\"   inf\"";
-        QTest::newRow("view box of nothing") << QByteArray("width='100' height='100' viewBox='0 0 0 1000'") << triangle
-                                             << notUsed + "viewBox=\"0 0 0 1000\"";
-        QTest::newRow("view box of three numbers") << QByteArray("width='100' height='100' viewBox='0 0 1000'") << triangle
-                                                   << notUsed + "viewBox=\"0 0 1000\"";
-        QTest::newRow("size beyond range") << QByteArray("width='1e12' height='50'") << triangle
-                                           << notUsed + "width=\"1e12\"";
-        QTest::newRow("size in percent") << QByteArray("width='100%' height='-3'") << triangle
-                                         << notUsed + "width=\"100%\"\nheight=\"-3\"";
+        const struct {
+            const char *name;
+            const char *attributes;
+            QString expected;
+            QString warning;
+        } files[] = {
+            {"view box apart by spaces", "width='100' height='100' viewBox='0 0 1000 1000'", triangle, QString()},
+            {"view box apart by commas", "width='100' height='100' viewBox='0,0,1000,1000'", triangle, QString()},
+            {"view box with double and trailing spaces", "width='100' height='100' viewBox=' 0  0 1000\t1000 '", triangle, QString()},
+            {"view box with a trailing space", "viewBox='0 0 1000 1000 '", triangle, QString()},
+            {"view box with a leading space", "viewBox=' 0 0 1000 1000'", triangle, QString()},
+            {"view box with commas and spaces", "width='100' height='100' viewBox='0 , 0,1000 ,1000'", triangle, QString()},
+            {"view box in fractions, millimetres", "width='210mm' height='297mm' viewBox='0 0 793.7 1122.5'", triangle, QString()},
+            {"view box units, millimetres", "width='100mm' height='100mm' viewBox='0 0 100 100'", triangle, QString()},
+            {"view box moved", "viewBox='-5 -5 100.5 50.25'", "P3 L0 G1 S0 loop(5,5 25,5 25,15)", QString()},
+            {"pixels in fractions", "width='100.9px' height='50.2'", triangle, QString()},
+            {"width only", "width='100'", triangle, QString()},
+            {"width only, centimetres", "width='10cm'", triangle, QString()},
+            {"centimetres", "width='10cm' height='5cm'", triangle, QString()},
+            {"inches", "width='4in' height='2in'", triangle, QString()},
+            {"points", "width='300pt' height='150pt'", triangle, QString()},
+            {"view box beyond range", "viewBox='0 0 2.2e9 2.2e9'", triangle, notUsed + "viewBox=\"0 0 2.2e9 2.2e9\""},
+            {"view box beyond range, with a size", "width='100' height='100' viewBox='0 0 2.2e9 2.2e9'", triangle,
+             notUsed + "viewBox=\"0 0 2.2e9 2.2e9\""},
+            {"view box not finite", "viewBox='   inf'", triangle, notUsed + "viewBox=\"   inf\""},
+            {"view box of nothing", "width='100' height='100' viewBox='0 0 0 1000'", triangle, notUsed + "viewBox=\"0 0 0 1000\""},
+            {"view box of three numbers", "width='100' height='100' viewBox='0 0 1000'", triangle, notUsed + "viewBox=\"0 0 1000\""},
+            {"size beyond range", "width='1e12' height='50'", triangle, notUsed + "width=\"1e12\""},
+            {"size in percent", "width='100%' height='-3'", triangle, notUsed + "width=\"100%\"\nheight=\"-3\""},
+        };
+        for (const auto &file : files)
+            for (bool normalise : {false, true})
+                QTest::addRow("%s, %s", file.name, normalise ? "CSS styling on" : "CSS styling off")
+                    << QByteArray(file.attributes) << normalise << file.expected << file.warning;
     }
-    void fileScaleThroughQt()
+    void fileScaleBothWays()
     {
         QFETCH(QByteArray, rootAttributes);
+        QFETCH(bool, normalise);
         QFETCH(QString, expected);
         QFETCH(QString, warning);
         RecordingOwner owner;
         ScriptedUserDialogs dialogs;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        QVERIFY(importer.loadSvg(writeFile(svg("<path d='M0 0 L20 0 L20 10 Z'/>", rootAttributes)), true));
+        QVERIFY2(importer.loadSvg(writeFile(svg("<path d='M0 0 L20 0 L20 10 Z'/>", rootAttributes)), normalise),
+                 qPrintable(iotest::importWarning(dialogs)));
         QCOMPARE(rounded(describeStore()), expected);
         QCOMPARE(iotest::importWarning(dialogs), warning);
     }
@@ -380,7 +406,7 @@ private slots:
         QTest::newRow("non-local reference") << svg("<path d='M0 0 L1 1'/><path fill='url(other.svg#g)' d='M0 0 L1 1'/>")
                                              << "Error:\nNon-local references aren't supported" << false << 0;
         QTest::newRow("number out of range") << svg("<path d='M0 0 L1e999 1'/>") << "Error:\n" << false << 0;
-        QTest::newRow("negative viewport") << svg("<path d='M0 0 L1 1'/>", "width='-5' height='5'") << "Error:\n" << false << 0;
+        QTest::newRow("negative viewport") << svg("<path d='M0 0 L1 1'/><svg width='-5' height='5'/>") << "Error:\n" << false << 0;
         QByteArray tooDeep, veryDeep;
         for (int i = 0; i < 1000; ++i)
             tooDeep += "<g>";
@@ -400,6 +426,12 @@ private slots:
         QByteArray big = svg(QByteArray("<path d='M0 0 L1 1'/>").repeated(60000));
         for (bool normalise : {false, true}) {
             const char *way = normalise ? ", normalised" : "";
+            // The XML parser names no place for a prefix nothing declares.
+            QTest::addRow("undeclared attribute prefix%s", way)
+                << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" a:b=\"1\"/>") << "Error:\n" << normalise << 0;
+            QTest::addRow("xlink:href without its declaration%s", way)
+                << svg("<defs><path id='p' d='M0 0 L20 0 L20 10 Z'/></defs><use xlink:href='#p'/>") << "Error:\n"
+                << normalise << 0;
             QTest::addRow("1,001 levels%s", way) << svg(tooDeep) << deepMessage << normalise << 0;
             QTest::addRow("40,000 levels%s", way) << svg(veryDeep) << deepMessage << normalise << 0;
             QTest::addRow("above the size limit%s", way) << big << "Error:\nfile too large: 1.2 MB, the limit is 1 MB" << normalise << 1;
@@ -471,8 +503,13 @@ private slots:
                                            << error + "\\[<path> at line 1\\]: \\[the required attribute \"d\" is missing\\]";
         QTest::newRow("value that does not parse") << svg("<path d='M0 0 L1 1' stroke-width='wide'/>") << false << 0
                                                    << error + "\\[<path> at line 1\\]: \\[the value of \"stroke-width\" cannot be read: \"wide\"\\]";
-        QTest::newRow("negative size") << svg("<path d='M0 0 L1 1'/>", "width='-5' height='5'") << false << 0
+        QTest::newRow("negative size") << svg("<path d='M0 0 L1 1'/><svg width='-5' height='5'/>") << false << 0
                                        << error + "\\[<svg> at line 1\\]: \\[the attribute \"width\" is negative\\]";
+        QTest::newRow("XML parser, no place") << QByteArray("<svg ") + kNs + "><use xlink:href='#p'/></svg>" << false << 0
+                                              << error + "\\[XML error: \\[a prefix without a namespace declaration\\]\\]";
+        QTest::newRow("beyond a drawing") << svg("<path id='far' d='M0 0 L2e9 1'/>") << false << 0
+                                          << "\\[These shapes were left out:\\]\n\\[<path id=\"far\"> at line 1\\]: "
+                                             "\\[its coordinates lie beyond ±1e9, more than a drawing can hold\\]";
         QTest::newRow("non-local reference") << svg("<path fill='url(other.svg#g)' d='M0 0 L1 1'/>") << false << 0
                                              << error + "\\[Non-local references aren't supported\\]";
         QTest::newRow("path Qt would cut") << svg(("<path fill='none' stroke='black' d='" + longPath + "'/>").toLatin1()) << true << 0
@@ -517,7 +554,10 @@ private slots:
         for (int i = 0; i < 200; ++i)
             deep += "</g>";
         QTest::newRow("200 nested groups") << svg(deep) << "P2 L0 G1 S0 poly(200,0 201,0)" << QString();
-        QTest::newRow("huge numbers") << svg("<path d='M0 0 L1e300 -1e300'/>") << "P2 L0 G1 S0 poly(0,0 1e+300,-1e+300)" << QString();
+        QTest::newRow("huge numbers") << svg("<path d='M0 0 L1e300 -1e300'/><path d='M1e9 -1e9 L0 0'/>")
+                                      << "P2 L0 G1 S0 poly(1e+09,-1e+09 0,0)"
+                                      << "These shapes were left out:\n<path> at line 1: its coordinates lie beyond ±1e9, "
+                                         "more than a drawing can hold";
         QTest::newRow("every command kind")
             << svg("<path d='M0 0 L1 0 H2 V1 C3 1 3 2 4 2 S5 3 6 3 Q7 3 7 4 T8 5 A1 1 0 0 1 9 5 Z m1 1 l1 0 h1 v1 c0 1 1 1 1 2 "
                    "s1 1 2 1 q1 0 1 1 t1 1 a1 1 0 0 0 1 1 z'/>")
@@ -777,9 +817,9 @@ private slots:
         QTest::newRow("comma viewBox") << "210mm" << "297mm" << "0,0,100,50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
         QTest::newRow("two spaces") << "" << "" << "0  0 100 50" << int(SizeFrom::ViewBox) << QSize(100, 50) << QRectF(0, 0, 100, 50);
         QTest::newRow("fractions round up") << "" << "" << "0 0 100.2 49.5" << int(SizeFrom::ViewBox) << QSize(101, 50) << QRectF(0, 0, 101, 50);
-        QTest::newRow("mm") << "210mm" << "297mm" << "" << int(SizeFrom::Attributes) << QSize(210, 297) << QRectF();
+        QTest::newRow("mm counts pixels") << "210mm" << "297mm" << "" << int(SizeFrom::Attributes) << QSize(794, 1123) << QRectF();
         QTest::newRow("px and fractions") << "100.9px" << "50.2" << "" << int(SizeFrom::Attributes) << QSize(101, 51) << QRectF();
-        QTest::newRow("cm counts millimetres") << "10cm" << "5cm" << "" << int(SizeFrom::Attributes) << QSize(100, 50) << QRectF();
+        QTest::newRow("cm counts pixels") << "10cm" << "5cm" << "" << int(SizeFrom::Attributes) << QSize(378, 189) << QRectF();
         QTest::newRow("width only") << "100" << "" << "" << int(SizeFrom::Default) << QSize() << QRectF();
         QTest::newRow("nothing") << "" << "" << "" << int(SizeFrom::SceneRect) << QSize() << QRectF();
         QTest::newRow("viewBox of five numbers") << "" << "" << "0 0 100 50 7" << int(SizeFrom::FileUnits) << QSize(500, 500) << QRectF();

@@ -5,9 +5,13 @@
 // is read as it is too: Qt's renderer would move the drawing to its view
 // box's corner and turn its lines (two-point polylines) into polygons.
 // Kinds the import does not read are named in its warning instead.
+#include <QFile>
 #include <QGraphicsScene>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 
 #include "ExportFixture.h"
 #include "ImportWarning.h"
@@ -216,6 +220,48 @@ private slots:
 
         QCOMPARE(back, expected.isEmpty() ? describe(exported(d)) : expected);
         QCOMPARE(iotest::importWarning(dialogs), warning);
+    }
+
+    // An arc goes out as a move to its start and curves only: no straight
+    // piece, of any length, joins a start point computed apart.
+    void arcIsWrittenAsCurvesOnly_data()
+    {
+        QTest::addColumn<QPointF>("center");
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QPointF>("end");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<bool>("clockwise");
+        QTest::newRow("quarter from 0 degrees") << QPointF(70, 10) << QPointF(80, 10) << QPointF(70, 0) << 10.0 << true;
+        QTest::newRow("from 30 degrees") << QPointF(10, 10) << QPointF(10 + 5 * std::sqrt(3.0) / 2, 7.5)
+                                         << QPointF(10 - 5 * std::sqrt(3.0) / 2, 7.5) << 5.0 << false;
+        // The fillet of radius 7 at the corner (5, 2) between edges at 20 and 110 degrees.
+        QTest::newRow("fillet") << QPointF(9.183707342221679, 10.971989348781038)
+                                << QPointF(11.577848345501359, 4.394141003279682)
+                                << QPointF(2.6058589967203187, 8.577848345501359) << 7.0 << false;
+    }
+    void arcIsWrittenAsCurvesOnly()
+    {
+        QFETCH(QPointF, center);
+        QFETCH(QPointF, start);
+        QFETCH(QPointF, end);
+        QFETCH(double, radius);
+        QFETCH(bool, clockwise);
+        Drawing d;
+        d.arc(center, start, end, radius, clockwise, Qt::magenta);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("arc.svg");
+        QVERIFY(exportDrawing(d, 0, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList paths;
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("path"))
+                paths << xml.attributes().value("d").toString().simplified();
+        QVERIFY(!xml.hasError());
+        QCOMPARE(paths.size(), 1);
+        QVERIFY2(QRegularExpression("^M[^A-Za-z]+(C[^A-Za-z]+)+$").match(paths.first()).hasMatch(),
+                 qPrintable(paths.first()));
     }
 
     // Why our own file skips Qt's renderer with CSS styling on: drawn

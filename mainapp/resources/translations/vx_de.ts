@@ -2253,6 +2253,43 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
 <context>
     <name>OpVecToVecDrawing</name>
     <message>
+        <source>%1: the result would lie beyond ±1e9, more than a drawing can hold; nothing changed.</source>
+        <translation>%1: Das Ergebnis läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Mirror selection</source>
+        <translation>Auswahl spiegeln</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Point position</source>
+        <translation>Punktposition</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n element(s) left as they were: the offset would lie beyond ±1e9, more than a drawing can hold.</source>
+        <translation>
+            <numerusform>%n Element blieb unverändert: Der Versatz läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann.</numerusform>
+            <numerusform>%n Elemente blieben unverändert: Der Versatz läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: the arc&apos;s centre would lie beyond ±1e9, more than a drawing can hold.</source>
+        <translation>
+            <numerusform>%n Ecke blieb: Der Mittelpunkt des Bogens läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann.</numerusform>
+            <numerusform>%n Ecken blieben: Der Mittelpunkt des Bogens läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Transform polygon to circle: %n polygon(s) left as they were: the circle would lie beyond ±1e9, more than a drawing can hold.</source>
+        <translation>
+            <numerusform>Polygon in Kreis umwandeln: %n Polygon blieb unverändert: Der Kreis läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann.</numerusform>
+            <numerusform>Polygon in Kreis umwandeln: %n Polygone blieben unverändert: Der Kreis läge jenseits von ±1e9, mehr als eine Zeichnung fassen kann.</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Select Element</source>
         <translation>Element auswählen</translation>
     </message>
@@ -2772,6 +2809,14 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
 </context>
 <context>
     <name>Operator</name>
+    <message>
+        <source>XML error: %1</source>
+        <translation>XML-Fehler: %1</translation>
+    </message>
+    <message>
+        <source>its coordinates lie beyond ±1e9, more than a drawing can hold</source>
+        <translation>seine Koordinaten liegen jenseits von ±1e9, mehr als eine Zeichnung fassen kann</translation>
+    </message>
     <message>
         <source>Error loading SVG file</source>
         <translation>Fehler beim Laden der SVG-Datei</translation>

@@ -2208,6 +2208,43 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
 <context>
     <name>OpVecToVecDrawing</name>
     <message>
+        <source>%1: the result would lie beyond ±1e9, more than a drawing can hold; nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mirror selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n element(s) left as they were: the offset would lie beyond ±1e9, more than a drawing can hold.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n corner(s) left: the arc&apos;s centre would lie beyond ±1e9, more than a drawing can hold.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Transform polygon to circle: %n polygon(s) left as they were: the circle would lie beyond ±1e9, more than a drawing can hold.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Select Element</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2723,6 +2760,14 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
 </context>
 <context>
     <name>Operator</name>
+    <message>
+        <source>XML error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its coordinates lie beyond ±1e9, more than a drawing can hold</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Error loading SVG file</source>
         <translation type="unfinished"></translation>
