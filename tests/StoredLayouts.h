@@ -33,11 +33,13 @@ inline QByteArray withDockAreaBeyondTheAreas(const QByteArray &state)
     return withField(withField(state, kDockAreaCountOffset, 1), kFirstDockAreaOffset, 0x7fffffff);
 }
 
-// The warning that drops a damaged stored geometry or state.
+// The warning that drops a damaged stored geometry or state, or one too
+// large for the screens.
 inline QRegularExpression droppedLayoutWarning(const QString &key)
 {
     return QRegularExpression(QString("^Stored setting %1=@ByteArray\\(\\d+ bytes\\) is not a window (layout|geometry) "
-                                      "this program wrote; using the window's ")
+                                      "(this program wrote|that fits the screens \\(\\d+ x \\d+ px\\)); "
+                                      "using the window's ")
                                   .arg(QRegularExpression::escape(key)));
 }
 

@@ -7,7 +7,9 @@
 // - "no permission": a folder that refuses new files even to root (/sys);
 // - "folder gone": a folder that does not exist (any more).
 // An earlier file is put at the target first where the place allows one,
-// so the table can check that it survives.
+// so the table can check that it survives. For a settings folder, whose
+// files must stay readable: a folder that takes no new file, and a
+// read-only mount.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,13 @@
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace writefaults {
 
@@ -50,6 +57,79 @@ private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = SIG_DFL;
     bool m_active = false;
+};
+
+// A folder that takes no new file while its files stay readable and
+// writable, for this object's life: its write permission is taken away,
+// and root, who passes permissions, gives that up on this thread meanwhile.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString &folder) : m_folder(folder), m_permissions(QFile::permissions(folder))
+    {
+        QFile::setPermissions(folder, m_permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                         QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        m_overrideDropped = ::geteuid() == 0 && setPermissionOverride(false);
+        QFile probe(QDir(folder).filePath("probe"));
+        m_active = !probe.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!m_active)
+            probe.remove();
+    }
+    ~UnwritableFolder()
+    {
+        if (m_overrideDropped)
+            setPermissionOverride(true);
+        QFile::setPermissions(m_folder, m_permissions);
+    }
+    bool isActive() const { return m_active; }
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+
+private:
+    // CAP_DAC_OVERRIDE in this thread's effective set; it stays permitted.
+    static bool setPermissionOverride(bool on)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return false;
+        const quint32 bit = 1u << CAP_DAC_OVERRIDE;
+        data[0].effective = on ? data[0].effective | (data[0].permitted & bit) : data[0].effective & ~bit;
+        return ::syscall(SYS_capset, &header, data) == 0;
+    }
+
+    QString m_folder;
+    QFileDevice::Permissions m_permissions;
+    bool m_overrideDropped = false;
+    bool m_active = false;
+};
+
+// The folder mounted over itself read-only for this object's life (which
+// takes the right to mount); problem() says why not when it is not.
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const QString &folder) : m_path(QFile::encodeName(folder))
+    {
+        if (::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            m_problem = QString("no mount: %1").arg(qt_error_string(errno));
+            return;
+        }
+        m_mounted = true;
+        if (::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            m_problem = QString("no read-only mount: %1").arg(qt_error_string(errno));
+    }
+    ~ReadOnlyMount()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    QString problem() const { return m_problem; }
+    ReadOnlyMount(const ReadOnlyMount &) = delete;
+    ReadOnlyMount &operator=(const ReadOnlyMount &) = delete;
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+    QString m_problem;
 };
 
 inline QStringList kinds() { return {"no space", "no permission", "folder gone"}; }

@@ -1,7 +1,11 @@
 #include "io/StoredWindowLayout.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QRect>
+#include <QScreen>
 #include <QSettings>
+#include <QSize>
 #include <QVariant>
 #include <QtEndian>
 
@@ -29,12 +33,26 @@ constexpr qint32 kExtent = 1 << 20;
 constexpr int kDeepestNesting = 16;
 // Far more screens than any desktop has.
 constexpr qint32 kScreens = 64;
+// What a window's frame may add around a window as large as the screens.
+constexpr int kFrameAllowance = 64;
+
+// The room a stored window rectangle may take: no larger than `largest`,
+// and a floating tool bar on `screens`. No screens known: no limit.
+struct Room {
+    QRect screens;
+    QSize largest;
+
+    bool holds(const QRect &rect) const
+    {
+        return screens.isEmpty() || (rect.width() <= largest.width() && rect.height() <= largest.height());
+    }
+};
 
 // Big-endian fields as QDataStream writes them; every read fails once the
 // data ends, and the first failure sticks.
 class Fields {
 public:
-    explicit Fields(const QByteArray &data) : m_data(data) {}
+    explicit Fields(const QByteArray &data, const Room *room = nullptr) : m_data(data), m_room(room) {}
 
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_pos == m_data.size(); }
@@ -61,10 +79,25 @@ public:
     void extent() { within(-kExtent, kExtent); }
     void size() { within(-1, kExtent), within(-1, kExtent); }
     // QRect: left, top, right, bottom.
-    void rect()
+    QRect rect()
     {
-        for (int i = 0; i < 4; ++i)
-            extent();
+        qint32 edges[4];
+        for (qint32 &edge : edges)
+            edge = within(-kExtent, kExtent);
+        return QRect(QPoint(edges[0], edges[1]), QPoint(edges[2], edges[3]));
+    }
+    // A window's rectangle read from the data: it must fit the room, when
+    // one is given.
+    void fitting(const QRect &window)
+    {
+        if (m_room && !m_room->holds(window))
+            fail();
+    }
+    // A window's rectangle that cannot be anywhere but on a screen.
+    void onScreens(const QRect &window)
+    {
+        if (m_room && !m_room->screens.isEmpty() && !m_room->screens.intersects(window))
+            fail();
     }
     // QString: its length in bytes (all ones for a null text), then UTF-16.
     QString text()
@@ -91,6 +124,7 @@ private:
     const uchar *at(int bytes) const { return reinterpret_cast<const uchar *>(m_data.constData()) + m_pos - bytes; }
 
     const QByteArray &m_data;
+    const Room *m_room;
     int m_pos = 0;
     bool m_ok = true;
 };
@@ -118,8 +152,10 @@ bool readDockArrangement(Fields &in, int depth)
             if (flags & ~kDockFlags)
                 return in.fail();
             if (flags & kFloatingDock) {
-                in.extent(), in.extent();
-                in.within(0, kExtent), in.within(0, kExtent);
+                const qint32 x = in.within(-kExtent, kExtent);
+                const qint32 y = in.within(-kExtent, kExtent);
+                const qint32 width = in.within(0, kExtent);
+                in.fitting(QRect(x, y, width, in.within(0, kExtent)));
             } else {
                 // Place and size; the minimum and maximum that follow are
                 // written for information and never read back.
@@ -164,6 +200,24 @@ bool readDockAreas(Fields &in)
     return in.ok();
 }
 
+// A tool bar's two packed words: the lowest bit of the first says it
+// floats, then its left (16 bits, offset by 0x7fff) and width (15 bits);
+// the second holds its top (offset likewise) and height. A bar in its area
+// has both zero; a floating one is a window of some size on a screen.
+bool readFloatingBar(Fields &in, quint32 first, quint32 second)
+{
+    if (!(first & 1u))
+        return (first == 0 && second == 0) || in.fail();
+    constexpr int kOffset = 0x7fff;
+    const QRect bar(int((first >> 1) & 0xffffu) - kOffset, int(second & 0xffffu) - kOffset, int(first >> 17),
+                    int(second >> 16));
+    if (bar.width() <= 0 || bar.height() <= 0)
+        return in.fail();
+    in.fitting(bar);
+    in.onScreens(bar);
+    return in.ok();
+}
+
 bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows)
 {
     const qint32 lines = in.within(0, kExtent);
@@ -176,9 +230,10 @@ bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows
             if (in.u8() & ~kToolBarFlags)
                 return in.fail();
             in.extent(), in.extent(); // place and preferred size
-            in.u32();                  // a floating bar's packed geometry
-            if (marker == kToolBarsMarkerEx)
-                in.u32();
+            const quint32 packed = in.u32();
+            // Only this marker's bars float; the older one's word is unused.
+            if (marker == kToolBarsMarkerEx && !readFloatingBar(in, packed, in.u32()))
+                return false;
         }
         if (rows)
             rows->append(row);
@@ -186,9 +241,9 @@ bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows
     return in.ok();
 }
 
-bool readState(const QByteArray &state, int version, QVector<vx::StoredToolBarRow> *rows)
+bool readState(const QByteArray &state, int version, QVector<vx::StoredToolBarRow> *rows, const Room *room = nullptr)
 {
-    Fields in(state);
+    Fields in(state, room);
     if (in.i32() != kStateVersionMarker || in.i32() != version || !in.ok())
         return false;
     // The dock areas, then the tool bars: what QMainWindow writes without
@@ -199,6 +254,47 @@ bool readState(const QByteArray &state, int version, QVector<vx::StoredToolBarRo
     if ((marker != kToolBarsMarker && marker != kToolBarsMarkerEx) || !readToolBars(in, marker, rows))
         return false;
     return in.ok() && in.atEnd();
+}
+
+bool readGeometry(const QByteArray &geometry, const Room *room)
+{
+    Fields in(geometry, room);
+    if (in.u32() != kGeometryMagic)
+        return false;
+    const quint16 major = in.u16();
+    in.u16(); // any minor version
+    if (major < 1 || major > 3)
+        return false;
+    in.fitting(in.rect()); // frame
+    in.fitting(in.rect()); // normal geometry
+    in.within(0, kScreens - 1);
+    in.u8(); // maximised: Qt::WindowMaximized or none
+    in.u8(); // full screen: Qt::WindowFullScreen or none
+    if (major > 1)
+        in.within(0, kExtent); // the screen's width
+    if (major > 2)
+        in.fitting(in.rect()); // geometry
+    return in.ok() && in.atEnd();
+}
+
+// The screens Qt reports now, and the largest window they take: as large
+// as all of them together, or as the window as built (a window larger than
+// a small screen opens so anyway), with room for a frame. Qt 5.15 restores
+// a geometry at any size, which the screen then cannot show; where a
+// window of a fitting size lies Qt mends itself.
+Room roomFor(const QWidget *window)
+{
+    Room room;
+    for (const QScreen *screen : QGuiApplication::screens())
+        room.screens |= screen->geometry();
+    room.largest = room.screens.size().expandedTo(window->size()).expandedTo(window->minimumSize()) +
+                   QSize(kFrameAllowance, kFrameAllowance);
+    return room;
+}
+
+QString screensText(const Room &room)
+{
+    return QString("%1 x %2 px").arg(room.screens.width()).arg(room.screens.height());
 }
 
 void dropDamaged(QSettings &settings, const QString &key, const QByteArray &value, const QString &what,
@@ -222,35 +318,22 @@ QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version
     return rows;
 }
 
-bool isSoundWindowGeometry(const QByteArray &geometry)
-{
-    Fields in(geometry);
-    if (in.u32() != kGeometryMagic)
-        return false;
-    const quint16 major = in.u16();
-    in.u16(); // any minor version
-    if (major < 1 || major > 3)
-        return false;
-    in.rect(); // frame
-    in.rect(); // normal geometry
-    in.within(0, kScreens - 1);
-    in.u8(); // maximised: Qt::WindowMaximized or none
-    in.u8(); // full screen: Qt::WindowFullScreen or none
-    if (major > 1)
-        in.within(0, kExtent); // the screen's width
-    if (major > 2)
-        in.rect(); // geometry
-    return in.ok() && in.atEnd();
-}
+bool isSoundWindowGeometry(const QByteArray &geometry) { return readGeometry(geometry, nullptr); }
 
 bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key)
 {
     const QByteArray geometry = settings.value(key).toByteArray();
     if (geometry.isEmpty())
         return false;
+    const QString instead = "the window's size and place as built";
     if (!isSoundWindowGeometry(geometry)) {
-        dropDamaged(settings, key, geometry, "a window geometry this program wrote",
-                    "the window's size and place as built");
+        dropDamaged(settings, key, geometry, "a window geometry this program wrote", instead);
+        return false;
+    }
+    const Room room = roomFor(window);
+    if (!readGeometry(geometry, &room)) {
+        dropDamaged(settings, key, geometry, "a window geometry that fits the screens (" + screensText(room) + ")",
+                    instead);
         return false;
     }
     return window->restoreGeometry(geometry);
@@ -261,8 +344,16 @@ bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString 
     const QByteArray state = settings.value(key).toByteArray();
     if (state.isEmpty())
         return false;
+    const QString instead = "the window's layout as built";
     if (!isSoundWindowState(state, version)) {
-        dropDamaged(settings, key, state, "a window layout this program wrote", "the window's layout as built");
+        dropDamaged(settings, key, state, "a window layout this program wrote", instead);
+        return false;
+    }
+    // Floating docks and tool bars are windows of their own.
+    const Room room = roomFor(window);
+    if (!readState(state, version, nullptr, &room)) {
+        dropDamaged(settings, key, state, "a window layout that fits the screens (" + screensText(room) + ")",
+                    instead);
         return false;
     }
     return window->restoreState(state, version);

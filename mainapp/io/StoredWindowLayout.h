@@ -4,7 +4,9 @@
 // Qt trusts what it reads back (a dock area number out of range makes
 // QMainWindow::restoreState index past its array), and a settings file may
 // hold anything. A value that fails is dropped with the usual warning for a
-// damaged setting, and the window keeps the layout it was built with.
+// damaged setting, and the window keeps the layout it was built with. So is
+// one whose windows (the window, a floating dock or tool bar) are larger
+// than the screens Qt reports now: Qt 5.15 restores them at that size.
 
 #include <QByteArray>
 #include <QString>
@@ -35,10 +37,10 @@ struct StoredToolBarRow {
 // The tool bar rows of a sound state; empty for any other.
 QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version);
 
-// Restore the value stored under `key` when it is sound. A missing or
-// empty value restores nothing silently; a damaged one is removed from the
-// settings with one warning. True when the value was handed to Qt and Qt
-// took it.
+// Restore the value stored under `key` when it is sound and fits the
+// screens. A missing or empty value restores nothing silently; a damaged
+// one is removed from the settings with one warning. True when the value
+// was handed to Qt and Qt took it.
 bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key);
 bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString &key, int version);
 

@@ -1,5 +1,6 @@
 #include "settings/ProgramSettings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -51,27 +52,40 @@ bool firstTimeSaid(const QString &path)
     return true;
 }
 
-// Why the last write of each file failed in the write function; no entry
-// after one that succeeded.
-QHash<QString, QString> &writeFailures()
+// What the write function did in the last save of each file: no entry
+// when Qt stopped before calling it (or nothing was pending), else the
+// reason it failed or the text it handed back to be committed.
+struct WriteRecord {
+    QString failure;
+    QByteArray text;
+};
+
+QHash<QString, WriteRecord> &writeRecords()
 {
-    static auto *failures = new QHash<QString, QString>;
-    return *failures;
+    static auto *records = new QHash<QString, WriteRecord>;
+    return *records;
 }
 
-void setWriteFailure(const QString &path, const QString &failure)
+void forgetWrite(const QString &path)
 {
     QMutexLocker lock(&filesMutex());
-    if (failure.isEmpty())
-        writeFailures().remove(path);
-    else
-        writeFailures().insert(path, failure);
+    writeRecords().remove(path);
 }
 
-QString writeFailureOf(const QString &path)
+void recordWrite(const QString &path, const WriteRecord &record)
 {
     QMutexLocker lock(&filesMutex());
-    return writeFailures().value(path);
+    writeRecords().insert(path, record);
+}
+
+bool lastWriteOf(const QString &path, WriteRecord *record)
+{
+    QMutexLocker lock(&filesMutex());
+    const auto found = writeRecords().constFind(path);
+    if (found == writeRecords().constEnd())
+        return false;
+    *record = *found;
+    return true;
 }
 
 bool readSettings(QIODevice &device, QSettings::SettingsMap &map, bool programFile)
@@ -119,7 +133,7 @@ QString writeFailure(QIODevice &device, const QSettings::SettingsMap &map, const
     {
         QMutexLocker lock(&filesMutex());
         if (refusedFiles().contains(fileNameOf(device)))
-            return QStringLiteral("it was not read, so it is not replaced");
+            return QCoreApplication::translate("vx::ProgramSettings", "it was not read, so it is not replaced");
     }
     // The reader would refuse the file: it is not written.
     if (const QString refusal = vx::settingsTextRefusal(map, text); !refusal.isEmpty())
@@ -132,28 +146,72 @@ QString writeFailure(QIODevice &device, const QSettings::SettingsMap &map, const
 
 bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    const QString failure = writeFailure(device, map, vx::settingsText(map));
-    setWriteFailure(fileNameOf(device), failure);
-    return failure.isEmpty();
+    WriteRecord record;
+    record.text = vx::settingsText(map);
+    record.failure = writeFailure(device, map, record.text);
+    recordWrite(fileNameOf(device), record);
+    return record.failure.isEmpty();
 }
 
-// Why Qt could not open the file for saving (before any byte of it was
-// written), found by taking its steps again.
-QString whyNotWritable(const QString &path)
+QString lockFileFailure(const QString &path)
+{
+    QLockFile lock(path + ".lock");
+    if (lock.tryLock(0))
+        return {};
+    // Another program's lock: Qt waits for it rather than fail.
+    if (lock.error() == QLockFile::LockFailedError)
+        return {};
+    // QLockFile keeps the system's reason to itself: a file made in its
+    // place, as it makes it, meets the same.
+    QString reason;
+    QFile probe(path + ".lock");
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        reason = probe.errorString();
+    } else {
+        const QByteArray line = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (probe.write(line) != line.size() || !probe.flush())
+            reason = probe.errorString();
+        // QFile::remove keeps a file whose last bytes it cannot flush.
+        probe.close();
+        QFile::remove(probe.fileName());
+    }
+    // A window shows the reasons: they are translated.
+    if (reason.isEmpty())
+        return QCoreApplication::translate("vx::ProgramSettings", "its lock file cannot be made");
+    return QCoreApplication::translate("vx::ProgramSettings", "its lock file cannot be made: %1").arg(reason);
+}
+
+// The step at which Qt stops before it hands the settings to the write
+// function, found by taking its steps again in its order: the file opened
+// for writing (or a new one made beside it), its lock file, the save file.
+// Empty when each of them works now.
+QString blockedSaveStep(const QString &path)
 {
     QFile existing(path);
-    if (existing.exists() && !existing.open(QIODevice::ReadWrite))
-        return existing.errorString();
-    existing.close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadWrite))
+            return existing.errorString();
+        existing.close();
+    } else {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile fresh(path);
+        if (!fresh.open(QIODevice::WriteOnly))
+            return fresh.errorString();
+        fresh.cancelWriting();
+    }
+    if (const QString lock = lockFileFailure(path); !lock.isEmpty())
+        return lock;
     QSaveFile probe(path);
     if (!probe.open(QIODevice::WriteOnly))
         return probe.errorString();
     probe.cancelWriting();
-    QLockFile lock(path + ".lock");
-    if (!lock.tryLock(0))
-        return QStringLiteral("its lock file cannot be made");
-    return QStringLiteral("it cannot be replaced");
+    return {};
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString whyNotReadable(const QString &path)
@@ -188,12 +246,25 @@ ProgramSettings::~ProgramSettings() { saveFailure(); }
 QString ProgramSettings::saveFailure()
 {
     const QString path = fileName();
-    setWriteFailure(path, QString());
+    forgetWrite(path);
     sync();
-    QString reason = writeFailureOf(path);
-    // Qt writes no file it could not read; that was said at the start.
-    if (reason.isEmpty() && status() == QSettings::AccessError)
-        reason = m_statusAtStart == QSettings::AccessError ? whyNotReadable(path) : whyNotWritable(path);
+    // Qt keeps the first failure it met, also one of an earlier save of
+    // keys it still holds for the file (made when this object was made):
+    // what happened to this save is read from the write function's record
+    // and the file itself.
+    QString reason;
+    WriteRecord written;
+    if (lastWriteOf(path, &written)) {
+        reason = written.failure;
+        if (reason.isEmpty() && status() != QSettings::NoError && contentOf(path) != written.text)
+            reason = QCoreApplication::translate("vx::ProgramSettings", "it cannot be replaced");
+    } else if (status() == QSettings::AccessError) {
+        // Qt writes no file it cannot read, and stops at the first of its
+        // steps towards the save that fails.
+        reason = whyNotReadable(path);
+        if (reason.isEmpty())
+            reason = blockedSaveStep(path);
+    }
     if (!reason.isEmpty() && firstTimeSaid(path))
         qWarning().noquote() << "Settings file" << path << "cannot be saved -" << reason
                              << (QFileInfo::exists(path) ? "- nothing will be stored; the file as it was is kept"

@@ -30,8 +30,8 @@ public:
     ~ProgramSettings() override;
 
     // Stores what is pending; empty when the file holds it now, else the
-    // reason it was not stored (the file as it was is kept). For windows
-    // that started the save and show the failure.
+    // reason it was not stored (the file as it was is kept), in the user's
+    // language. For windows that started the save and show the failure.
     QString saveFailure();
 
     static QSettings::Format format();

@@ -1,6 +1,7 @@
 #include "settings/SettingsReader.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
 #include <QLine>
@@ -402,10 +403,10 @@ namespace vx {
 QString settingsFileRefusal(qint64 bytes, qint64 keyChars)
 {
     if (bytes > kMaxSettingsFileBytes)
-        return QStringLiteral("it is too large for a settings file");
+        return QCoreApplication::translate("vx::ProgramSettings", "it is too large for a settings file");
     // A small file may hold a few long keys.
     if (keyChars > 8 * bytes + 64 * 1024)
-        return QStringLiteral("its keys are too long for its size");
+        return QCoreApplication::translate("vx::ProgramSettings", "its keys are too long for its size");
     return {};
 }
 

@@ -5,6 +5,8 @@
 // its layout, in every module window's store and in the form layout of a
 // module window; and no single changed field of a real state ends the
 // program.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,9 +22,39 @@
 
 namespace {
 // Offsets in a geometry: magic (4), versions (2 + 2), frame (16), then the
-// normal geometry (16) and the screen's number.
+// normal geometry (16) and the screen's number, the two state bytes, the
+// screen's width (4) and the window's own rectangle (16). A rectangle is
+// left, top, right, bottom.
 constexpr int kGeometryFrameOffset = 8;
+constexpr int kGeometryNormalOffset = 24;
 constexpr int kGeometryScreenOffset = 40;
+constexpr int kGeometryOwnOffset = 50;
+
+// Qt writes a state's tool bars last, those of the bottom area at the end:
+// the last two words are the packed place of the bottom bar when it floats.
+QByteArray withLastBarWords(const QByteArray &state, quint32 first, quint32 second)
+{
+    return vxtest::withField(vxtest::withField(state, state.size() - 8, first), state.size() - 4, second);
+}
+
+// A state of LayoutWindow with its bottom bar floating at `bar` or its
+// right dock floating at `dock`, as the user leaves them.
+QByteArray floatingState(const QRect &bar, const QRect &dock = QRect())
+{
+    vxtest::LayoutWindow window(dock.isValid());
+    window.show();
+    if (bar.isValid()) {
+        auto *floating = window.findChild<QToolBar *>("barBottom");
+        // What Qt does when the user drags a bar out of its area.
+        floating->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        floating->setGeometry(bar);
+        floating->show();
+    }
+    if (dock.isValid())
+        window.findChild<QDockWidget *>("dockRight")->setGeometry(dock);
+    QCoreApplication::processEvents();
+    return window.saveState(0);
+}
 
 // A module window as the modules make theirs, filled like LayoutWindow.
 class FormWindow : public ViewModuleWindow {
@@ -158,6 +190,106 @@ private slots:
         QVERIFY(!settings.contains("stored"));
         // Nothing stored is no damage: restored silently as nothing.
         QVERIFY(!vx::restoreStoredState(&window, settings, "stored", 0));
+    }
+
+    // A geometry or state whose windows are far larger than the screen
+    // has the shape Qt writes but would open at that size (Qt 5.15 does not
+    // fit it), and a bar's floating word with a bit changed opens the bar
+    // as a window at the screen's corner: each is dropped with its warning
+    // and the window opens as built. In a module window's store as in any
+    // other; the screen here is 800 x 600 px.
+    void windowsBeyondTheScreensAreDropped_data()
+    {
+        QTest::addColumn<QString>("application"); // a module window's store, or none
+        QTest::addColumn<bool>("isState");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QRect>("barWindow"); // where the bottom bar floats when kept
+
+        vxtest::LayoutWindow window;
+        window.resize(700, 500);
+        const QByteArray geometry = window.saveGeometry();
+        const QByteArray state = window.saveState(0);
+        const auto normalEdge = [&geometry](int edge, quint32 value) {
+            return vxtest::withField(geometry, kGeometryNormalOffset + 4 * edge, value);
+        };
+        QTest::newRow("normal rectangle's bottom at 65535") << "" << false << normalEdge(3, 65535) << false << QRect();
+        QTest::newRow("normal rectangle's bottom at 30000") << "" << false << normalEdge(3, 30000) << false << QRect();
+        QTest::newRow("frame 30001 px wide")
+            << "" << false << vxtest::withField(geometry, kGeometryFrameOffset + 8, 30000) << false << QRect();
+        QTest::newRow("own rectangle 30001 px tall")
+            << "" << false << vxtest::withField(geometry, kGeometryOwnOffset + 12, 30000) << false << QRect();
+        QTest::newRow("a geometry that fits") << "" << false << geometry << true << QRect();
+        QTest::newRow("camera calibration window 30001 px wide")
+            << "Velorix-CameraCalibration" << false << normalEdge(2, 30000) << false << QRect();
+        QTest::newRow("marker stitching window 65536 px tall")
+            << "Velorix-AMIS" << false << normalEdge(3, 65535) << false << QRect();
+        QTest::newRow("vectorizer window that fits") << "Velorix-ImageVectorizer" << false << geometry << true << QRect();
+
+        // One bit of a docked bar's floating word: the bar opened as a
+        // window of no size at the screen's corner.
+        QTest::newRow("docked bar's floating bit set") << "" << true << withLastBarWords(state, 1, 0) << false << QRect();
+        QTest::newRow("docked bar's place word changed")
+            << "" << true << withLastBarWords(state, 0, 0x001e802c) << false << QRect();
+        const QByteArray floatingBar = floatingState(QRect(123, 45, 67, 30));
+        QTest::newRow("a floating bar on the screen") << "" << true << floatingBar << true << QRect(123, 45, 67, 30);
+        QTest::newRow("a floating bar of no height")
+            << "" << true << vxtest::withField(floatingBar, floatingBar.size() - 4, 0x0000802c) << false << QRect();
+        QTest::newRow("a floating bar off every screen")
+            << "Velorix-ImageStitching" << true << floatingState(QRect(-20000, 20000, 67, 30)) << false << QRect();
+        QTest::newRow("a floating dock 30000 px wide")
+            << "" << true << floatingState(QRect(), QRect(10, 10, 30000, 200)) << false << QRect();
+        QTest::newRow("a floating dock that fits")
+            << "Velorix-ImagePreviewer" << true << floatingState(QRect(), QRect(10, 10, 300, 200)) << true << QRect();
+    }
+    void windowsBeyondTheScreensAreDropped()
+    {
+        QFETCH(QString, application);
+        QFETCH(bool, isState);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, kept);
+        QFETCH(QRect, barWindow);
+        const QString key = isState ? "lastViewLayoutWindowState" : "lastViewLayoutGeometry";
+        const QByteArray name = application.toLatin1();
+        if (!application.isEmpty()) {
+            vxtest::LayoutWindow closed;
+            vx::saveModuleWindowLayout(&closed, name.constData());
+            QSettings(vx::kOrganisation, application).setValue(key, value);
+        }
+        QSettings file(m_store, QSettings::IniFormat);
+        file.setValue(key, value);
+
+        vxtest::LayoutWindow window;
+        const QStringList built = dockAreas(window);
+        if (!kept)
+            QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
+        if (!application.isEmpty())
+            vx::restoreModuleWindowLayout(&window, name.constData());
+        else if (isState)
+            QCOMPARE(vx::restoreStoredState(&window, file, key, 0), kept);
+        else
+            QCOMPARE(vx::restoreStoredGeometry(&window, file, key), kept);
+        window.show();
+        QCoreApplication::processEvents();
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        for (QWidget *shown : QApplication::topLevelWidgets())
+            if (shown->isVisible())
+                QVERIFY2(shown->width() <= screen.width() && shown->height() <= screen.height(),
+                         qPrintable(QString("%1 is %2 x %3 px").arg(shown->objectName()).arg(shown->width()).arg(shown->height())));
+        auto *bar = window.findChild<QToolBar *>("barBottom");
+        if (!kept) {
+            QCOMPARE(dockAreas(window), built);
+            QVERIFY(!bar->isWindow());
+            QVERIFY(!(application.isEmpty() ? QSettings(m_store, QSettings::IniFormat)
+                                            : QSettings(vx::kOrganisation, application))
+                         .contains(key));
+        } else {
+            QCOMPARE(bar->isWindow(), barWindow.isValid());
+            // Where the user left it; its size follows its buttons.
+            if (barWindow.isValid())
+                QCOMPARE(bar->geometry().topLeft(), barWindow.topLeft());
+        }
     }
 
     // Each module window's store: a layout of this version with its state

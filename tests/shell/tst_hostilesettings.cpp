@@ -99,6 +99,10 @@ void TestHostileSettings::storedLayoutCannotEndTheStart_data()
         << vxtest::withDockAreaBeyondTheAreas(window.saveState(0));
     QTest::newRow("main window's geometry")
         << "lastViewLayoutGeometry" << vxtest::withField(window.saveGeometry(), 16, 0x7fffffff);
+    // Sound in shape, but its normal rectangle 65,536 px tall: the window
+    // came up 32,767 px tall, black, and was saved so again at every exit.
+    QTest::newRow("main window's geometry far beyond the screen")
+        << "lastViewLayoutGeometry" << vxtest::withField(window.saveGeometry(), 36, 65535);
 }
 
 void TestHostileSettings::storedLayoutCannotEndTheStart()

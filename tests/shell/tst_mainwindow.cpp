@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -122,6 +124,7 @@ private slots:
     void usersToolBarRowsStay_data();
     void usersToolBarRowsStay();
     void exitConfirmation();
+    void exitOnFullDiskKeepsSettings_data();
     void exitOnFullDiskKeepsSettings();
     void closedWindowGoesBeforeThePipeline();
     void storedLayerChoiceWins();
@@ -585,13 +588,18 @@ void TestMainWindow::damagedStoredLayoutIsDropped_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("byRestoreAction");
     QTest::addColumn<bool>("mainBarHidden"); // hidden in the last session's layout
+    QTest::addColumn<int>("offset");         // of the changed field; none: a dock area beyond the four
+    QTest::addColumn<quint32>("value");
 
-    QTest::newRow("last layout's state at start")
-        << "lastViewLayoutWindowState" << false << false;
+    QTest::newRow("last layout's state at start") << "lastViewLayoutWindowState" << false << false << -1 << 0u;
     // The state beside it is sound and restored.
-    QTest::newRow("last layout's geometry at start") << "lastViewLayoutGeometry" << false << true;
+    QTest::newRow("last layout's geometry at start")
+        << "lastViewLayoutGeometry" << false << true << 16 << 0x7fffffffu;
+    // The normal rectangle's bottom: a window 32,767 px tall, black.
+    QTest::newRow("last layout's geometry far beyond the screen")
+        << "lastViewLayoutGeometry" << false << true << 36 << 65535u;
     QTest::newRow("built layout's state by Restore View Layout")
-        << "restoreViewLayoutWindowState" << true << true;
+        << "restoreViewLayoutWindowState" << true << true << -1 << 0u;
 }
 
 void TestMainWindow::damagedStoredLayoutIsDropped()
@@ -599,12 +607,13 @@ void TestMainWindow::damagedStoredLayoutIsDropped()
     QFETCH(QString, key);
     QFETCH(bool, byRestoreAction);
     QFETCH(bool, mainBarHidden);
-    // A geometry's frame reaching beyond any screen.
-    const auto damage = [&key] {
-        const QByteArray value = store().value(key).toByteArray();
-        QVERIFY(!value.isEmpty());
-        store().setValue(key, key.endsWith("Geometry") ? vxtest::withField(value, 16, 0x7fffffff)
-                                                       : vxtest::withDockAreaBeyondTheAreas(value));
+    QFETCH(int, offset);
+    QFETCH(quint32, value);
+    const auto damage = [&] {
+        const QByteArray stored = store().value(key).toByteArray();
+        QVERIFY(!stored.isEmpty());
+        store().setValue(key, offset < 0 ? vxtest::withDockAreaBeyondTheAreas(stored)
+                                         : vxtest::withField(stored, offset, value));
     };
     {
         Session session(*m_dialogs);
@@ -628,6 +637,9 @@ void TestMainWindow::damagedStoredLayoutIsDropped()
     QCOMPARE(window->findChildren<QDockWidget *>().size(), 11);
     QCOMPARE(window->dockWidgetArea(window->findChildren<QDockWidget *>().first()), Qt::LeftDockWidgetArea);
     QVERIFY(!store().contains(key));
+    // Opened as built: no taller than the window's own least height.
+    QVERIFY2(window->normalGeometry().height() <= window->minimumHeight() + 200,
+             qPrintable(QString::number(window->normalGeometry().height())));
 }
 
 // A row of tool bars the user broke stays broken while the bars fit, after
@@ -1279,39 +1291,92 @@ void TestMainWindow::acceptedUpdateEndsBeforeSplash()
     QTRY_VERIFY(QFileInfo::exists(dir.filePath("updater-started")));
 }
 
-// The layout saved on exit did not reach a full disk: the settings file as
-// it was stays whole, and the user is told before the window goes.
+// The layout saved on exit cannot reach the disk: the settings file as it
+// was stays whole, and the user is told why before the window goes. Where
+// Qt cannot even make its lock file (no free page, a folder that takes no
+// new file, a read-only mount) the save at start fails before anything is
+// written; Qt keeps those keys, the save at Exit meets the same failure
+// first, and the window once closed without a word.
+void TestMainWindow::exitOnFullDiskKeepsSettings_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("reason");
+    // A file-size limit fails writes as a full disk does (writefaults).
+    const QString noSpace = writefaults::reason("no space");
+    QTest::newRow("room for the lock file only") << "room for the lock" << "en" << noSpace;
+    QTest::newRow("no room for the lock file")
+        << "no room" << "en" << "its lock file cannot be made: " + noSpace;
+    QTest::newRow("no room for the lock file, German")
+        << "no room" << "de" << "die Sperrdatei kann nicht angelegt werden: " + noSpace;
+    QTest::newRow("settings folder takes no new file")
+        << "unwritable folder" << "en" << "its lock file cannot be made: Permission denied";
+    QTest::newRow("read-only mount") << "read-only mount" << "en" << "Read-only file system";
+}
+
 void TestMainWindow::exitOnFullDiskKeepsSettings()
 {
-    Session session(*m_dialogs);
+    QFETCH(QString, fault);
+    QFETCH(QString, language);
+    QFETCH(QString, reason);
     const QString file = store().fileName();
     {
         QSettings earlier(vx::kOrganisation, vx::kApplication);
         earlier.setValue("cloudUrl", "https://backend.example/parse");
         earlier.setValue("lastViewLayoutGeometry", QByteArray(600, '\x11'));
     }
-    QFile before(file);
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    const QByteArray content = before.readAll();
-    before.close();
+    const QString folder = QFileInfo(file).absolutePath();
+
+    // The fault holds from the start but for the first row; it is lifted
+    // before the session ends, which saves again.
+    std::optional<Session> session;
+    std::unique_ptr<writefaults::FileSizeLimit> limit;
+    std::unique_ptr<writefaults::UnwritableFolder> unwritable;
+    std::unique_ptr<writefaults::ReadOnlyMount> readOnly;
+    QString cannot;
+    if (fault == "no room") {
+        limit = std::make_unique<writefaults::FileSizeLimit>(0);
+        if (!limit->isActive())
+            cannot = "no file-size limit";
+    } else if (fault == "unwritable folder") {
+        unwritable = std::make_unique<writefaults::UnwritableFolder>(folder);
+        if (!unwritable->isActive())
+            cannot = "the settings folder still takes new files";
+    } else if (fault == "read-only mount") {
+        readOnly = std::make_unique<writefaults::ReadOnlyMount>(folder);
+        cannot = readOnly->problem();
+    }
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable("this machine cannot make the fault: " + cannot));
+    vxtest::WindowLanguage texts(language);
+    session.emplace(*m_dialogs);
+    const QByteArray content = writefaults::readAll(file);
     QVERIFY(content.size() > 600);
 
     m_dialogs->buttons << QMessageBox::Yes << QMessageBox::Ok;
-    bool limited = false;
     {
         // Room for Qt's lock file, not for the settings.
-        writefaults::FileSizeLimit limit(256);
-        limited = limit.isActive();
-        session.window()->findChild<QAction *>("actionExit")->trigger();
+        std::unique_ptr<writefaults::FileSizeLimit> atExit;
+        if (fault == "room for the lock")
+            atExit = std::make_unique<writefaults::FileSizeLimit>(256);
+        session->window()->findChild<QAction *>("actionExit")->trigger();
+        QVERIFY(!atExit || atExit->isActive());
     }
-    QVERIFY(limited);
+    QCOMPARE(writefaults::readAll(file), content);
+    QVERIFY(!m_dialogs->calls.isEmpty());
     QCOMPARE(m_dialogs->calls.last().kind, QString("warning"));
-    QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Exit"));
-    QCOMPARE(m_dialogs->calls.last().text, QString("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
-                                               .arg(file, writefaults::reason("no space")));
-    QFile after(file);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), content);
+    if (language == "de") {
+        QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Beenden"));
+        QCOMPARE(m_dialogs->calls.last().text,
+                 QString("Die Einstellungen konnten nicht in \"%1\" gespeichert werden: %2\n"
+                         "Die bisherigen Einstellungen bleiben erhalten.")
+                     .arg(file, reason));
+    } else {
+        QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Exit"));
+        QCOMPARE(m_dialogs->calls.last().text,
+                 QString("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
+                     .arg(file, reason));
+    }
 }
 
 VX_REGISTER_TEST(TestMainWindow)

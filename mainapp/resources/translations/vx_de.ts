@@ -5251,6 +5251,33 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     </message>
 </context>
 <context>
+    <name>vx::ProgramSettings</name>
+    <message>
+        <source>it was not read, so it is not replaced</source>
+        <translation>sie wurde nicht gelesen und wird daher nicht ersetzt</translation>
+    </message>
+    <message>
+        <source>its lock file cannot be made</source>
+        <translation>die Sperrdatei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>its lock file cannot be made: %1</source>
+        <translation>die Sperrdatei kann nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>it cannot be replaced</source>
+        <translation>sie kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <source>it is too large for a settings file</source>
+        <translation>sie ist zu groß für eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>its keys are too long for its size</source>
+        <translation>ihre Schlüssel sind für ihre Größe zu lang</translation>
+    </message>
+</context>
+<context>
     <name>vx::SaveTarget</name>
     <message>
         <source>&quot;%1&quot; exists and is not a regular file; it is not overwritten.</source>

@@ -5198,6 +5198,33 @@ Would you like to send the verification link again?</source>
     </message>
 </context>
 <context>
+    <name>vx::ProgramSettings</name>
+    <message>
+        <source>it was not read, so it is not replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its lock file cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its lock file cannot be made: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is too large for a settings file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its keys are too long for its size</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vx::SaveTarget</name>
     <message>
         <source>&quot;%1&quot; exists and is not a regular file; it is not overwritten.</source>
