@@ -26,6 +26,12 @@ VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPoi
     setPos(position);
 }
 
+VxGraphicsItemOrigin::~VxGraphicsItemOrigin()
+{
+    // Deleted while dragged: Qt sends no release and no ungrab to a dying item.
+    endDrag();
+}
+
 QRectF VxGraphicsItemOrigin::boundingRect() const { return QRectF(-m_size / 2, -m_size / 2, m_size, m_size); }
 
 void VxGraphicsItemOrigin::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -42,19 +48,39 @@ void VxGraphicsItemOrigin::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
     QGraphicsItem::hoverEnterEvent(event);
 }
 
-QVariant VxGraphicsItemOrigin::itemChange(GraphicsItemChange change, const QVariant &value)
+void VxGraphicsItemOrigin::endDrag()
 {
-    if (change == ItemPositionChange && scene())
-        m_moved = true;
-    return QGraphicsItem::itemChange(change, value);
+    if (m_drag.end() && m_drawing)
+        m_drawing->createMemento();
+}
+
+void VxGraphicsItemOrigin::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // A grab that outlived its release still ends its drag first.
+    if (event->button() == Qt::LeftButton)
+        endDrag();
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void VxGraphicsItemOrigin::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF before = pos();
+    QGraphicsItem::mouseMoveEvent(event);
+    if (pos() != before)
+        m_drag.moved();
 }
 
 void VxGraphicsItemOrigin::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_moved) {
-        m_moved = false;
-        if (m_drawing)
-            m_drawing->createMemento();
-    }
+    if (event->button() == Qt::LeftButton)
+        endDrag();
     QGraphicsItem::mouseReleaseEvent(event);
+}
+
+bool VxGraphicsItemOrigin::sceneEvent(QEvent *event)
+{
+    // After a release nothing is left; otherwise the grab was lost.
+    if (event->type() == QEvent::UngrabMouse)
+        endDrag();
+    return QGraphicsItem::sceneEvent(event);
 }

@@ -71,7 +71,12 @@ void VxGraphicsItemPoint::paint(QPainter *painter, const QStyleOptionGraphicsIte
         paintSelectionFrame(painter, option, boundingRect());
 }
 
-VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
+VxGraphicsItemPoint::~VxGraphicsItemPoint()
+{
+    // Deleted while dragged (a redraw, a cleared scene): Qt sends no
+    // release and no ungrab to a dying item.
+    endDrag();
+}
 
 QRectF VxGraphicsItemPoint::boundingRect() const
 {
@@ -113,8 +118,8 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
     if (change == ItemSelectedHasChanged) {
         // Normally already the normal pen (no change, no re-index); only a
         // point left highlighted by hovering while selected gets it back.
+        // A drag going on keeps its moves: they are still to be recorded.
         setHighlighted(false);
-        m_moved = false;
     } else if (change == ItemPositionChange && scene()) {
         const QPointF position = value.toPointF();
         if (m_point) {
@@ -124,20 +129,48 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
             VxPointFollower::pointMoved(m_point);
         }
         m_position->onNext(position);
-        m_moved = true;
     }
     return QGraphicsEllipseItem::itemChange(change, value);
+}
+
+void VxGraphicsItemPoint::endDrag()
+{
+    // One undo snapshot per drag. The owner may move the item once more
+    // (onto an arc) before it takes the snapshot: that is no new drag.
+    if (m_drag.end() && m_point)
+        m_point->notifyOwner();
+}
+
+void VxGraphicsItemPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // A grab that outlived its release (the button let go over a menu)
+    // still ends its drag before a new one starts.
+    if (event->button() == Qt::LeftButton)
+        endDrag();
+    QGraphicsEllipseItem::mousePressEvent(event);
+}
+
+void VxGraphicsItemPoint::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    // Qt moves the grabbed item together with the other selected ones.
+    const QPointF before = pos();
+    QGraphicsEllipseItem::mouseMoveEvent(event);
+    if (pos() != before)
+        m_drag.moved();
 }
 
 void VxGraphicsItemPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     applyRightButtonSelection(this, event);
-    if (event->button() == Qt::LeftButton && m_moved) {
-        // One undo snapshot per drag. The owner may move the item once more
-        // (onto an arc) before it takes the snapshot: that is no new drag.
-        if (m_point)
-            m_point->notifyOwner();
-        m_moved = false;
-    }
+    if (event->button() == Qt::LeftButton)
+        endDrag();
     QGraphicsEllipseItem::mouseReleaseEvent(event);
+}
+
+bool VxGraphicsItemPoint::sceneEvent(QEvent *event)
+{
+    // After a release nothing is left; otherwise the grab was lost.
+    if (event->type() == QEvent::UngrabMouse)
+        endDrag();
+    return QGraphicsEllipseItem::sceneEvent(event);
 }

@@ -7,6 +7,7 @@
 
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxItemDrag.h"
 #include "shell/ControllerOptions.h"
 
 OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scaleFactor)
@@ -32,6 +33,9 @@ OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scal
 
 OpVecToVecDrawing::~OpVecToVecDrawing()
 {
+    // An item still dragged when its scene goes later must not call back.
+    if (VxItemDrag *drag = dragInProgress())
+        drag->recorded();
     if (persistsSettings())
         saveSettings();
     for (const rx::Subscription &subscription : m_subscriptions)
@@ -49,6 +53,12 @@ void OpVecToVecDrawing::setActive(bool active)
 {
     if (active == isActive())
         return;
+    if (!active) {
+        // The redraw that follows deletes every item: a drag cut short keeps
+        // its undo step, and a shape tool's preview and unfinished shape go.
+        recordDragInProgress();
+        resetDrawShapePreviews();
+    }
     Operator::setActive(active);
     // Nobody rebuilds the record while the editor is off, and the next
     // redraw deletes the items it points to.
@@ -90,6 +100,8 @@ void OpVecToVecDrawing::setInput(const VxGraphicsElementSet &elements)
 
 void OpVecToVecDrawing::processInput()
 {
+    // The new working set replaces what a drag going on has moved.
+    recordDragInProgress();
     if (m_clearExistingGraphicsElements->getValue())
         retireCurrentElements();
     for (VxGraphicsElement *e : qAsConst(inputElements)) {

@@ -17,6 +17,7 @@
 #include <QLineF>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
@@ -157,6 +158,7 @@ void OpVecToVecDrawing::drawShapeMousePressed(QPointF position)
     if (!scene || !toolsEnabled())
         return;
     drawShapePressPosition = position;
+    drawShapePressed = true;
     switch (getDrawShapeType()) {
     case 0: {
         dropPreview(scene, rectanglePreviewItem);
@@ -250,8 +252,10 @@ void OpVecToVecDrawing::drawShapeMouseReleased(QPointF position)
 
         // Not normalised: its top-left is the press, its bottom-right the release.
         const QRectF rect(drawShapePressPosition, position);
-        const bool bigEnough =
-            std::abs(rect.width()) >= st::kMinimumDrag && std::abs(rect.height()) >= st::kMinimumDrag;
+        // A drag whose press the tools did not see (reset since) makes nothing.
+        const bool bigEnough = std::exchange(drawShapePressed, false) &&
+                               std::abs(rect.width()) >= st::kMinimumDrag &&
+                               std::abs(rect.height()) >= st::kMinimumDrag;
         const int type = getDrawShapeType();
         if (bigEnough && type == 0)
             addRectanglePolygon(rect);
@@ -300,6 +304,7 @@ void OpVecToVecDrawing::resetDrawShapePreviews()
     dropPreview(scene, polygonPreviewItem);
     polygonPreviewPath = QPainterPath();
     drawShapePressPosition = QPointF(0, 0);
+    drawShapePressed = false;
     drawShapeReleasePosition = QPointF(0, 0);
     arcCenterPosition = QPointF(0, 0);
     arcStartPosition = QPointF(0, 0);

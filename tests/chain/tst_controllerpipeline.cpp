@@ -4,11 +4,15 @@
 // "Set Scale Factor" action follows image and drawing.
 #include <QAction>
 #include <QGraphicsItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QSlider>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "ChainFixture.h"
+#include "DrawingStateChecks.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/ModelScaleFactor.h"
@@ -697,6 +701,85 @@ private slots:
         QDir().mkpath(m_dir.filePath("out"));
         exporter->exportDxf(path);
         QVERIFY(QFileInfo::exists(path));
+    }
+
+    void dragThroughALayerKey_data()
+    {
+        QTest::addColumn<bool>("vectorLayer"); // else a raster layer
+        QTest::addColumn<int>("layer");
+        QTest::newRow("Shift+3: the export layer") << true << 3;
+        QTest::newRow("Shift+1: the contour layer") << true << 1;
+        QTest::newRow("Ctrl+2: another picture layer") << false << 2;
+    }
+
+    // Drag corner A and let go; drag corner B and, with the button held,
+    // press a layer key (the scene is drawn anew without B's item), let go
+    // and come back with Shift+2. Undo takes back B's drag, then A's; redo
+    // brings back A's, then B's.
+    void dragThroughALayerKey()
+    {
+        QFETCH(bool, vectorLayer);
+        QFETCH(int, layer);
+        Chain chain;
+        OpVecToVecDrawing *drawing = chain.model->getOpVecToVecDrawing();
+        drawing->setActive(true);
+        chain.model->setImageInViewIndex(1);
+        chain.model->setVectorInViewIndex(2);
+        load(chain, chaintest::picture({cv::Rect(2, 2, 30, 20)}));
+        QGraphicsScene *scene = chain.scene();
+        QGraphicsView view(scene);
+        QWidget *viewport = view.viewport();
+        const auto send = [&](QEvent::Type type, QPointF pos) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setWidget(viewport);
+            event.setScenePos(pos);
+            event.setScreenPos(pos.toPoint());
+            event.setLastScenePos(pos);
+            event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            QCoreApplication::sendEvent(scene, &event);
+        };
+        QList<QPointF> corners;
+        for (QGraphicsItem *item : scene->items())
+            if (item->type() == VxGraphicsItemPoint::Type)
+                corners << item->pos();
+        QCOMPARE(corners.size(), 4);
+        std::sort(corners.begin(), corners.end(),
+                  [](QPointF a, QPointF b) { return a.x() + a.y() < b.x() + b.y(); });
+        const QPointF a = corners.first();
+        const QPointF b = corners.last();
+        const QStringList before = vxstate::describe(drawing->getDisplayElements());
+
+        send(QEvent::GraphicsSceneMousePress, a);
+        send(QEvent::GraphicsSceneMouseMove, a - QPointF(1, 1));
+        send(QEvent::GraphicsSceneMouseRelease, a - QPointF(1, 1));
+        const QStringList afterA = vxstate::describe(drawing->getDisplayElements());
+        QVERIFY(afterA != before);
+
+        send(QEvent::GraphicsSceneMousePress, b);
+        send(QEvent::GraphicsSceneMouseMove, b + QPointF(3, 2));
+        const QStringList afterB = vxstate::describe(drawing->getDisplayElements());
+        QVERIFY(afterB != afterA);
+        if (vectorLayer)
+            chain.model->setVectorInViewIndex(layer);
+        else
+            chain.model->setImageInViewIndex(layer);
+        QVERIFY(!scene->mouseGrabberItem());
+        send(QEvent::GraphicsSceneMouseMove, b + QPointF(5, 2));
+        send(QEvent::GraphicsSceneMouseRelease, b + QPointF(5, 2));
+        chain.model->setImageInViewIndex(1);
+        chain.model->setVectorInViewIndex(2);
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);
+
+        drawing->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterA);
+        drawing->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), before);
+        drawing->getRedoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterA);
+        drawing->getRedoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);
+        QVERIFY(!drawing->getRedoAction()->isEnabled());
     }
 
     // The controller ends its subscriptions: the operators outlive it.
