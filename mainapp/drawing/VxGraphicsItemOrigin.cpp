@@ -18,7 +18,11 @@ static void initResources()
     Q_UNUSED(done)
 }
 
-VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPointF position) : m_drawing(drawing)
+VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPointF position)
+    : m_drawing(drawing), m_drag([this] {
+          if (m_drawing)
+              m_drawing->createMemento();
+      })
 {
     initResources();
     setAcceptHoverEvents(true);
@@ -28,8 +32,8 @@ VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPoi
 
 VxGraphicsItemOrigin::~VxGraphicsItemOrigin()
 {
-    // Deleted while dragged: Qt sends no release and no ungrab to a dying item.
-    endDrag();
+    // Deleted while dragged (a redraw, a cleared scene).
+    m_drag.end();
 }
 
 QRectF VxGraphicsItemOrigin::boundingRect() const { return QRectF(-m_size / 2, -m_size / 2, m_size, m_size); }
@@ -48,17 +52,9 @@ void VxGraphicsItemOrigin::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
     QGraphicsItem::hoverEnterEvent(event);
 }
 
-void VxGraphicsItemOrigin::endDrag()
-{
-    if (m_drag.end() && m_drawing)
-        m_drawing->createMemento();
-}
-
 void VxGraphicsItemOrigin::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // A grab that outlived its release still ends its drag first.
-    if (event->button() == Qt::LeftButton)
-        endDrag();
+    m_drag.pressed(event);
     QGraphicsItem::mousePressEvent(event);
 }
 
@@ -66,21 +62,17 @@ void VxGraphicsItemOrigin::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPointF before = pos();
     QGraphicsItem::mouseMoveEvent(event);
-    if (pos() != before)
-        m_drag.moved();
+    m_drag.mouseMoved(before, pos());
 }
 
 void VxGraphicsItemOrigin::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        endDrag();
+    m_drag.released(event);
     QGraphicsItem::mouseReleaseEvent(event);
 }
 
 bool VxGraphicsItemOrigin::sceneEvent(QEvent *event)
 {
-    // After a release nothing is left; otherwise the grab was lost.
-    if (event->type() == QEvent::UngrabMouse)
-        endDrag();
+    m_drag.sceneEvent(event);
     return QGraphicsItem::sceneEvent(event);
 }

@@ -33,9 +33,6 @@ protected:
     bool sceneEvent(QEvent *event) override;
 
 private:
-    // Asks the editor for the snapshot of a drag that moved the marker.
-    void endDrag();
-
     VxGraphicsElementOwner *m_drawing;
     double m_size = 30;
     VxItemDrag m_drag;

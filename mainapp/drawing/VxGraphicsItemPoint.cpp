@@ -13,7 +13,11 @@
 #include "shell/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
-    : m_point(point),
+    : m_drag([this] {
+          if (m_point)
+              m_point->notifyOwner();
+      }),
+      m_point(point),
       m_position(std::make_unique<rx::BehaviorSubject<QPointF>>(QPointF(0, 0)))
 {
     if (m_point)
@@ -73,9 +77,8 @@ void VxGraphicsItemPoint::paint(QPainter *painter, const QStyleOptionGraphicsIte
 
 VxGraphicsItemPoint::~VxGraphicsItemPoint()
 {
-    // Deleted while dragged (a redraw, a cleared scene): Qt sends no
-    // release and no ungrab to a dying item.
-    endDrag();
+    // Deleted while dragged (a redraw, a cleared scene).
+    m_drag.end();
 }
 
 QRectF VxGraphicsItemPoint::boundingRect() const
@@ -133,20 +136,9 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
     return QGraphicsEllipseItem::itemChange(change, value);
 }
 
-void VxGraphicsItemPoint::endDrag()
-{
-    // One undo snapshot per drag. The owner may move the item once more
-    // (onto an arc) before it takes the snapshot: that is no new drag.
-    if (m_drag.end() && m_point)
-        m_point->notifyOwner();
-}
-
 void VxGraphicsItemPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // A grab that outlived its release (the button let go over a menu)
-    // still ends its drag before a new one starts.
-    if (event->button() == Qt::LeftButton)
-        endDrag();
+    m_drag.pressed(event);
     QGraphicsEllipseItem::mousePressEvent(event);
 }
 
@@ -155,22 +147,19 @@ void VxGraphicsItemPoint::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     // Qt moves the grabbed item together with the other selected ones.
     const QPointF before = pos();
     QGraphicsEllipseItem::mouseMoveEvent(event);
-    if (pos() != before)
-        m_drag.moved();
+    m_drag.mouseMoved(before, pos());
 }
 
 void VxGraphicsItemPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     applyRightButtonSelection(this, event);
-    if (event->button() == Qt::LeftButton)
-        endDrag();
+    // One undo snapshot per drag, before Qt's release handling.
+    m_drag.released(event);
     QGraphicsEllipseItem::mouseReleaseEvent(event);
 }
 
 bool VxGraphicsItemPoint::sceneEvent(QEvent *event)
 {
-    // After a release nothing is left; otherwise the grab was lost.
-    if (event->type() == QEvent::UngrabMouse)
-        endDrag();
+    m_drag.sceneEvent(event);
     return QGraphicsEllipseItem::sceneEvent(event);
 }

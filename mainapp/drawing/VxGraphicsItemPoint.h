@@ -60,8 +60,6 @@ private:
     // The item's pen, highlighted or not; paints read the shared pens
     // instead of copying the item's at every paint.
     void setHighlighted(bool highlighted);
-    // Asks the point's owner for the snapshot of a drag that moved the point.
-    void endDrag();
 
     VxItemDrag m_drag;
     bool m_highlighted = false;

@@ -48,6 +48,30 @@ struct Tools : EditorHarness {
         return found;
     }
     QStringList drawing() const { return describe(display()); }
+    // A shape under way: an open polygon after two vertices, a rectangle or
+    // circle while dragged, an arc after its start.
+    void beginShape(const QString &tool)
+    {
+        if (tool == "polygon") {
+            editor->toggleDrawPolygons(true);
+            click(QPointF(10, 10));
+            click(QPointF(80, 10));
+            move(QPointF(90, 40));
+            return;
+        }
+        if (tool == "rectangle")
+            editor->toggleDrawRectangularPolygons(true);
+        else if (tool == "circle")
+            editor->toggleDrawCircles(true);
+        else
+            editor->toggleDrawArcs(true);
+        press(QPointF(100, 100));
+        dragTo(QPointF(140, 130));
+        if (tool == "arc") {
+            release(QPointF(140, 130));
+            move(QPointF(100, 60));
+        }
+    }
 };
 
 } // namespace
@@ -411,27 +435,12 @@ void TestShapeTools::previewKeptByRedrawInPlace()
     input.square(300, 300, 40);
     Tools t;
     t.editor->setInput(input.set);
+    t.beginShape(tool);
     if (tool == "polygon") {
-        t.editor->toggleDrawPolygons(true);
-        t.click(QPointF(10, 10));
-        t.click(QPointF(80, 10));
-        t.move(QPointF(90, 40));
         // The button that ends drawing: the new polygon is published and
         // drawn, then the dashed preview goes.
         t.editor->toggleDrawPolygons(false);
     } else {
-        if (tool == "rectangle")
-            t.editor->toggleDrawRectangularPolygons(true);
-        else if (tool == "circle")
-            t.editor->toggleDrawCircles(true);
-        else
-            t.editor->toggleDrawArcs(true);
-        t.press(QPointF(100, 100));
-        t.dragTo(QPointF(140, 130));
-        if (tool == "arc") {
-            t.release(QPointF(140, 130));
-            t.move(QPointF(100, 60));
-        }
         // Any publication meanwhile redraws in place.
         t.editor->showAllElementsWrapper();
         QCOMPARE(t.previews().size(), 1);
@@ -521,27 +530,7 @@ void TestShapeTools::previewsGoWithTheEditor()
     Tools t;
     t.editor->setInput(input.set);
     const QStringList start = t.drawing();
-    if (tool == "rectangle")
-        t.editor->toggleDrawRectangularPolygons(true);
-    else if (tool == "circle")
-        t.editor->toggleDrawCircles(true);
-    else if (tool == "arc")
-        t.editor->toggleDrawArcs(true);
-    else
-        t.editor->toggleDrawPolygons(true);
-    if (tool == "polygon") {
-        t.click(QPointF(10, 10));
-        t.click(QPointF(80, 10));
-        t.move(QPointF(90, 40));
-    } else {
-        t.press(QPointF(100, 100));
-        t.dragTo(QPointF(140, 130));
-        if (tool == "arc") {
-            t.release(QPointF(140, 130));
-            t.move(QPointF(100, 60));
-            t.press(QPointF(100, 60));
-        }
-    }
+    t.beginShape(tool);
     QCOMPARE(t.previews().size(), 1);
 
     t.editor->setActive(false);
