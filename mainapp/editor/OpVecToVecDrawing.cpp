@@ -3,10 +3,14 @@
 // The editor's life: construction, the input from contour detection, the
 // working set it processes and the output it publishes.
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsItemOrigin.h"
 #include "drawing/VxItemDrag.h"
 #include "shell/ControllerOptions.h"
 
@@ -58,6 +62,14 @@ void OpVecToVecDrawing::setActive(bool active)
         // its undo step, and a shape tool's preview and unfinished shape go.
         recordDragInProgress();
         resetDrawShapePreviews();
+        // Nobody redraws the pivot marker of a selection while the editor is off.
+        if (QGraphicsScene *scene = liveScene())
+            for (QGraphicsItem *item : scene->items())
+                if (item->type() == VxGraphicsItemOrigin::Type) {
+                    const QSignalBlocker blocker(scene);
+                    scene->removeItem(item);
+                    delete item;
+                }
     }
     Operator::setActive(active);
     // Nobody rebuilds the record while the editor is off, and the next

@@ -4,8 +4,6 @@
 // "Set Scale Factor" action follows image and drawing.
 #include <QAction>
 #include <QGraphicsItem>
-#include <QGraphicsSceneMouseEvent>
-#include <QGraphicsView>
 #include <QSlider>
 #include <QtTest>
 #include <algorithm>
@@ -13,6 +11,7 @@
 
 #include "ChainFixture.h"
 #include "DrawingStateChecks.h"
+#include "SceneDrag.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/ModelScaleFactor.h"
@@ -727,18 +726,8 @@ private slots:
         chain.model->setVectorInViewIndex(2);
         load(chain, chaintest::picture({cv::Rect(2, 2, 30, 20)}));
         QGraphicsScene *scene = chain.scene();
-        QGraphicsView view(scene);
-        QWidget *viewport = view.viewport();
-        const auto send = [&](QEvent::Type type, QPointF pos) {
-            QGraphicsSceneMouseEvent event(type);
-            event.setWidget(viewport);
-            event.setScenePos(pos);
-            event.setScreenPos(pos.toPoint());
-            event.setLastScenePos(pos);
-            event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-            QCoreApplication::sendEvent(scene, &event);
-        };
+        vxtest::ViewMouse mouse(*scene, QRectF(-20, -20, 80, 60));
+        QVERIFY(mouse.exposed());
         QList<QPointF> corners;
         for (QGraphicsItem *item : scene->items())
             if (item->type() == VxGraphicsItemPoint::Type)
@@ -750,14 +739,14 @@ private slots:
         const QPointF b = corners.last();
         const QStringList before = vxstate::describe(drawing->getDisplayElements());
 
-        send(QEvent::GraphicsSceneMousePress, a);
-        send(QEvent::GraphicsSceneMouseMove, a - QPointF(1, 1));
-        send(QEvent::GraphicsSceneMouseRelease, a - QPointF(1, 1));
+        mouse.press(a);
+        mouse.move(a - QPointF(1, 1));
+        mouse.release(a - QPointF(1, 1));
         const QStringList afterA = vxstate::describe(drawing->getDisplayElements());
         QVERIFY(afterA != before);
 
-        send(QEvent::GraphicsSceneMousePress, b);
-        send(QEvent::GraphicsSceneMouseMove, b + QPointF(3, 2));
+        mouse.press(b);
+        mouse.move(b + QPointF(3, 2));
         const QStringList afterB = vxstate::describe(drawing->getDisplayElements());
         QVERIFY(afterB != afterA);
         if (vectorLayer)
@@ -765,8 +754,8 @@ private slots:
         else
             chain.model->setImageInViewIndex(layer);
         QVERIFY(!scene->mouseGrabberItem());
-        send(QEvent::GraphicsSceneMouseMove, b + QPointF(5, 2));
-        send(QEvent::GraphicsSceneMouseRelease, b + QPointF(5, 2));
+        mouse.move(b + QPointF(5, 2));
+        mouse.release(b + QPointF(5, 2));
         chain.model->setImageInViewIndex(1);
         chain.model->setVectorInViewIndex(2);
         QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);

@@ -2,10 +2,10 @@
 // 30, identities of restored elements, redo cleared by new edits, and the
 // history kept whole where the plain recipe would lose or corrupt it.
 #include <QAction>
-#include <QGraphicsView>
 
 #include "DrawingStateChecks.h"
 #include "EditorHarness.h"
+#include "SceneDrag.h"
 #include "TestMain.h"
 #include "shell/ControllerOptions.h"
 
@@ -297,10 +297,13 @@ void TestUndoRedo::dragCutShortKeepsItsStep()
     input.square(0, 0, 100);
     EditorHarness h;
     h.editor->setInput(input.set);
-    QGraphicsView view(&h.scene);
-    QWidget *viewport = view.viewport();
 
-    drag(h.scene, {QPointF(0, 0), QPointF(-10, -5), QPointF(-20, -10)}, viewport);
+    // Through a view: the origin marker ignores the view's transformation.
+    vxtest::ViewMouse mouse(h.scene, QRectF(-500, -500, 1000, 1000));
+    QVERIFY(mouse.exposed());
+    mouse.press(QPointF(0, 0));
+    mouse.move(QPointF(-10, -5));
+    mouse.release(QPointF(-20, -10));
     const QStringList afterFirst = vxstate::describe(h.display());
     const int redos = h.editor->getRedoMementoCount();
 
@@ -313,10 +316,10 @@ void TestUndoRedo::dragCutShortKeepsItsStep()
         QCOMPARE(origins.size(), 1);
         from = origins.first()->pos();
     }
-    sendMouse(h.scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, viewport);
+    mouse.press(from);
     QVERIFY(h.scene.mouseGrabberItem());
-    sendMouse(h.scene, QEvent::GraphicsSceneMouseMove, from + QPointF(15, 5), Qt::LeftButton, viewport);
-    sendMouse(h.scene, QEvent::GraphicsSceneMouseMove, from + QPointF(30, 10), Qt::LeftButton, viewport);
+    mouse.move(from + QPointF(15, 5));
+    mouse.move(from + QPointF(30, 10));
     const QStringList afterSecond = vxstate::describe(h.display());
     QVERIFY(afterSecond != afterFirst);
 
@@ -335,8 +338,8 @@ void TestUndoRedo::dragCutShortKeepsItsStep()
     } else if (cut == "input") {
         h.editor->setInput(input.set);
     }
-    sendMouse(h.scene, QEvent::GraphicsSceneMouseMove, from + QPointF(40, 10), Qt::LeftButton, viewport);
-    sendMouse(h.scene, QEvent::GraphicsSceneMouseRelease, from + QPointF(40, 10), Qt::LeftButton, viewport);
+    mouse.move(from + QPointF(40, 10));
+    mouse.release(from + QPointF(40, 10));
     h.editor->drawShapeMouseReleased(from + QPointF(40, 10));
     QCOMPARE(h.editor->getRedoMementoCount(), redos);
 
