@@ -9,22 +9,40 @@
 
 namespace vxtest {
 
+// A shown view over a scene whose press, moves and release are sent one by
+// one, so that a test can act while the button is held.
+class ViewMouse {
+public:
+    ViewMouse(QGraphicsScene &scene, const QRectF &sceneRect) : m_view(&scene)
+    {
+        m_view.setSceneRect(sceneRect);
+        m_view.resize(400, 400);
+        m_view.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&m_view); }
+    void press(QPointF scenePos) { send(QEvent::MouseButtonPress, scenePos, Qt::LeftButton, Qt::LeftButton); }
+    void move(QPointF scenePos) { send(QEvent::MouseMove, scenePos, Qt::NoButton, Qt::LeftButton); }
+    void release(QPointF scenePos) { send(QEvent::MouseButtonRelease, scenePos, Qt::LeftButton, Qt::NoButton); }
+
+private:
+    void send(QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPoint p = m_view.mapFromScene(scenePos);
+        QMouseEvent event(type, p, m_view.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(m_view.viewport(), &event);
+    }
+
+    QGraphicsView m_view;
+};
+
 inline void dragInView(QGraphicsScene &scene, const QVector<QPointF> &path, const QRectF &sceneRect)
 {
-    QGraphicsView view(&scene);
-    view.setSceneRect(sceneRect);
-    view.resize(400, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const auto send = [&](QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPoint p = view.mapFromScene(scenePos);
-        QMouseEvent event(type, p, view.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &event);
-    };
-    send(QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+    ViewMouse mouse(scene, sceneRect);
+    QVERIFY(mouse.exposed());
+    mouse.press(path.first());
     for (int i = 1; i < path.size(); ++i)
-        send(QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+        mouse.move(path[i]);
+    mouse.release(path.last());
 }
 
 } // namespace vxtest

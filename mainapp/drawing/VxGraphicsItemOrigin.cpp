@@ -18,12 +18,22 @@ static void initResources()
     Q_UNUSED(done)
 }
 
-VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPointF position) : m_drawing(drawing)
+VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPointF position)
+    : m_drawing(drawing), m_drag([this] {
+          if (m_drawing)
+              m_drawing->createMemento();
+      })
 {
     initResources();
     setAcceptHoverEvents(true);
     setFlags(ItemIsMovable | ItemSendsScenePositionChanges | ItemIgnoresTransformations);
     setPos(position);
+}
+
+VxGraphicsItemOrigin::~VxGraphicsItemOrigin()
+{
+    // Deleted while dragged (a redraw, a cleared scene).
+    m_drag.end();
 }
 
 QRectF VxGraphicsItemOrigin::boundingRect() const { return QRectF(-m_size / 2, -m_size / 2, m_size, m_size); }
@@ -42,19 +52,27 @@ void VxGraphicsItemOrigin::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
     QGraphicsItem::hoverEnterEvent(event);
 }
 
-QVariant VxGraphicsItemOrigin::itemChange(GraphicsItemChange change, const QVariant &value)
+void VxGraphicsItemOrigin::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (change == ItemPositionChange && scene())
-        m_moved = true;
-    return QGraphicsItem::itemChange(change, value);
+    m_drag.pressed(event);
+    QGraphicsItem::mousePressEvent(event);
+}
+
+void VxGraphicsItemOrigin::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF before = pos();
+    QGraphicsItem::mouseMoveEvent(event);
+    m_drag.mouseMoved(before, pos());
 }
 
 void VxGraphicsItemOrigin::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_moved) {
-        m_moved = false;
-        if (m_drawing)
-            m_drawing->createMemento();
-    }
+    m_drag.released(event);
     QGraphicsItem::mouseReleaseEvent(event);
+}
+
+bool VxGraphicsItemOrigin::sceneEvent(QEvent *event)
+{
+    m_drag.sceneEvent(event);
+    return QGraphicsItem::sceneEvent(event);
 }

@@ -13,7 +13,11 @@
 #include "options/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
-    : m_point(point),
+    : m_drag([this] {
+          if (m_point)
+              m_point->notifyOwner();
+      }),
+      m_point(point),
       m_position(std::make_unique<rx::BehaviorSubject<QPointF>>(QPointF(0, 0)))
 {
     if (m_point)
@@ -71,7 +75,11 @@ void VxGraphicsItemPoint::paint(QPainter *painter, const QStyleOptionGraphicsIte
         paintSelectionFrame(painter, option, boundingRect());
 }
 
-VxGraphicsItemPoint::~VxGraphicsItemPoint() = default;
+VxGraphicsItemPoint::~VxGraphicsItemPoint()
+{
+    // Deleted while dragged (a redraw, a cleared scene).
+    m_drag.end();
+}
 
 QRectF VxGraphicsItemPoint::boundingRect() const
 {
@@ -113,8 +121,8 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
     if (change == ItemSelectedHasChanged) {
         // Normally already the normal pen (no change, no re-index); only a
         // point left highlighted by hovering while selected gets it back.
+        // A drag going on keeps its moves: they are still to be recorded.
         setHighlighted(false);
-        m_moved = false;
     } else if (change == ItemPositionChange && scene()) {
         const QPointF position = value.toPointF();
         if (m_point) {
@@ -124,20 +132,34 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
             VxPointFollower::pointMoved(m_point);
         }
         m_position->onNext(position);
-        m_moved = true;
     }
     return QGraphicsEllipseItem::itemChange(change, value);
+}
+
+void VxGraphicsItemPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_drag.pressed(event);
+    QGraphicsEllipseItem::mousePressEvent(event);
+}
+
+void VxGraphicsItemPoint::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    // Qt moves the grabbed item together with the other selected ones.
+    const QPointF before = pos();
+    QGraphicsEllipseItem::mouseMoveEvent(event);
+    m_drag.mouseMoved(before, pos());
 }
 
 void VxGraphicsItemPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     applyRightButtonSelection(this, event);
-    if (event->button() == Qt::LeftButton && m_moved) {
-        // One undo snapshot per drag. The owner may move the item once more
-        // (onto an arc) before it takes the snapshot: that is no new drag.
-        if (m_point)
-            m_point->notifyOwner();
-        m_moved = false;
-    }
+    // One undo snapshot per drag, before Qt's release handling.
+    m_drag.released(event);
     QGraphicsEllipseItem::mouseReleaseEvent(event);
+}
+
+bool VxGraphicsItemPoint::sceneEvent(QEvent *event)
+{
+    m_drag.sceneEvent(event);
+    return QGraphicsEllipseItem::sceneEvent(event);
 }

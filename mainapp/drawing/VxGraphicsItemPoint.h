@@ -1,15 +1,16 @@
 #pragma once
 // The draggable marker of a point element in the drawing editor (type 105).
 // Dragging moves the element live and publishes each position; the end of a
-// drag asks the point's owner for one undo snapshot. Size and zoom
-// behaviour come from the options when the item is made. Owns its position
-// property, never the element.
+// drag, however it ends (VxItemDrag), asks the point's owner for one undo
+// snapshot. Size and zoom behaviour come from the options when the item is
+// made. Owns its position property, never the element.
 
 #include <QCoreApplication>
 #include <QGraphicsEllipseItem>
 #include <memory>
 
 #include "drawing/VxGraphicsItem.h"
+#include "drawing/VxItemDrag.h"
 #include "rx/Rx.h"
 
 class VxGraphicsElementPoint;
@@ -38,12 +39,18 @@ public:
     void rebind(VxGraphicsElementPoint *point) { m_point = point; }
     // Every position the item is moved to while in a scene; (0, 0) at first.
     rx::Observable<QPointF> getObservablePosition() const;
+    // The user's drag of the item: what of it waits for an undo snapshot.
+    VxItemDrag &drag() { return m_drag; }
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // The loss of the mouse grab (QEvent::UngrabMouse) ends a drag too.
+    bool sceneEvent(QEvent *event) override;
 
 private:
     // The same for every point item: shared, not stored in each.
@@ -54,7 +61,7 @@ private:
     // instead of copying the item's at every paint.
     void setHighlighted(bool highlighted);
 
-    bool m_moved = false;
+    VxItemDrag m_drag;
     bool m_highlighted = false;
     VxGraphicsElementPoint *m_point;
     std::unique_ptr<rx::BehaviorSubject<QPointF>> m_position;

@@ -4,10 +4,15 @@
 // working set it processes and the output it publishes.
 
 #include <QAction>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsItemOrigin.h"
+#include "drawing/VxItemDrag.h"
 #include "options/ControllerOptions.h"
 
 OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scaleFactor)
@@ -33,6 +38,9 @@ OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scal
 
 OpVecToVecDrawing::~OpVecToVecDrawing()
 {
+    // An item still dragged when its scene goes later must not call back.
+    if (VxItemDrag *drag = dragInProgress())
+        drag->recorded();
     if (persistsSettings())
         saveSettings();
     for (const rx::Subscription &subscription : m_subscriptions)
@@ -50,6 +58,20 @@ void OpVecToVecDrawing::setActive(bool active)
 {
     if (active == isActive())
         return;
+    if (!active) {
+        // The redraw that follows deletes every item: a drag cut short keeps
+        // its undo step, and a shape tool's preview and unfinished shape go.
+        recordDragInProgress();
+        resetDrawShapePreviews();
+        // Nobody redraws the pivot marker of a selection while the editor is off.
+        if (QGraphicsScene *scene = liveScene())
+            for (QGraphicsItem *item : scene->items())
+                if (item->type() == VxGraphicsItemOrigin::Type) {
+                    const QSignalBlocker blocker(scene);
+                    scene->removeItem(item);
+                    delete item;
+                }
+    }
     Operator::setActive(active);
     // Nobody rebuilds the record while the editor is off, and the next
     // redraw deletes the items it points to.
@@ -91,6 +113,8 @@ void OpVecToVecDrawing::setInput(const VxGraphicsElementSet &elements)
 
 void OpVecToVecDrawing::processInput()
 {
+    // The new working set replaces what a drag going on has moved.
+    recordDragInProgress();
     if (m_clearExistingGraphicsElements->getValue())
         retireCurrentElements();
     for (VxGraphicsElement *e : qAsConst(inputElements)) {

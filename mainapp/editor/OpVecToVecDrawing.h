@@ -44,6 +44,7 @@ class VxGraphicsItemLine;
 class VxGraphicsItemPoint;
 class VxGraphicsItemPolygonLine;
 class VxGraphicsItemSplineLine;
+class VxItemDrag;
 
 class OpVecToVecDrawing : public OpVecToVec, public ExportDrawingSource {
     Q_OBJECT
@@ -185,8 +186,12 @@ public:
     void setDrawingContourColor(const QColor &value);
 
 public slots:
-    // Arc end points go onto their arcs, then the snapshot is taken.
+    // Arc end points go onto their arcs, then the snapshot is taken; it
+    // also holds the moves of a drag still going on.
     void createMemento() override;
+    // A drag going on is recorded first: undo then takes back that drag.
+    void undo() override;
+    void redo() override;
 
     // Selection.
     void selectElement();
@@ -359,6 +364,12 @@ private:
 
     // The options the point items are made with, as one number.
     static std::uint64_t pointItemOptions();
+    // The drag of the point or origin item that has the scene's mouse, or null.
+    VxItemDrag *dragInProgress() const;
+    // A drag whose moves no snapshot holds yet gets its snapshot now: what
+    // comes next may delete the grabbed item (its release then never
+    // comes) or replace the working set.
+    void recordDragInProgress();
 
     ModelScaleFactor *m_scaleFactor;
     std::vector<rx::Subscription> m_subscriptions;
@@ -466,6 +477,8 @@ private:
     void alignSelectionCenter(bool horizontal);
 
     QPointF drawShapePressPosition;
+    // A press the rectangle and circle tools have seen and whose release is to come.
+    bool drawShapePressed = false;
     QPointF drawShapeReleasePosition;
     // Preview items live in the scene, which deletes them on a full redraw
     // (a redraw in place keeps them); each one clears its pointer here and

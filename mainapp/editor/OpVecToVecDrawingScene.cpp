@@ -1,7 +1,8 @@
 #include "editor/OpVecToVecDrawing.h"
 
 // The editor's items in the main scene: built and updated through the item
-// cache, with arc end points kept on their arcs.
+// cache, with arc end points kept on their arcs, and the user's drag of an
+// item recorded before anything deletes that item.
 
 #include <QGraphicsScene>
 #include <QLineF>
@@ -12,7 +13,9 @@
 
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsItemOrigin.h"
 #include "drawing/VxGraphicsItemPoint.h"
+#include "drawing/VxItemDrag.h"
 #include "options/ControllerOptions.h"
 
 namespace {
@@ -46,6 +49,8 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
 {
     if (!scene)
         return;
+    // The grabbed point's item goes when its point has moved.
+    recordDragInProgress();
     if (!isActive()) {
         if (m_itemCache.holdsItemsOf(scene))
             m_itemCache.clear();
@@ -55,7 +60,31 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
     m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
 }
 
-void OpVecToVecDrawing::forgetSceneItems() { m_itemCache.forget(); }
+void OpVecToVecDrawing::forgetSceneItems()
+{
+    recordDragInProgress();
+    m_itemCache.forget();
+}
+
+VxItemDrag *OpVecToVecDrawing::dragInProgress() const
+{
+    // Not liveScene(): this runs inside snapshots and must publish nothing.
+    QGraphicsItem *grabber = m_scene ? m_scene->mouseGrabberItem() : nullptr;
+    if (!grabber)
+        return nullptr;
+    if (grabber->type() == VxGraphicsItemPoint::Type)
+        return &static_cast<VxGraphicsItemPoint *>(grabber)->drag();
+    if (grabber->type() == VxGraphicsItemOrigin::Type)
+        return &static_cast<VxGraphicsItemOrigin *>(grabber)->drag();
+    return nullptr;
+}
+
+void OpVecToVecDrawing::recordDragInProgress()
+{
+    const VxItemDrag *drag = dragInProgress();
+    if (drag && drag->isPending())
+        createMemento();
+}
 
 std::uint64_t OpVecToVecDrawing::pointItemOptions()
 {
@@ -145,4 +174,20 @@ void OpVecToVecDrawing::createMemento()
 {
     alignArcEndPointItems();
     OpVecToVec::createMemento();
+    // An edit or option change during a drag: its snapshot holds the drag
+    // so far, which the drag's end must not record once more.
+    if (VxItemDrag *drag = dragInProgress())
+        drag->recorded();
+}
+
+void OpVecToVecDrawing::undo()
+{
+    recordDragInProgress();
+    OpVecToVec::undo();
+}
+
+void OpVecToVecDrawing::redo()
+{
+    recordDragInProgress();
+    OpVecToVec::redo();
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
@@ -158,6 +159,7 @@ void OpVecToVecDrawing::drawShapeMousePressed(QPointF position)
     if (!scene || !toolsEnabled())
         return;
     drawShapePressPosition = position;
+    drawShapePressed = true;
     switch (getDrawShapeType()) {
     case 0: {
         dropPreview(scene, rectanglePreviewItem);
@@ -251,8 +253,10 @@ void OpVecToVecDrawing::drawShapeMouseReleased(QPointF position)
 
         // Not normalised: its top-left is the press, its bottom-right the release.
         const QRectF rect(drawShapePressPosition, position);
-        const bool bigEnough =
-            std::abs(rect.width()) >= st::kMinimumDrag && std::abs(rect.height()) >= st::kMinimumDrag;
+        // A drag whose press the tools did not see (reset since) makes nothing.
+        const bool bigEnough = std::exchange(drawShapePressed, false) &&
+                               std::abs(rect.width()) >= st::kMinimumDrag &&
+                               std::abs(rect.height()) >= st::kMinimumDrag;
         const int type = getDrawShapeType();
         if (bigEnough && type == 0)
             addRectanglePolygon(rect);
@@ -301,6 +305,7 @@ void OpVecToVecDrawing::resetDrawShapePreviews()
     dropPreview(scene, polygonPreviewItem);
     polygonPreviewPath = QPainterPath();
     drawShapePressPosition = QPointF(0, 0);
+    drawShapePressed = false;
     drawShapeReleasePosition = QPointF(0, 0);
     arcCenterPosition = QPointF(0, 0);
     arcStartPosition = QPointF(0, 0);

@@ -6,9 +6,12 @@
 #include <QGraphicsItem>
 #include <QSlider>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "ChainFixture.h"
+#include "DrawingStateChecks.h"
+#include "SceneDrag.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "drawing/ModelScaleFactor.h"
@@ -697,6 +700,75 @@ private slots:
         QDir().mkpath(m_dir.filePath("out"));
         exporter->exportDxf(path);
         QVERIFY(QFileInfo::exists(path));
+    }
+
+    void dragThroughALayerKey_data()
+    {
+        QTest::addColumn<bool>("vectorLayer"); // else a raster layer
+        QTest::addColumn<int>("layer");
+        QTest::newRow("Shift+3: the export layer") << true << 3;
+        QTest::newRow("Shift+1: the contour layer") << true << 1;
+        QTest::newRow("Ctrl+2: another picture layer") << false << 2;
+    }
+
+    // Drag corner A and let go; drag corner B and, with the button held,
+    // press a layer key (the scene is drawn anew without B's item), let go
+    // and come back with Shift+2. Undo takes back B's drag, then A's; redo
+    // brings back A's, then B's.
+    void dragThroughALayerKey()
+    {
+        QFETCH(bool, vectorLayer);
+        QFETCH(int, layer);
+        Chain chain;
+        OpVecToVecDrawing *drawing = chain.model->getOpVecToVecDrawing();
+        drawing->setActive(true);
+        chain.model->setImageInViewIndex(1);
+        chain.model->setVectorInViewIndex(2);
+        load(chain, chaintest::picture({cv::Rect(2, 2, 30, 20)}));
+        QGraphicsScene *scene = chain.scene();
+        vxtest::ViewMouse mouse(*scene, QRectF(-20, -20, 80, 60));
+        QVERIFY(mouse.exposed());
+        QList<QPointF> corners;
+        for (QGraphicsItem *item : scene->items())
+            if (item->type() == VxGraphicsItemPoint::Type)
+                corners << item->pos();
+        QCOMPARE(corners.size(), 4);
+        std::sort(corners.begin(), corners.end(),
+                  [](QPointF a, QPointF b) { return a.x() + a.y() < b.x() + b.y(); });
+        const QPointF a = corners.first();
+        const QPointF b = corners.last();
+        const QStringList before = vxstate::describe(drawing->getDisplayElements());
+
+        mouse.press(a);
+        mouse.move(a - QPointF(1, 1));
+        mouse.release(a - QPointF(1, 1));
+        const QStringList afterA = vxstate::describe(drawing->getDisplayElements());
+        QVERIFY(afterA != before);
+
+        mouse.press(b);
+        mouse.move(b + QPointF(3, 2));
+        const QStringList afterB = vxstate::describe(drawing->getDisplayElements());
+        QVERIFY(afterB != afterA);
+        if (vectorLayer)
+            chain.model->setVectorInViewIndex(layer);
+        else
+            chain.model->setImageInViewIndex(layer);
+        QVERIFY(!scene->mouseGrabberItem());
+        mouse.move(b + QPointF(5, 2));
+        mouse.release(b + QPointF(5, 2));
+        chain.model->setImageInViewIndex(1);
+        chain.model->setVectorInViewIndex(2);
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);
+
+        drawing->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterA);
+        drawing->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), before);
+        drawing->getRedoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterA);
+        drawing->getRedoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);
+        QVERIFY(!drawing->getRedoAction()->isEnabled());
     }
 
     // The controller ends its subscriptions: the operators outlive it.

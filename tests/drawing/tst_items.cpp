@@ -7,6 +7,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+#include <memory>
 
 #include "SceneDrag.h"
 #include "TestMain.h"
@@ -155,6 +156,8 @@ private slots:
     void typesAndFlags();
     void pointDragContract();
     void pointDraggedWithTheMouse();
+    void dragEndsWithOneSnapshot_data();
+    void dragEndsWithOneSnapshot();
     void rightButtonRule_data();
     void rightButtonRule();
     void pointHoverAndSelectionPens();
@@ -273,25 +276,111 @@ void TestItems::pointDragContract()
     QList<QPointF> published;
     item->getObservablePosition().subscribe([&](const QPointF &pos) { published << pos; });
 
+    // Moves by a command (setPos) move the point but are no drag.
     item->setPos(20, 10);
     item->setPos(30, 10);
     QCOMPARE(p->getPosition(), QPointF(30, 10));
-    QCOMPARE(d.owner.count, 0); // not before the release
     releaseOn(scene, item, Qt::LeftButton);
     QCOMPARE(published, (QList<QPointF>{{0, 0}, {20, 10}, {30, 10}}));
-    QCOMPARE(d.owner.count, 1);
-
-    // A click without a move records nothing; neither does a right release after a move.
+    QCOMPARE(d.owner.count, 0);
     click(scene, QPointF(30, 10));
-    QCOMPARE(d.owner.count, 1);
-    item->setPos(40, 10);
+    QCOMPARE(d.owner.count, 0);
+
+    // A drag records once, at the release, not before.
+    sendMouse(scene, QEvent::GraphicsSceneMousePress, QPointF(30, 10), Qt::LeftButton);
+    sendMouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(35, 10), Qt::LeftButton);
+    sendMouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(40, 10), Qt::LeftButton);
+    QCOMPARE(p->getPosition(), QPointF(40, 10));
+    QCOMPARE(d.owner.count, 0);
+    // A right release while the left button is held ends nothing.
     releaseOn(scene, item, Qt::RightButton);
+    QCOMPARE(d.owner.count, 0);
+    sendMouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(40, 10), Qt::LeftButton);
+    QCOMPARE(published.last(), QPointF(40, 10));
     QCOMPARE(d.owner.count, 1);
     // A point without owner ends its drag quietly.
     p->setOwner(nullptr);
-    item->setPos(50, 10);
-    releaseOn(scene, item, Qt::LeftButton);
+    drag(scene, {QPointF(40, 10), QPointF(50, 10)});
+    QCOMPARE(p->getPosition(), QPointF(50, 10));
     QCOMPARE(d.owner.count, 1);
+}
+
+void TestItems::dragEndsWithOneSnapshot_data()
+{
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("snapshots");
+    const QList<QPair<int, QString>> kinds = {{VxGraphicsItemPoint::Type, "point"},
+                                              {VxGraphicsItemOrigin::Type, "origin"}};
+    for (const auto &kind : kinds) {
+        for (const QString end : {"release", "grab taken by another item", "grab given up", "taken out of the scene",
+                                  "deleted", "scene cleared", "new press after a lost release"})
+            QTest::addRow("%s, %s", qPrintable(kind.second), qPrintable(end)) << kind.first << end << true << 1;
+        QTest::addRow("%s, deleted after a press without a move", qPrintable(kind.second))
+            << kind.first << "deleted" << false << 0;
+    }
+}
+
+// However a drag of a point or of the origin marker ends, it asks its owner
+// for exactly one snapshot when it moved, and none when it did not.
+void TestItems::dragEndsWithOneSnapshot()
+{
+    QFETCH(int, itemType);
+    QFETCH(QString, end);
+    QFETCH(bool, moved);
+    QFETCH(int, snapshots);
+    Drawing d;
+    auto scene = std::make_unique<QGraphicsScene>();
+    QGraphicsItem *item = nullptr;
+    if (itemType == VxGraphicsItemPoint::Type) {
+        d.point(10, 10)->addInteractiveItemsToScene(scene.get(), 20);
+        item = itemsOfType<VxGraphicsItemPoint>(*scene).first();
+    } else {
+        item = new VxGraphicsItemOrigin(&d.owner, QPointF(10, 10));
+        scene->addItem(item);
+    }
+    auto *other = scene->addRect(QRectF(200, 200, 10, 10));
+    other->setFlag(QGraphicsItem::ItemIsMovable);
+    {
+        vxtest::ViewMouse mouse(*scene, QRectF(-500, -500, 1000, 1000));
+        QVERIFY(mouse.exposed());
+        mouse.press(QPointF(10, 10));
+        QCOMPARE(scene->mouseGrabberItem(), item);
+        if (moved) {
+            mouse.move(QPointF(20, 15));
+            mouse.move(QPointF(30, 20));
+            QCOMPARE(item->pos(), QPointF(30, 20));
+        }
+        QCOMPARE(d.owner.count, 0);
+
+        if (end == "release") {
+            mouse.release(QPointF(30, 20));
+        } else if (end == "grab taken by another item") {
+            other->grabMouse();
+        } else if (end == "grab given up") {
+            item->ungrabMouse();
+        } else if (end == "taken out of the scene") {
+            scene->removeItem(item);
+        } else if (end == "deleted") {
+            delete item;
+            item = nullptr;
+        } else if (end == "scene cleared") {
+            scene->clear();
+            item = nullptr;
+        } else if (end == "new press after a lost release") {
+            // The release went to a menu; the next press reaches the grabber first.
+            mouse.press(QPointF(30, 20));
+        }
+        QCOMPARE(d.owner.count, snapshots);
+        // The release that follows (to whom it may reach) ends nothing more.
+        mouse.release(QPointF(30, 20));
+        QCOMPARE(d.owner.count, snapshots);
+    }
+    if (item && !item->scene())
+        delete item;
+    scene.reset();
+    QCOMPARE(d.owner.count, snapshots);
 }
 
 void TestItems::pointDraggedWithTheMouse()

@@ -151,6 +151,31 @@ private:
         drag(m_harness.scene, {from, (from + to) / 2, to}, m_view.viewport());
         editor().drawShapeMouseReleased(to);
     }
+    // The same with the button held through something that deletes the
+    // grabbed item (another layer and back, a redraw in place, the editor
+    // off and on): the release then reaches no item.
+    void dragPointThroughRedraw()
+    {
+        auto *item = static_cast<VxGraphicsItemPoint *>(anyEditable(VxGraphicsItemPoint::Type));
+        if (!item)
+            return;
+        const QPointF from = item->scenePos();
+        const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
+        QWidget *viewport = m_view.viewport();
+        sendMouse(m_harness.scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, viewport);
+        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton, viewport);
+        switch (pick(0, 2)) {
+        case 0: m_harness.redrawAll(); break;
+        case 1: editor().setSplineAsPolylinieGranularityValue(pick(1, 5)); break;
+        default:
+            editor().setActive(false);
+            editor().setActive(true);
+            break;
+        }
+        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton, viewport);
+        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton, viewport);
+        editor().drawShapeMouseReleased(to);
+    }
     void svgRoundTrip()
     {
         const QString path = m_dir.filePath(QStringLiteral("round%1.svg").arg(++m_files));
@@ -194,6 +219,7 @@ private:
         {"select all", [](Sequence &s) { s.editor().selectAllElements(); }},
         {"invert selection", [](Sequence &s) { s.editor().invertSelection(); }},
         {"drag point", [](Sequence &s) { s.dragPoint(); }},
+        {"drag point through a redraw", [](Sequence &s) { s.dragPointThroughRedraw(); }},
         {"cut", [](Sequence &s) { s.editor().cutElement(); }},
         {"copy", [](Sequence &s) { s.editor().copyElement(); }},
         {"paste", [](Sequence &s) { s.editor().pasteElement(); }},

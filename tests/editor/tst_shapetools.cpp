@@ -48,6 +48,30 @@ struct Tools : EditorHarness {
         return found;
     }
     QStringList drawing() const { return describe(display()); }
+    // A shape under way: an open polygon after two vertices, a rectangle or
+    // circle while dragged, an arc after its start.
+    void beginShape(const QString &tool)
+    {
+        if (tool == "polygon") {
+            editor->toggleDrawPolygons(true);
+            click(QPointF(10, 10));
+            click(QPointF(80, 10));
+            move(QPointF(90, 40));
+            return;
+        }
+        if (tool == "rectangle")
+            editor->toggleDrawRectangularPolygons(true);
+        else if (tool == "circle")
+            editor->toggleDrawCircles(true);
+        else
+            editor->toggleDrawArcs(true);
+        press(QPointF(100, 100));
+        dragTo(QPointF(140, 130));
+        if (tool == "arc") {
+            release(QPointF(140, 130));
+            move(QPointF(100, 60));
+        }
+    }
 };
 
 } // namespace
@@ -74,6 +98,8 @@ private slots:
     void previewKeptByRedrawInPlace();
     void releaseWithoutTool_data();
     void releaseWithoutTool();
+    void previewsGoWithTheEditor_data();
+    void previewsGoWithTheEditor();
 };
 
 void TestShapeTools::rectangle_data()
@@ -409,27 +435,12 @@ void TestShapeTools::previewKeptByRedrawInPlace()
     input.square(300, 300, 40);
     Tools t;
     t.editor->setInput(input.set);
+    t.beginShape(tool);
     if (tool == "polygon") {
-        t.editor->toggleDrawPolygons(true);
-        t.click(QPointF(10, 10));
-        t.click(QPointF(80, 10));
-        t.move(QPointF(90, 40));
         // The button that ends drawing: the new polygon is published and
         // drawn, then the dashed preview goes.
         t.editor->toggleDrawPolygons(false);
     } else {
-        if (tool == "rectangle")
-            t.editor->toggleDrawRectangularPolygons(true);
-        else if (tool == "circle")
-            t.editor->toggleDrawCircles(true);
-        else
-            t.editor->toggleDrawArcs(true);
-        t.press(QPointF(100, 100));
-        t.dragTo(QPointF(140, 130));
-        if (tool == "arc") {
-            t.release(QPointF(140, 130));
-            t.move(QPointF(100, 60));
-        }
         // Any publication meanwhile redraws in place.
         t.editor->showAllElementsWrapper();
         QCOMPARE(t.previews().size(), 1);
@@ -497,6 +508,44 @@ void TestShapeTools::releaseWithoutTool()
         QCOMPARE(t.positionOf(input.set.value(arc->getStartPointId())), QPointF(6, 8));
     }
     QVERIFY(t.previews().isEmpty());
+}
+
+void TestShapeTools::previewsGoWithTheEditor_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("rectangle while dragged") << "rectangle";
+    QTest::newRow("circle while dragged") << "circle";
+    QTest::newRow("arc after its start") << "arc";
+    QTest::newRow("open polygon after two vertices") << "polygon";
+}
+
+// The editor switched off while a tool is drawing (the redraw that follows
+// keeps everything that is not the editor's items): the preview goes, the
+// unfinished shape is dropped, and the release makes nothing.
+void TestShapeTools::previewsGoWithTheEditor()
+{
+    QFETCH(QString, tool);
+    Drawing input;
+    input.square(300, 300, 40);
+    Tools t;
+    t.editor->setInput(input.set);
+    const QStringList start = t.drawing();
+    t.beginShape(tool);
+    QCOMPARE(t.previews().size(), 1);
+
+    t.editor->setActive(false);
+    QVERIFY(t.previews().isEmpty());
+    t.dragTo(QPointF(150, 150));
+    t.release(QPointF(150, 150));
+    QVERIFY(t.previews().isEmpty());
+    QCOMPARE(t.drawing(), start);
+
+    // Switched on again, the tool starts afresh.
+    t.editor->setActive(true);
+    t.move(QPointF(200, 200));
+    t.release(QPointF(200, 200));
+    QVERIFY(t.previews().isEmpty());
+    QCOMPARE(t.drawing(), start);
 }
 
 VX_REGISTER_TEST(TestShapeTools)

@@ -5,7 +5,9 @@
 
 #include "DrawingStateChecks.h"
 #include "EditorHarness.h"
+#include "SceneDrag.h"
 #include "TestMain.h"
+#include "shell/ControllerOptions.h"
 
 using namespace edtest;
 
@@ -22,6 +24,9 @@ private slots:
     void newEditClearsRedo();
     void referenceWithoutTargetStaysNull();
     void dragOfManyPointsIsOneStep();
+    void dragCutShortKeepsItsStep_data();
+    void dragCutShortKeepsItsStep();
+    void undoDuringADragTakesItBack();
     void undoRedoAtFullHistoryKeepsOldest();
     void undoWhileOffWithoutInputKeepsHistory();
     void undoWithOneSnapshotOnlyDisables();
@@ -260,6 +265,116 @@ void TestUndoRedo::dragOfManyPointsIsOneStep()
     QCOMPARE(at(0), QPointF(0, 0));
     QCOMPARE(at(1), QPointF(100, 0));
     QCOMPARE(at(2), QPointF(100, 100));
+}
+
+void TestUndoRedo::dragCutShortKeepsItsStep_data()
+{
+    QTest::addColumn<QString>("handle"); // what the user drags
+    QTest::addColumn<QString>("cut");    // what happens while the button is held
+    QTest::addColumn<int>("laterSteps"); // undo steps the interruption takes itself
+    for (const QString handle : {"point", "origin"}) {
+        QTest::addRow("%s, another layer and back", qPrintable(handle)) << handle << "full redraw" << 0;
+        QTest::addRow("%s, redraw in place without an edit", qPrintable(handle)) << handle << "granularity" << 0;
+        QTest::addRow("%s, mouse grab lost", qPrintable(handle)) << handle << "grab lost" << 0;
+        // Changed and changed back: two publications, the first holding the drag.
+        QTest::addRow("%s, point size option", qPrintable(handle)) << handle << "point size" << 1;
+        QTest::addRow("%s, editor switched off", qPrintable(handle)) << handle << "off" << 1;
+        QTest::addRow("%s, detection sent again", qPrintable(handle)) << handle << "input" << 1;
+    }
+}
+
+// Drag one corner and let go; drag another (alone, or with a second point
+// by the origin marker) and, with the button held, something deletes the
+// grabbed item or takes the mouse. The second drag is one undo step of its
+// own all the same: undo gives back the drawing after the first drag, redo
+// the one after the second, and nothing is recorded twice.
+void TestUndoRedo::dragCutShortKeepsItsStep()
+{
+    QFETCH(QString, handle);
+    QFETCH(QString, cut);
+    QFETCH(int, laterSteps);
+    Drawing input;
+    input.square(0, 0, 100);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+
+    // Through a view: the origin marker ignores the view's transformation.
+    vxtest::ViewMouse mouse(h.scene, QRectF(-500, -500, 1000, 1000));
+    QVERIFY(mouse.exposed());
+    mouse.press(QPointF(0, 0));
+    mouse.move(QPointF(-10, -5));
+    mouse.release(QPointF(-20, -10));
+    const QStringList afterFirst = vxstate::describe(h.display());
+    const int redos = h.editor->getRedoMementoCount();
+
+    QPointF from(100, 0);
+    if (handle == "origin") {
+        h.scene.clearSelection();
+        h.selectAt(QPointF(100, 0), VxGraphicsItemPoint::Type);
+        h.selectAt(QPointF(100, 100), VxGraphicsItemPoint::Type);
+        const QList<QGraphicsItem *> origins = h.itemsOfType(VxGraphicsItemOrigin::Type);
+        QCOMPARE(origins.size(), 1);
+        from = origins.first()->pos();
+    }
+    mouse.press(from);
+    QVERIFY(h.scene.mouseGrabberItem());
+    mouse.move(from + QPointF(15, 5));
+    mouse.move(from + QPointF(30, 10));
+    const QStringList afterSecond = vxstate::describe(h.display());
+    QVERIFY(afterSecond != afterFirst);
+
+    if (cut == "full redraw") {
+        h.redrawAll();
+    } else if (cut == "granularity") {
+        h.editor->setSplineAsPolylinieGranularityValue(h.editor->getSplineAsPolylinieGranularityValue() + 1);
+    } else if (cut == "grab lost") {
+        h.scene.mouseGrabberItem()->ungrabMouse();
+    } else if (cut == "point size") {
+        ControllerOptions *options = ControllerOptions::instance();
+        options->setDrawingPointCircleSize(options->getDrawingPointCircleSize() + 2);
+        options->setDrawingPointCircleSize(options->getDrawingPointCircleSize() - 2);
+    } else if (cut == "off") {
+        h.editor->setActive(false);
+    } else if (cut == "input") {
+        h.editor->setInput(input.set);
+    }
+    mouse.move(from + QPointF(40, 10));
+    mouse.release(from + QPointF(40, 10));
+    h.editor->drawShapeMouseReleased(from + QPointF(40, 10));
+    QCOMPARE(h.editor->getRedoMementoCount(), redos);
+
+    for (int i = 0; i < laterSteps; ++i)
+        h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), afterSecond);
+    h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), afterFirst);
+    h.editor->redo();
+    QCOMPARE(vxstate::describe(h.display()), afterSecond);
+}
+
+// Ctrl+Z with the button still held takes back the drag under way (the
+// one before stays), and Ctrl+Y brings it back.
+void TestUndoRedo::undoDuringADragTakesItBack()
+{
+    Drawing input;
+    input.square(0, 0, 100);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    drag(h.scene, {QPointF(0, 0), QPointF(-10, -5), QPointF(-20, -10)});
+    const QStringList afterFirst = vxstate::describe(h.display());
+
+    sendMouse(h.scene, QEvent::GraphicsSceneMousePress, QPointF(100, 0), Qt::LeftButton);
+    sendMouse(h.scene, QEvent::GraphicsSceneMouseMove, QPointF(120, 10), Qt::LeftButton);
+    const QStringList afterSecond = vxstate::describe(h.display());
+    h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), afterFirst);
+    sendMouse(h.scene, QEvent::GraphicsSceneMouseRelease, QPointF(120, 10), Qt::LeftButton);
+    QCOMPARE(vxstate::describe(h.display()), afterFirst);
+    QVERIFY(h.editor->getRedoAction()->isEnabled());
+    h.editor->redo();
+    QCOMPARE(vxstate::describe(h.display()), afterSecond);
+    h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), afterFirst);
 }
 
 // With the history full, undo followed by redo must not drop the oldest
