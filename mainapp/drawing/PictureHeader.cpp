@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "drawing/AppSettings.h"
+#include "drawing/LocaleNumber.h"
 #include "drawing/ProgramSettings.h"
 #include "drawing/StoredValue.h"
 
@@ -340,7 +341,7 @@ QString pictureSizeRefusal(const cv::Size &size, int limitMegapixels)
                                        "are not opened.")
         .arg(size.width)
         .arg(size.height)
-        .arg(QString::number(megapixels, 'f', 1))
+        .arg(vx::localNumber(megapixels, 'f', 1))
         .arg(limitMegapixels);
 }
 

@@ -18,6 +18,7 @@
 
 #include "cloud/daoBack4App.h"
 #include "drawing/AppSettings.h"
+#include "drawing/LocaleNumber.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ProgramSettings.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
@@ -275,7 +276,7 @@ QString ControllerArucoMarkerIS::getCanvasRatioNote() const
         return QString();
     return tr("The merged image's height / width is %1, the template's is %2: the run stretches the board unevenly. "
               "\"Set Template Default Settings\" sets the template's size.")
-        .arg(QString::number(double(height) / double(width), 'g', 6), QString::number(double(ratio), 'g', 6));
+        .arg(vx::localNumber(double(height) / double(width), 'g', 6), vx::localNumber(double(ratio), 'g', 6));
 }
 
 bool ControllerArucoMarkerIS::checkStitchedImageSize()
