@@ -73,7 +73,7 @@ void GuardedApplication::reportEscapedError(const QString &action, std::exceptio
         if (error)
             std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        what = QString::fromLocal8Bit(e.what());
+        what = QString::fromLocal8Bit(e.what()).simplified(); // one log line
     } catch (...) {
     }
     qCritical().noquote() << "Uncaught error" << (action.isEmpty() ? QString() : "in \"" + action + "\"") << "at"
