@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "cloud/CloudBackendSettings.h"
+#include "drawing/LocaleNumber.h"
 
 using web::json::value;
 using web::http::http_request;
@@ -137,7 +138,7 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
         if (!(idNumber >= 0.0 && idNumber < ModelArucoMarkerTemplate::kMarkerIdCount) ||
             std::floor(idNumber) != idNumber) {
             if (badId.isEmpty())
-                badId = QString::number(idNumber, 'g', 15);
+                badId = vx::localNumber(idNumber, 'g', 15);
             continue;
         }
         const int id = static_cast<int>(idNumber);
@@ -194,7 +195,7 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
                                                             "image");
     else if (!unitUsable)
         reason = QCoreApplication::translate("daoBack4App", "scale factor unit %1 is not a whole number from 0 to %2")
-                     .arg(QString::number(unitNumber, 'g', 15))
+                     .arg(vx::localNumber(unitNumber, 'g', 15))
                      .arg(kUnitCount - 1);
     else if (!(std::isfinite(scaleFactor) && scaleFactor > 0.0))
         reason = QCoreApplication::translate("daoBack4App", "its scale factor or unit is not usable");

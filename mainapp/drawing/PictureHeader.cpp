@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "drawing/LocaleNumber.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StoredValue.h"
@@ -340,7 +341,7 @@ QString pictureSizeRefusal(const cv::Size &size, int limitMegapixels)
                                        "are not opened.")
         .arg(size.width)
         .arg(size.height)
-        .arg(QString::number(megapixels, 'f', 1))
+        .arg(vx::localNumber(megapixels, 'f', 1))
         .arg(limitMegapixels);
 }
 

@@ -14,6 +14,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "drawing/FailureText.h"
+#include "drawing/LocaleNumber.h"
 #include "drawing/PictureHeader.h"
 
 namespace vx {
@@ -106,7 +108,7 @@ constexpr qint64 kMetadataAllowance = qint64(64) << 20;
 // A QByteArray holds a little less than 2 GiB.
 constexpr qint64 kLargestBuffer = qint64(2000) * 1000000;
 
-QString megabytes(qint64 bytes) { return QString::number(double(bytes) / 1e6, 'f', 1); }
+QString megabytes(qint64 bytes) { return vx::localNumber(double(bytes) / 1e6, 'f', 1); }
 
 } // namespace
 
@@ -198,15 +200,16 @@ std::vector<cv::Mat> readPictureAs(const QString &path, std::initializer_list<in
                 return fail(refusal);
             pictures.push_back(picture);
         }
-    } catch (const cv::Exception &e) {
-        qWarning().noquote() << "Exception caught: cv::Exception: " << e.what();
-        // The file may be fine: it is memory that ran out.
-        if (e.code == cv::Error::StsNoMem)
+    } catch (const std::exception &e) {
+        const bool library = dynamic_cast<const cv::Exception *>(&e) != nullptr;
+        qWarning().noquote() << (library ? "Exception caught: cv::Exception: " : "Exception caught:") << e.what();
+        // The file may be fine: it is memory that ran out (OpenCV's
+        // allocator or std::bad_alloc).
+        if (isOutOfMemory(e))
             return fail(QCoreApplication::translate("vx::PictureReader",
                                                     "There is not enough memory to decode the picture."));
-        return fail(unreadable);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Exception caught:" << e.what();
+        if (library)
+            return fail(unreadable);
         return fail(QCoreApplication::translate("vx::PictureReader", "The picture could not be decoded: %1")
                         .arg(QString::fromLocal8Bit(e.what())));
     }

@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
+
+#include "drawing/FailureText.h"
 
 namespace vx {
 
@@ -66,8 +69,11 @@ bool writeFileWhole(const QString &path, const char *data, qint64 size, QString 
     return false;
 }
 
-bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *failure, const QString &format)
+bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *failure, const QString &format,
+                       bool *outOfMemory)
 {
+    if (outOfMemory)
+        *outOfMemory = false;
     const QString suffix = (format.isEmpty() ? QFileInfo(path).suffix() : format).toLower();
     const auto fail = [&](const QString &reason) {
         qWarning().noquote() << "Could not write" << path << "-" << reason;
@@ -87,9 +93,16 @@ bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *fai
             return fail(
                 QCoreApplication::translate("vx::SaveTarget", "The picture could not be encoded as \"%1\".")
                     .arg("." + suffix));
-    } catch (const cv::Exception &e) {
+    } catch (const std::exception &e) {
+        // The encoder's buffer is as large as the file: memory may run out.
+        qWarning().noquote() << "Encoding" << path << "failed:" << e.what();
+        if (isOutOfMemory(e)) {
+            if (outOfMemory)
+                *outOfMemory = true;
+            return fail(failureReason(e));
+        }
         return fail(QCoreApplication::translate("vx::SaveTarget", "The picture could not be encoded as \"%1\": %2")
-                        .arg("." + suffix, QString::fromLocal8Bit(e.what())));
+                        .arg("." + suffix, failureReason(e)));
     }
     return writeFileWhole(path, reinterpret_cast<const char *>(encoded.data()), qint64(encoded.size()), failure);
 }

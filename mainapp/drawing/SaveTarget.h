@@ -35,9 +35,11 @@ bool writeFileWhole(const QString &path, const char *data, qint64 size, QString 
 
 // Encodes the picture in the format its suffix names (or `format`, as
 // "png", when the path's suffix is not the format) and writes it whole. The
-// encoded picture is held in memory once, never a half-written file.
+// encoded picture is held in memory once, never a half-written file. Memory
+// running out while encoding is a failure like any other (nothing thrown);
+// *outOfMemory (when given) tells it apart.
 bool writePictureWhole(const QString &path, const cv::Mat &picture, QString *failure,
-                       const QString &format = QString());
+                       const QString &format = QString(), bool *outOfMemory = nullptr);
 
 // A name beside path that no file (or link) holds now: path, a dot and a
 // few random letters; for a file written first and renamed over path.

@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
+#include "drawing/FailureText.h"
 #include "drawing/SaveTarget.h"
 #include "drawing/UserDialogs.h"
 #include "io/OpVecToOutPullExport.h"
@@ -44,8 +45,11 @@ bool ControllerPipeline::writeRasterImage(const QString &path, QString *failure)
             *failure = tr("The image could not be encoded as \"%1\".").arg("." + suffix);
             return false;
         }
-    } catch (const cv::Exception &e) {
-        *failure = tr("The image could not be encoded as \"%1\".").arg("." + suffix);
+    } catch (const std::exception &e) {
+        // The encoder's buffer is as large as the file: memory may run out.
+        *failure = vx::isOutOfMemory(e) ? tr("The image could not be encoded as \"%1\": %2")
+                                              .arg("." + suffix, vx::failureReason(e))
+                                        : tr("The image could not be encoded as \"%1\".").arg("." + suffix);
         qWarning() << "ControllerPipeline: encoding" << path << "failed:" << e.what();
         return false;
     }

@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/FailureReason.h"
+#include "drawing/LocaleNumber.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StoredValue.h"
@@ -50,7 +51,7 @@ bool refuse(QString *problem, const QString &why)
     return false;
 }
 
-QString number(double v) { return QString::number(v, 'g', 6); }
+QString number(double v) { return vx::localNumber(v, 'g', 6); }
 
 bool isNumber(const cv::FileNode &node) { return node.isInt() || node.isReal(); }
 

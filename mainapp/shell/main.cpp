@@ -1,7 +1,8 @@
 // Velorix: no command-line options of its own; the arguments go to Qt.
-#include <QApplication>
+#include <QtGlobal>
 
 #include "shell/DiagnosticsLog.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Startup.h"
 
 int main(int argc, char **argv)
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
     // A value the user set stays in force.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     DiagnosticsLog::install(DiagnosticsLog::defaultFilePath(), stderr, DiagnosticsLog::verboseFromEnvironment());
     Startup startup(Startup::pauseFromEnvironment());
     startup.start();

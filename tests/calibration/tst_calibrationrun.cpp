@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <opencv2/calib3d.hpp>
 
+#include "AllocationFaults.h"
 #include "CalibrationFixtures.h"
 #include "DamagedPictures.h"
 #include "TestMain.h"
@@ -66,6 +68,7 @@ private slots:
     void unreadablePicturesCountAsFailed();
     void fileIsXmlWhateverTheSuffix();
     void libraryExceptionIsReported();
+    void memoryRunningOutIsSaid();
     void pauseSequence();
     void eventsDuringARun();
 
@@ -461,6 +464,35 @@ void TestCalibrationRun::libraryExceptionIsReported()
     const QString text = run(views("chess").mid(0, 2), m_dir.filePath("exception.xml"));
     QVERIFY2(text.startsWith("Calibration failed!\n"), qPrintable(text));
     QVERIFY(!run.business.isRunning());
+}
+
+// Each large allocation of a run failing in turn (decoding, the pattern
+// search on the pool threads, the calibration): the run fails saying that
+// memory ran out, never with the library's own text.
+void TestCalibrationRun::memoryRunningOutIsSaid()
+{
+    RecordingPump pump;
+    QStringList texts;
+    int failing = 0;
+    while (++failing < 300) {
+        Run run;
+        std::atomic<int> large{0};
+        QString text;
+        {
+            const allocationfaults::FailingAllocation allocation(
+                [&large, failing](double bytes, int) { return bytes >= 32 * 1024 && ++large == failing; });
+            text = run(views("chess").mid(0, 3), m_dir.filePath("memory.xml"));
+        }
+        QVERIFY(!run.business.isRunning());
+        if (large < failing) // nothing failed
+            break;
+        QVERIFY2(!text.contains("OpenCV") && !text.contains("allocate") && !text.contains("Insufficient") &&
+                     !text.contains("std::"),
+                 qPrintable(QString("allocation %1: %2").arg(failing).arg(text)));
+        texts << text;
+    }
+    QVERIFY2(failing > 3 && failing < 300, qPrintable(QString::number(failing)));
+    QVERIFY2(texts.contains("Calibration failed!\nthere is not enough memory."), qPrintable(texts.join(" | ")));
 }
 
 void TestCalibrationRun::pauseSequence()

@@ -13,6 +13,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "AllocationFaults.h"
+#include "FailingNew.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
 #include "io/IoTestSupport.h"
@@ -55,6 +56,8 @@ private slots:
     void diskFaultsAreShown();
     void memoryRunningOutInACleanUpStep_data();
     void memoryRunningOutInACleanUpStep();
+    void memoryRunningOutWhileEncoding_data();
+    void memoryRunningOutWhileEncoding();
 };
 
 void TestMarkerCleanup::backgroundMask_data()
@@ -488,6 +491,53 @@ void TestMarkerCleanup::memoryRunningOutInACleanUpStep()
     QCOMPARE(rig.dialogs.calls.last().text,
              QString("Der Schwarz-Weiß-Schritt ist fehlgeschlagen: der Speicher reicht nicht aus.\n"
                      "Der G-Code wurde nicht erzeugt."));
+}
+
+void TestMarkerCleanup::memoryRunningOutWhileEncoding_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("PNG") << "png";
+    QTest::newRow("BMP") << "bmp";
+    QTest::newRow("JPEG") << "jpg";
+}
+
+// Save Image when the encoder's buffer cannot be had (std::bad_alloc, which
+// used to end the program): the warning says so, nothing is written, the
+// stitched board is still there and saves once memory is back.
+void TestMarkerCleanup::memoryRunningOutWhileEncoding()
+{
+    QFETCH(QString, suffix);
+    MarkerModuleRig rig;
+    rig.templates = {vxtest::boardTemplate("b", "i", 1000, 800)};
+    ControllerArucoMarkerIS *c = rig.create();
+    // Noise: no encoder makes it small.
+    cv::Mat board(800, 1000, CV_8UC3);
+    cv::randu(board, cv::Scalar::all(0), cv::Scalar::all(256));
+    c->setStitchedImage(board);
+    c->setWeightsBNWColorMapImage(cv::Mat(800, 1000, CV_8UC3, cv::Scalar::all(90)));
+    const QString file = rig.work.filePath("board." + suffix);
+    rig.dialogs.fileNames << file << file;
+    rig.dialogs.selectedFilter = "*." + suffix;
+    rig.dialogs.calls.clear();
+    bool saved = true;
+    int failures = 0;
+    {
+        const allocationfaults::FailingNew noMemory(256 * 1024);
+        saved = c->saveStitchedImage();
+        failures = noMemory.failures();
+    }
+    QVERIFY(failures > 0);
+    QVERIFY(!saved);
+    QCOMPARE(rig.dialogs.count("warning"), 1);
+    QCOMPARE(rig.dialogs.calls.last().title, QString("Save Stitched Image"));
+    QCOMPARE(rig.dialogs.calls.last().text,
+             QString("Save Stitched Image failed: there is not enough memory.\nThe stitched image was not saved."));
+    QVERIFY(QDir(rig.work.path()).entryList({"board*"}, QDir::Files).isEmpty());
+    QCOMPARE(c->getStitchedImage().data, board.data);
+
+    QVERIFY(c->saveStitchedImage());
+    const cv::Mat written = cv::imread(file.toStdString());
+    QCOMPARE(written.size(), board.size());
 }
 
 VX_REGISTER_TEST(TestMarkerCleanup)

@@ -17,6 +17,7 @@
 #include "AllocationFaults.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
+#include "UserLanguage.h"
 #include "drawing/EventPump.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
@@ -592,13 +593,56 @@ private slots:
         s.unsubscribe();
         const QString message = lastMessage();
         QVERIFY2(QRegularExpression("^Image stitching failed: a stitched image of 30000 x 30000 pixels needs about "
-                                    "1[89]\\.\\d GB of memory, but only [01]\\.\\d GB are available\\.$")
+                                    "1[78]\\.\\d+ GB of memory, but only [0-9.,]+ [MG]B are available\\.$")
                      .match(message)
                      .hasMatch(),
                  qPrintable(message));
         QCOMPARE(progress.last(), 0);
         QVERIFY(!progress.contains(100));
         QVERIFY(m_worker->getStitchedImage().empty());
+    }
+
+    // The estimate and what is left, with the digits that tell them apart
+    // and the user's decimal sign (they used to read "1.3 GB" both, also in
+    // German).
+    void memoryFiguresAreToldApart_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<QString>("message");
+        // 8000 x 6000 needs 1,276,435,456 bytes.
+        QTest::newRow("close, English") << "en" << qint64(1250000000)
+                                        << "a stitched image of 8000 x 6000 pixels needs about 1.19 GB of memory, "
+                                           "but only 1.16 GB are available.";
+        QTest::newRow("close, German") << "de" << qint64(1250000000)
+                                       << "ein zusammengefügtes Bild mit 8000 x 6000 Pixeln braucht etwa 1,19 GB "
+                                          "Speicher, verfügbar sind aber nur 1,16 GB.";
+        QTest::newRow("a byte short") << "en" << qint64(1276435455)
+                                      << "a stitched image of 8000 x 6000 pixels needs about 1.18877316 GB of "
+                                         "memory, but only 1.18877315 GB are available.";
+        QTest::newRow("far apart, German") << "de" << qint64(500) * 1024 * 1024
+                                           << "ein zusammengefügtes Bild mit 8000 x 6000 Pixeln braucht etwa 1,2 GB "
+                                              "Speicher, verfügbar sind aber nur 500,0 MB.";
+        QTest::newRow("enough") << "en" << qint64(1276435456) << "";
+    }
+    void memoryFiguresAreToldApart()
+    {
+        QFETCH(QString, language);
+        QFETCH(qint64, available);
+        QFETCH(QString, message);
+        const vxtest::UserLanguage user(language);
+        QCOMPARE(BusinessArucoMarkerIS::canvasProblem(8000, 6000, std::uint64_t(available)), message);
+    }
+
+    // The end of a run in German: the seconds with a decimal comma.
+    void germanRunEndHasTheDecimalComma()
+    {
+        const vxtest::UserLanguage user("de");
+        m_worker->runImageStitching();
+        QVERIFY2(QRegularExpression("^Bildzusammenfügung abgeschlossen in: \\d+,\\d+(e-\\d+)? s$")
+                     .match(lastMessage())
+                     .hasMatch(),
+                 qPrintable(lastMessage()));
     }
 
     // Memory running out late in a run (the coverage taken at its end): the

@@ -320,7 +320,7 @@ void TestMarkerView::canvasBeyondMemoryRefusedAtGenerate()
     QCOMPARE(rig.dialogs.calls.last().title, QString("Stitched Image Too Large"));
     const QString text = rig.dialogs.calls.last().text;
     QVERIFY2(QRegularExpression("^Image stitching failed: a stitched image of 30000 x 30000 pixels needs about "
-                                "1[89]\\.\\d GB of memory, but only [01]\\.\\d GB are available\\.$")
+                                "1[78]\\.\\d+ GB of memory, but only [0-9.,]+ [MG]B are available\\.$")
                  .match(text)
                  .hasMatch(),
              qPrintable(text));

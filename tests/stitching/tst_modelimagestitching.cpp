@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
@@ -12,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AllocationFaults.h"
 #include "DamagedPictures.h"
 #include "StitchingFixtures.h"
 #include "TestMain.h"
+#include "UserLanguage.h"
 #include "WriteFaults.h"
 #include "settings/AppSettings.h"
 #include "drawing/EventPump.h"
@@ -139,6 +142,9 @@ private slots:
     void runsThatDoNotFitInMemoryAreRefused();
     void memoryFiguresAreToldApart_data();
     void memoryFiguresAreToldApart();
+    void memoryRunningOutIsSaidInTheUsersLanguage_data();
+    void memoryRunningOutIsSaidInTheUsersLanguage();
+    void germanProgressHasTheDecimalComma();
     void settingsFileIsWholeOrReported_data();
     void settingsFileIsWholeOrReported();
     void runNamesItsUnwrittenSettingsFile();
@@ -883,6 +889,84 @@ void TestModelImageStitching::memoryFiguresAreToldApart()
     const QString refusal = stitching::memoryRefusal(0, needed);
     stitching::setAvailableMemoryFunction(previous);
     QCOMPARE(refusal, message);
+}
+
+void TestModelImageStitching::memoryRunningOutIsSaidInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("twoBands");
+    QTest::addColumn<QString>("notEnoughMemory"); // what the text must say
+    QTest::newRow("English, two bands, match pictures") << "en" << true << "not enough memory";
+    QTest::newRow("German, single band, match pictures")
+        << "de" << false << "(Speicher reicht nicht aus|nicht genug Arbeitsspeicher)";
+}
+
+// Each large allocation of a run failing in turn (SIFT, matching, the
+// canvas, the bands, the match pictures, the encoders): every failure says
+// that memory ran out, in the user's language, never OpenCV's own English
+// text; the sweep goes on to the run that gets through.
+void TestModelImageStitching::memoryRunningOutIsSaidInTheUsersLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, twoBands);
+    QFETCH(QString, notEnoughMemory);
+    const vxtest::UserLanguage user(language);
+    const QStringList paths{
+        stitchfix::write(m_dir->path(), "a.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+        stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    const stitching::AvailableMemoryFunction previous =
+        stitching::setAvailableMemoryFunction([] { return qint64(-1); });
+    const QRegularExpression said(notEnoughMemory);
+    QString result;
+    int failing = 0;
+    QStringList texts;
+    while (++failing < 400) {
+        ModelImageStitching model;
+        model.setWithMultiBandBlending(twoBands);
+        model.setSaveMatchingResults(true);
+        std::atomic<int> large{0};
+        {
+            // A picture's grey copy (172 KB) and anything larger.
+            const allocationfaults::FailingAllocation allocation(
+                [&large, failing](double bytes, int) { return bytes >= 160 * 1024 && ++large == failing; });
+            result = runOn(model, paths, m_dir->filePath("o.jpg"));
+        }
+        if (large < failing) // nothing failed: the run went through
+            break;
+        const QString where = QString("allocation %1: ").arg(failing);
+        QVERIFY2(result != "Successful", qPrintable(where + "a failed step was passed off as done"));
+        QVERIFY2(said.match(result).hasMatch(), qPrintable(where + result));
+        QVERIFY2(!result.contains("OpenCV") && !result.contains("Insufficient") && !result.contains("allocate") &&
+                     !result.contains("std::"),
+                 qPrintable(where + result));
+        if (!texts.contains(result.section('\n', 0, 1)))
+            texts << result.section('\n', 0, 1);
+    }
+    stitching::setAvailableMemoryFunction(previous);
+    QCOMPARE(result, QString("Successful"));
+    QVERIFY2(failing > 10, qPrintable(QString::number(failing)));
+    qInfo().noquote() << failing - 1 << "allocations failed in turn, said as:" << texts.join(" | ");
+}
+
+// The progress and the end of a run in German: numbers with a decimal comma.
+void TestModelImageStitching::germanProgressHasTheDecimalComma()
+{
+    const vxtest::UserLanguage user("de");
+    const QStringList paths{
+        stitchfix::write(m_dir->path(), "a.jpg", stitchfix::view(m_scene, stitchfix::shift(-150, -120), kPictureSize)),
+        stitchfix::write(m_dir->path(), "b.jpg", stitchfix::view(m_scene, stitchfix::shift(-250, -200), kPictureSize))};
+    ModelImageStitching model;
+    QStringList messages;
+    const rx::Subscription s =
+        model.getObservableProgressMessage().subscribe([&messages](const QString &m) { messages << m; });
+    QCOMPARE(runOn(model, paths, m_dir->filePath("o.jpg")), QString("Successful"));
+    s.unsubscribe();
+    QVERIFY2(QRegularExpression("^Bildzusammenfügung abgeschlossen in: \\d+,\\d+(e-\\d+)? s$").match(messages.last()).hasMatch(),
+             qPrintable(messages.last()));
+    const QStringList rows = messages.filter(" %");
+    QVERIFY(!rows.isEmpty());
+    for (const QString &row : rows)
+        QVERIFY2(QRegularExpression(" = \\d+,\\d %$").match(row).hasMatch(), qPrintable(row));
 }
 
 void TestModelImageStitching::settingsFileIsWholeOrReported_data() { writefaults::addRows(); }

@@ -7,13 +7,15 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <deque>
-#include <stdexcept>
+#include <exception>
 #include <iostream>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "drawing/EventPump.h"
+#include "drawing/FailureText.h"
+#include "drawing/LocaleNumber.h"
 #include "drawing/ModuleRunGuard.h"
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
@@ -25,7 +27,7 @@ struct Detection {
     cv::Mat image;
     std::vector<cv::Point2f> points;
     bool found = false;
-    std::string error;
+    std::exception_ptr error; // what the search threw, as it threw it
     QString unread; // why the picture was not read
 };
 } // namespace
@@ -50,12 +52,15 @@ QString BusinessCameraCalibration::createCalibrationFile()
     QString failure;
     try {
         return runCalibration();
-    } catch (const cv::Exception &e) {
-        failure = QString::fromStdString(e.err.empty() ? e.what() : e.err);
     } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
+        // The library's text to the log; "there is not enough memory" in
+        // the user's language to the message.
+        qWarning().noquote() << "Calibration run stopped by an exception:" << e.what();
+        failure = vx::failureReason(e);
+    } catch (...) {
+        failure = vx::failureReason(std::current_exception());
+        qWarning().noquote() << "Calibration run stopped by an exception:" << failure;
     }
-    qWarning().noquote() << "Calibration run stopped by an exception:" << failure;
     publishMessage(tr("Calibration failed!"));
     return tr("Calibration failed!") + "\n" + failure;
 }
@@ -87,10 +92,8 @@ QString BusinessCameraCalibration::runCalibration()
             d.image = vx::readPicture(path, cv::IMREAD_COLOR, &d.unread, reading);
             if (!d.image.empty())
                 d.found = calibration::findPattern(d.image, boardSize, patternKind, fisheye, d.points);
-        } catch (const cv::Exception &e) {
-            d.error = e.err.empty() ? e.what() : e.err;
-        } catch (const std::exception &e) {
-            d.error = e.what();
+        } catch (...) {
+            d.error = std::current_exception();
         }
         return d;
     };
@@ -108,8 +111,8 @@ QString BusinessCameraCalibration::runCalibration()
             ahead.push_back(QtConcurrent::run(search, paths[launched++]));
         Detection detection = ahead.front().result();
         ahead.pop_front();
-        if (!detection.error.empty())
-            throw std::runtime_error(detection.error);
+        if (detection.error)
+            std::rethrow_exception(detection.error);
 
         const QString &path = it.key();
         cv::Mat image = detection.image;
@@ -202,7 +205,7 @@ QString BusinessCameraCalibration::calibrateAndWriteFile(cv::Size imageSize,
     }
 
     QString text = tr("Calibration succeeded.") + "\n" + tr("Average re-projection error = ") +
-                   QString::number(result.totalAvgErr, 'g', 6);
+                   vx::localNumber(result.totalAvgErr, 'g', 6);
     if (pictureCount < kRecommendedPictures)
         text += "\n" + tr("Use at least 10 images to improve the calibration.");
 

@@ -8,8 +8,11 @@
 #include <QLibrary>
 #include <QThreadPool>
 #include <QtConcurrent>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <opencv2/aruco.hpp>
@@ -20,6 +23,8 @@
 #include "Business/MarkerCanvas.h"
 #include "drawing/EventPump.h"
 #include "drawing/FailureReason.h"
+#include "drawing/FailureText.h"
+#include "drawing/LocaleNumber.h"
 #include "drawing/MatImage.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 
@@ -66,6 +71,11 @@ void BusinessArucoMarkerIS::setStitchedImage(const cv::Mat &image)
 
 QString BusinessArucoMarkerIS::canvasProblem(int width, int height)
 {
+    return canvasProblem(width, height, availableProcessMemory());
+}
+
+QString BusinessArucoMarkerIS::canvasProblem(int width, int height, std::uint64_t available)
+{
     const int largest = ModelArucoMarkerTemplate::kLargestCanvasSide;
     if (width < 1 || height < 1 || width > largest || height > largest)
         return tr("the stitched image of %1 x %2 pixels is not between 1 and %3 pixels on each side.")
@@ -73,14 +83,17 @@ QString BusinessArucoMarkerIS::canvasProblem(int width, int height)
             .arg(height)
             .arg(largest);
     const std::uint64_t needed = markerRunMemoryEstimate(width, height);
-    const std::uint64_t available = availableProcessMemory();
     if (needed <= available)
         return QString();
-    const auto gigabytes = [](std::uint64_t bytes) { return QString::number(double(bytes) / 1e9, 'f', 1); };
-    return tr("a stitched image of %1 x %2 pixels needs about %3 GB of memory, but only %4 GB are available.")
+    // Both figures with the digits that tell them apart, in the user's form.
+    const auto figure = [](std::uint64_t bytes) {
+        return qint64(std::min<std::uint64_t>(bytes, std::uint64_t(std::numeric_limits<qint64>::max())));
+    };
+    const auto [neededText, availableText] = vx::distinctSizeTexts(figure(needed), figure(available));
+    return tr("a stitched image of %1 x %2 pixels needs about %3 of memory, but only %4 are available.")
         .arg(width)
         .arg(height)
-        .arg(gigabytes(needed), gigabytes(available));
+        .arg(neededText, availableText);
 }
 rx::Observable<cv::Mat> BusinessArucoMarkerIS::getObservableStitchedImage() const
 {
@@ -347,7 +360,7 @@ void BusinessArucoMarkerIS::runImageStitching()
             heatMapNote = QStringLiteral(" - ") + tr("the heat map could not be made: %1").arg(weightsColorMapProblem);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now() - start).count();
-        const QString elapsed = QLatin1Char(' ') + QString::number(seconds, 'g', 6) + QStringLiteral(" s");
+        const QString elapsed = QLatin1Char(' ') + vx::localNumber(seconds, 'g', 6) + QStringLiteral(" s");
         if (stopped) {
             model->setProgressMessage(tr("Image stitching stopped after:") + elapsed + heatMapNote);
             model->setProgressCount(100);

@@ -12,6 +12,8 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -84,6 +86,8 @@ public:
     // canvas bounds, or more memory than the machine has left, with both
     // figures); empty when it can.
     static QString canvasProblem(int width, int height);
+    // The same against `available` bytes.
+    static QString canvasProblem(int width, int height, std::uint64_t available);
 
 private:
     // Ends a run with "Image stitching failed: " and the reason.

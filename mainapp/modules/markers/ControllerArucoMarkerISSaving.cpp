@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <opencv2/imgcodecs.hpp>
 
+#include "drawing/FailureText.h"
 #include "drawing/SaveTarget.h"
 #include "drawing/UserDialogs.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
@@ -81,41 +82,54 @@ bool ControllerArucoMarkerIS::writeStitchedImage()
     const cv::Mat stitched = business->getStitchedImage();
     if (stitched.empty())
         return false;
-    cv::Mat image = stitched;
-    const bool white = model->getChangeSavedImageBGColor();
+    const QString title = tr("Save Stitched Image");
+    const QString notSaved = tr("The stitched image was not saved.");
     // A step that fails (memory running out on a large board, above all)
     // stops the save: a picture without the clean-up asked for is not
     // written in its place.
     QString why;
-    const auto stepFailed = [this, &why](const QString &step) {
-        return cleanUpStepFailed(tr("Save Stitched Image"), step, why, tr("The stitched image was not saved."));
-    };
-    cv::Mat map;
-    cv::Mat mask;
-    try {
-        map = placedFramesMap(stitched);
-        mask = createBackgroundMask(stitched, map, white);
-    } catch (const std::exception &e) {
-        why = BusinessArucoMarkerIS::failureReason(e);
-        return stepFailed(tr("Finding the unscanned areas"));
-    }
-    const cv::Scalar colour = white ? kWhite : kBlack;
-    if (white && !changeBackgroundColor(image, map, kWhite, &why))
-        return stepFailed(tr("Setting the unscanned areas to white"));
-    if (model->getIsRemoveArucoMarkers() && !maskArucoMarkers(image, colour, mask, &why))
-        return stepFailed(tr("Removing the position markers"));
-    if (model->getIsRemoveTemplateDetails() && !removeTemplateDetails(image, colour, mask, &why))
-        return stepFailed(tr("Removing the template details"));
-    if (model->getIsHealAndRemoveTemplateDetails() && !healRemovedDetails(image, mask, white, &why))
-        return stepFailed(tr("Healing the unscanned and removed areas"));
-    // Whole or not at all; what went wrong is shown, not only logged.
-    const QString target = base + "." + ext;
-    QString reason;
-    if (!vx::writePictureWhole(target, image, &reason, ext)) {
-        warn(tr("Save Stitched Image"), vx::writeFailureText(target, reason));
+    const auto stepFailed = [&](const QString &step) { return cleanUpStepFailed(title, step, why, notSaved); };
+    const auto cleanAndWrite = [&]() -> bool {
+        cv::Mat image = stitched;
+        const bool white = model->getChangeSavedImageBGColor();
+        cv::Mat map;
+        cv::Mat mask;
+        try {
+            map = placedFramesMap(stitched);
+            mask = createBackgroundMask(stitched, map, white);
+        } catch (const std::exception &e) {
+            why = BusinessArucoMarkerIS::failureReason(e);
+            return stepFailed(tr("Finding the unscanned areas"));
+        }
+        const cv::Scalar colour = white ? kWhite : kBlack;
+        if (white && !changeBackgroundColor(image, map, kWhite, &why))
+            return stepFailed(tr("Setting the unscanned areas to white"));
+        if (model->getIsRemoveArucoMarkers() && !maskArucoMarkers(image, colour, mask, &why))
+            return stepFailed(tr("Removing the position markers"));
+        if (model->getIsRemoveTemplateDetails() && !removeTemplateDetails(image, colour, mask, &why))
+            return stepFailed(tr("Removing the template details"));
+        if (model->getIsHealAndRemoveTemplateDetails() && !healRemovedDetails(image, mask, white, &why))
+            return stepFailed(tr("Healing the unscanned and removed areas"));
+        // Whole or not at all; what went wrong is shown, not only logged.
+        const QString target = base + "." + ext;
+        QString reason;
+        bool outOfMemory = false;
+        if (vx::writePictureWhole(target, image, &reason, ext, &outOfMemory))
+            return true;
+        if (outOfMemory) {
+            why = reason;
+            return stepFailed(title);
+        }
+        warn(title, vx::writeFailureText(target, reason));
         return false;
+    };
+    // The stitched board stays in the window whatever fails here.
+    try {
+        return cleanAndWrite();
+    } catch (...) {
+        why = vx::failureReason(std::current_exception());
+        return stepFailed(title);
     }
-    return true;
 }
 
 bool ControllerArucoMarkerIS::generateGCode()

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "cloud/daoBack4App.h"
+#include "drawing/LocaleNumber.h"
 #include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
 #include "settings/ProgramSettings.h"
@@ -275,7 +276,7 @@ QString ControllerArucoMarkerIS::getCanvasRatioNote() const
         return QString();
     return tr("The merged image's height / width is %1, the template's is %2: the run stretches the board unevenly. "
               "\"Set Template Default Settings\" sets the template's size.")
-        .arg(QString::number(double(height) / double(width), 'g', 6), QString::number(double(ratio), 'g', 6));
+        .arg(vx::localNumber(double(height) / double(width), 'g', 6), vx::localNumber(double(ratio), 'g', 6));
 }
 
 bool ControllerArucoMarkerIS::checkStitchedImageSize()

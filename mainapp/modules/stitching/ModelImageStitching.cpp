@@ -22,6 +22,7 @@
 
 #include "settings/AppSettings.h"
 #include "drawing/EventPump.h"
+#include "drawing/FailureText.h"
 #include "settings/ProgramSettings.h"
 #include "drawing/SaveTarget.h"
 #include "settings/SettingsFileCheck.h"
@@ -326,12 +327,17 @@ QString ModelImageStitching::baseNameOf(const QString &resultPathAndName)
 
 QString ModelImageStitching::getBaseName() const { return baseNameOf(m_resultPathAndName.getValue()); }
 
-bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &suffix, bool withTimeStamp) const
+QString ModelImageStitching::resultImageName(const QString &suffix, bool withTimeStamp) const
 {
     QString name = getBaseName();
     if (withTimeStamp)
         name += "_" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss");
-    name += suffix + ".jpg";
+    return name + suffix + ".jpg";
+}
+
+bool ModelImageStitching::saveResultImage(const cv::Mat &image, const QString &suffix, bool withTimeStamp) const
+{
+    const QString name = resultImageName(suffix, withTimeStamp);
     if (writeRunFile(name, [&](QString *reason) { return vx::writePictureWhole(name, image, reason); }))
         return true;
     std::cout << "Cannot write " << name.toStdString() << std::endl;
@@ -461,16 +467,18 @@ void ModelImageStitching::logInfo(const QString &line) const
 void ModelImageStitching::drawPairMatches(int j, const QStringList &imagePaths) const
 {
     const size_t jj = static_cast<size_t>(j);
+    const QString suffix = "_img_matches_" + QFileInfo(imagePaths[0]).baseName() + "_and_" +
+                           QFileInfo(imagePaths[j]).baseName();
     cv::Mat drawing;
     try {
         cv::drawMatches(grayImages[0], keyPoints[0], grayImages[jj], keyPoints[jj], goodMatches[jj - 1], drawing);
-    } catch (const cv::Exception &e) {
-        // A missing match picture is no reason to fail the run.
+    } catch (const std::exception &e) {
+        // A missing match picture is no reason to fail the run; the run's
+        // end names it with why.
         std::cout << "Cannot draw the matches of " << imagePaths[j].toStdString() << ": " << e.what() << std::endl;
+        noteUnwrittenFile(resultImageName(suffix, true), vx::failureReason(e));
         return;
     }
-    const QString suffix = "_img_matches_" + QFileInfo(imagePaths[0]).baseName() + "_and_" +
-                           QFileInfo(imagePaths[j]).baseName();
     if (!saveResultImage(drawing, suffix, true))
         std::cout << "Cannot write the match picture of " << imagePaths[j].toStdString() << std::endl;
 }

@@ -118,6 +118,9 @@ public:
     // at all; false when the picture could not be written, which the run's
     // result then names with the reason.
     bool saveResultImage(const cv::Mat &image, const QString &suffix, bool withTimeStamp) const;
+    // The name saveResultImage writes: the base name, the time stamp when
+    // asked for, the suffix and ".jpg".
+    QString resultImageName(const QString &suffix, bool withTimeStamp) const;
     // Opens the run log (CR LF line ends), written into a temporary file
     // beside it and renamed over it when the run ends (clearStitchingData),
     // so a log that could not be written whole leaves an earlier one as it

@@ -2,6 +2,7 @@
 // match every picture against the first, estimate each pair's homography
 // with our RANSAC, size the canvas in the first picture's frame and blend.
 #include <QElapsedTimer>
+#include <QException>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <utility>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -22,6 +24,8 @@
 #include "Business/BusinessHomographyRansac.h"
 #include "Business/BusinessStitchingBlend.h"
 #include "Business/Homography.h"
+#include "drawing/FailureText.h"
+#include "drawing/LocaleNumber.h"
 #include "drawing/ModuleRunGuard.h"
 #include "drawing/PictureHeader.h"
 #include "drawing/PictureReader.h"
@@ -72,17 +76,55 @@ QString resolvedPath(const QString &path)
     return (folder.isEmpty() ? info.absolutePath() : folder) + "/" + info.fileName();
 }
 
-// Waits for every task before anything is rethrown, so that no task still
-// reads the run data when a failed run clears it.
-template <typename T> void waitForAll(QList<QFuture<T>> &tasks)
+// Qt's task runner passes on QExceptions only: anything else arrives as a
+// QUnhandledException that no longer says what happened (memory running
+// out, above all). A task hands its error over in this.
+class TaskError : public QException {
+public:
+    explicit TaskError(std::exception_ptr error) : m_error(std::move(error)) {}
+    void raise() const override { throw *this; }
+    TaskError *clone() const override { return new TaskError(*this); }
+    std::exception_ptr error() const { return m_error; }
+
+private:
+    std::exception_ptr m_error;
+};
+
+// The task body f, its errors kept for the one who waits.
+template <typename F> auto keepingErrors(F f)
 {
-    std::exception_ptr failure;
+    return [f]() mutable -> decltype(f()) {
+        try {
+            return f();
+        } catch (...) {
+            throw TaskError(std::current_exception());
+        }
+    };
+}
+
+// The error a task threw, as it threw it.
+std::exception_ptr asThrown(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TaskError &e) {
+        return e.error();
+    } catch (...) {
+        return error;
+    }
+}
+
+// Waits for every task before anything is rethrown, so that no task still
+// reads the run data when a failed run clears it. `failure` (when set) is
+// rethrown in place of what the tasks threw.
+template <typename T> void waitForAll(QList<QFuture<T>> &tasks, std::exception_ptr failure = nullptr)
+{
     for (QFuture<T> &task : tasks) {
         try {
             task.waitForFinished();
         } catch (...) {
             if (!failure)
-                failure = std::current_exception();
+                failure = asThrown(std::current_exception());
         }
     }
     if (failure)
@@ -143,10 +185,20 @@ QString ModelImageStitching::stitchImages(QStringList imagePaths)
     QString result;
     try {
         result = runStitching(imagePaths);
-    } catch (const std::exception &e) {
-        // Library errors (SIFT, matching, allocation) end the run, never the program.
-        std::cout << "Image stitching failed: " << e.what() << std::endl;
-        result = tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        // Library errors (SIFT, matching, allocation) end the run, never the
+        // program. The library's own text goes to the log; the user reads
+        // "there is not enough memory" in their language.
+        const std::exception_ptr error = std::current_exception();
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            std::cout << "Image stitching failed: " << e.what() << std::endl;
+            logInfo(QStringLiteral("Image stitching failed: ") + QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            std::cout << "Image stitching failed by an unknown error" << std::endl;
+        }
+        result = tr("Failed to stitch images.") + "\n" + tr("Error:") + " " + vx::failureReason(error);
     }
     if (result != kSuccessful) {
         // The log says the whole of what the user is told.
@@ -400,7 +452,7 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
         setProgressMessage(tr("Draw matches..."));
         QList<QFuture<void>> drawings;
         for (int j = 1; j < n; ++j)
-            drawings << QtConcurrent::run([this, j, &imagePaths] { drawPairMatches(j, imagePaths); });
+            drawings << QtConcurrent::run(keepingErrors([this, j, &imagePaths] { drawPairMatches(j, imagePaths); }));
         waitForAll(drawings);
     }
 
@@ -441,7 +493,7 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     const auto timeSeed = static_cast<std::uint32_t>(std::time(nullptr));
     QList<QFuture<int>> estimations;
     for (int k = 0; k < pairs; ++k) {
-        estimations << QtConcurrent::run([this, k, maxDistance, timeSeed] {
+        estimations << QtConcurrent::run(keepingErrors([this, k, maxDistance, timeSeed] {
             const size_t kk = static_cast<size_t>(k);
             // Seeded from the time, mixed with the pair so that pairs of one
             // second draw different samples.
@@ -451,7 +503,7 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
             homographies[kk] = best.homography;
             inverseHomographies[kk] = invertHomography(best.homography);
             return best.inliers;
-        });
+        }));
     }
     waitForAll(estimations);
     for (int k = 0; k < pairs; ++k) {
@@ -514,9 +566,8 @@ QString ModelImageStitching::runStitching(const QStringList &imagePaths)
     const double seconds = clock.nsecsElapsed() / 1.0e9;
     std::cout << std::endl << "Image stitching completed!" << std::endl;
     std::cout << "Elapsed time: " << seconds << " s" << std::endl;
-    const QString secondsText = QString::number(seconds, 'g', 6);
-    logInfo("Image stitching completed in: " + secondsText + " " + "s");
-    setProgressMessage(tr("Image stitching completed in:") + " " + secondsText + " " + "s");
+    logInfo("Image stitching completed in: " + QString::number(seconds, 'g', 6) + " " + "s");
+    setProgressMessage(tr("Image stitching completed in:") + " " + vx::localNumber(seconds, 'g', 6) + " " + "s");
     setProgress(100);
     return kSuccessful;
 }
@@ -596,7 +647,7 @@ void ModelImageStitching::reportRowProgress(int row, int rows, int startProgress
     const double fraction = static_cast<double>(row) / rows;
     if (getProgress() < static_cast<int>(span * fraction) + startProgress) {
         setProgressMessage(tr("Stitching image...") + " " + tr("row") + " " + QString::number(row) + " " + tr("from") +
-                           " " + QString::number(rows) + " = " + QString::number(fraction * 100.0, 'f', 1) + " %");
+                           " " + QString::number(rows) + " = " + vx::localNumber(fraction * 100.0, 'f', 1) + " %");
         setProgress(static_cast<int>(fraction * span + startProgress));
     }
 }
@@ -608,7 +659,8 @@ bool ModelImageStitching::blendSingleBand()
     const int rows = canvas.rows;
     QList<QFuture<int>> tasks;
     for (int y = 0; y < rows; ++y)
-        tasks << QtConcurrent::run([&data, canvas, y]() mutable { return blendSingleBandRow(data, canvas, y); });
+        tasks << QtConcurrent::run(
+            keepingErrors([&data, canvas, y]() mutable { return blendSingleBandRow(data, canvas, y); }));
     const int start = getProgress();
     try {
         for (int y = 0; y < rows; ++y) {
@@ -616,8 +668,7 @@ bool ModelImageStitching::blendSingleBand()
             reportRowProgress(y, rows, start);
         }
     } catch (...) {
-        waitForAll(tasks);
-        throw;
+        waitForAll(tasks, asThrown(std::current_exception()));
     }
     std::cout << "img_out.channels(): " << outputImage.channels() << std::endl;
     return saveResultImage(outputImage, QString(), false);
@@ -644,7 +695,8 @@ bool ModelImageStitching::blendTwoBands()
     const int rows = low.rows;
     QList<QFuture<int>> tasks;
     for (int y = 0; y < rows; ++y)
-        tasks << QtConcurrent::run([&data, low, high, y]() mutable { return blendTwoBandsRow(data, low, high, y); });
+        tasks << QtConcurrent::run(
+            keepingErrors([&data, low, high, y]() mutable { return blendTwoBandsRow(data, low, high, y); }));
     const int start = getProgress();
     try {
         for (int y = 0; y < rows; ++y) {
@@ -652,8 +704,7 @@ bool ModelImageStitching::blendTwoBands()
             reportRowProgress(y, rows, start);
         }
     } catch (...) {
-        waitForAll(tasks);
-        throw;
+        waitForAll(tasks, asThrown(std::current_exception()));
     }
 
     // The signed detail goes back onto the low band, saturated to 8 bits

@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 #include <limits>
 #include <mutex>
 #include <optional>
 
 #include "Business/MarkerCanvas.h"
+#include "drawing/FailureText.h"
 #include "drawing/PictureHeader.h"
 
 namespace stitching {
@@ -24,11 +24,6 @@ qint64 systemAvailableMemoryBytes()
     if (available == std::numeric_limits<std::uint64_t>::max())
         return -1;
     return qint64(std::min<std::uint64_t>(available, std::uint64_t(std::numeric_limits<qint64>::max())));
-}
-
-QString sizeText(qint64 bytes, int decimals)
-{
-    return QLocale().formattedDataSize(bytes, decimals, QLocale::DataSizeTraditionalFormat);
 }
 
 // A header is within the first segments of a file: the first 256 KiB hold it
@@ -93,20 +88,10 @@ QString memoryRefusal(qint64 held, qint64 more)
     const qint64 available = availableMemoryBytes();
     if (available < 0 || more <= available)
         return QString();
-    const auto [needed, left] = distinctSizeTexts(held + more, held + available);
+    const auto [needed, left] = vx::distinctSizeTexts(held + more, held + available);
     return QCoreApplication::translate("ModelImageStitching",
                                        "The run needs about %1 of memory, but only %2 is available.")
         .arg(needed, left);
-}
-
-std::pair<QString, QString> distinctSizeTexts(qint64 a, qint64 b)
-{
-    // Qt shows at most three decimals a unit step (nine for gigabytes).
-    constexpr int kMostDecimals = 9;
-    int decimals = 1;
-    while (a != b && decimals < kMostDecimals && sizeText(a, decimals) == sizeText(b, decimals))
-        ++decimals;
-    return {sizeText(a, decimals), sizeText(b, decimals)};
 }
 
 } // namespace stitching

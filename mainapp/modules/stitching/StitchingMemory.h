@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <utility>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <vector>
@@ -53,9 +52,5 @@ qint64 blendBytes(cv::Size canvas, const std::vector<cv::Mat> &colorImages, bool
 // unknown), else the text naming the run's estimate (`held` is what the run
 // already holds) and what is available.
 QString memoryRefusal(qint64 held, qint64 more);
-
-// Two sizes as text, each with as many digits as it takes to tell them
-// apart ("1.34 GB" and "1.31 GB", not "1.3 GB" twice).
-std::pair<QString, QString> distinctSizeTexts(qint64 a, qint64 b);
 
 } // namespace stitching

@@ -14,8 +14,10 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
+#include <exception>
 #include <opencv2/imgcodecs.hpp>
 
+#include "drawing/FailureText.h"
 #include "settings/AppSettings.h"
 #include "drawing/PictureHeader.h"
 #include "settings/ProgramSettings.h"
@@ -59,8 +61,12 @@ QString convertPicture(const QString &imagePath, const QString &pngPath, int lim
             qWarning().noquote() << "Image vectorizer: cannot write" << pngPath;
             return QCoreApplication::translate("ModelImageVectorizer", "The working copy could not be written.");
         }
-    } catch (const cv::Exception &e) {
+    } catch (const std::exception &e) {
+        // Memory running out (std::bad_alloc too) is said as such.
         qWarning().noquote() << "Image vectorizer: picture failed:" << e.what();
+        if (vx::isOutOfMemory(e))
+            return QCoreApplication::translate("ModelImageVectorizer", "The picture could not be read: %1")
+                .arg(vx::failureReason(e));
         return failed;
     }
     return QString();

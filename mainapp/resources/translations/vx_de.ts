@@ -60,20 +60,16 @@
         <translation>das zusammengefügte Bild mit %1 x %2 Pixeln liegt nicht auf jeder Seite zwischen 1 und %3 Pixeln.</translation>
     </message>
     <message>
-        <source>a stitched image of %1 x %2 pixels needs about %3 GB of memory, but only %4 GB are available.</source>
-        <translation>ein zusammengefügtes Bild mit %1 x %2 Pixeln braucht etwa %3 GB Speicher, verfügbar sind aber nur %4 GB.</translation>
-    </message>
-    <message>
-        <source>there is not enough memory.</source>
-        <translation>der Speicher reicht nicht aus.</translation>
-    </message>
-    <message>
         <source>Image stitching failed: %1</source>
         <translation>Bildzusammenfügung fehlgeschlagen: %1</translation>
     </message>
     <message>
         <source>the heat map could not be made: %1</source>
         <translation>das Wärmebild konnte nicht erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>a stitched image of %1 x %2 pixels needs about %3 of memory, but only %4 are available.</source>
+        <translation>ein zusammengefügtes Bild mit %1 x %2 Pixeln braucht etwa %3 Speicher, verfügbar sind aber nur %4.</translation>
     </message>
 </context>
 <context>
@@ -766,6 +762,10 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
     <message>
         <source>The file was not saved.</source>
         <translation>Die Datei wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded as &quot;%1&quot;: %2</source>
+        <translation>Das Bild konnte nicht als „%1“ kodiert werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1660,6 +1660,21 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>An operation failed: %1</source>
+        <translation>Ein Vorgang ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Everything else is kept as it was; you can go on working.</source>
+        <translation>Alles andere bleibt, wie es war; Sie können weiterarbeiten.</translation>
+    </message>
+</context>
+<context>
     <name>ModelAreaScanPortal</name>
     <message>
         <source>Alarm Message : Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</source>
@@ -2021,6 +2036,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     <message>
         <source>The working copy could not be written.</source>
         <translation>Die Arbeitskopie konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The picture could not be read: %1</source>
+        <translation>Das Bild konnte nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>
@@ -5202,6 +5221,17 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>scale factor unit %1 is not a whole number from 0 to %2</source>
         <translation>die Maßstabseinheit %1 ist keine ganze Zahl von 0 bis %2</translation>
+    </message>
+</context>
+<context>
+    <name>vx::FailureText</name>
+    <message>
+        <source>there is not enough memory.</source>
+        <translation>der Speicher reicht nicht aus.</translation>
+    </message>
+    <message>
+        <source>an unexpected error occurred.</source>
+        <translation>ein unerwarteter Fehler ist aufgetreten.</translation>
     </message>
 </context>
 <context>

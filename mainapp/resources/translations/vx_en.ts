@@ -60,19 +60,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>a stitched image of %1 x %2 pixels needs about %3 GB of memory, but only %4 GB are available.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>there is not enough memory.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Image stitching failed: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the heat map could not be made: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a stitched image of %1 x %2 pixels needs about %3 of memory, but only %4 are available.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -743,6 +739,9 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>The file was not saved.</source>
+    </message>
+    <message>
+        <source>The image could not be encoded as &quot;%1&quot;: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1615,6 +1614,21 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>An operation failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything else is kept as it was; you can go on working.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ModelAreaScanPortal</name>
     <message>
         <source>Alarm Message : Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</source>
@@ -1975,6 +1989,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
     <message>
         <source>The working copy could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture could not be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5148,6 +5166,17 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>scale factor unit %1 is not a whole number from 0 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vx::FailureText</name>
+    <message>
+        <source>there is not enough memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an unexpected error occurred.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
