@@ -6,7 +6,9 @@
 // exception escaping a reactive subscriber fails the running test.
 //
 // A class with a static runsHere() that answers false is left out of this
-// run (one program run twice, each run with its own classes).
+// run (one program run twice, each run with its own classes). Functions
+// named "Class::function" (QtTest's data tag may follow) run only in their
+// class; with such names, the other classes do not run.
 //
 // A test that cannot run because a tool is missing that the test command
 // installs skips with VX_SKIP_MISSING_TOOL: the program then ends with
@@ -14,6 +16,7 @@
 // counts as a failure. A plain QSKIP (this machine cannot make the fault)
 // leaves the program passing.
 #include <QApplication>
+#include <QStringList>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -53,15 +56,42 @@ template <typename T> struct Registration {
     }
 };
 
+// The arguments for one class: "Class::function" becomes "function" in its
+// class and goes from the others. Empty when the class has no function named
+// so while others do.
+inline QStringList argumentsFor(const QStringList &arguments, const QString &className)
+{
+    QStringList own;
+    bool named = false;
+    bool ownNamed = false;
+    for (const QString &argument : arguments) {
+        const int colons = argument.indexOf(QLatin1String("::"));
+        if (argument.startsWith(QLatin1Char('-')) || colons <= 0) {
+            own << argument;
+            continue;
+        }
+        named = true;
+        if (argument.left(colons) == className) {
+            own << argument.mid(colons + 2);
+            ownNamed = true;
+        }
+    }
+    return named && !ownNamed ? QStringList() : own;
+}
+
 inline int runAll(int argc, char **argv)
 {
     QApplication app(argc, argv);
     rx::setErrorHook([](const std::string &what) { QFAIL(("subscriber threw: " + what).c_str()); });
+    const QStringList arguments = QCoreApplication::arguments();
     int failures = 0;
     for (const auto &make : registry()) {
         auto test = make();
-        if (test)
-            failures |= QTest::qExec(test.get(), argc, argv);
+        if (!test)
+            continue;
+        const QStringList own = argumentsFor(arguments, QString::fromLatin1(test->metaObject()->className()));
+        if (!own.isEmpty())
+            failures |= QTest::qExec(test.get(), own);
     }
     if (failures != 0)
         return 1;
