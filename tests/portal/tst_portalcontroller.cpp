@@ -1223,28 +1223,30 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("linesBefore"); // lines with code before it; -1: the run is not tried
         QByteArray eleven;
         for (int i = 1; i <= 11; ++i)
             eleven += "G1 X" + QByteArray::number(i) + " (Teil " + QByteArray::number(i) + ")\n";
         QByteArray long_;
         for (int i = 1; i <= 5000; ++i)
             long_ += "G1 X" + QByteArray::number(i % 300) + "\n";
-        QTest::newRow("umlaut in line 12") << eleven + "G1 X12 Ä\nM2\n" << 12 << "Ä";
-        QTest::newRow("feed hold") << QByteArray("G1 X20 Y0 !\n") << 1 << "!";
+        QTest::newRow("umlaut in line 12") << eleven + "G1 X12 Ä\nM2\n" << 12 << "Ä" << 11;
+        QTest::newRow("feed hold") << QByteArray("G1 X20 Y0 !\n") << 1 << "!" << 0;
         QTest::newRow("status query after comment lines, CR endings")
-            << QByteArray("(a)\r(b)\rG1 X1 ? Y2\r") << 3 << "?";
-        QTest::newRow("resume") << QByteArray("G1 X1\n~\n") << 2 << "~";
-        QTest::newRow("soft reset") << QByteArray("G1 X1\x18\n") << 1 << "U+0018";
-        QTest::newRow("en dash") << QByteArray("G1 X1 – Y2\n") << 1 << "–";
-        QTest::newRow("Latin-1 umlaut") << QByteArray("G1 X1 Y2 \xC4\n") << 1 << "0xC4";
-        QTest::newRow("bell") << QByteArray("G1 X1\nG1\x07X2\n") << 2 << "U+0007";
-        QTest::newRow("the last line of a long file") << long_ + "M2 ~\n" << 5001 << "~";
+            << QByteArray("(a)\r(b)\rG1 X1 ? Y2\r") << 3 << "?" << 0;
+        QTest::newRow("resume") << QByteArray("G1 X1\n~\n") << 2 << "~" << 1;
+        QTest::newRow("soft reset") << QByteArray("G1 X1\x18\n") << 1 << "U+0018" << 0;
+        QTest::newRow("en dash") << QByteArray("G1 X1 – Y2\n") << 1 << "–" << 0;
+        QTest::newRow("Latin-1 umlaut") << QByteArray("G1 X1 Y2 \xC4\n") << 1 << "0xC4" << 0;
+        QTest::newRow("bell") << QByteArray("G1 X1\nG1\x07X2\n") << 2 << "U+0007" << 1;
+        QTest::newRow("the last line of a long file") << long_ + "M2 ~\n" << 5001 << "~" << -1;
     }
     void fileWithCommandBytesStartsNoRun()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, line);
         QFETCH(QString, shown);
+        QFETCH(int, linesBefore);
         QTemporaryDir dir;
         PortalRig rig;
         rig.connect();
@@ -1256,14 +1258,25 @@ private slots:
         const QString path = vxtest::writeFile(dir, "job.gcode", content);
         rig.controller->setSelectedGCodeFileNameNPath(path);
         rig.controller->runOrResume();
-        subscription.unsubscribe();
         QVERIFY(!rig.controller->isSenderRunning());
         QVERIFY(!rig.controller->getIsRunActive());
-        QCOMPARE(messages, QStringList{QString("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take "
-                                               "as a command.\nNo run was started.")
-                                           .arg(line)
-                                           .arg(path, shown)});
+        const QString text = QString("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a "
+                                     "command.\n")
+                                 .arg(line)
+                                 .arg(path, shown);
+        QCOMPARE(messages, QStringList{text + "No run was started."});
         QCOMPARE(rig.emulator.byteLog().mid(logStart).replace('?', QByteArray()), QByteArray());
+        // Changed after the check: the run sends the lines before it, then ends there.
+        if (linesBefore >= 0) {
+            const int before = rig.emulator.lines().size();
+            messages.clear();
+            rig.controller->runGCodeSender();
+            QTRY_COMPARE(messages, QStringList{text + "The run was ended."});
+            QCOMPARE(rig.emulator.lines().size() - before, linesBefore);
+            for (const char c : rig.emulator.byteLog().mid(logStart))
+                QVERIFY2(uchar(c) < 0x80 && c != '\a' && c != '~', qPrintable(QString::number(uchar(c), 16)));
+        }
+        subscription.unsubscribe();
     }
 
     // Jog, Move To and zeroing called while Grbl's planner is full: each

@@ -95,20 +95,24 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
     int count = 0;
     int fileLine = 0;
     bool sent = false;
+    // A line that cannot be sent ends the run: the rest must not run without it.
+    const auto endAtCommandByte = [&](const QByteArray &text, int at) {
+        stop();
+        qCWarning(lcPortal) << "Line" << fileLine << "of" << path << "holds a byte Grbl takes as a command";
+        emit m_model->on_setFeedBackMessage(
+            tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
+               "The run was ended.")
+                .arg(fileLine)
+                .arg(QDir::toNativeSeparators(path), grbl::describeCharacterAt(text, at)));
+    };
     grbl::LineReader reader(&file);
     QByteArray raw;
     while (reader.next(&raw)) {
         ++fileLine;
+        // The file changed after it was checked.
         const int commandByte = grbl::commandByteAt(raw);
         if (commandByte >= 0) {
-            // Changed since it was checked: the rest of the file would run without this line.
-            stop();
-            qCWarning(lcPortal) << "Line" << fileLine << "of" << path << "holds a byte Grbl takes as a command";
-            emit m_model->on_setFeedBackMessage(
-                tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
-                   "The run was ended.")
-                    .arg(fileLine)
-                    .arg(QDir::toNativeSeparators(path), grbl::describeCharacterAt(raw, commandByte)));
+            endAtCommandByte(raw, commandByte);
             return;
         }
         const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
@@ -144,6 +148,10 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
                     .arg(fileLine)
                     .arg(result.errorCode)
                     .arg(ModelAreaScanPortal::errorText(result.errorCode)));
+            return;
+        }
+        if (ending == GrblLink::Ending::Refused) {
+            endAtCommandByte(*line, grbl::commandByteIn(*line));
             return;
         }
         if (ending == GrblLink::Ending::Alarm) {
