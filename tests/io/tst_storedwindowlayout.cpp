@@ -5,6 +5,7 @@
 // its layout, in every module window's store and in the form layout of a
 // module window; and no single changed field of a real state ends the
 // program.
+#include <QLayout>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
