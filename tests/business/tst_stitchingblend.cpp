@@ -2,6 +2,7 @@
 // known.
 #include <cmath>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "Business/BusinessStitchingBlend.h"
 #include "Business/Homography.h"

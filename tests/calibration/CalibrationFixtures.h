@@ -158,7 +158,7 @@ inline std::vector<Pose> poses(const Camera &camera, const Board &b, int count)
     return out;
 }
 
-inline cv::Mat renderView(const Camera &camera, const cv::Mat &rays, const Board &b, const Pose &pose)
+inline cv::Mat renderView(const cv::Mat &rays, const Board &b, const Pose &pose)
 {
     static std::map<std::tuple<int, int, int, float>, std::pair<cv::Mat, double>> textures;
     auto &cached = textures[std::make_tuple(b.kind, b.size.width, b.size.height, b.square)];
@@ -201,7 +201,7 @@ inline QStringList writeViews(const QString &folder, const QString &name, const 
     QStringList paths;
     for (int k = 0; k < count; ++k) {
         const QString path = QDir(folder).filePath(QString("%1%2.jpg").arg(name).arg(k, 2, 10, QChar('0')));
-        cv::imwrite(path.toStdString(), renderView(camera, rays, b, ps[size_t(k)]), {cv::IMWRITE_JPEG_QUALITY, 98});
+        cv::imwrite(path.toStdString(), renderView(rays, b, ps[size_t(k)]), {cv::IMWRITE_JPEG_QUALITY, 98});
         paths << path;
     }
     if (posesOut)

@@ -190,7 +190,7 @@ void TestPipelineTwo::failures()
     QFETCH(QString, failedStep);
 
     // An earlier run's files, which must not pass for this run's.
-    for (const QString &suffix : {".dxf", ".gcode"}) {
+    for (const QString &suffix : QStringList{".dxf", ".gcode"}) {
         QFile stale(folder() + "board" + suffix);
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("earlier run");
@@ -221,7 +221,7 @@ void TestPipelineTwo::failures()
     QVERIFY(infoLog.contains("ControllerPipelineTwo:executePipeline() : " + failure));
     // The caller reports the failure; the earlier pair stays as it was, and
     // nothing is left beside it.
-    for (const QString &suffix : {".dxf", ".gcode"})
+    for (const QString &suffix : QStringList{".dxf", ".gcode"})
         QCOMPARE(iotest::readAll(folder() + "board" + suffix), QByteArray("earlier run"));
     QCOMPARE(QDir(folder()).entryList({"board*"}, QDir::Files | QDir::Hidden),
              QStringList({"board.dxf", "board.gcode"}));

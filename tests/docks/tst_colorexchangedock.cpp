@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <memory>
 
 #include "ScriptedUserDialogs.h"

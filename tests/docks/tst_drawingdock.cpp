@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <memory>

@@ -1,6 +1,7 @@
 // Export dock on a real export operator and scale factor: the "Splines"
 // section, the factor and unit without echo, the DXF options, the measuring
 // button and "Save ...".
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>

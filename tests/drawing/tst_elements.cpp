@@ -6,6 +6,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
+#include <QPainter>
 #include <QPainterPath>
 #include <QSet>
 #include <functional>

@@ -321,8 +321,7 @@ private slots:
         cv::Matx33d r;
         cv::Rodrigues(pose.rvec, r);
         pose.tvec = cv::Vec3d(0, 0, z) - r * cv::Vec3d(extent.width / 2.0, extent.height / 2.0, 0);
-        const cv::Mat distorted =
-            calibfixture::renderView(m_camera, calibfixture::normalisedRays(m_camera), m_board, pose);
+        const cv::Mat distorted = calibfixture::renderView(calibfixture::normalisedRays(m_camera), m_board, pose);
         const QString path = m_dir.filePath("new photo.jpg");
         QVERIFY(cv::imwrite(path.toStdString(), distorted, {cv::IMWRITE_JPEG_QUALITY, 98}));
         const std::vector<cv::Point2f> ideal = calibfixture::idealPoints(m_camera, m_board, pose);

@@ -188,7 +188,7 @@ private slots:
 
         QVERIFY(stitchedFrames > 12);
         // The dock followed the machine through its states.
-        for (const QString &name : {"Alarm", "Home", "Idle", "Run"})
+        for (const QString &name : QStringList{"Alarm", "Home", "Idle", "Run"})
             QVERIFY2(shown.contains(name), qPrintable(shown.join(", ")));
         // The generated pass stitched with a 100 px window, the user's size came back.
         QVERIFY(captureSizes.contains(100));

@@ -1,6 +1,7 @@
 // Cut, copy and paste with the editor's own clipboard: duplicates with fresh
 // ids that reference only each other, where a paste lands, refusals and the
 // undo steps.
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 

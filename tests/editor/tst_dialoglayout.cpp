@@ -30,7 +30,7 @@ void TestDialogLayout::everyControlShowsWhole_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("unit");
-    for (const QString &language : {"en", "de"}) {
+    for (const QString &language : QStringList{"en", "de"}) {
         for (int unit = 0; unit < 5; ++unit)
             QTest::addRow("%s, offset, unit %d", qPrintable(language), unit) << language << int(Offset) << unit;
         QTest::addRow("%s, scale factor", qPrintable(language)) << language << int(ScaleFactor) << 1;

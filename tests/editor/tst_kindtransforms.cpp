@@ -210,7 +210,7 @@ void TestKindTransforms::linesToPolygons()
     Drawing input;
     VxGraphicsElementPoint *shared = input.point(100, 0);
     VxGraphicsElementLine *a = input.line(input.point(0, 0), shared);
-    VxGraphicsElementLine *b = input.line(shared, input.point(100, 100));
+    input.line(shared, input.point(100, 100));
     a->setName("a");
     a->setVisible(true);
     // An unselected polygon keeps its own use of a line end.

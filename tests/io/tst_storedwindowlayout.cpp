@@ -6,6 +6,7 @@
 // module window; and no single changed field of a real state ends the
 // program.
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>

@@ -72,7 +72,7 @@ void TestMarkerView::everyControlShowsWhole_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("option");
     QTest::addColumn<bool>("restoreViewLayout");
-    for (const QString &language : {"en", "de"}) {
+    for (const QString &language : QStringList{"en", "de"}) {
         QTest::addRow("%s, video", qPrintable(language)) << language << 0 << false;
         QTest::addRow("%s, automatic portal", qPrintable(language)) << language << 3 << false;
         QTest::addRow("%s, automatic portal, layout restored", qPrintable(language)) << language << 3 << true;

@@ -133,7 +133,7 @@ void TestOpRasToRasCanny::thresholdOrderDoesNotMatter()
     QCOMPARE(cv::norm(op.getOutputImage(), ordered, cv::NORM_INF), 0.0);
     QVERIFY(cv::countNonZero(firstChannel(ordered)) > 20);
     // White edges on black only.
-    QCOMPARE(cv::countNonZero(firstChannel(ordered) != 0 & firstChannel(ordered) != 255), 0);
+    QCOMPARE(cv::countNonZero((firstChannel(ordered) != 0) & (firstChannel(ordered) != 255)), 0);
 }
 
 void TestOpRasToRasCanny::setterRules_data()

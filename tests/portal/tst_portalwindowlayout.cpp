@@ -29,7 +29,7 @@ void TestPortalWindowLayout::everyControlShowsWhole_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("connection");
-    for (const QString &language : {"en", "de"}) {
+    for (const QString &language : QStringList{"en", "de"}) {
         QTest::addRow("%s, not connected", qPrintable(language)) << language << int(NotConnected);
         QTest::addRow("%s, connecting", qPrintable(language)) << language << int(Connecting);
         QTest::addRow("%s, connected", qPrintable(language)) << language << int(Connected);

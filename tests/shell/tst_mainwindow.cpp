@@ -333,9 +333,9 @@ void TestMainWindow::formStructure()
     QStringList bars;
     for (const QToolBar *bar : window->findChildren<QToolBar *>())
         bars << bar->objectName() + "=" + bar->windowTitle();
-    for (const QString &expected : {"toolBarMain=Menu ToolBar", "toolBarLayer=Layer ToolBar",
-                                    "toolBarView=View ToolBar", "toolBarScalefactor=Scale factor Toolbar",
-                                    "toolBarOpDrawing=Drawing ToolBar"})
+    for (const QString &expected : QStringList{"toolBarMain=Menu ToolBar", "toolBarLayer=Layer ToolBar",
+                                               "toolBarView=View ToolBar", "toolBarScalefactor=Scale factor Toolbar",
+                                               "toolBarOpDrawing=Drawing ToolBar"})
         QVERIFY2(bars.contains(expected), qPrintable(expected));
     QCOMPARE(window->toolBarArea(window->findChild<QToolBar *>("toolBarOpDrawing")), Qt::BottomToolBarArea);
 
@@ -378,7 +378,7 @@ void TestMainWindow::everyControlShowsWhole_data()
     // Maximised on a 1920 x 1080 screen, at the first size, and as small as
     // the window goes, where the eleven dock tabs need more height than the
     // dock area has: their bar scrolls.
-    for (const QString &language : {"en", "de"}) {
+    for (const QString &language : QStringList{"en", "de"}) {
         QTest::addRow("%s, maximised", qPrintable(language)) << language << QSize(1920, 1050) << false;
         QTest::addRow("%s, first size", qPrintable(language)) << language << QSize(1024, 899) << false;
         QTest::addRow("%s, smallest", qPrintable(language)) << language << QSize(1024, 768) << true;

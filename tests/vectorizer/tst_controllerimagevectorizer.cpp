@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QGraphicsSvgItem>
 #include <QMimeData>
 #include <QPointer>
