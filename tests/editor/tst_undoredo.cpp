@@ -7,7 +7,7 @@
 #include "EditorHarness.h"
 #include "SceneDrag.h"
 #include "TestMain.h"
-#include "shell/ControllerOptions.h"
+#include "options/ControllerOptions.h"
 
 using namespace edtest;
 
