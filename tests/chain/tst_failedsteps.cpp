@@ -21,6 +21,7 @@
 #include "pipeline/OpInpToRasImage.h"
 #include "pipeline/OpRasToRasBlur.h"
 #include "pipeline/OpRasToRasCameraCalib.h"
+#include "pipeline/OpRasToRasColorExchange.h"
 #include "pipeline/OpRasToVecFindAndApproxContours.h"
 
 using chaintest::Chain;
@@ -138,6 +139,9 @@ void TestFailedSteps::memoryRunningOutBeforeSavingGCode()
 {
     Chain chain;
     ScriptedUserDialogs dialogs;
+    // A colour exchange that computes (near-black to black) rather than
+    // passing the picture on untouched.
+    chain.model->getOpRasToRasColorExchange()->setColorRange({10, 10, 10, 0});
     load(chain);
     const QString path = m_dir.filePath("out.gcode");
     saveGCode(chain, dialogs, path);
@@ -188,10 +192,12 @@ void TestFailedSteps::memoryRunningOutBeforeSavingGCode()
         QVERIFY2(warnings(dialogs) == QStringList{failure + "\n" + kNotSaved}, qPrintable(at));
         QVERIFY2(!QFile::exists(path), qPrintable(at));
     }
-    // The steps the default chain computes (undistortion and edges are off).
-    QCOMPARE(failedSteps, QSet<QString>({"The mask step", "The blur step", "The colour exchange step",
-                                         "The black-and-white step", "The colour inversion step",
-                                         "The contour step"}));
+    // The steps that compute here (undistortion and edges are off, the mask
+    // covers the whole picture).
+    QStringList named = failedSteps.values();
+    named.sort();
+    QCOMPARE(named, QStringList({"The black-and-white step", "The blur step", "The colour exchange step",
+                                 "The colour inversion step", "The contour step"}));
 }
 
 VX_REGISTER_TEST(TestFailedSteps)

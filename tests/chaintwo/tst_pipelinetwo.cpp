@@ -236,6 +236,10 @@ void TestPipelineTwo::failures()
 void TestPipelineTwo::memoryRunningOutInAnyStep()
 {
     ModelScaleFactor scale("ChainTwoTest");
+    const cv::Mat picture = boardPicture();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path() + "/";
     const auto large = [](double bytes) { return bytes >= 200 * 100; };
     std::atomic<int> allocations{0};
     {
@@ -243,10 +247,10 @@ void TestPipelineTwo::memoryRunningOutInAnyStep()
             allocations += large(bytes);
             return false;
         });
-        QVERIFY(runChain(boardPicture(), folder(), "reference", &scale));
+        QVERIFY(runChain(picture, folder, "reference", &scale));
     }
-    const QByteArray dxf = iotest::readAll(folder() + "reference.dxf");
-    const QByteArray gcode = iotest::readAll(folder() + "reference.gcode");
+    const QByteArray dxf = iotest::readAll(folder + "reference.dxf");
+    const QByteArray gcode = iotest::readAll(folder + "reference.gcode");
     QCOMPARE(gcodeScenePoints(gcode).size(), 5);
 
     const QRegularExpression stepFailed("^(The .+ step) failed: there is not enough memory\\.$");
@@ -260,22 +264,24 @@ void TestPipelineTwo::memoryRunningOutInAnyStep()
             std::atomic<int> seen{0};
             const allocationfaults::FailingAllocation allocation(
                 [&](double bytes, int) { return large(bytes) && ++seen == failing; });
-            ok = runChain(boardPicture(), folder(), "board", &scale, &failure);
+            ok = runChain(picture, folder, "board", &scale, &failure);
         }
         if (ok) {
-            QVERIFY2(iotest::readAll(folder() + "board.dxf") == dxf, qPrintable(at));
-            QVERIFY2(iotest::readAll(folder() + "board.gcode") == gcode, qPrintable(at));
+            QVERIFY2(iotest::readAll(folder + "board.dxf") == dxf, qPrintable(at));
+            QVERIFY2(iotest::readAll(folder + "board.gcode") == gcode, qPrintable(at));
             for (const QString &suffix : {".dxf", ".gcode"})
-                QVERIFY(QFile::remove(folder() + "board" + suffix));
+                QVERIFY(QFile::remove(folder + "board" + suffix));
             continue;
         }
         const QRegularExpressionMatch match = stepFailed.match(failure);
         QVERIFY2(match.hasMatch(), qPrintable(at + ": " + failure));
         failedSteps << match.captured(1);
-        QVERIFY2(QDir(folder()).entryList({"board*"}, QDir::Files | QDir::Hidden).isEmpty(), qPrintable(at));
+        QVERIFY2(QDir(folder).entryList({"board*"}, QDir::Files | QDir::Hidden).isEmpty(), qPrintable(at));
     }
-    QCOMPARE(failedSteps, QSet<QString>({"The blur step", "The black-and-white step", "The colour inversion step",
-                                         "The contour step"}));
+    QStringList named = failedSteps.values();
+    named.sort();
+    QCOMPARE(named, QStringList({"The black-and-white step", "The blur step", "The colour inversion step",
+                                 "The contour step"}));
 }
 
 void TestPipelineTwo::scaleFactorStaysWithCaller()

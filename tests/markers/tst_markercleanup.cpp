@@ -390,7 +390,8 @@ void TestMarkerCleanup::memoryRunningOutInACleanUpStep_data()
                             "The contour step"};
     QTest::newRow("Generate GCode") << "Generate GCode" << false << QStringList{mask, white, markers, details} + chain;
     QTest::newRow("next pass of the scan") << "Next Pass" << false
-                                           << QStringList{white, mask, markers, details} + chain;
+                                           << QStringList{"Copying the stitched picture", white, mask, markers,
+                                                          details} + chain;
 }
 
 // Memory running out in any step of the clean-up and, for G-code, of the

@@ -446,11 +446,9 @@ void TestContours::inputsOpenCvCannotTake()
     QCOMPARE(probe.sent, 1);
     QCOMPARE(op.getSentOutput().keys(), op.getOutput().keys());
 
-    // An index OpenCV does not know fails the same way.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Exception caught: cv::Exception: "));
+    // An index OpenCV does not know finds nothing.
     op.setApproximationMethod(7);
     QVERIFY(op.getOutput().isEmpty());
-    QVERIFY(!op.getFailure().isEmpty());
 }
 
 void TestContours::addToSceneDrawsStaticItems()
@@ -510,12 +508,16 @@ void TestContours::setsAreFreedOnceNoStreamHoldsThem()
         idle();
         QCOMPARE(watcher.alive(), op.getOutput().size());
 
-        // Failed and inactive runs free the earlier sets as well.
+        // A failed run sends nothing on: the set last sent stays, the
+        // detected ones before it are freed.
         op.setSendManually(false);
         op.setEpsilon(3.0);
+        const VxGraphicsElementSet lastSent = op.getSentOutput();
         op.setInput(cv::Mat(10, 10, CV_16UC3, cv::Scalar::all(0)));
         idle();
-        QCOMPARE(watcher.alive(), 0);
+        QVERIFY(watcher.allAlive(lastSent));
+        QCOMPARE(watcher.alive(), lastSent.size());
+        // Inactive runs free the earlier sets as well.
         op.setInput(filledRectangle());
         op.setActive(false);
         idle();

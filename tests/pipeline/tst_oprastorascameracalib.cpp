@@ -7,9 +7,12 @@
 #include <QSettings>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <memory>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "AllocationFaults.h"
 #include "FilterProbe.h"
 #include "TestMain.h"
 #include "settings/AppSettings.h"
@@ -115,6 +118,7 @@ private slots:
     void ignoresThePreviewFlag();
     void pathClearedDuringTheRunPassesThrough();
     void lastDirectoryFollowsEveryRun();
+    void memoryRunningOutIsNoFaultOfTheFile();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -457,6 +461,46 @@ void TestOpRasToRasCameraCalib::lastDirectoryFollowsEveryRun()
     QCOMPARE(op.getLastCalibrationFileDirectory(), QString());
     op.setCalibrationFilePath("relative/calib.xml");
     QCOMPARE(op.getLastCalibrationFileDirectory(), QDir::current().absoluteFilePath("relative"));
+}
+
+// Every allocation of an undistortion failing in turn: the picture is
+// undistorted as with enough memory, or the step fails for lack of memory
+// and publishes no picture, while the file keeps counting as sound (the
+// dock would otherwise warn about it and clear the path).
+void TestOpRasToRasCameraCalib::memoryRunningOutIsNoFaultOfTheFile()
+{
+    const QString path = write("calib.xml", calibrationXml({}, {}, (cv::Mat_<double>(1, 5) << -0.3, 0.05, 0, 0, 0)));
+    const cv::Mat image = randomImage(30, 40, CV_8UC3);
+    const auto undistort = [&](const allocationfaults::FailingAllocation::Picker &fails) {
+        auto op = std::make_unique<OpRasToRasCameraCalib>("CameraCalibration_1");
+        op->setActive(true);
+        op->setCalibrationFilePath(path);
+        const allocationfaults::FailingAllocation allocation(fails);
+        op->setInput(image);
+        return op;
+    };
+    std::atomic<int> allocations{0};
+    const cv::Mat expected = undistort([&](double, int) {
+                                 ++allocations;
+                                 return false;
+                             })->getOutputImage();
+    QCOMPARE(expected.size(), image.size());
+    const allocationfaults::QuietLog quiet;
+    int failed = 0;
+    for (int failing = 1; failing <= allocations; ++failing) {
+        std::atomic<int> seen{0};
+        const auto op = undistort([&](double, int) { return ++seen == failing; });
+        const QString at = QString("allocation %1 of %2").arg(failing).arg(allocations.load());
+        QVERIFY2(op->isParametersValid(), qPrintable(at + ": " + op->getParametersProblem()));
+        if (op->getFailure().isEmpty()) {
+            QVERIFY2(cv::norm(op->getOutputImage(), expected, cv::NORM_INF) == 0, qPrintable(at));
+            continue;
+        }
+        ++failed;
+        QVERIFY2(op->getOutputImage().empty(), qPrintable(at));
+        QCOMPARE(op->getFailureText(), QString("The camera undistortion step failed: there is not enough memory."));
+    }
+    QVERIFY(failed > 0);
 }
 
 VX_REGISTER_TEST(TestOpRasToRasCameraCalib)

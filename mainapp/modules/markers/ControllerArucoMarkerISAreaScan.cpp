@@ -250,13 +250,22 @@ bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     const QString base = info.completeBaseName();
-    cv::Mat stitched = business->getStitchedImage().clone();
+    const QString notDone = tr("The G-code of the next pass was not generated.");
+    // Copies: the run goes on stitching into its own pictures meanwhile.
+    cv::Mat stitched;
+    cv::Mat weights;
+    try {
+        stitched = business->getStitchedImage().clone();
+        // The live weight map: the run's colour maps exist only once it ended.
+        weights = model->getRealTimeWeightedImage().clone();
+    } catch (const std::exception &e) {
+        return cleanUpStepFailed(tr("GCode Generator"), tr("Copying the stitched picture"),
+                                 BusinessArucoMarkerIS::failureReason(e), notDone);
+    }
     if (stitched.empty()) {
         warn(tr("No Stitched Image"), tr("Live stitched image not found!"));
         return false;
     }
-    // The live weight map: the run's colour maps exist only once it ended.
-    const cv::Mat weights = model->getRealTimeWeightedImage().clone();
     if (weights.empty()) {
         warn(tr("No Weighted Image"), tr("Realtime/result weighted image not found!"));
         return false;
@@ -276,9 +285,8 @@ bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
                        write("PreviousIterationRealTimeWeightsImage.jpg", weights);
         // A pass over markers and details left in would follow their contours.
         QString why;
-        const auto stepFailed = [this, &why](const QString &step) {
-            return cleanUpStepFailed(tr("GCode Generator"), step, why,
-                                     tr("The G-code of the next pass was not generated."));
+        const auto stepFailed = [this, &why, &notDone](const QString &step) {
+            return cleanUpStepFailed(tr("GCode Generator"), step, why, notDone);
         };
         const cv::Mat original = stitched;
         if (!changeBackgroundColor(stitched, weights, kWhite, &why))
@@ -301,10 +309,12 @@ bool ControllerArucoMarkerIS::generateNextStageGCode(const QString &path)
             if (chain.executePipeline(asBgr(stitched), folder + "/", base, &failure))
                 return true;
         }
-        warn(tr("GCode Generator"), failure + '\n' + tr("The G-code of the next pass was not generated."));
+        warn(tr("GCode Generator"), failure + '\n' + notDone);
         return false;
     } catch (const std::exception &e) {
-        qWarning() << "generateNextStageGCode():" << e.what();
+        // Said, not only logged: the scan stops on it.
+        warn(tr("GCode Generator"), tr("The G-code could not be generated: %1").arg(BusinessArucoMarkerIS::failureReason(e)) +
+                                        '\n' + notDone);
         return false;
     }
 }

@@ -176,7 +176,7 @@ bool ControllerArucoMarkerIS::generateGCode()
         return false;
     } catch (const std::exception &e) {
         qWarning() << "Cannot generate G-code:" << e.what();
-        warn(tr("Save Gcode File"), tr("The G-code could not be generated: %1").arg(QString::fromLocal8Bit(e.what())));
+        warn(tr("Save Gcode File"), tr("The G-code could not be generated: %1").arg(BusinessArucoMarkerIS::failureReason(e)));
         return false;
     }
 }

@@ -573,6 +573,10 @@ Die Platte trotzdem von dieser Position aus abfahren?</translation>
         <source>Healing the unscanned and removed areas</source>
         <translation>Das Ausbessern der nicht gescannten und entfernten Bereiche</translation>
     </message>
+    <message>
+        <source>Copying the stitched picture</source>
+        <translation>Das Kopieren des zusammengefügten Bildes</translation>
+    </message>
 </context>
 <context>
     <name>ControllerCameraCalibration</name>

@@ -554,6 +554,10 @@ Sweep the board from this position anyway?</source>
         <source>Healing the unscanned and removed areas</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Copying the stitched picture</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControllerCameraCalibration</name>
