@@ -632,18 +632,22 @@ void TestMarkerScan::helperWithCommandBytesStartsNoSweep()
     const QString helperPath = m_install.filePath(kHelperName);
     QVERIFY(writeHelper(helperPath, "G90\nG0 X10 Y10 (Außenkante)\nG0 X20 Y0 Ä\nM2\n"));
     ControllerArucoMarkerIS *c = createModule(0);
-    bool stalled = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        stalled = true;
-        c->stopAutomatedAreaScan();
+    // The run holds its first frame until the scan stops it: it does not end by itself.
+    ModelArucoMarkerIS *model = c->getModel();
+    bool stoppedInTime = true;
+    const vx::EventPumpFunction previousPump = vx::setEventPump([c, model, &stoppedInTime](int) {
+        QDeadlineTimer deadline(20000);
+        while (!model->getStopStitching() && !deadline.hasExpired())
+            QTest::qWait(5);
+        if (!model->getStopStitching()) {
+            stoppedInTime = false;
+            c->stopAutomatedAreaScan();
+        }
     });
-    watchdog.start(30000);
     c->startImageStitching();
-    watchdog.stop();
+    vx::setEventPump(previousPump);
     QVERIFY(writeHelper(helperPath, kHelperProgram));
-    QVERIFY2(!stalled, "the scan kept waiting for a program that never started");
+    QVERIFY2(stoppedInTime, "the scan kept waiting for a program that never started");
     const QStringList lines = received();
     QVERIFY2(lines.contains("$H"), qPrintable(lines.join('|')));
     QVERIFY2(!lines.contains("G90") && !lines.contains("G0X10Y10"), qPrintable(lines.join('|')));

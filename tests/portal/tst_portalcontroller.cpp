@@ -1295,9 +1295,10 @@ private slots:
     {
         QFETCH(QString, operation);
         PortalRig rig;
-        rig.emulator.setMotionMs(300);
+        // Each move outlasts the time limit twice over.
+        rig.emulator.setMotionMs(600);
         rig.connect();
-        rig.controller->setExchangeTimeoutMs(150);
+        rig.controller->setExchangeTimeoutMs(300);
         rig.controller->setRelativeDistance(1.0f);
         rig.controller->setManualMovementFeedRate(3000);
         rig.controller->setAbsolutePositionY(0.0f);
@@ -1345,7 +1346,7 @@ private slots:
         QVERIFY(!states.contains(0));
         QCOMPARE(rig.emulator.lines().mid(before), expected);
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 15000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 20000));
         if (operation == "zero")
             QCOMPARE(rig.emulator.workX(), 0.0);
     }
