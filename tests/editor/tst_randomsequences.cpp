@@ -151,7 +151,7 @@ private:
         drag(m_harness.scene, {from, (from + to) / 2, to}, m_view.viewport());
         editor().drawShapeMouseReleased(to);
     }
-    // The same with the button held through something that deletes the
+    // A drag with the button held through something that deletes the
     // grabbed item (another layer and back, a redraw in place, the editor
     // off and on): the release then reaches no item.
     void dragPointThroughRedraw()
@@ -159,11 +159,14 @@ private:
         auto *item = static_cast<VxGraphicsItemPoint *>(anyEditable(VxGraphicsItemPoint::Type));
         if (!item)
             return;
+        // One point alone (no pivot marker above it), hit in scene
+        // coordinates: the unshown view's viewport would miss it.
+        m_harness.scene.clearSelection();
         const QPointF from = item->scenePos();
         const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
-        QWidget *viewport = m_view.viewport();
-        sendMouse(m_harness.scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, viewport);
-        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton, viewport);
+        QGraphicsScene &scene = m_harness.scene;
+        sendMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        sendMouse(scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton);
         switch (pick(0, 2)) {
         case 0: m_harness.redrawAll(); break;
         case 1: editor().setSplineAsPolylinieGranularityValue(pick(1, 5)); break;
@@ -172,8 +175,8 @@ private:
             editor().setActive(true);
             break;
         }
-        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton, viewport);
-        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton, viewport);
+        sendMouse(scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
+        sendMouse(scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton);
         editor().drawShapeMouseReleased(to);
     }
     void svgRoundTrip()
