@@ -321,8 +321,12 @@ void BM_ProgramEdit(benchmark::State &state)
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
 
-    Side ours{program.paints.get(), program.view->window()};
-    Side peer{&barePaints, bare.view.window()};
+    Side ours;
+    ours.paints = program.paints.get();
+    ours.window = program.view->window();
+    Side peer;
+    peer.paints = &barePaints;
+    peer.window = bare.view.window();
     QPoint ourPress, barePress;
     int step = 4;
     switch (kind) {

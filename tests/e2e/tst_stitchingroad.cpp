@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
