@@ -278,8 +278,9 @@ bool readGeometry(const QByteArray &geometry, const Room *room)
 }
 
 // The screens Qt reports now, and the largest window they take: as large
-// as all of them together, or as the window as built (a window larger than
-// a small screen opens so anyway), with room for a frame. Qt 5.15 restores
+// as all of them together, or as the window as built and as its content
+// asks (a window larger than a small screen opens so anyway), with room
+// for a frame. Qt 5.15 restores
 // a geometry at any size, which the screen then cannot show; where a
 // window of a fitting size lies Qt mends itself.
 Room roomFor(const QWidget *window)
@@ -287,7 +288,8 @@ Room roomFor(const QWidget *window)
     Room room;
     for (const QScreen *screen : QGuiApplication::screens())
         room.screens |= screen->geometry();
-    room.largest = room.screens.size().expandedTo(window->size()).expandedTo(window->minimumSize()) +
+    const QSize built = window->size().expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
+    room.largest = room.screens.size().expandedTo(built.expandedTo(window->sizeHint())) +
                    QSize(kFrameAllowance, kFrameAllowance);
     return room;
 }
