@@ -3,7 +3,7 @@
 #include <QDebug>
 
 #include "drawing/DisplayConversion.h"
-#include "drawing/FailureReason.h"
+#include "drawing/FailureText.h"
 #include "drawing/MatImage.h"
 
 OpRasToRas::OpRasToRas(const QString &name)

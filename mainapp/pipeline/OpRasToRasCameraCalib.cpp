@@ -10,7 +10,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/FailureReason.h"
+#include "drawing/FailureText.h"
 #include "drawing/LocaleNumber.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"

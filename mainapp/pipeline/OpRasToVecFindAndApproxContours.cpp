@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <opencv2/imgproc.hpp>
 
-#include "drawing/FailureReason.h"
+#include "drawing/FailureText.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/StoredValue.h"

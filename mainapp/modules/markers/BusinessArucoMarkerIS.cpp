@@ -22,7 +22,7 @@
 #include "Business/Homography.h"
 #include "Business/MarkerCanvas.h"
 #include "drawing/EventPump.h"
-#include "drawing/FailureReason.h"
+#include "drawing/FailureText.h"
 #include "drawing/FailureText.h"
 #include "drawing/LocaleNumber.h"
 #include "drawing/MatImage.h"

@@ -1650,13 +1650,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
     </message>
 </context>
 <context>
-    <name>FailureReason</name>
-    <message>
-        <source>there is not enough memory.</source>
-        <translation>der Speicher reicht nicht aus.</translation>
-    </message>
-</context>
-<context>
     <name>GCodeWriter</name>
     <message>
         <source>G-code files hold polygons only</source>

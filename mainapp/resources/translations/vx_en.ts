@@ -1604,13 +1604,6 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
     </message>
 </context>
 <context>
-    <name>FailureReason</name>
-    <message>
-        <source>there is not enough memory.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>GCodeWriter</name>
     <message>
         <source>G-code files hold polygons only</source>
