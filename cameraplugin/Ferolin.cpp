@@ -41,12 +41,12 @@ void changeIndustrialCameraSettings(QString cameraName, double exposureTime, int
 void test() { qDebug().noquote() << QStringLiteral("Executing test() method from DLL"); }
 
 // The simulated cameras' calls since the last read, for tests that load the
-// library the way the program does.
-FEROLIN_EXPORT QStringList ferolinSimulatedJournal()
+// library the way the program does. Handed out through a pointer: a C
+// function cannot return a C++ class.
+FEROLIN_EXPORT void ferolinSimulatedJournal(QStringList *lines)
 {
     const std::lock_guard<std::mutex> lock(journalMutex);
-    QStringList lines;
-    lines.swap(journal);
-    return lines;
+    lines->clear();
+    lines->swap(journal);
 }
 }

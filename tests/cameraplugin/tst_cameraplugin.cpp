@@ -307,7 +307,7 @@ void TestCameraPlugin::libraryLoadedByPath()
     QVERIFY2(library.load(), qPrintable(library.errorString()));
     using Change = void (*)(QString, double, int, int, int);
     using Test = void (*)();
-    using Journal = QStringList (*)();
+    using Journal = void (*)(QStringList *);
     const auto change = reinterpret_cast<Change>(library.resolve("changeIndustrialCameraSettings"));
     const auto test = reinterpret_cast<Test>(library.resolve("test"));
     const auto journal = reinterpret_cast<Journal>(library.resolve("ferolinSimulatedJournal"));
@@ -320,12 +320,15 @@ void TestCameraPlugin::libraryLoadedByPath()
     test();
     qunsetenv("FEROLIN_SIMULATED_CAMERAS");
 
-    const QStringList calls = journal();
+    QStringList calls;
+    journal(&calls);
     QVERIFY(calls.contains(QStringLiteral("FA09 setInt OffsetX 264")));
     QVERIFY(calls.contains(QStringLiteral("FA09 setInt OffsetY 484")));
     QVERIFY(calls.contains(QStringLiteral("FA09 setEnum BalanceWhiteAuto Once")));
     QCOMPARE(calls.last(), QStringLiteral("uninit"));
-    QVERIFY(journal().isEmpty());
+    QStringList later;
+    journal(&later);
+    QVERIFY(later.isEmpty());
     QVERIFY(capturedMessages.contains(QStringLiteral("Found Industrial Camera VendorName : Daheng Imaging")));
     QVERIFY(capturedMessages.contains(QStringLiteral("Executing test() method from DLL")));
 }

@@ -522,10 +522,11 @@ private slots:
         qunsetenv("FEROLIN_SIMULATED_CAMERAS");
 
         QLibrary plugin(QStringLiteral(VX_BIN_DIR "/libFerolin.so"));
-        using Journal = QStringList (*)();
+        using Journal = void (*)(QStringList *);
         const auto journal = reinterpret_cast<Journal>(plugin.resolve("ferolinSimulatedJournal"));
         QVERIFY(journal);
-        const QStringList calls = journal();
+        QStringList calls;
+        journal(&calls);
         QVERIFY(calls.contains("FA77 setInt OffsetX 264"));
         QVERIFY(calls.contains("FA77 setFloat ExposureTime 2500"));
         QVERIFY(calls.contains("FA77 setEnum BalanceWhiteAuto Once"));
