@@ -269,7 +269,7 @@ void TestPipelineTwo::memoryRunningOutInAnyStep()
         if (ok) {
             QVERIFY2(iotest::readAll(folder + "board.dxf") == dxf, qPrintable(at));
             QVERIFY2(iotest::readAll(folder + "board.gcode") == gcode, qPrintable(at));
-            for (const QString &suffix : {".dxf", ".gcode"})
+            for (const char *suffix : {".dxf", ".gcode"})
                 QVERIFY(QFile::remove(folder + "board" + suffix));
             continue;
         }

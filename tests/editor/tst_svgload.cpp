@@ -23,15 +23,6 @@ QSet<QUuid> idsOf(const VxGraphicsElementSet &set)
         ids.insert(it.key());
     return ids;
 }
-
-QVector<QPointF> polygonPositions(const VxGraphicsElementSet &set, const VxGraphicsElementPolygon *polygon)
-{
-    QVector<QPointF> out;
-    for (const QUuid &id : polygon->getPointIds())
-        if (auto *p = static_cast<VxGraphicsElementPoint *>(set.value(id)))
-            out << p->getPosition();
-    return out;
-}
 } // namespace
 
 class TestSvgLoad : public QObject {
