@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QStringList>
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <type_traits>
 
 #include "cloud/CloudBackendSettings.h"
-#include "drawing/LocaleNumber.h"
 
 using web::json::value;
 using web::http::http_request;
@@ -28,6 +28,15 @@ using web::http::client::http_client_config;
 static_assert(std::is_same<utility::string_t, std::string>::value, "toWideString assumes UTF-8 library strings");
 
 namespace {
+
+// A number in a reason as the user's language writes it ("2,7" in German),
+// without group separators, as the program's other messages write figures.
+QString localNumber(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
 
 std::mutex g_instanceMutex;
 daoBack4App *g_instance = nullptr; // never destroyed by static destruction
@@ -138,7 +147,7 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
         if (!(idNumber >= 0.0 && idNumber < ModelArucoMarkerTemplate::kMarkerIdCount) ||
             std::floor(idNumber) != idNumber) {
             if (badId.isEmpty())
-                badId = vx::localNumber(idNumber, 'g', 15);
+                badId = localNumber(idNumber);
             continue;
         }
         const int id = static_cast<int>(idNumber);
@@ -195,7 +204,7 @@ ModelArucoMarkerTemplate readTemplate(const value &item, QString &reason)
                                                             "image");
     else if (!unitUsable)
         reason = QCoreApplication::translate("daoBack4App", "scale factor unit %1 is not a whole number from 0 to %2")
-                     .arg(vx::localNumber(unitNumber, 'g', 15))
+                     .arg(localNumber(unitNumber))
                      .arg(kUnitCount - 1);
     else if (!(std::isfinite(scaleFactor) && scaleFactor > 0.0))
         reason = QCoreApplication::translate("daoBack4App", "its scale factor or unit is not usable");

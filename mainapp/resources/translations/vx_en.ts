@@ -743,6 +743,7 @@ Sweep the board from this position anyway?</source>
     </message>
     <message>
         <source>The file was not saved.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The image could not be encoded as &quot;%1&quot;: %2</source>
