@@ -79,9 +79,9 @@ inline QStringList argumentsFor(const QStringList &arguments, const QString &cla
     return named && !ownNamed ? QStringList() : own;
 }
 
-inline int runAll(int argc, char **argv)
+// Runs every registered class under the application already made.
+inline int runRegistered()
 {
-    QApplication app(argc, argv);
     rx::setErrorHook([](const std::string &what) { QFAIL(("subscriber threw: " + what).c_str()); });
     const QStringList arguments = QCoreApplication::arguments();
     int failures = 0;
@@ -96,6 +96,12 @@ inline int runAll(int argc, char **argv)
     if (failures != 0)
         return 1;
     return missingToolSkipped() ? kMissingToolExit : 0;
+}
+
+inline int runAll(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return runRegistered();
 }
 } // namespace vxtest
 

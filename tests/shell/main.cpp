@@ -6,11 +6,5 @@
 int main(int argc, char **argv)
 {
     GuardedApplication app(argc, argv);
-    rx::setErrorHook([](const std::string &what) { QFAIL(("subscriber threw: " + what).c_str()); });
-    int status = 0;
-    for (const auto &make : vxtest::registry()) {
-        auto test = make();
-        status |= QTest::qExec(test.get(), argc, argv);
-    }
-    return status;
+    return vxtest::runRegistered();
 }

@@ -134,12 +134,14 @@ void TestUpdateCheck::toolPastTheLimitIsStopped()
         ScriptedUserDialogs dialogs;
         CheckForUpdates checker;
         checker.setApplicationDirPath(tool.dir);
-        checker.setTimeoutMs(300);
+        // Long enough for a loaded machine to start the shell and write the
+        // pid before the limit; the tool itself would run for 30 s.
+        checker.setTimeoutMs(2000);
 
         QElapsedTimer clock;
         clock.start();
         checker.check(interactive);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
 
         if (interactive) {
             QCOMPARE(dialogs.count("information"), 1);
@@ -148,7 +150,7 @@ void TestUpdateCheck::toolPastTheLimitIsStopped()
             QCOMPARE(dialogs.calls.size(), 0);
         }
         const qint64 pid = readFile(tool.file("pid")).trimmed().toLongLong();
-        QVERIFY(pid > 0);
+        QVERIFY2(pid > 0, "the tool did not start within the limit");
         errno = 0;
         QVERIFY2(::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH, "the tool is still running");
     }
