@@ -147,6 +147,16 @@ private slots:
                 << svg(size, triangle + shape.shape) << triangleLoaded << named << QString() << QString();
         }
 
+        // Only the far shape's element is left out, whatever it holds or however it is written.
+        QTest::newRow("far shape holding a title, with a comment")
+            << svg(size, triangle + "<path d=\"M0 0 L2e9 0 L2e9 10 Z\"><title>a &lt;g&gt; 'far' one</title><!-- </path> -->\n"
+                                    "</path><path d=\"M5 5 L9 5 L9 9 Z\"/>\n")
+            << "P6 L0 G2 S0 loop(0,0 20,0 20,10) loop(5,5 9,5 9,9)" << leftOut + "<path> at line 3" + kBeyond
+            << QString() << QString();
+        QTest::newRow("far shape with a prefix")
+            << svg(size, triangle + "<s:polyline xmlns:s=\"http://www.w3.org/2000/svg\" points=\"0,0 2e9,0\"/>\n")
+            << triangleLoaded << leftOut + "<s:polyline> at line 3" + kBeyond << QString() << QString();
+
         // Without width, height or view box, at the file's own coordinates.
         QTest::newRow("size-less place") << svg(QByteArray(), "<path d=\"M100 50 L120 50 L120 60 Z\" stroke-width=\"4\"/>\n")
                                          << "P3 L0 G1 S0 loop(100,50 120,50 120,60)" << QString() << QString() << QString();
