@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdexcept>
@@ -291,7 +292,10 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
             svgload::FarShapes far;
             try {
                 far = svgload::findFarShapes(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
+            } catch (const std::bad_alloc &) {
+                throw;
             } catch (const std::exception &) {
+                // Read by Qt alone: its copy names what it finds, without the line.
             }
             refusedBeforeQt = far.named;
             roundedCoordinate = far.firstRounded;

@@ -746,60 +746,6 @@ QPointF placeRoot(rapidxml_ns::xml_node<> *root, QStringList *unusable)
                                                                               : QPointF(0.0, 0.0);
 }
 
-// Where the element whose start tag opens at lt ends in the well-formed
-// text: after its end tag, or after the start tag when it closes itself.
-std::size_t elementEnd(const char *text, std::size_t size, std::size_t lt)
-{
-    int depth = 0;
-    std::size_t i = lt;
-    const auto at = [text, size, &i](const char *mark) {
-        const std::size_t n = std::strlen(mark);
-        return i + n <= size && std::strncmp(text + i, mark, n) == 0;
-    };
-    const auto skipPast = [text, size, &i](const char *mark) {
-        const std::size_t n = std::strlen(mark);
-        const char *found = std::search(text + i, text + size, mark, mark + n);
-        i = found == text + size ? size : std::size_t(found - text) + n;
-    };
-    while (i < size) {
-        if (text[i] != '<') {
-            ++i;
-        } else if (at("<!--")) {
-            skipPast("-->");
-        } else if (at("<![CDATA[")) {
-            skipPast("]]>");
-        } else if (at("<?")) {
-            skipPast("?>");
-        } else if (at("<!")) {
-            skipPast(">");
-        } else if (at("</")) {
-            skipPast(">");
-            if (--depth <= 0)
-                return i;
-        } else {
-            char quote = 0;
-            std::size_t j = i + 1;
-            for (; j < size; ++j) {
-                if (quote) {
-                    if (text[j] == quote)
-                        quote = 0;
-                } else if (text[j] == '"' || text[j] == '\'') {
-                    quote = text[j];
-                } else if (text[j] == '>') {
-                    break;
-                }
-            }
-            const bool closesItself = j < size && text[j - 1] == '/';
-            i = std::min(j + 1, size);
-            if (!closesItself)
-                ++depth;
-            if (depth == 0)
-                return i;
-        }
-    }
-    return size;
-}
-
 // Parses and walks the document; after the walk, done(context) reads what
 // the context found. False when there is no top-level svg element.
 template <class Done>
@@ -868,7 +814,7 @@ FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth)
             const std::size_t name = node ? std::size_t(node->name() - buffer.data()) : 0;
             if (name == 0 || name > size || text[name - 1] != '<')
                 continue;
-            far.ranges.emplace_back(name - 1, elementEnd(text, size, name - 1));
+            far.ranges.emplace_back(name - 1, svgload::elementEnd(text, size, name - 1));
         }
     });
     std::sort(far.ranges.begin(), far.ranges.end());
