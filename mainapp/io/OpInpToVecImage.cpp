@@ -20,6 +20,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <limits>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdexcept>
@@ -269,6 +271,8 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     QStringList refused;
     QMap<QString, int> leftOut;
     int textAsOutlines = 0;
+    QStringList refusedBeforeQt;
+    double roundedCoordinate = std::numeric_limits<double>::quiet_NaN();
     m_unusableSizes.clear();
     try {
         // The limits hold for the user's file whichever way it is read. Our own
@@ -281,8 +285,33 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
             // Qt's renderer draws text as the outlines of its letters, which
             // then load as shapes: counted in the user's file.
             textAsOutlines = svgload::countShownText(buffer.data());
+            // Shapes the walk of the file leaves out are left out before Qt
+            // draws it: Qt would drop points it cannot hold, change a
+            // shape's digits, or refuse the whole file, and could not name
+            // the line. When the walk cannot read the file, Qt's copy is all there is.
+            svgload::FarShapes far;
+            try {
+                far = svgload::findFarShapes(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
+            } catch (const std::bad_alloc &) {
+                throw;
+            } catch (const std::exception &) {
+                // Read by Qt alone: its copy names what it finds, without the line.
+            }
+            refusedBeforeQt = far.named;
+            roundedCoordinate = far.firstRounded;
+            QByteArray rendererInput;
+            if (!far.ranges.empty()) {
+                rendererInput.reserve(int(buffer.size()));
+                std::size_t from = 0;
+                for (const auto &range : far.ranges) {
+                    if (range.first >= from)
+                        rendererInput.append(buffer.data() + from, int(range.first - from));
+                    from = std::max(from, range.second);
+                }
+                rendererInput.append(buffer.data() + from, int(buffer.size() - 1 - from));
+            }
             std::vector<char>().swap(buffer);
-            const QString source = normaliseSvg(path);
+            const QString source = normaliseSvgText(path, rendererInput);
             if (source.isEmpty())
                 throw std::runtime_error(
                     (m_normaliseError.isEmpty()
@@ -293,13 +322,15 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
         }
         svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused, &leftOut,
                                   drawnByQt, drawnByQt ? nullptr : &m_unusableSizes);
+        refused = refusedBeforeQt + refused;
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
         report(QString::fromStdString(e.what()));
         return false;
     }
-    if (!refused.isEmpty() || !leftOut.isEmpty() || textAsOutlines > 0 || !m_unusableSizes.isEmpty())
-        reportLeftOut(refused, leftOut, textAsOutlines, m_unusableSizes);
+    if (!refused.isEmpty() || !leftOut.isEmpty() || textAsOutlines > 0 || !m_unusableSizes.isEmpty() ||
+        !std::isnan(roundedCoordinate))
+        reportLeftOut(refused, leftOut, textAsOutlines, m_unusableSizes, roundedCoordinate);
     return true;
 }
 
@@ -311,7 +342,7 @@ void OpInpToVecImage::report(const QString &what)
 }
 
 void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
-                                    const QStringList &unusableSizes)
+                                    const QStringList &unusableSizes, double roundedCoordinate)
 {
     QStringList sections;
     if (!unusableSizes.isEmpty()) {
@@ -346,6 +377,17 @@ void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QStri
         if (refused.size() > kRefusedListed)
             listed << QCoreApplication::translate("Operator", "... and %n more", nullptr, refused.size() - kRefusedListed);
         sections << QCoreApplication::translate("Operator", "These shapes were left out:") + "\n" + listed.join('\n');
+    }
+    if (!std::isnan(roundedCoordinate)) {
+        const QString exact = QString::number(roundedCoordinate, 'g', 15);
+        const QString written = QString::number(roundedCoordinate, 'g', 6);
+        std::cerr << "SVG coordinates rounded by Qt's renderer: " << exact.toStdString() << " as "
+                  << written.toStdString() << "\n";
+        sections << QCoreApplication::translate("Operator",
+                                                "Qt's SVG renderer keeps 6 significant digits of each coordinate, so "
+                                                "%1 was loaded as %2. Load the file without CSS styling to keep "
+                                                "every digit.")
+                        .arg(exact, written);
     }
     UserDialogs::instance()->warning(nullptr, QCoreApplication::translate("Operator", "Loading SVG file"),
                                      sections.join(QStringLiteral("\n\n")));
@@ -486,7 +528,9 @@ QString OpInpToVecImage::normalisedDescription(const QString &path)
         .toHtmlEscaped();
 }
 
-QString OpInpToVecImage::normaliseSvg(const QString &path)
+QString OpInpToVecImage::normaliseSvg(const QString &path) { return normaliseSvgText(path, QByteArray()); }
+
+QString OpInpToVecImage::normaliseSvgText(const QString &path, const QByteArray &rendererInput)
 {
     m_normaliseError.clear();
     QFile file(path);
@@ -541,12 +585,20 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
     g_pathCut = false;
     g_previousHandler = qInstallMessageHandler(catchPathCut);
     // On the heap: its document is freed before the generator writes its copy.
-    auto renderer = std::make_unique<QSvgRenderer>(path);
+    auto renderer = std::make_unique<QSvgRenderer>();
+    if (rendererInput.isNull())
+        renderer->load(path);
+    else
+        renderer->load(rendererInput);
     // Qt's renderer refuses a document whose size it cannot hold; without
     // that size it reads the rest, drawn at the file's own scale below.
-    if (!renderer->isValid() && !geometry.unusable.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        renderer->load(withoutSizes(file.readAll(), geometry.unusable));
-        file.close();
+    if (!renderer->isValid() && !geometry.unusable.isEmpty()) {
+        QByteArray text = rendererInput;
+        if (text.isNull() && file.open(QIODevice::ReadOnly)) {
+            text = file.readAll();
+            file.close();
+        }
+        renderer->load(withoutSizes(text, geometry.unusable));
     }
     qInstallMessageHandler(g_previousHandler);
     if (g_pathCut) {
@@ -563,12 +615,13 @@ QString OpInpToVecImage::normaliseSvg(const QString &path)
     generator.setResolution(96);
     generator.setFileName(tempPath);
     if (geometry.sizeFrom == GeneratorGeometry::SizeFrom::SceneRect) {
-        // The extent Qt's renderer finds for the drawing, at its own scale.
+        // The extent Qt's renderer finds for the drawing, at its own scale;
+        // the file's origin stays the copy's, as the walk of the file keeps it.
         const QRectF own = renderer->viewBoxF();
         if (ExportGeometry::fits(own.left()) && ExportGeometry::fits(own.top()) && usableExtent(own.width()) &&
             usableExtent(own.height())) {
             geometry.size = canvasFor(own.width(), own.height());
-            geometry.rendererViewBox = QRectF(own.topLeft(), QSizeF(geometry.size));
+            geometry.rendererViewBox = QRectF(QPointF(0.0, 0.0), QSizeF(geometry.size));
         } else {
             geometry.size = QSize(500, 500);
             geometry.rendererViewBox = QRectF(0.0, 0.0, 500.0, 500.0);

@@ -4,6 +4,7 @@
 // takes the elements over, clears the pending store and destroys it.
 // With normalisation on, Qt's renderer first redraws the file into a
 // private temporary SVG, which is read instead.
+#include <QByteArray>
 #include <QHash>
 #include <QMap>
 #include <QRectF>
@@ -91,8 +92,12 @@ private:
     // does not read (counted by name) and shapes refused one by one.
     // Text Qt's renderer drew as the outlines of its letters is named there
     // too, and so are sizes the normalisation could not use.
+    // A coordinate Qt's generator wrote rounded (not NaN) is named with what it became.
     void reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
-                       const QStringList &unusableSizes);
+                       const QStringList &unusableSizes, double roundedCoordinate);
+    // normaliseSvg, with Qt's renderer given rendererInput in place of the
+    // file's text unless that is null.
+    QString normaliseSvgText(const QString &path, const QByteArray &rendererInput);
     // The whole file, zero-terminated; throws, naming the file and why,
     // when it is no regular file, cannot be read or is above the size limit.
     std::vector<char> readFile(const QString &path, bool limited) const;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,6 +115,13 @@ public:
     // view box unit is one unit of the drawing, the view box's corner at
     // the origin (its width and height do not scale it).
     QPointF rootOrigin{0.0, 0.0};
+    // The copy Qt's renderer drew: its elements and lines are not the user's.
+    bool drawnByQt = false;
+    // The shape elements left out one by one, as refused names them.
+    std::vector<const rapidxml_ns::xml_node<> *> refusedNodes;
+    // The first coordinate Qt's generator would write rounded (it keeps 6
+    // significant digits); NaN while there is none.
+    double firstRounded = std::numeric_limits<double>::quiet_NaN();
 
     // Called by the context factory before every element start.
     void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
@@ -171,7 +179,10 @@ public:
                 closeFigures();
                 if (zeroLengthDropped)
                     dropLoosePoints();
+                if (std::isnan(firstRounded))
+                    firstRounded = elementRounded;
             }
+            elementRounded = std::numeric_limits<double>::quiet_NaN();
             zeroLengthDropped = false;
             // What a shape left unfinished must not join the next shape.
             m_store.openPolygonPoints.clear();
@@ -490,12 +501,20 @@ private:
     {
         if (!shapeNode)
             return QCoreApplication::translate("Operator", "an element");
+        if (drawnByQt)
+            return QCoreApplication::translate("Operator",
+                                               "<%1> drawn by Qt's SVG renderer (its line in the file is not known)")
+                .arg(QString::fromUtf8(shapeNode->local_name(), int(shapeNode->local_name_size())));
         const auto *id = shapeNode->first_attribute("id");
         return svgload::describeElement(m_buffer, m_size, shapeNode->name(), int(shapeNode->name_size()),
                                         id ? QString::fromUtf8(id->value(), int(id->value_size())) : QString());
     }
 
-    void refuse(const QString &why) { refused << describeShape() + QStringLiteral(": ") + why; }
+    void refuse(const QString &why)
+    {
+        refused << describeShape() + QStringLiteral(": ") + why;
+        refusedNodes.push_back(shapeNode);
+    }
 
     static QRgb toRgb(int rgb) { return qRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
@@ -513,6 +532,10 @@ private:
 
     VxGraphicsElementPoint *createPoint(double x, double y)
     {
+        if (std::isnan(firstRounded) && std::isnan(elementRounded))
+            for (double v : {x, y})
+                if (std::isnan(elementRounded) && svgload::roundedByQtGenerator(v))
+                    elementRounded = v;
         auto *p = new VxGraphicsElementPoint(QPointF(x, y));
         m_store.loadedPoints.append(p);
         elementPoints.append(p);
@@ -589,6 +612,7 @@ private:
     ElementKind elementKind = ElementKind::None;
     bool polylineElement = false;
     bool zeroLengthDropped = false; // in the open shape element
+    double elementRounded = std::numeric_limits<double>::quiet_NaN(); // in the open shape element
     CreationMark mark;
     const rapidxml_ns::xml_node<> *currentNode = nullptr;
     const rapidxml_ns::xml_node<> *shapeNode = nullptr;
@@ -722,6 +746,40 @@ QPointF placeRoot(rapidxml_ns::xml_node<> *root, QStringList *unusable)
                                                                               : QPointF(0.0, 0.0);
 }
 
+// Parses and walks the document; after the walk, done(context) reads what
+// the context found. False when there is no top-level svg element.
+template <class Done>
+bool walk(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, bool drawnByQt,
+          QStringList *unusableSizes, Done done)
+{
+    // Both the parser and the walk recurse once per level: refuse deep files first.
+    svgload::checkNesting(buffer, size, maxDepth);
+    rapidxml_ns::xml_document<> doc;
+    try {
+        doc.parse<0>(buffer);
+    } catch (...) {
+        svgload::rethrowTranslated(buffer, size);
+    }
+    auto *root = const_cast<rapidxml_ns::xml_node<> *>(svgload::firstSvgElement(doc));
+    if (!root)
+        return false;
+    if (drawnByQt)
+        svgload::joinFillAndStrokePasses(root);
+    Context context(store, buffer, size);
+    context.drawnByQt = drawnByQt;
+    context.ownExport = svgload::writtenByOwnExport(root);
+    context.rootOrigin = placeRoot(root, drawnByQt ? nullptr : unusableSizes);
+    trimViewBoxes(root->first_node());
+    try {
+        DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
+    } catch (...) {
+        svgload::rethrowTranslated(buffer, size);
+    }
+    context.countRootLeftOut(root);
+    done(context);
+    return true;
+}
+
 } // namespace
 
 namespace svgload {
@@ -729,34 +787,49 @@ namespace svgload {
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
                       QMap<QString, int> *leftOut, bool drawnByQt, QStringList *unusableSizes)
 {
-    // Both the parser and the walk recurse once per level: refuse deep files first.
-    checkNesting(buffer, size, maxDepth);
-    rapidxml_ns::xml_document<> doc;
-    try {
-        doc.parse<0>(buffer);
-    } catch (...) {
-        rethrowTranslated(buffer, size);
-    }
-    auto *root = const_cast<rapidxml_ns::xml_node<> *>(firstSvgElement(doc));
-    if (!root)
+    return walk(buffer, size, store, maxDepth, drawnByQt, unusableSizes, [refused, leftOut](const Context &context) {
+        if (refused)
+            *refused = context.refused;
+        if (leftOut)
+            *leftOut = context.leftOut;
+    });
+}
+
+FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth)
+{
+    FarShapes far;
+    std::vector<char> buffer(text, text + size);
+    buffer.push_back('\0');
+    // A store of its own: what this walk makes is never handed over.
+    SvgPendingStore scratch;
+    struct Freed {
+        SvgPendingStore &store;
+        ~Freed() { store.deleteAndClear(); }
+    } freed{scratch};
+    walk(buffer.data(), size, scratch, maxDepth, false, nullptr, [&far, &buffer, text, size](const Context &context) {
+        far.named = context.refused;
+        far.firstRounded = context.firstRounded;
+        for (const rapidxml_ns::xml_node<> *node : context.refusedNodes) {
+            // Names stay where the text has them: the parse only ends them.
+            const std::size_t name = node ? std::size_t(node->name() - buffer.data()) : 0;
+            if (name == 0 || name > size || text[name - 1] != '<')
+                continue;
+            far.ranges.emplace_back(name - 1, svgload::elementEnd(text, size, name - 1));
+        }
+    });
+    std::sort(far.ranges.begin(), far.ranges.end());
+    return far;
+}
+
+bool roundedByQtGenerator(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
         return false;
-    if (drawnByQt)
-        joinFillAndStrokePasses(root);
-    Context context(store, buffer, size);
-    context.ownExport = writtenByOwnExport(root);
-    context.rootOrigin = placeRoot(root, drawnByQt ? nullptr : unusableSizes);
-    trimViewBoxes(root->first_node());
-    try {
-        DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
-    } catch (...) {
-        rethrowTranslated(buffer, size);
-    }
-    context.countRootLeftOut(root);
-    if (refused)
-        *refused = context.refused;
-    if (leftOut)
-        *leftOut = context.leftOut;
-    return true;
+    const double scale = std::pow(10.0, 5.0 - std::floor(std::log10(std::abs(value))));
+    if (!std::isfinite(scale) || scale == 0.0)
+        return false;
+    const double written = std::round(value * scale) / scale;
+    return std::abs(written - value) > 1e-12 * std::max(1.0, std::abs(value));
 }
 
 } // namespace svgload

@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QStringList>
 #include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "io/SvgNesting.h"
 #include "io/SvgOwnExport.h"
@@ -30,5 +33,23 @@ namespace svgload {
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth,
                       QStringList *refused = nullptr, QMap<QString, int> *leftOut = nullptr, bool drawnByQt = false,
                       QStringList *unusableSizes = nullptr);
+
+// The shapes the walk of the file as it stands leaves out one by one
+// (coordinates not finite or beyond what a drawing holds), found before Qt's
+// renderer reads the file: it is given the text without them, so both ways
+// leave out the same shapes, named at the file's own lines.
+struct FarShapes {
+    QStringList named; // as traverseDocument's refused names them
+    // Their elements in the text, [begin, end), in text order.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    // The first coordinate Qt's generator writes rounded; NaN: none.
+    double firstRounded = std::numeric_limits<double>::quiet_NaN();
+};
+// Walks a copy of the text into a store of its own, freed again; throws as
+// traverseDocument does.
+FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth);
+
+// Whether Qt's SVG generator, which writes 6 significant digits, changes the value.
+bool roundedByQtGenerator(double value);
 
 } // namespace svgload

@@ -95,4 +95,58 @@ void checkNesting(const char *text, std::size_t size, int maxDepth)
                                      .toStdString());
 }
 
+// Where the element whose start tag opens at lt ends in the well-formed
+// text: after its end tag, or after the start tag when it closes itself.
+std::size_t elementEnd(const char *text, std::size_t size, std::size_t lt)
+{
+    int depth = 0;
+    std::size_t i = lt;
+    const auto at = [text, size, &i](const char *mark) {
+        const std::size_t n = std::strlen(mark);
+        return i + n <= size && std::strncmp(text + i, mark, n) == 0;
+    };
+    const auto skipPast = [text, size, &i](const char *mark) {
+        const std::size_t n = std::strlen(mark);
+        const char *found = std::search(text + i, text + size, mark, mark + n);
+        i = found == text + size ? size : std::size_t(found - text) + n;
+    };
+    while (i < size) {
+        if (text[i] != '<') {
+            ++i;
+        } else if (at("<!--")) {
+            skipPast("-->");
+        } else if (at("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (at("<?")) {
+            skipPast("?>");
+        } else if (at("<!")) {
+            skipPast(">");
+        } else if (at("</")) {
+            skipPast(">");
+            if (--depth <= 0)
+                return i;
+        } else {
+            char quote = 0;
+            std::size_t j = i + 1;
+            for (; j < size; ++j) {
+                if (quote) {
+                    if (text[j] == quote)
+                        quote = 0;
+                } else if (text[j] == '"' || text[j] == '\'') {
+                    quote = text[j];
+                } else if (text[j] == '>') {
+                    break;
+                }
+            }
+            const bool closesItself = j < size && text[j - 1] == '/';
+            i = std::min(j + 1, size);
+            if (!closesItself)
+                ++depth;
+            if (depth == 0)
+                return i;
+        }
+    }
+    return size;
+}
+
 } // namespace svgload

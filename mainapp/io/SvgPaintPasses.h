@@ -6,6 +6,8 @@
 // Read as they stand, the copy the import draws through Qt would give every
 // such shape twice. This joins each such pair of neighbouring groups back
 // into one group with both paints, as the shape stood in the user's file.
+// A filled polyline comes as a closed path (fill) and an open polyline
+// (stroke, also when it has none): joined into the polyline.
 // A shape with a stroke and no fill gets an empty fill pass (neither fill
 // nor stroke) before its stroke pass: that pass is dropped.
 #include <rapidxml_ns/rapidxml_ns.hpp>

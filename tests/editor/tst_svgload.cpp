@@ -143,6 +143,36 @@ private slots:
                  m_dir.path());
     }
 
+    // The user's load, either way of reading: a filled polyline is one
+    // polygon of its four points, as the status line counts it, and a far
+    // shape is named at its own line, the rest loaded.
+    void oneDrawingEitherWay_data()
+    {
+        QTest::addColumn<bool>("normalise");
+        QTest::newRow("as it stands") << false;
+        QTest::newRow("CSS styling") << true;
+    }
+    void oneDrawingEitherWay()
+    {
+        QFETCH(bool, normalise);
+        const QString path = write("polyline.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+                                                   "<polyline points=\"0,0 10,0 10,10 0,20\"/>\n"
+                                                   "<path d=\"M0 0 L2147483648 0 L2147483648 10 Z\"/>\n</svg>\n");
+        EditorHarness h;
+        h.editor->setInput({});
+        h.editor->setClearExistingGraphicsElements(true);
+        h.editor->setEnableCSSStylingForLoadingSVG(normalise);
+        ScriptedUserDialogs dialogs;
+        dialogs.fileNames << path;
+        h.editor->loadSvgElements();
+        QCOMPARE(dialogs.calls.size(), 2);
+        QCOMPARE(dialogs.calls.at(1).text, QString("These shapes were left out:\n<path> at line 3: its coordinates lie "
+                                                   "beyond ±1e9, more than a drawing can hold"));
+        QCOMPARE(h.display().size(), 5);
+        QVERIFY2(h.editor->getStatusMessage().startsWith("Visible Elements: 1 from 1 |  Polygons: 1 from 1  |"),
+                 qPrintable(h.editor->getStatusMessage()));
+    }
+
     void cancelChangesNothing()
     {
         {

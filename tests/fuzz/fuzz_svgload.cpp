@@ -1,9 +1,10 @@
-// Fuzz target of the SVG loading, both ways of reading: the bytes go through
-// the same parse and walk as a file, and, written to a file, through the
-// whole import with normalisation by Qt's renderer. Whatever either made is
-// freed again; messages go nowhere. A file nested deeper than the limit
-// never loads, what loads lies within what a drawing holds, and a load
-// that fails leaves nothing behind.
+// Fuzz target of the SVG loading. Every input is read both ways through
+// the import itself, written to a file: as it stands and with normalisation
+// by Qt's renderer; and its bytes also go through the walk as if Qt had
+// drawn them, so the joining of fill and stroke passes sees any document.
+// Whatever each made is freed again; messages go nowhere. A file nested
+// deeper than the limit never loads, what loads lies within what a drawing
+// holds, and a load that fails leaves nothing behind.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,13 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Counted before the parse, which works in place.
     const int depth = svgload::nestingDepth(reinterpret_cast<const char *>(data), size, kMaxDepth);
 
-    // As it is: the parse and walk alone; every other input also as if Qt
-    // drew it, so the joining of fill and stroke passes sees any document.
+    // The walk alone, as if Qt drew the bytes.
     std::vector<char> buffer(data, data + size);
     buffer.push_back('\0');
     try {
         const bool found = svgload::traverseDocument(buffer.data(), size, SvgPendingStore::instance(), kMaxDepth,
-                                                     nullptr, nullptr, size % 2 == 1);
+                                                     nullptr, nullptr, true);
         VX_FUZZ_CHECK(depth <= kMaxDepth, "a document nested deeper than the limit is refused");
         VX_FUZZ_CHECK(found || storeIsEmpty(), "a document without an svg element loads nothing");
         VX_FUZZ_CHECK(pointsFitDrawing(), "every point read lies within what a drawing holds");
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     SvgPendingStore::instance().startAfresh();
 
-    // Normalised: the whole import through a file.
+    // The whole import through a file, both ways.
     const QString path = vxfuzz::folder()->filePath("input.svg");
     {
         QFile file(path);
@@ -81,14 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    NoOwner owner;
-    OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-    if (importer.loadSvg(path, true)) {
-        VX_FUZZ_CHECK(depth <= importer.getMaxNestingDepth(), "a file nested deeper than the limit does not load");
-        VX_FUZZ_CHECK(pointsFitDrawing(), "every point loaded lies within what a drawing holds");
-    } else {
-        VX_FUZZ_CHECK(storeIsEmpty(), "a load that fails frees what it made");
+    for (bool normalise : {false, true}) {
+        NoOwner owner;
+        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+        if (importer.loadSvg(path, normalise)) {
+            VX_FUZZ_CHECK(depth <= importer.getMaxNestingDepth(), "a file nested deeper than the limit does not load");
+            VX_FUZZ_CHECK(pointsFitDrawing(), "every point loaded lies within what a drawing holds");
+        } else {
+            VX_FUZZ_CHECK(storeIsEmpty(), "a load that fails frees what it made");
+        }
+        SvgPendingStore::instance().startAfresh();
     }
-    SvgPendingStore::instance().startAfresh();
     return 0;
 }

@@ -755,6 +755,7 @@ private slots:
         QTest::newRow("closed path") << QByteArray("<path d='M10 10 L50 10 L50 50 Z' fill='red' stroke='blue' stroke-width='2'/>") << 1;
         QTest::newRow("open path") << QByteArray("<path d='M10 10 L50 10 L50 50' fill='#00ff00' stroke='black' stroke-width='3'/>") << 1;
         QTest::newRow("polygon") << QByteArray("<polygon points='60,60 70,60 70,70' fill='red' stroke='blue'/>") << 1;
+        QTest::newRow("polyline") << QByteArray("<polyline points='10,10 50,10 50,50 20,60' fill='red' stroke='blue' stroke-width='2'/>") << 1;
         QTest::newRow("curve") << QByteArray("<path d='M10 60 C20 80 40 80 50 60' fill='yellow' stroke='blue' stroke-width='1.5'/>") << 1;
         QTest::newRow("two shapes with the same paints")
             << QByteArray("<path d='M10 10 L50 10 L50 50' fill='red' stroke='blue'/><path d='M60 10 L90 10 L90 50' fill='red' stroke='blue'/>") << 2;

@@ -2925,6 +2925,14 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Verweise auf andere Dokumente werden nicht unterstützt</translation>
     </message>
     <message>
+        <source>&lt;%1&gt; drawn by Qt&apos;s SVG renderer (its line in the file is not known)</source>
+        <translation>&lt;%1&gt;, von Qts SVG-Renderer gezeichnet (seine Zeile in der Datei ist nicht bekannt)</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SVG renderer keeps 6 significant digits of each coordinate, so %1 was loaded as %2. Load the file without CSS styling to keep every digit.</source>
+        <translation>Qts SVG-Renderer behält 6 signifikante Stellen jeder Koordinate, daher wurde %1 als %2 geladen. Laden Sie die Datei ohne CSS-Styling, um jede Stelle zu behalten.</translation>
+    </message>
+    <message>
         <source>%1 at line %2</source>
         <translation>%1 in Zeile %2</translation>
     </message>

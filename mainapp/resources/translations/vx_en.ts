@@ -2876,6 +2876,14 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&lt;%1&gt; drawn by Qt&apos;s SVG renderer (its line in the file is not known)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SVG renderer keeps 6 significant digits of each coordinate, so %1 was loaded as %2. Load the file without CSS styling to keep every digit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 at line %2</source>
         <translation type="unfinished"></translation>
     </message>
