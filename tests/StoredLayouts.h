@@ -6,7 +6,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRect>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QToolBar>
 #include <QtEndian>
 
@@ -31,6 +33,54 @@ inline QByteArray withDockAreaBeyondTheAreas(const QByteArray &state)
 {
     constexpr int kDockAreaCountOffset = 9;
     return withField(withField(state, kDockAreaCountOffset, 1), kFirstDockAreaOffset, 0x7fffffff);
+}
+
+// A geometry as QWidget::saveGeometry writes it (format 3): magic (4),
+// versions (2 + 2), the frame rectangle, the normal rectangle, the
+// screen's number (4), the two state bytes, the screen's width (4) and the
+// window's own rectangle. A rectangle is left, top, right, bottom (4 each).
+constexpr int kGeometryFrameOffset = 8;
+constexpr int kGeometryNormalOffset = 24;
+constexpr int kGeometryScreenOffset = 40;
+constexpr int kGeometryOwnOffset = 50;
+
+inline QRect geometryRect(const QByteArray &geometry, int offset)
+{
+    qint32 edges[4] = {};
+    for (int i = 0; i < 4 && offset + 4 * i + 4 <= geometry.size(); ++i)
+        edges[i] = qFromBigEndian<qint32>(reinterpret_cast<const uchar *>(geometry.constData()) + offset + 4 * i);
+    return QRect(QPoint(edges[0], edges[1]), QPoint(edges[2], edges[3]));
+}
+
+inline QByteArray withGeometryRect(QByteArray geometry, int offset, const QRect &rect)
+{
+    const int edges[4] = {rect.left(), rect.top(), rect.right(), rect.bottom()};
+    for (int i = 0; i < 4; ++i)
+        geometry = withField(geometry, offset + 4 * i, quint32(edges[i]));
+    return geometry;
+}
+
+// Geometries of the shape Qt writes that no window can open on: the
+// window's own rectangle inverted (its left edge at 65535, past its
+// right), its frame of no width, or every rectangle moved past the right
+// edge of `screens` (a screen that is gone). A window never shown has a
+// null normal rectangle, which stays so.
+inline QStringList unshowableGeometryKinds() { return {"inverted", "empty", "on no screen"}; }
+inline QByteArray unshowableGeometry(const QString &kind, const QByteArray &geometry, const QRect &screens)
+{
+    if (kind == "inverted")
+        return withField(geometry, kGeometryOwnOffset, 65535);
+    if (kind == "empty") {
+        QRect frame = geometryRect(geometry, kGeometryFrameOffset);
+        frame.setWidth(0);
+        return withGeometryRect(geometry, kGeometryFrameOffset, frame);
+    }
+    QByteArray moved = geometry;
+    const int by = screens.right() + 100 - geometryRect(geometry, kGeometryFrameOffset).left();
+    for (int offset : {kGeometryFrameOffset, kGeometryNormalOffset, kGeometryOwnOffset})
+        if (!geometryRect(geometry, offset).isNull())
+            moved = withGeometryRect(moved, offset, geometryRect(geometry, offset).translated(by, 0));
+    return moved;
 }
 
 // The warning that drops a damaged stored geometry or state, or one too

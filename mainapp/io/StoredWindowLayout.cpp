@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QVariant>
 #include <QtEndian>
+#include <algorithm>
 
 #include "settings/StoredValue.h"
 
@@ -37,14 +38,21 @@ constexpr qint32 kScreens = 64;
 constexpr int kFrameAllowance = 64;
 
 // The room a stored window rectangle may take: no larger than `largest`,
-// and a floating tool bar on `screens`. No screens known: no limit.
+// and on one of the screens (a window between two screens, or beyond the
+// one left, would open out of sight). No screens known: no limit.
 struct Room {
-    QRect screens;
+    QRect screens; // all of them together
+    QVector<QRect> each;
     QSize largest;
 
     bool holds(const QRect &rect) const
     {
         return screens.isEmpty() || (rect.width() <= largest.width() && rect.height() <= largest.height());
+    }
+    bool shows(const QRect &rect) const
+    {
+        return each.isEmpty() ||
+               std::any_of(each.begin(), each.end(), [&rect](const QRect &screen) { return screen.intersects(rect); });
     }
 };
 
@@ -96,8 +104,22 @@ public:
     // A window's rectangle that cannot be anywhere but on a screen.
     void onScreens(const QRect &window)
     {
-        if (m_room && !m_room->screens.isEmpty() && !m_room->screens.intersects(window))
+        if (m_room && !m_room->shows(window))
             fail();
+    }
+    // A window's rectangle in a geometry: Qt writes none inverted or empty,
+    // and restores such a rectangle, or one off every screen, out of sight.
+    // The normal rectangle of a window never shown is null: Qt opens it at
+    // its size hint then.
+    void windowRect(bool nullAllowed = false)
+    {
+        const QRect window = rect();
+        if (nullAllowed && window.isNull())
+            return;
+        if (window.isEmpty())
+            fail();
+        fitting(window);
+        onScreens(window);
     }
     // QString: its length in bytes (all ones for a null text), then UTF-16.
     QString text()
@@ -265,15 +287,15 @@ bool readGeometry(const QByteArray &geometry, const Room *room)
     in.u16(); // any minor version
     if (major < 1 || major > 3)
         return false;
-    in.fitting(in.rect()); // frame
-    in.fitting(in.rect()); // normal geometry
+    in.windowRect(); // frame
+    in.windowRect(true); // normal geometry
     in.within(0, kScreens - 1);
     in.u8(); // maximised: Qt::WindowMaximized or none
     in.u8(); // full screen: Qt::WindowFullScreen or none
     if (major > 1)
         in.within(0, kExtent); // the screen's width
     if (major > 2)
-        in.fitting(in.rect()); // geometry
+        in.windowRect(); // geometry
     return in.ok() && in.atEnd();
 }
 
@@ -286,8 +308,10 @@ bool readGeometry(const QByteArray &geometry, const Room *room)
 Room roomFor(const QWidget *window)
 {
     Room room;
-    for (const QScreen *screen : QGuiApplication::screens())
+    for (const QScreen *screen : QGuiApplication::screens()) {
         room.screens |= screen->geometry();
+        room.each << screen->geometry();
+    }
     const QSize built = window->size().expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
     room.largest = room.screens.size().expandedTo(built.expandedTo(window->sizeHint())) +
                    QSize(kFrameAllowance, kFrameAllowance);

@@ -6,7 +6,8 @@
 // hold anything. A value that fails is dropped with the usual warning for a
 // damaged setting, and the window keeps the layout it was built with. So is
 // one whose windows (the window, a floating dock or tool bar) are larger
-// than the screens Qt reports now: Qt 5.15 restores them at that size.
+// than the screens Qt reports now, or on none of them: Qt 5.15 restores
+// them at that size and place.
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,8 @@ namespace vx {
 // nothing after its end.
 bool isSoundWindowState(const QByteArray &state, int version);
 // Whether `geometry` is what QWidget::saveGeometry writes (also the older
-// versions of its format), with every rectangle within a screen's range.
+// versions of its format), with every rectangle within a screen's range
+// and none inverted or empty.
 bool isSoundWindowGeometry(const QByteArray &geometry);
 
 // One row of tool bars in an area of a sound state: the area as Qt numbers

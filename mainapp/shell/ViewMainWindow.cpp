@@ -154,11 +154,12 @@ ViewMainWindow::~ViewMainWindow()
     m_subscriptions.clear();
     // Rulers follow the view's streams: they go first, those already
     // switched off (deferred deletes) included.
-    const RulerPresence rulers = rulerPresence();
     qDeleteAll(findChildren<ViewRulerView *>());
     delete m_graphicsView;
     m_graphicsView = nullptr;
-    saveViewLayout(rulers);
+    // No save here: the Exit saved the layout while the window and its
+    // floating docks and bars were shown; hidden since, they would be
+    // stored as hidden over it.
     delete ui;
 }
 

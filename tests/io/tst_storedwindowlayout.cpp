@@ -22,14 +22,10 @@
 #include "io/ViewModuleWindow.h"
 
 namespace {
-// Offsets in a geometry: magic (4), versions (2 + 2), frame (16), then the
-// normal geometry (16) and the screen's number, the two state bytes, the
-// screen's width (4) and the window's own rectangle (16). A rectangle is
-// left, top, right, bottom.
-constexpr int kGeometryFrameOffset = 8;
-constexpr int kGeometryNormalOffset = 24;
-constexpr int kGeometryScreenOffset = 40;
-constexpr int kGeometryOwnOffset = 50;
+using vxtest::kGeometryFrameOffset;
+using vxtest::kGeometryNormalOffset;
+using vxtest::kGeometryOwnOffset;
+using vxtest::kGeometryScreenOffset;
 
 // Qt writes a state's tool bars last, those of the bottom area at the end:
 // the last two words are the packed place of the bottom bar when it floats.
@@ -226,6 +222,16 @@ private slots:
         QTest::newRow("marker stitching window 65536 px tall")
             << "Velorix-AMIS" << false << normalEdge(3, 65535) << false << QRect();
         QTest::newRow("vectorizer window that fits") << "Velorix-ImageVectorizer" << false << geometry << true << QRect();
+        // Geometries no window opens visibly on, in the store the main
+        // window's and the gantry window's helper reads and in every module
+        // window's: dropped like a damaged value.
+        const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+        for (const char *store : {"", "Velorix-AMIS", "Velorix-ImageVectorizer", "Velorix-CameraCalibration",
+                                  "Velorix-ImageStitching", "Velorix-ImagePreviewer"})
+            for (const QString &kind : vxtest::unshowableGeometryKinds())
+                QTest::addRow("%s geometry %s", *store ? store : "stored", qPrintable(kind))
+                    << QString(store) << false << vxtest::unshowableGeometry(kind, geometry, screens) << false
+                    << QRect();
 
         // One bit of a docked bar's floating word: the bar opened as a
         // window of no size at the screen's corner.
@@ -262,6 +268,7 @@ private slots:
 
         vxtest::LayoutWindow window;
         const QStringList built = dockAreas(window);
+        const QRect builtGeometry = window.geometry();
         if (!kept)
             QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
         if (!application.isEmpty())
@@ -270,6 +277,8 @@ private slots:
             QCOMPARE(vx::restoreStoredState(&window, file, key, 0), kept);
         else
             QCOMPARE(vx::restoreStoredGeometry(&window, file, key), kept);
+        if (!kept && !isState)
+            QCOMPARE(window.geometry(), builtGeometry);
         window.show();
         QCoreApplication::processEvents();
 

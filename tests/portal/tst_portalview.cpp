@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -370,26 +372,45 @@ private slots:
     }
 
     // A stored state of this version that Qt cannot read (a dock area
-    // numbered beyond the four there are) is dropped with one warning; the
-    // window opens as built.
+    // numbered beyond the four there are), or a geometry no window opens
+    // visibly on, is dropped with one warning; the window opens as built.
+    void damagedStoredLayoutIsDropped_data()
+    {
+        QTest::addColumn<QString>("unshowable"); // the geometry's damage; none: the state's
+        QTest::newRow("state: dock area beyond the areas") << QString();
+        for (const QString &kind : vxtest::unshowableGeometryKinds())
+            QTest::addRow("geometry %s", qPrintable(kind)) << kind;
+    }
     void damagedStoredLayoutIsDropped()
     {
+        QFETCH(QString, unshowable);
+        const QString key = unshowable.isEmpty() ? "lastViewLayoutWindowState" : "lastViewLayoutGeometry";
+        QSettings(vx::kOrganisation, "Velorix-AIS").clear();
         QByteArray state;
+        QByteArray geometry;
+        QRect built;
         {
             ControllerAreaScanPortal controller;
             ViewAreaScanPortal window(&controller);
             state = window.saveState();
+            geometry = window.saveGeometry();
+            built = window.geometry();
         }
         {
             QSettings settings(vx::kOrganisation, "Velorix-AIS");
             settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
-            settings.setValue("lastViewLayoutWindowState", vxtest::withDockAreaBeyondTheAreas(state));
+            settings.setValue(key, unshowable.isEmpty()
+                                       ? vxtest::withDockAreaBeyondTheAreas(state)
+                                       : vxtest::unshowableGeometry(
+                                             unshowable, geometry, QGuiApplication::primaryScreen()->virtualGeometry()));
         }
-        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning("lastViewLayoutWindowState"));
+        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
         ControllerAreaScanPortal controller;
         ViewAreaScanPortal window(&controller);
-        QVERIFY(!QSettings(vx::kOrganisation, "Velorix-AIS").contains("lastViewLayoutWindowState"));
+        QVERIFY(!QSettings(vx::kOrganisation, "Velorix-AIS").contains(key));
         QVERIFY(window.findChild<QToolBar *>("toolBarActions"));
+        if (!unshowable.isEmpty())
+            QCOMPARE(window.geometry(), built);
     }
     // Run with a file that Grbl would read as commands: the window says
     // which line and which character, in the user's language.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QPolygonF>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusTipEvent>
@@ -36,6 +38,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
 #include "StoredLayouts.h"
 #include "TestMain.h"
@@ -78,21 +81,7 @@ QStringList texts(const QList<QAction *> &actions)
     return result;
 }
 
-// One pipeline with its main window, built and torn down as main does.
-struct Session {
-    // answerWhatsNew: the What's New dialog is expected and closed.
-    explicit Session(ScriptedUserDialogs &dialogs, bool answerWhatsNew = false)
-    {
-        if (answerWhatsNew)
-            dialogs.dialogScripts << [](QDialog *) { return int(QDialog::Accepted); };
-        startup.start();
-    }
-    ~Session() { startup.shutDown(); }
-    ControllerMainWindow *controller() const { return startup.getControllerMainWindow(); }
-    ViewMainWindow *window() const { return controller()->getMainWindow(); }
-    ModelPipeline *model() const { return startup.getModelPipeline(); }
-    Startup startup{0};
-};
+using vxtest::Session;
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -590,16 +579,21 @@ void TestMainWindow::damagedStoredLayoutIsDropped_data()
     QTest::addColumn<bool>("mainBarHidden"); // hidden in the last session's layout
     QTest::addColumn<int>("offset");         // of the changed field; none: a dock area beyond the four
     QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("unshowable"); // a geometry no window opens visibly on, instead
 
-    QTest::newRow("last layout's state at start") << "lastViewLayoutWindowState" << false << false << -1 << 0u;
+    QTest::newRow("last layout's state at start") << "lastViewLayoutWindowState" << false << false << -1 << 0u
+                                                  << QString();
     // The state beside it is sound and restored.
     QTest::newRow("last layout's geometry at start")
-        << "lastViewLayoutGeometry" << false << true << 16 << 0x7fffffffu;
+        << "lastViewLayoutGeometry" << false << true << 16 << 0x7fffffffu << QString();
     // The normal rectangle's bottom: a window 32,767 px tall, black.
     QTest::newRow("last layout's geometry far beyond the screen")
-        << "lastViewLayoutGeometry" << false << true << 36 << 65535u;
+        << "lastViewLayoutGeometry" << false << true << 36 << 65535u << QString();
+    for (const QString &kind : vxtest::unshowableGeometryKinds())
+        QTest::addRow("last layout's geometry %s", qPrintable(kind))
+            << "lastViewLayoutGeometry" << false << true << 0 << 0u << kind;
     QTest::newRow("built layout's state by Restore View Layout")
-        << "restoreViewLayoutWindowState" << true << true << -1 << 0u;
+        << "restoreViewLayoutWindowState" << true << true << -1 << 0u << QString();
 }
 
 void TestMainWindow::damagedStoredLayoutIsDropped()
@@ -609,11 +603,16 @@ void TestMainWindow::damagedStoredLayoutIsDropped()
     QFETCH(bool, mainBarHidden);
     QFETCH(int, offset);
     QFETCH(quint32, value);
+    QFETCH(QString, unshowable);
     const auto damage = [&] {
         const QByteArray stored = store().value(key).toByteArray();
         QVERIFY(!stored.isEmpty());
-        store().setValue(key, offset < 0 ? vxtest::withDockAreaBeyondTheAreas(stored)
-                                         : vxtest::withField(stored, offset, value));
+        if (!unshowable.isEmpty())
+            store().setValue(key, vxtest::unshowableGeometry(unshowable, stored,
+                                                             QGuiApplication::primaryScreen()->virtualGeometry()));
+        else
+            store().setValue(key, offset < 0 ? vxtest::withDockAreaBeyondTheAreas(stored)
+                                             : vxtest::withField(stored, offset, value));
     };
     {
         Session session(*m_dialogs);
@@ -637,9 +636,12 @@ void TestMainWindow::damagedStoredLayoutIsDropped()
     QCOMPARE(window->findChildren<QDockWidget *>().size(), 11);
     QCOMPARE(window->dockWidgetArea(window->findChildren<QDockWidget *>().first()), Qt::LeftDockWidgetArea);
     QVERIFY(!store().contains(key));
-    // Opened as built: no taller than the window's own least height.
+    // Opened as built: no taller than the window's own least height, and
+    // on the screen.
     QVERIFY2(window->normalGeometry().height() <= window->minimumHeight() + 200,
              qPrintable(QString::number(window->normalGeometry().height())));
+    QVERIFY(window->frameGeometry().intersects(QGuiApplication::primaryScreen()->geometry()));
+    QVERIFY(window->normalGeometry().intersects(QGuiApplication::primaryScreen()->geometry()));
 }
 
 // A row of tool bars the user broke stays broken while the bars fit, after

@@ -1,0 +1,160 @@
+// The main window's floating docks and tool bars come back as the user
+// left them: dragged out of the window by the mouse, they float, shown and
+// where they were dropped, after Exit with "Yes" and the next start.
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <optional>
+
+#include "MainWindowSession.h"
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+#include "drawing/ViewGraphicsViewVX.h"
+#include "settings/AppSettings.h"
+#include "shell/App.h"
+#include "shell/ControllerMainWindow.h"
+#include "shell/Startup.h"
+#include "shell/ViewMainWindow.h"
+
+namespace {
+QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, widget->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// The user's drag: press at `grab` (in the widget), move in steps with the
+// left button held to `to` (global), release. The widget follows the mouse
+// once it has left its place; each event goes where it then is.
+void dragBy(QWidget *widget, const QPoint &grab, const QPoint &to)
+{
+    const QPoint from = widget->mapToGlobal(grab);
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        sendMouse(widget, QEvent::MouseMove, from + (to - from) * i / kSteps, Qt::NoButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+QString toText(const QRect &rect)
+{
+    return QString("%1, %2 %3 x %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QDockWidget *dockTitled(QMainWindow *window, const QString &title)
+{
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>())
+        if (dock->windowTitle() == title)
+            return dock;
+    return nullptr;
+}
+} // namespace
+
+class TestFloatingLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // The silent check at every start asks no tool.
+        App::instance()->setUpdateChecker([](bool) {});
+    }
+    void init()
+    {
+        store().clear();
+        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
+        m_dialogs.emplace();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
+        m_dialogs.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
+
+    void floatingDockAndBarSurviveExit();
+
+private:
+    std::optional<ScriptedUserDialogs> m_dialogs;
+};
+
+void TestFloatingLayout::floatingDockAndBarSurviveExit()
+{
+    QRect dockLeft;
+    QRect barLeft;
+    // The first run, as main runs it: the user drags the dock and the bar
+    // out inside the event loop and leaves by File > Exit, "Yes".
+    Startup first(0);
+    first.start();
+    QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
+    bool exited = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDockWidget *dock = dockTitled(window, "Original");
+        auto *bar = window->findChild<QToolBar *>("toolBarMain");
+        QVERIFY(dock && bar);
+        QVERIFY(dock->isVisible() && !dock->isFloating() && bar->isVisible() && !bar->isWindow());
+
+        // Dropped over the picture, far from every dock and tool bar area:
+        // no place takes them there. The dock by its title bar, the bar by
+        // its handle.
+        QWidget *viewport = window->getGraphicsView()->viewport();
+        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
+        dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2), middle - QPoint(60, 80));
+        const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
+        const QPoint barGrab(handle / 2, bar->height() / 2);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        dragBy(bar, barGrab, QPoint(screen.right() - bar->width() - 50, middle.y() + 60) + barGrab);
+        QTRY_VERIFY(dock->isFloating() && dock->isVisible());
+        QTRY_VERIFY(bar->isWindow() && bar->isVisible());
+        // Floating, the dock keeps its docked size; the window manager moves
+        // it by its frame to where it fits the screen (800 x 600 px here),
+        // as Qt leaves only such a window where it was.
+        dock->move(screen.topLeft() + QPoint(150, 100));
+        QVERIFY2(screen.contains(dock->geometry()) && screen.contains(bar->geometry()),
+                 qPrintable(QString("dock %1, bar %2").arg(toText(dock->geometry()), toText(bar->geometry()))));
+        dockLeft = dock->geometry();
+        barLeft = bar->geometry();
+
+        m_dialogs->buttons << QMessageBox::Yes;
+        window->findChild<QAction *>("actionExit")->trigger();
+        exited = true;
+    });
+    // A loop that never ends fails instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    QCOMPARE(first.run(), 0);
+    QVERIFY(exited);
+    QVERIFY(window.isNull());
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    QCOMPARE(m_dialogs->calls.last().text, QString("Are you sure you want to exit?"));
+
+    // The next start.
+    vxtest::Session session(*m_dialogs);
+    window = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QDockWidget *dock = dockTitled(window, "Original");
+    auto *bar = window->findChild<QToolBar *>("toolBarMain");
+    QTRY_VERIFY(dock->isVisible());
+    QVERIFY(dock->isFloating());
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(bar->isWindow());
+    QCOMPARE(dock->geometry(), dockLeft);
+    // Its size follows its buttons.
+    QCOMPARE(bar->geometry().topLeft(), barLeft.topLeft());
+}
+
+VX_REGISTER_TEST(TestFloatingLayout)
+#include "tst_floatinglayout.moc"
