@@ -5,6 +5,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 #include "drawing/VxGraphicsElementMaskPoint.h"
+#include "drawing/VxItemDrag.h"
 
 VxGraphicsItemMaskPoint::VxGraphicsItemMaskPoint(VxGraphicsElementMaskPoint *maskPoint)
     : m_fillColor(200, 200, 210, 120),
@@ -36,6 +37,13 @@ QVariant VxGraphicsItemMaskPoint::itemChange(GraphicsItemChange change, const QV
     else if (change == ItemPositionChange && scene() && m_maskPoint)
         m_maskPoint->setPosition(value.toPointF());
     return QGraphicsRectItem::itemChange(change, value);
+}
+
+void VxGraphicsItemMaskPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // Nothing of a drag cut short before (a layer key) may move this one.
+    VxItemDrag::startAfresh(event, [this](QGraphicsSceneMouseEvent *e) { QGraphicsRectItem::mouseReleaseEvent(e); });
+    QGraphicsRectItem::mousePressEvent(event);
 }
 
 void VxGraphicsItemMaskPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -55,6 +55,7 @@ void VxGraphicsItemOrigin::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 void VxGraphicsItemOrigin::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_drag.pressed(event);
+    VxItemDrag::startAfresh(event, [this](QGraphicsSceneMouseEvent *e) { QGraphicsItem::mouseReleaseEvent(e); });
     QGraphicsItem::mousePressEvent(event);
 }
 

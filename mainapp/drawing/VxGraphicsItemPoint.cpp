@@ -139,6 +139,7 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
 void VxGraphicsItemPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_drag.pressed(event);
+    VxItemDrag::startAfresh(event, [this](QGraphicsSceneMouseEvent *e) { QGraphicsEllipseItem::mouseReleaseEvent(e); });
     QGraphicsEllipseItem::mousePressEvent(event);
 }
 

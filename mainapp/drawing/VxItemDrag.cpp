@@ -4,6 +4,17 @@
 #include <QGraphicsSceneMouseEvent>
 #include <utility>
 
+void VxItemDrag::startAfresh(const QGraphicsSceneMouseEvent *press,
+                            const std::function<void(QGraphicsSceneMouseEvent *)> &baseRelease)
+{
+    if (press->button() != Qt::LeftButton)
+        return;
+    QGraphicsSceneMouseEvent noButtons(QEvent::GraphicsSceneMouseRelease);
+    noButtons.setButton(Qt::NoButton);
+    noButtons.setButtons(Qt::NoButton);
+    baseRelease(&noButtons);
+}
+
 void VxItemDrag::pressed(const QGraphicsSceneMouseEvent *event)
 {
     // A grab that outlived its release (the button let go over a menu)

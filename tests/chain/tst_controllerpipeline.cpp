@@ -709,12 +709,17 @@ private slots:
         QTest::newRow("Shift+3: the export layer") << true << 3;
         QTest::newRow("Shift+1: the contour layer") << true << 1;
         QTest::newRow("Ctrl+2: another picture layer") << false << 2;
+        QTest::newRow("Ctrl+3: the mask layer") << false << 3;
+        QTest::newRow("Ctrl+8: the last picture layer") << false << 8;
+        QTest::newRow("Shift+2: the drawing layer again") << true << 2;
     }
 
     // Drag corner A and let go; drag corner B and, with the button held,
     // press a layer key (the scene is drawn anew without B's item), let go
     // and come back with Shift+2. Undo takes back B's drag, then A's; redo
-    // brings back A's, then B's.
+    // brings back A's, then B's. Then an ordinary drag of corner C moves it
+    // by the mouse's travel, not from the scene's origin; undo and redo
+    // take it back and bring it again.
     void dragThroughALayerKey()
     {
         QFETCH(bool, vectorLayer);
@@ -769,6 +774,30 @@ private slots:
         drawing->getRedoAction()->trigger();
         QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);
         QVERIFY(!drawing->getRedoAction()->isEnabled());
+
+        const QPointF c = corners[1];
+        const QPointF travel(4, 3);
+        mouse.press(c);
+        QGraphicsItem *grabber = scene->mouseGrabberItem();
+        QVERIFY(grabber && grabber->type() == VxGraphicsItemPoint::Type);
+        const QUuid id = static_cast<VxGraphicsItemPoint *>(grabber)->getElementId();
+        mouse.move(c + travel / 2);
+        mouse.move(c + travel);
+        mouse.release(c + travel);
+        auto *point = static_cast<VxGraphicsElementPoint *>(drawing->getDisplayElements().value(id));
+        QVERIFY(point);
+        QVERIFY2(QLineF(point->getPosition(), c + travel).length() < 1e-6,
+                 qPrintable(QString("(%1, %2)").arg(point->getPosition().x()).arg(point->getPosition().y())));
+        const QStringList afterC = vxstate::describe(drawing->getDisplayElements());
+        QCOMPARE(afterC.size(), afterB.size());
+        int changed = 0;
+        for (int i = 0; i < afterC.size(); ++i)
+            changed += afterC[i] != afterB[i];
+        QCOMPARE(changed, 1); // C alone moved
+        drawing->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterB);
+        drawing->getRedoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing->getDisplayElements()), afterC);
     }
 
     // The controller ends its subscriptions: the operators outlive it.

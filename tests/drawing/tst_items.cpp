@@ -311,25 +311,38 @@ void TestItems::dragEndsWithOneSnapshot_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("moved");
     QTest::addColumn<int>("snapshots");
+    QTest::addColumn<int>("nextType"); // the item dragged next
     const QList<QPair<int, QString>> kinds = {{VxGraphicsItemPoint::Type, "point"},
                                               {VxGraphicsItemOrigin::Type, "origin"}};
+    const QStringList ends = {"release",       "grab taken by another item",
+                              "grab given up", "taken out of the scene",
+                              "deleted",       "scene cleared",
+                              "new press after a lost release"};
     for (const auto &kind : kinds) {
-        for (const QString end : {"release", "grab taken by another item", "grab given up", "taken out of the scene",
-                                  "deleted", "scene cleared", "new press after a lost release"})
-            QTest::addRow("%s, %s", qPrintable(kind.second), qPrintable(end)) << kind.first << end << true << 1;
+        for (const QString &end : ends)
+            QTest::addRow("%s, %s", qPrintable(kind.second), qPrintable(end))
+                << kind.first << end << true << 1 << kind.first;
         QTest::addRow("%s, deleted after a press without a move", qPrintable(kind.second))
-            << kind.first << "deleted" << false << 0;
+            << kind.first << "deleted" << false << 0 << kind.first;
     }
+    // The mask's corners are dragged in the same scene (another layer).
+    for (const QString &end : ends)
+        QTest::addRow("point, %s, then a mask corner", qPrintable(end))
+            << int(VxGraphicsItemPoint::Type) << end << true << 1 << int(VxGraphicsItemMaskPoint::Type);
 }
 
 // However a drag of a point or of the origin marker ends, it asks its owner
-// for exactly one snapshot when it moved, and none when it did not.
+// for exactly one snapshot when it moved, and none when it did not; and the
+// next drag (another item of the same kind) moves by the mouse's travel,
+// not from the scene's origin.
 void TestItems::dragEndsWithOneSnapshot()
 {
     QFETCH(int, itemType);
     QFETCH(QString, end);
     QFETCH(bool, moved);
     QFETCH(int, snapshots);
+    QFETCH(int, nextType);
+    MementoCounter nextOwner;
     Drawing d;
     auto scene = std::make_unique<QGraphicsScene>();
     QGraphicsItem *item = nullptr;
@@ -376,6 +389,28 @@ void TestItems::dragEndsWithOneSnapshot()
         // The release that follows (to whom it may reach) ends nothing more.
         mouse.release(QPointF(30, 20));
         QCOMPARE(d.owner.count, snapshots);
+
+        // An explicit grab outlives the release.
+        if (QGraphicsItem *grabber = scene->mouseGrabberItem())
+            grabber->ungrabMouse();
+        QGraphicsItem *next = nullptr;
+        if (nextType == VxGraphicsItemPoint::Type) {
+            d.add(new VxGraphicsElementPoint(QPointF(100, 60), &nextOwner))->addInteractiveItemsToScene(scene.get(), 20);
+            next = scene->items(QPointF(100, 60)).value(0);
+        } else if (nextType == VxGraphicsItemMaskPoint::Type) {
+            d.maskPoint(100, 60)->addInteractiveItemsToScene(scene.get(), 20);
+            next = scene->items(QPointF(100, 60)).value(0);
+        } else {
+            next = new VxGraphicsItemOrigin(&nextOwner, QPointF(100, 60));
+            scene->addItem(next);
+        }
+        QVERIFY(next && next->type() == nextType);
+        mouse.press(QPointF(100, 60));
+        mouse.move(QPointF(110, 65));
+        mouse.move(QPointF(125, 75));
+        QCOMPARE(next->pos(), QPointF(125, 75));
+        mouse.release(QPointF(125, 75));
+        QCOMPARE(nextOwner.count + d.maskOwner.count, 1);
     }
     if (item && !item->scene())
         delete item;

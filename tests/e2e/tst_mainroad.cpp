@@ -1,8 +1,8 @@
 // The main road as a user walks it, through the real main window offscreen:
 // open a photo of parts, measure the scale in millimetres, tune blur and
 // threshold in their docks, send the contours to the drawing, fillet a
-// corner, offset a part, undo and redo, then save every kind of output and
-// check each with an independent reader.
+// corner, offset a part, undo and redo, drag corners through a layer key,
+// then save every kind of output and check each with an independent reader.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <utility>
@@ -26,6 +28,7 @@
 #include "RoadOutputs.h"
 #include "RoadPicture.h"
 #include "RoadProgram.h"
+#include "DrawingStateChecks.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "chain/ChainFixture.h"
@@ -35,6 +38,7 @@
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsItem.h"
+#include "drawing/VxGraphicsItemPoint.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "io/IoTestSupport.h"
 #include "io/OpVecToOutPullExport.h"
@@ -217,6 +221,40 @@ class TestMainRoad : public QObject {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void step(const char *what) { qInfo("%s: %lld ms", what, m_clock.restart()); }
+
+    // Mouse events on the main view's viewport, at viewport pixels.
+    void mouseInView(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QWidget *viewport = view()->viewport();
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    // Presses on a corner of the drawing, moves the mouse by travel pixels
+    // in two steps and, with the button held, runs during(); then lets go.
+    // Returns how far the corner's point is from the scene position under
+    // the mouse at the end, and where it is.
+    QPair<double, QPointF> dragCorner(QPointF corner, QPoint travel, const std::function<void()> &during = {})
+    {
+        view()->setTransform(QTransform::fromScale(4, 4));
+        view()->centerOn(corner);
+        const QPoint at = view()->mapFromScene(corner);
+        mouseInView(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        QGraphicsItem *grabber = view()->scene()->mouseGrabberItem();
+        if (!grabber || grabber->type() != VxGraphicsItemPoint::Type)
+            return {qInf(), QPointF()};
+        const QUuid id = static_cast<VxGraphicsItemPoint *>(grabber)->getElementId();
+        mouseInView(QEvent::MouseMove, at + travel / 2, Qt::NoButton, Qt::LeftButton);
+        mouseInView(QEvent::MouseMove, at + travel, Qt::NoButton, Qt::LeftButton);
+        const QPointF end = corner + view()->mapToScene(at + travel) - view()->mapToScene(at);
+        if (during)
+            during();
+        mouseInView(QEvent::MouseButtonRelease, at + travel, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        const auto *point = dynamic_cast<const VxGraphicsElementPoint *>(drawing()->getDisplayElements().value(id));
+        if (!point)
+            return {qInf(), QPointF()};
+        return {QLineF(point->getPosition(), end).length(), point->getPosition()};
+    }
 
 private slots:
     void initTestCase()
@@ -478,6 +516,46 @@ private slots:
         QCOMPARE(
             chaintest::countOfType(model()->getOpVecToOutPullExport()->getOutput(), VxGraphicsElement::PolygonType), 7);
         step("undo and redo");
+    }
+
+    // A corner of part C dragged with Shift+3 pressed before the release,
+    // back with Shift+2, then another corner dragged as usual: each lands
+    // where the mouse let go, each is one undo step, and undoing both gives
+    // the drawing back for the outputs.
+    void dragThroughALayerKey()
+    {
+        QList<QPointF> vertices;
+        QVERIFY(!outlineOf(2, &vertices).isNull());
+        QVERIFY(vertices.size() >= 3);
+        const QStringList before = vxstate::describe(drawing()->getDisplayElements());
+        const auto first = dragCorner(vertices[0], QPoint(12, -12), [this] {
+            turnTo(Qt::Key_3, Qt::ShiftModifier);
+            QCOMPARE(model()->getVectorInViewIndex(), 3);
+            QVERIFY(!view()->scene()->mouseGrabberItem()); // the dragged item is gone
+        });
+        QVERIFY2(first.first < 1e-6, qPrintable(QString("at (%1, %2)").arg(first.second.x()).arg(first.second.y())));
+        turnTo(Qt::Key_2, Qt::ShiftModifier);
+        QTRY_COMPARE(model()->getVectorInViewIndex(), 2);
+        const QStringList afterFirst = vxstate::describe(drawing()->getDisplayElements());
+
+        const auto second = dragCorner(vertices[2], QPoint(12, -12));
+        QVERIFY2(second.first < 1e-6, qPrintable(QString("at (%1, %2)").arg(second.second.x()).arg(second.second.y())));
+        const QStringList afterSecond = vxstate::describe(drawing()->getDisplayElements());
+
+        QAction *undo = drawing()->getUndoAction();
+        QAction *redo = drawing()->getRedoAction();
+        undo->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), afterFirst);
+        undo->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), before);
+        redo->trigger();
+        redo->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), afterSecond);
+        undo->trigger();
+        undo->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), before);
+        view()->resetTransform();
+        step("drag through a layer key");
     }
 
     void saveDxf()

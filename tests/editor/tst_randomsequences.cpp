@@ -3,12 +3,14 @@
 // program does. After every step: every reference exists and runs both
 // ways, the selection record holds only items of the scene, no coordinate
 // is NaN, and undo gives back exactly the drawing before the step, redo the
-// one after. A failure names the seed and the steps that led there.
+// one after; a dragged item moves by exactly the mouse's travel. A failure names the seed and the steps that led there.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -52,6 +54,7 @@ public:
         m_dialogs.fileNames.clear();
         const Operation &operation = m_operations[pick(0, int(m_operations.size()) - 1)];
         m_log << operation.name;
+        m_problem.clear();
         // A run that crashes cannot name its steps afterwards.
         if (qEnvironmentVariableIsSet("VX_RANDOM_TRACE"))
             qInfo("step %d: %s", int(m_log.size()), operation.name);
@@ -61,6 +64,8 @@ public:
     EditorHarness &harness() { return m_harness; }
     OpVecToVecDrawing &editor() { return *m_harness.editor; }
     bool isUndoOrRedo() const { return m_log.last() == "undo" || m_log.last() == "redo"; }
+    // What went wrong inside the last step; empty when nothing did.
+    const QString &problem() const { return m_problem; }
 
 private:
     struct Operation {
@@ -139,6 +144,41 @@ private:
         area.addRect(QRectF(a, a + QPointF(number(10, 200), number(10, 200))));
         m_harness.scene.setSelectionArea(area);
     }
+    // The item that took the press, and where it was then.
+    struct Grab {
+        QGraphicsItem *item = nullptr;
+        QPointF start;
+    };
+    Grab grabbed() const
+    {
+        QGraphicsItem *item = m_harness.scene.mouseGrabberItem();
+        return {item, item ? item->pos() : QPointF()};
+    }
+    // A movable item that took the press has moved by exactly the mouse's
+    // travel, whatever ended the drag before (a release, a redraw with the
+    // button held), and so has the point it shows.
+    void checkTravel(const Grab &grab, QPointF travel)
+    {
+        if (!grab.item || !(grab.item->flags() & QGraphicsItem::ItemIsMovable))
+            return;
+        const QPointF expected = grab.start + travel;
+        QVector<QPointF> seen = {grab.item->pos()};
+        if (grab.item->type() == VxGraphicsItemPoint::Type)
+            if (const VxGraphicsElementPoint *point = static_cast<VxGraphicsItemPoint *>(grab.item)->getPoint())
+                seen << point->getPosition();
+        const double tolerance = 1e-9 * std::max({1.0, std::abs(expected.x()), std::abs(expected.y())});
+        for (QPointF at : seen)
+            if (QLineF(at, expected).length() > tolerance) {
+                m_problem = QStringLiteral("item of type %1 dragged to (%2, %3) instead of (%4, %5)")
+                                .arg(grab.item->type())
+                                .arg(at.x(), 0, 'g', 17)
+                                .arg(at.y(), 0, 'g', 17)
+                                .arg(expected.x(), 0, 'g', 17)
+                                .arg(expected.y(), 0, 'g', 17);
+                return;
+            }
+    }
+
     // Press, moves and release on the scene, as the view hands them over,
     // then the main window's release call.
     void dragPoint()
@@ -148,7 +188,14 @@ private:
             return;
         const QPointF from = item->scenePos();
         const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
-        drag(m_harness.scene, {from, (from + to) / 2, to}, m_view.viewport());
+        QGraphicsScene &scene = m_harness.scene;
+        QWidget *viewport = m_view.viewport();
+        sendMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, viewport);
+        const Grab grab = grabbed();
+        sendMouse(scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton, viewport);
+        sendMouse(scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton, viewport);
+        checkTravel(grab, to - from);
+        sendMouse(scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton, viewport);
         editor().drawShapeMouseReleased(to);
     }
     // A drag with the button held through something that deletes the
@@ -166,7 +213,9 @@ private:
         const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
         QGraphicsScene &scene = m_harness.scene;
         sendMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        const Grab grab = grabbed();
         sendMouse(scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton);
+        checkTravel(grab, (from + to) / 2 - from);
         switch (pick(0, 2)) {
         case 0: m_harness.redrawAll(); break;
         case 1: editor().setSplineAsPolylinieGranularityValue(pick(1, 5)); break;
@@ -211,6 +260,7 @@ private:
     int m_files = 0;
     std::vector<std::unique_ptr<Drawing>> m_inputs;
     QStringList m_log;
+    QString m_problem;
 
     const std::vector<Operation> m_operations = {
         {"click", [](Sequence &s) { s.select(false); }},
@@ -395,6 +445,7 @@ void TestRandomSequences::userOperations()
     for (int step = 0; step < steps; ++step) {
         const vxstate::StepStart start = vxstate::startStep(editor);
         sequence.step();
+        QVERIFY2(sequence.problem().isEmpty(), qPrintable(where() + "\n" + sequence.problem()));
         const VxGraphicsElementSet display = h.display();
 
         const QStringList problems = vxstate::referenceProblems(display);

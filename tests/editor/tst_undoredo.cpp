@@ -11,6 +11,31 @@
 
 using namespace edtest;
 
+namespace {
+
+// Positions through a view: equal up to rounding.
+bool samePosition(QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-6; }
+
+QHash<QUuid, QPointF> pointPositions(const EditorHarness &h)
+{
+    QHash<QUuid, QPointF> positions;
+    for (const VxGraphicsElement *e : h.display())
+        if (e && e->getElementType() == VxGraphicsElement::PointType)
+            positions.insert(e->getId(), static_cast<const VxGraphicsElementPoint *>(e)->getPosition());
+    return positions;
+}
+
+// The point element of the grabbed item; none when no point is grabbed.
+QUuid grabbedPoint(const EditorHarness &h)
+{
+    QGraphicsItem *grabber = h.scene.mouseGrabberItem();
+    return grabber && grabber->type() == VxGraphicsItemPoint::Type
+               ? static_cast<VxGraphicsItemPoint *>(grabber)->getElementId()
+               : QUuid();
+}
+
+} // namespace
+
 class TestUndoRedo : public QObject {
     Q_OBJECT
 private slots:
@@ -287,7 +312,9 @@ void TestUndoRedo::dragCutShortKeepsItsStep_data()
 // by the origin marker) and, with the button held, something deletes the
 // grabbed item or takes the mouse. The second drag is one undo step of its
 // own all the same: undo gives back the drawing after the first drag, redo
-// the one after the second, and nothing is recorded twice.
+// the one after the second, and nothing is recorded twice. Then an ordinary
+// drag of a third corner moves it by the mouse's travel (not from the
+// scene's origin), as one undo step of its own.
 void TestUndoRedo::dragCutShortKeepsItsStep()
 {
     QFETCH(QString, handle);
@@ -318,10 +345,13 @@ void TestUndoRedo::dragCutShortKeepsItsStep()
     }
     mouse.press(from);
     QVERIFY(h.scene.mouseGrabberItem());
+    const QUuid second = grabbedPoint(h);
     mouse.move(from + QPointF(15, 5));
     mouse.move(from + QPointF(30, 10));
     const QStringList afterSecond = vxstate::describe(h.display());
     QVERIFY(afterSecond != afterFirst);
+    if (handle == "point") // after a drag that ended by its release
+        QVERIFY(samePosition(pointPositions(h).value(second), QPointF(130, 10)));
 
     if (cut == "full redraw") {
         h.redrawAll();
@@ -350,6 +380,35 @@ void TestUndoRedo::dragCutShortKeepsItsStep()
     QCOMPARE(vxstate::describe(h.display()), afterFirst);
     h.editor->redo();
     QCOMPARE(vxstate::describe(h.display()), afterSecond);
+
+    if (!h.editor->isActive())
+        h.editor->setActive(true);
+    const QStringList beforeThird = vxstate::describe(h.display());
+    const QHash<QUuid, QPointF> positions = pointPositions(h);
+    const QPointF corner(0, 100), travel(25, -15);
+    mouse.press(corner);
+    const QUuid id = grabbedPoint(h);
+    QVERIFY(positions.contains(id));
+    mouse.move(corner + travel / 2);
+    mouse.move(corner + travel);
+    mouse.release(corner + travel);
+    h.editor->drawShapeMouseReleased(corner + travel);
+    QHash<QUuid, QPointF> expected = positions;
+    expected[id] = corner + travel;
+    const QHash<QUuid, QPointF> landed = pointPositions(h);
+    QCOMPARE(landed.size(), expected.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(samePosition(landed.value(it.key()), it.value()),
+                 qPrintable(QString("(%1, %2) instead of (%3, %4)")
+                                .arg(landed.value(it.key()).x())
+                                .arg(landed.value(it.key()).y())
+                                .arg(it.value().x())
+                                .arg(it.value().y())));
+    const QStringList afterThird = vxstate::describe(h.display());
+    h.editor->undo();
+    QCOMPARE(vxstate::describe(h.display()), beforeThird);
+    h.editor->redo();
+    QCOMPARE(vxstate::describe(h.display()), afterThird);
 }
 
 // Ctrl+Z with the button still held takes back the drag under way (the
