@@ -11,6 +11,7 @@
 
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsItemArc.h"
 #include "drawing/VxGraphicsItemCircle.h"
@@ -457,29 +458,41 @@ void OpVecToVecDrawing::selectEndPointsOfSelectedEdge()
 // ---------------------------------------------------------------------------
 // Property edits of the drawing dock
 
-void OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
+bool OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
 {
     VxGraphicsItemPoint *item = m_selectedPoint->getValue();
-    if (!item || !resultFitsDrawing(tr("Point position"), {position}))
-        return;
+    if (!item || !resultFitsDrawing(tr("Point position"), {position},
+                                    circlesAfterEdit({{item->getElementId(), position}})))
+        return false;
     item->setPos(position);
     createMemento();
+    return true;
 }
 
-void OpVecToVecDrawing::setSelectedElementRadius(double radius)
+bool OpVecToVecDrawing::acceptsPointPosition(const VxGraphicsElementPoint &point, QPointF position)
+{
+    // A command checked its whole result before it moves the points.
+    return m_commandMovesPoints ||
+           resultFitsDrawing(tr("Move point"), {position}, circlesAfterEdit({{point.getId(), position}}));
+}
+
+bool OpVecToVecDrawing::setSelectedElementRadius(double radius)
 {
     VxGraphicsElement *e = getSelectedElement();
-    if (!e)
-        return;
+    if (!e || (e->getElementType() != VxGraphicsElement::CircleType &&
+               e->getElementType() != VxGraphicsElement::ArcType))
+        return false;
+    // The circle's rim, or the arc's ends on it, must stay within the drawing.
+    if (!resultFitsDrawing(tr("Radius"), {}, circlesAfterEdit({}, {{e->getId(), radius}})))
+        return false;
     if (e->getElementType() == VxGraphicsElement::CircleType)
         static_cast<VxGraphicsElementCircle *>(e)->setRadius(radius);
-    else if (e->getElementType() == VxGraphicsElement::ArcType)
-        static_cast<VxGraphicsElementArc *>(e)->setRadius(radius);
     else
-        return;
+        static_cast<VxGraphicsElementArc *>(e)->setRadius(radius);
     reselectElementIds = selectedElementIds;
     setDisplayElements(currentElements);
     restoreSelection();
+    return true;
 }
 
 void OpVecToVecDrawing::applyPropertiesToSelectedElement()

@@ -320,6 +320,8 @@ void OpVecToVecDrawing::addRectanglePolygon(const QRectF &rect)
     for (const QPointF &corner : corners)
         if (!st::isFinite(corner))
             return;
+    if (!resultFitsDrawing(tr("Draw rectangular polygons"), corners.toVector()))
+        return;
     QList<VxGraphicsElementPoint *> points;
     for (const QPointF &corner : corners)
         points << insertNewPoint(corner);
@@ -334,8 +336,10 @@ void OpVecToVecDrawing::addCircleFromTwoPoints(QPointF center, QPointF rim)
 {
     if (!st::isFinite(center) || !st::isFinite(rim))
         return;
+    const double radius = QLineF(center, rim).length();
+    if (!resultFitsDrawing(tr("Draw circles"), {center}, {{center, radius}}))
+        return;
     VxGraphicsElementPoint *centerPoint = insertNewPoint(center);
-    const double radius = QLineF(centerPoint->getPosition(), rim).length();
     auto *circle = new VxGraphicsElementCircle(centerPoint, radius, true, getDrawingContourColor(),
                                                getDrawingContourLineThickness(), getDrawingContourName(),
                                                getDrawingContourMetaData());
@@ -346,6 +350,9 @@ void OpVecToVecDrawing::addCircleFromTwoPoints(QPointF center, QPointF rim)
 void OpVecToVecDrawing::addArcFromThreePoints(QPointF center, QPointF start, QPointF end)
 {
     if (!st::isFinite(center) || !st::isFinite(start) || !st::isFinite(end))
+        return;
+    // The end goes onto the circle through the start.
+    if (!resultFitsDrawing(tr("Draw arcs"), {center, start, end}, {{center, QLineF(center, start).length()}}))
         return;
     VxGraphicsElementPoint *centerPoint = insertNewPoint(center);
     VxGraphicsElementPoint *startPoint = insertNewPoint(start);
@@ -366,6 +373,8 @@ void OpVecToVecDrawing::finishPolygon()
     for (const QPointF &vertex : qAsConst(polygonVertices))
         if (!st::isFinite(vertex))
             return;
+    if (!resultFitsDrawing(tr("Draw open polygons"), polygonVertices))
+        return;
     QList<VxGraphicsElementPoint *> points;
     for (const QPointF &vertex : qAsConst(polygonVertices))
         points << insertNewPoint(vertex);
