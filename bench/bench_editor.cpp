@@ -423,18 +423,21 @@ BENCHMARK(BM_ProgramEdit)
     ->Iterations(4);
 
 // Offset of one 40-unit square by every kind of value the dialog takes
-// (100,000 and 999,999.99, the largest) in every export unit (scale factor
-// 1) and join: the user's OK to the drawn result (command, publication,
-// snapshot, redraw of the scene and the selection update), or to the
-// refusal of a result no drawing can hold. A round join used to make about
+// (100,000 and 999,999.99, the largest) in every export unit and join, at
+// scale factor 1 and at 1e-6 (the smallest the tool bar takes): the user's
+// OK to the drawn result (command, publication, snapshot, redraw of the
+// scene and the selection update), or to the refusal of a result no
+// drawing can hold. A round join used to make about
 // 4.4 * sqrt(1000 * distance) points per turn: 140,158 points in 12 s for
 // 999,999.99 pixels, and gigabytes for 100,000 metres.
 void BM_LargeOffset(benchmark::State &state)
 {
     static const double kValues[] = {100000.0, 999999.99};
+    static const double kScaleFactors[] = {1.0, 1e-6};
     const int unit = static_cast<int>(state.range(0));
     const double value = kValues[state.range(1)];
     const int join = static_cast<int>(state.range(2));
+    const double factor = kScaleFactors[state.range(3)];
     QSettings(vx::kOrganisation, vx::kApplication).clear();
     VxGraphicsElementSet input;
     QList<VxGraphicsElementPoint *> corners;
@@ -446,7 +449,7 @@ void BM_LargeOffset(benchmark::State &state)
     input.insert(square->getId(), square);
 
     ModelScaleFactor scaleFactor{QStringLiteral("BenchOffset")};
-    scaleFactor.setScaleFactor(1.0);
+    scaleFactor.setScaleFactor(factor);
     scaleFactor.setExportUnit(unit);
     QGraphicsScene scene;
     auto editor = std::make_unique<OpVecToVecDrawing>(QStringLiteral("BenchOffset"), &scaleFactor);
@@ -504,8 +507,8 @@ void BM_LargeOffset(benchmark::State &state)
     vx::deleteElementSet(input);
 }
 BENCHMARK(BM_LargeOffset)
-    ->ArgNames({"unit", "value", "join"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1, 2}})
+    ->ArgNames({"unit", "value", "join", "factor"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

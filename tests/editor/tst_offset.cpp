@@ -473,6 +473,10 @@ void TestOffset::largeOffsetBoundedOrRefused_data()
     for (double value : {999999.99, -999999.99, 0.01})
         for (int join = 0; join < joins.size(); ++join)
             QTest::addRow("Meter at 1e-6, %s, %.2f", qPrintable(joins.at(join)), value) << 3 << 1e-6 << value << join;
+    // Stored factors may be smaller still: 1e17 units, beyond what Clipper
+    // can count, refused before it is asked.
+    for (int join = 0; join < joins.size(); ++join)
+        QTest::addRow("Meter at 1e-9, %s", qPrintable(joins.at(join))) << 3 << 1e-9 << 999999.99 << join;
 }
 
 void TestOffset::largeOffsetBoundedOrRefused()
