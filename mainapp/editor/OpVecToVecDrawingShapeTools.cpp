@@ -15,6 +15,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QLineF>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -504,9 +505,20 @@ void OpVecToVecDrawing::alignSelectionCenter(bool horizontal)
     }
     // Copied: moving items must not meet a rebuilt list.
     const QList<VxGraphicsItemPoint *> items = selectedPointItems;
-    for (VxGraphicsItemPoint *item : items) {
+    QVector<QPointF> aligned;
+    for (const VxGraphicsItemPoint *item : items) {
         const QPointF p = item->pos();
-        item->setPos(horizontal ? QPointF(p.x(), centre) : QPointF(centre, p.y()));
+        aligned << (horizontal ? QPointF(p.x(), centre) : QPointF(centre, p.y()));
+    }
+    // A circle or arc on a moved centre must still fit.
+    if (!resultFitsDrawing(horizontal ? tr("Align selection to horizontal center")
+                                      : tr("Align selection to vertical center"),
+                           aligned, circlesAfterEdit(selectedPointMoves(aligned))))
+        return;
+    {
+        const QScopedValueRollback<bool> checked(m_commandMovesPoints, true);
+        for (int i = 0; i < items.size(); ++i)
+            items.at(i)->setPos(aligned.at(i));
     }
     setDisplayElements(currentElements);
 }

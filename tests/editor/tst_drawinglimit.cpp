@@ -133,6 +133,10 @@ void TestDrawingLimit::editNearLimit_data()
     QTest::newRow("arc tool, inside") << "arc" << 9.995e8 << QString();
     QTest::newRow("polygon tool, beyond") << "polygon" << 1.0001e9 << refused("Draw open polygons");
     QTest::newRow("polygon tool, inside") << "polygon" << 9.9999e8 << QString();
+    // The centre of a circle of radius 9e8 at (0, 0) aligned with a point
+    // at (5e8, amount): to y = amount / 2.
+    QTest::newRow("align circle centre, beyond") << "align" << 5e8 << refused("Align selection to horizontal center");
+    QTest::newRow("align circle centre, inside") << "align" << 1e8 << QString();
     // A square's corner at (0, 0), or a circle's centre there (radius 1e8),
     // dragged to x = amount in one move in a view zoomed out to 1e-7 (a
     // drag in steps stops at the last position that fits).
@@ -164,6 +168,10 @@ void TestDrawingLimit::editNearLimit()
         input.square(0, 0, 1e8);
     else if (edit == "drag centre")
         input.circle(0, 0, 1e8);
+    if (edit == "align") {
+        input.circle(0, 0, 9e8);
+        input.point(5e8, amount);
+    }
 
     EditorHarness h;
     h.editor->setInput(input.set);
@@ -187,6 +195,10 @@ void TestDrawingLimit::editNearLimit()
         h.selectAt({9e8 + 10, 0}, edit == "radius arc" ? int(VxGraphicsItemArc::Type) : int(VxGraphicsItemCircle::Type));
         QVERIFY(h.editor->getSelectedElement());
         h.editor->setSelectedElementRadius(amount);
+    } else if (edit == "align") {
+        for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemPoint::Type))
+            item->setSelected(true);
+        h.editor->alignSelectionCenterHorizontal();
     } else if (edit == "drag point" || edit == "drag centre") {
         ZoomedOutView view(h.scene);
         QVERIFY(view.exposed());
