@@ -118,6 +118,11 @@ void TestDrawingLimit::editNearLimit_data()
     // the circle far below.
     QTest::newRow("scale arc, beyond") << "scale arc" << 2.2 << refused("Scale selection");
     QTest::newRow("scale arc, inside") << "scale arc" << 1.8 << QString();
+    // A drawn arc of radius 450 around (300, 300), all selected, scaled by
+    // 1000 in x twice (each accepted), then by the amount in x and 0.01 in
+    // y: its end would go onto the circle at y -1.2e9.
+    QTest::newRow("scale arc in steps, beyond") << "scale steps" << 2.2 << refused("Scale selection");
+    QTest::newRow("scale arc in steps, inside") << "scale steps" << 1.0 << QString();
     // Circle or arc around (9e8, 0), radius set in scene units.
     QTest::newRow("radius of circle, beyond") << "radius circle" << 2e8 << refused("Radius");
     QTest::newRow("radius of circle, inside") << "radius circle" << 9e7 << QString();
@@ -168,6 +173,8 @@ void TestDrawingLimit::editNearLimit()
         input.square(0, 0, 1e8);
     else if (edit == "drag centre")
         input.circle(0, 0, 1e8);
+    else if (edit == "scale steps")
+        input.arc({300, 300}, {750, 300}, {300, -150}, 450);
     if (edit == "align") {
         input.circle(0, 0, 9e8);
         input.point(5e8, amount);
@@ -176,23 +183,39 @@ void TestDrawingLimit::editNearLimit()
     EditorHarness h;
     h.editor->setInput(input.set);
     h.redraw();
+    auto selectArcAndPoints = [&h] {
+        for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemPoint::Type))
+            item->setSelected(true);
+        for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemArc::Type))
+            item->setSelected(true);
+    };
+    if (edit == "scale steps") {
+        for (int step = 0; step < 2; ++step) {
+            selectArcAndPoints();
+            ScriptedUserDialogs dialogs;
+            dialogs.dialogScripts << scaleAnswer(1000, 1);
+            const int steps = h.editor->getUndoMementoCount();
+            h.editor->scaleSelection();
+            QCOMPARE(h.editor->getUndoMementoCount(), steps + 1);
+        }
+        QCOMPARE(exportProblems(h.display()), QStringList());
+    }
     const QStringList before = describe(h.display());
     const int undoSteps = h.editor->getUndoMementoCount();
     ScriptedUserDialogs dialogs;
 
     if (edit == "offset arc" || edit == "offset circle") {
-        h.selectAt(nearEdge + QPointF(100, 0), edit == "offset arc" ? int(VxGraphicsItemArc::Type)
-                                                                      : int(VxGraphicsItemCircle::Type));
+        h.selectAt(nearEdge + QPointF(100, 0),
+                   edit == "offset arc" ? int(VxGraphicsItemArc::Type) : int(VxGraphicsItemCircle::Type));
         dialogs.dialogScripts << offsetAnswer(amount);
         h.editor->setOffsetElement();
-    } else if (edit == "scale arc") {
-        for (QGraphicsItem *item : h.itemsOfType(VxGraphicsItemPoint::Type))
-            item->setSelected(true);
-        h.selectAt({4e8, 0}, VxGraphicsItemArc::Type);
+    } else if (edit == "scale arc" || edit == "scale steps") {
+        selectArcAndPoints();
         dialogs.dialogScripts << scaleAnswer(amount, 0.01);
         h.editor->scaleSelection();
     } else if (edit == "radius circle" || edit == "radius arc") {
-        h.selectAt({9e8 + 10, 0}, edit == "radius arc" ? int(VxGraphicsItemArc::Type) : int(VxGraphicsItemCircle::Type));
+        h.selectAt({9e8 + 10, 0},
+                   edit == "radius arc" ? int(VxGraphicsItemArc::Type) : int(VxGraphicsItemCircle::Type));
         QVERIFY(h.editor->getSelectedElement());
         h.editor->setSelectedElementRadius(amount);
     } else if (edit == "align") {
