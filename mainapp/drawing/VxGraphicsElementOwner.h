@@ -15,7 +15,7 @@ public:
     virtual ~VxGraphicsElementOwner() = default;
     virtual void createMemento() = 0;
     // False keeps the point where it is; the owner tells the user why.
-    virtual bool acceptsPointPosition(const VxGraphicsElementPoint &point, QPointF position)
+    virtual bool acceptsPointPosition(VxGraphicsElementPoint &point, QPointF position)
     {
         Q_UNUSED(point);
         Q_UNUSED(position);

@@ -189,7 +189,7 @@ public:
 
     // A point dragged (with the points selected with it) to where it, or a
     // circle or arc on it, would leave what a drawing holds stays put.
-    bool acceptsPointPosition(const VxGraphicsElementPoint &point, QPointF position) override;
+    bool acceptsPointPosition(VxGraphicsElementPoint &point, QPointF position) override;
 
 public slots:
     // Arc end points go onto their arcs, then the snapshot is taken; it
@@ -356,10 +356,11 @@ private:
     static bool circleOf(const VxGraphicsElement *e, QUuid *centerId, double *radius);
     // The selected points' ids with the positions given in their order.
     QHash<QUuid, QPointF> selectedPointMoves(const QVector<QPointF> &positions) const;
-    // Positions of the selected point items, and moving them (same order;
-    // checked beforehand, so each point's own check is skipped).
+    // Positions of the selected point items, and moving them (same order).
     QVector<QPointF> selectedPointPositions() const;
     void moveSelectedPointsTo(const QVector<QPointF> &positions);
+    // Set while a command moves points whose whole result it checked: the
+    // points' own check (acceptsPointPosition) is skipped.
     bool m_commandMovesPoints = false;
     // ---- end of the commands on the selection.
 

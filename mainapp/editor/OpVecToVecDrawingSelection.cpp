@@ -20,6 +20,9 @@
 #include "drawing/VxGraphicsItemPoint.h"
 #include "drawing/VxGraphicsItemPolygonLine.h"
 #include "drawing/VxGraphicsItemSplineLine.h"
+#include "io/ExportGeometry.h"
+
+namespace geo = vx::geometry;
 
 namespace {
 
@@ -469,11 +472,25 @@ bool OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
     return true;
 }
 
-bool OpVecToVecDrawing::acceptsPointPosition(const VxGraphicsElementPoint &point, QPointF position)
+bool OpVecToVecDrawing::acceptsPointPosition(VxGraphicsElementPoint &point, QPointF position)
 {
     // A command checked its whole result before it moves the points.
-    return m_commandMovesPoints ||
-           resultFitsDrawing(tr("Move point"), {position}, circlesAfterEdit({{point.getId(), position}}));
+    if (m_commandMovesPoints)
+        return true;
+    // Called for every point of a dragged selection at every mouse move:
+    // one that no circle or arc is centred on costs no allocation. An arc's
+    // end goes onto its circle, which stays where it was.
+    QVector<geo::Circle> circles;
+    VxElementReferences &users = point.getReferencedElements();
+    for (auto it = users.cbegin(); it != users.cend(); ++it) {
+        QUuid centerId;
+        double radius = 0.0;
+        if (circleOf(it.value(), &centerId, &radius) && centerId == point.getId())
+            circles.append({position, radius});
+    }
+    if (ExportGeometry::fits(position.x()) && ExportGeometry::fits(position.y()) && geo::circlesFitDrawing(circles))
+        return true;
+    return resultFitsDrawing(tr("Move point"), {position}, circles);
 }
 
 bool OpVecToVecDrawing::setSelectedElementRadius(double radius)
