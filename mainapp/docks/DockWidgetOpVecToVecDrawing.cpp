@@ -291,7 +291,13 @@ void DockWidgetOpVecToVecDrawing::commitPointPosition()
                             [&](auto *w) { w->setValue(m_yShown.lastShown()); });
         return;
     }
-    m_op->setSelectedPointPosition(position);
+    if (!m_op->setSelectedPointPosition(position)) {
+        // Refused: the point stays, and so does what the fields show.
+        vxdock::showBlocked(ui->doubleSpinBox_selected_point_cordinate_x,
+                            [&](auto *w) { w->setValue(m_xShown.lastShown()); });
+        vxdock::showBlocked(ui->doubleSpinBox_selected_point_cordinate_y,
+                            [&](auto *w) { w->setValue(m_yShown.lastShown()); });
+    }
 }
 
 void DockWidgetOpVecToVecDrawing::on_doubleSpinBox_contour_properties_radius_editingFinished()

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 
+#include "drawing/VxGraphicsElementOwner.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemPointSprite.h"
 #include "drawing/VxPointFollower.h"
@@ -125,6 +126,11 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
         setHighlighted(false);
     } else if (change == ItemPositionChange && scene()) {
         const QPointF position = value.toPointF();
+        // A drag (of this item or others selected with it) to where the
+        // drawing cannot hold the point leaves it where it is.
+        if (m_point && m_point->getOwner() && position != m_point->getPosition() &&
+            !m_point->getOwner()->acceptsPointPosition(*m_point, position))
+            return pos();
         if (m_point) {
             m_point->setPosition(position);
             // The shapes on the point take their new geometry now, not

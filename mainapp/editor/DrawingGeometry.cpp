@@ -132,6 +132,35 @@ CornerCut cutCorners(const QVector<QPointF> &points, const QVector<bool> &select
     return result;
 }
 
+namespace {
+
+// Deviation of a round join from its arc, in Clipper units.
+constexpr double kArcTolerance = 0.25;
+// The same relative to the distance, for kRoundPointsPerTurn per full turn.
+const double kRelativeArcTolerance = 1.0 - std::cos(M_PI / kRoundPointsPerTurn);
+
+} // namespace
+
+QVector<QPointF> offsetLeastReach(const QVector<QPointF> &outline, OffsetKind kind, double distance)
+{
+    QVector<QPointF> reach;
+    if (kind == OffsetKind::Closed && distance <= 0.0)
+        return reach;
+    const double d = std::abs(distance);
+    const int edges = kind == OffsetKind::Closed ? outline.size() : outline.size() - 1;
+    reach.reserve(4 * std::max(edges, 0));
+    for (int i = 0; i < edges; ++i) {
+        const QPointF a = outline.at(i);
+        const QPointF b = outline.at((i + 1) % outline.size());
+        const QPointF along = unitOf(b - a);
+        if (along.isNull())
+            continue;
+        const QPointF side = QPointF(-along.y(), along.x()) * d;
+        reach << a + side << a - side << b + side << b - side;
+    }
+    return reach;
+}
+
 QVector<QVector<QPointF>> offsetOutline(const QVector<QPointF> &outline, OffsetKind kind, int joinStyle,
                                         double distance)
 {
@@ -160,7 +189,11 @@ QVector<QVector<QPointF>> offsetOutline(const QVector<QPointF> &outline, OffsetK
     try {
         ClipperOffset offset;
         offset.MiterLimit = 5.0;
-        offset.ArcTolerance = 0.25;
+        // Clipper's steps per turn are pi / acos(1 - tolerance / delta): a
+        // fixed tolerance gives about 4.4 * sqrt(delta) points per turn,
+        // millions for a large distance. Relative to the distance the
+        // count stays bounded.
+        offset.ArcTolerance = std::max(kArcTolerance, std::abs(delta) * kRelativeArcTolerance);
         offset.AddPath(path, join, end);
         offset.Execute(solution, delta);
     } catch (const std::exception &e) {
@@ -203,6 +236,15 @@ bool fitsDrawing(const QVector<QPointF> &positions)
 {
     return std::all_of(positions.cbegin(), positions.cend(), [](const QPointF &p) {
         return ExportGeometry::fits(p.x()) && ExportGeometry::fits(p.y());
+    });
+}
+
+bool circlesFitDrawing(const QVector<Circle> &circles)
+{
+    return std::all_of(circles.cbegin(), circles.cend(), [](const Circle &c) {
+        const double r = std::abs(c.radius);
+        const QPointF corner(r, r);
+        return std::isfinite(r) && fitsDrawing({c.center - corner, c.center + corner});
     });
 }
 

@@ -68,10 +68,19 @@ CornerCut cutCorners(const QVector<QPointF> &points, const QVector<bool> &select
 // a closed outline at the absolute distance on both sides. Coordinates go to
 // Clipper as thousandths of a scene unit, truncated. Join styles: 0 sharp,
 // 1 round, 2 square; others sharp (with square line ends). Each path of the
-// result is one closed outline; an outline eaten up gives none.
+// result is one closed outline; an outline eaten up gives none. A round
+// join or end gets at most kRoundPointsPerTurn points per full turn, however
+// large the distance (below 50 units it stays within 0.00025 units of the
+// true arc).
 enum class OffsetKind { Closed, Open, Line };
+constexpr int kRoundPointsPerTurn = 1000;
 QVector<QVector<QPointF>> offsetOutline(const QVector<QPointF> &outline, OffsetKind kind, int joinStyle,
                                         double distance);
+// Positions that the offset of outline certainly reaches, whatever the join:
+// each edge's ends moved by the distance to either side (none for a closed
+// outline that shrinks, which stays inside its own bounds). Cheap, so a
+// result that could not fit a drawing is refused before Clipper makes it.
+QVector<QPointF> offsetLeastReach(const QVector<QPointF> &outline, OffsetKind kind, double distance);
 
 // Centre (the mean of the points, repeats counted) and radius (their mean
 // distance from it); not valid without points.
@@ -85,6 +94,14 @@ MeanCircle meanCircle(const QVector<QPointF> &points);
 // Every position finite and within the range every export writes: what a
 // drawing can hold.
 bool fitsDrawing(const QVector<QPointF> &positions);
+// A circle, or the circle of an arc: the exports count its whole box, and
+// an arc's ends are put onto it.
+struct Circle {
+    QPointF center;
+    double radius = 0.0;
+};
+// Every circle's box (centre and radius finite) within what a drawing holds.
+bool circlesFitDrawing(const QVector<Circle> &circles);
 
 // Centre of the box around the points: the pivot of rotate, scale and mirror.
 QPointF boxCenter(const QVector<QPointF> &points);

@@ -10,6 +10,7 @@
 // the main window, the dock or the pipeline that feeds it.
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QVector>
 #include <QPainterPath>
@@ -94,9 +95,10 @@ public:
     // for diagnostics; none of them is dereferenced here.
     QList<const QGraphicsItem *> getSelectionRecordItems() const;
     void selectItemsOfElements(const QList<QUuid> &ids);
-    // Dock edits, in scene units.
-    void setSelectedPointPosition(QPointF position);
-    void setSelectedElementRadius(double radius);
+    // Dock edits, in scene units; false when there was nothing to change or
+    // the edit was refused (the element keeps its value).
+    bool setSelectedPointPosition(QPointF position);
+    bool setSelectedElementRadius(double radius);
     void applyPropertiesToSelectedElement();
     void showPointsOfVisibleElements();
 
@@ -184,6 +186,10 @@ public:
     rx::Observable<QColor> getObservableDrawingContourColor() const;
     QColor getDrawingContourColor() const;
     void setDrawingContourColor(const QColor &value);
+
+    // A point dragged (with the points selected with it) to where it, or a
+    // circle or arc on it, would leave what a drawing holds stays put.
+    bool acceptsPointPosition(VxGraphicsElementPoint &point, QPointF position) override;
 
 public slots:
     // Arc end points go onto their arcs, then the snapshot is taken; it
@@ -335,14 +341,27 @@ private:
     // problems when there are any.
     void finishCornerCommand(int done, const QStringList &problems, const QString &nothingChanged,
                              const QString &partly, bool dropUnusedPoints);
-    // True when every position and length lies within what a drawing holds
-    // (finite, within the range every export writes). Otherwise the status
-    // message says that command changed nothing, and why.
+    // True when every position and the whole box of every circle (an arc's
+    // ends go onto its circle) lie within what a drawing holds (finite,
+    // within the range every export writes). Otherwise the status message
+    // says that command changed nothing, and why.
     bool resultFitsDrawing(const QString &command, const QVector<QPointF> &positions,
-                           const QVector<double> &lengths = QVector<double>());
+                           const QVector<vx::geometry::Circle> &circles = QVector<vx::geometry::Circle>());
+    // The circles and arcs of the working set that an edit touches, as the
+    // edit leaves them: those on a moved point (new positions by point id)
+    // and those given a new radius (by element id).
+    QVector<vx::geometry::Circle> circlesAfterEdit(const QHash<QUuid, QPointF> &moved,
+                                                   const QHash<QUuid, double> &radii = QHash<QUuid, double>()) const;
+    // The centre's id and the radius of a circle or arc; false for other kinds.
+    static bool circleOf(const VxGraphicsElement *e, QUuid *centerId, double *radius);
+    // The selected points' ids with the positions given in their order.
+    QHash<QUuid, QPointF> selectedPointMoves(const QVector<QPointF> &positions) const;
     // Positions of the selected point items, and moving them (same order).
     QVector<QPointF> selectedPointPositions() const;
     void moveSelectedPointsTo(const QVector<QPointF> &positions);
+    // Set while a command moves points whose whole result it checked: the
+    // points' own check (acceptsPointPosition) is skipped.
+    bool m_commandMovesPoints = false;
     // ---- end of the commands on the selection.
 
 private:

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <algorithm>
 
+#include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementPoint.h"
 
 namespace {
@@ -134,7 +136,17 @@ void OpVecToVecDrawing::pasteElement()
     placed.reserve(pastedPositions.size());
     for (const QPointF &p : qAsConst(pastedPositions))
         placed.append(p - corner + position);
-    if (!resultFitsDrawing(tr("Paste"), placed)) {
+    // Circles and arcs reach their radius around their moved centres.
+    QVector<vx::geometry::Circle> circles;
+    for (const VxGraphicsElement *e : qAsConst(pasteElements)) {
+        QUuid centerId;
+        double radius = 0.0;
+        if (!circleOf(e, &centerId, &radius))
+            continue;
+        if (const VxGraphicsElementPoint *center = asPoint(pasteElements.value(centerId, nullptr)))
+            circles.append({center->getPosition() - corner + position, radius});
+    }
+    if (!resultFitsDrawing(tr("Paste"), placed, circles)) {
         vx::deleteElementSet(pasteElements);
         return;
     }

@@ -20,7 +20,6 @@
 #include "drawing/VxGraphicsElementSpline.h"
 #include "editor/DrawingGeometry.h"
 #include "editor/ViewOffsetSettingsDialog.h"
-#include "io/ExportGeometry.h"
 
 namespace geo = vx::geometry;
 
@@ -213,7 +212,7 @@ void OpVecToVecDrawing::transformPolygonToCircle()
             ++empty; // no point, no centre
             continue;
         }
-        if (!geo::fitsDrawing({circle.center}) || !ExportGeometry::fits(circle.radius)) {
+        if (!geo::circlesFitDrawing({{circle.center, circle.radius}})) {
             ++beyondRange;
             continue;
         }
@@ -364,8 +363,9 @@ void OpVecToVecDrawing::setOffsetElement()
                 outline = positionsOf(outlinePoints(shape, currentElements));
                 kind = shape->isOpen() ? geo::OffsetKind::Open : geo::OffsetKind::Closed;
             }
-            // Clipper counts in whole thousandths: only coordinates a drawing holds go in.
-            if (!geo::fitsDrawing(outline)) {
+            // Clipper counts in whole thousandths: only coordinates a drawing
+            // holds go in, and only for a result that can fit one.
+            if (!geo::fitsDrawing(outline) || !geo::fitsDrawing(geo::offsetLeastReach(outline, kind, distance))) {
                 ++beyondRange;
                 continue;
             }
@@ -403,7 +403,7 @@ void OpVecToVecDrawing::setOffsetElement()
                 ++badRadii;
                 continue;
             }
-            if (!ExportGeometry::fits(radius) || !geo::fitsDrawing({center->getPosition()})) {
+            if (!geo::circlesFitDrawing({{center->getPosition(), radius}})) {
                 ++beyondRange;
                 continue;
             }
@@ -423,8 +423,8 @@ void OpVecToVecDrawing::setOffsetElement()
                 ++badRadii;
                 continue;
             }
-            if (!ExportGeometry::fits(radius) ||
-                !geo::fitsDrawing({center->getPosition(), start->getPosition(), end->getPosition()})) {
+            // The new arc's ends go onto its circle.
+            if (!geo::circlesFitDrawing({{center->getPosition(), radius}})) {
                 ++beyondRange;
                 continue;
             }
@@ -628,7 +628,8 @@ void OpVecToVecDrawing::setFilletForSelection()
             ++tooShort;
             continue;
         }
-        if (!geo::fitsDrawing({fillet.center, fillet.tangent1, fillet.tangent2})) {
+        if (!geo::fitsDrawing({fillet.center, fillet.tangent1, fillet.tangent2}) ||
+            !geo::circlesFitDrawing({{fillet.center, radius}})) {
             ++beyondRange;
             continue;
         }

@@ -4,6 +4,8 @@
 // their bounding box.
 
 #include <QGraphicsScene>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -35,14 +37,62 @@ template <typename Place> QVector<QPointF> placedAboutCentre(const QVector<QPoin
 } // namespace
 
 bool OpVecToVecDrawing::resultFitsDrawing(const QString &command, const QVector<QPointF> &positions,
-                                          const QVector<double> &lengths)
+                                          const QVector<geo::Circle> &circles)
 {
-    const bool fits = geo::fitsDrawing(positions) &&
-                      std::all_of(lengths.cbegin(), lengths.cend(), [](double v) { return ExportGeometry::fits(v); });
+    const bool fits = geo::fitsDrawing(positions) && geo::circlesFitDrawing(circles);
     if (!fits)
         setStatusMessage(tr("%1: the result would lie beyond ±1e9, more than a drawing can hold; nothing changed.")
                              .arg(command));
     return fits;
+}
+
+bool OpVecToVecDrawing::circleOf(const VxGraphicsElement *e, QUuid *centerId, double *radius)
+{
+    if (e && e->getElementType() == VxGraphicsElement::CircleType) {
+        *centerId = static_cast<const VxGraphicsElementCircle *>(e)->getCenterPointId();
+        *radius = static_cast<const VxGraphicsElementCircle *>(e)->getRadius();
+        return true;
+    }
+    if (e && e->getElementType() == VxGraphicsElement::ArcType) {
+        *centerId = static_cast<const VxGraphicsElementArc *>(e)->getCenterPointId();
+        *radius = static_cast<const VxGraphicsElementArc *>(e)->getRadius();
+        return true;
+    }
+    return false;
+}
+
+QVector<geo::Circle> OpVecToVecDrawing::circlesAfterEdit(const QHash<QUuid, QPointF> &moved,
+                                                         const QHash<QUuid, double> &radii) const
+{
+    QSet<QUuid> touched;
+    for (auto it = radii.cbegin(); it != radii.cend(); ++it)
+        touched.insert(it.key());
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        if (const VxGraphicsElement *point = currentElements.value(it.key(), nullptr))
+            for (const QUuid &user : point->getReferencedElementIds())
+                touched.insert(user);
+    QVector<geo::Circle> circles;
+    for (const QUuid &id : qAsConst(touched)) {
+        const VxGraphicsElement *e = currentElements.value(id, nullptr);
+        QUuid centerId;
+        double radius = 0.0;
+        if (!circleOf(e, &centerId, &radius))
+            continue;
+        const VxGraphicsElement *center = currentElements.value(centerId, nullptr);
+        if (!center || center->getElementType() != VxGraphicsElement::PointType)
+            continue; // drawn nowhere, exported nowhere
+        circles.append({moved.value(centerId, static_cast<const VxGraphicsElementPoint *>(center)->getPosition()),
+                        radii.value(id, radius)});
+    }
+    return circles;
+}
+
+QHash<QUuid, QPointF> OpVecToVecDrawing::selectedPointMoves(const QVector<QPointF> &positions) const
+{
+    QHash<QUuid, QPointF> moves;
+    for (int i = 0; i < selectedPointItems.size() && i < positions.size(); ++i)
+        moves.insert(selectedPointItems.at(i)->getElementId(), positions.at(i));
+    return moves;
 }
 
 QVector<QPointF> OpVecToVecDrawing::selectedPointPositions() const
@@ -61,6 +111,7 @@ void OpVecToVecDrawing::moveSelectedPointsTo(const QVector<QPointF> &positions)
         return;
     // Moving items must not re-enter updateSelection.
     const bool wasBlocked = scene->blockSignals(true);
+    const QScopedValueRollback<bool> checked(m_commandMovesPoints, true);
     for (int i = 0; i < selectedPointItems.size() && i < positions.size(); ++i) {
         VxGraphicsItemPoint *item = selectedPointItems.at(i);
         item->setPos(positions.at(i));
@@ -84,7 +135,7 @@ void OpVecToVecDrawing::rotateSelection()
     const QVector<QPointF> turned = placedAboutCentre(selectedPointPositions(), [angle](QPointF p, QPointF pivot) {
         return geo::rotateAbout(p, pivot, angle);
     });
-    if (!resultFitsDrawing(tr("Rotate selection"), turned))
+    if (!resultFitsDrawing(tr("Rotate selection"), turned, circlesAfterEdit(selectedPointMoves(turned))))
         return;
     moveSelectedPointsTo(turned);
     // Like a drag: the points moved in place, one snapshot records it.
@@ -107,15 +158,15 @@ void OpVecToVecDrawing::scaleSelection()
     const QVector<QPointF> scaled = placedAboutCentre(selectedPointPositions(), [sx, sy](QPointF p, QPointF pivot) {
         return geo::scaleAbout(p, pivot, sx, sy);
     });
-    QVector<double> radii;
+    QHash<QUuid, double> radii;
     for (const QUuid &id : qAsConst(selectedElementIds)) {
         const VxGraphicsElement *e = currentElements.value(id, nullptr);
         if (e && e->getElementType() == VxGraphicsElement::CircleType)
-            radii.append(static_cast<const VxGraphicsElementCircle *>(e)->getRadius() * std::abs(sx));
+            radii.insert(id, static_cast<const VxGraphicsElementCircle *>(e)->getRadius() * std::abs(sx));
         else if (e && e->getElementType() == VxGraphicsElement::ArcType)
-            radii.append(static_cast<const VxGraphicsElementArc *>(e)->getRadius() * std::abs(sx));
+            radii.insert(id, static_cast<const VxGraphicsElementArc *>(e)->getRadius() * std::abs(sx));
     }
-    if (!resultFitsDrawing(tr("Scale selection"), scaled, radii))
+    if (!resultFitsDrawing(tr("Scale selection"), scaled, circlesAfterEdit(selectedPointMoves(scaled), radii)))
         return;
     moveSelectedPointsTo(scaled);
     // A radius stays a length; a factor below zero mirrors, which turns arcs round.
@@ -151,7 +202,7 @@ void OpVecToVecDrawing::mirrorSeleciton(bool horizontal)
         placedAboutCentre(selectedPointPositions(), [horizontal](QPointF p, QPointF pivot) {
             return geo::mirrorAbout(p, pivot, horizontal);
         });
-    if (!resultFitsDrawing(tr("Mirror selection"), mirrored))
+    if (!resultFitsDrawing(tr("Mirror selection"), mirrored, circlesAfterEdit(selectedPointMoves(mirrored))))
         return;
     moveSelectedPointsTo(mirrored);
     for (const QUuid &id : QVector<QUuid>(selectedElementIds)) {

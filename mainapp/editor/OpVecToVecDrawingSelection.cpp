@@ -11,6 +11,7 @@
 
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
+#include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsItemArc.h"
 #include "drawing/VxGraphicsItemCircle.h"
@@ -19,6 +20,9 @@
 #include "drawing/VxGraphicsItemPoint.h"
 #include "drawing/VxGraphicsItemPolygonLine.h"
 #include "drawing/VxGraphicsItemSplineLine.h"
+#include "io/ExportGeometry.h"
+
+namespace geo = vx::geometry;
 
 namespace {
 
@@ -457,29 +461,55 @@ void OpVecToVecDrawing::selectEndPointsOfSelectedEdge()
 // ---------------------------------------------------------------------------
 // Property edits of the drawing dock
 
-void OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
+bool OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
 {
     VxGraphicsItemPoint *item = m_selectedPoint->getValue();
-    if (!item || !resultFitsDrawing(tr("Point position"), {position}))
-        return;
+    if (!item || !resultFitsDrawing(tr("Point position"), {position},
+                                    circlesAfterEdit({{item->getElementId(), position}})))
+        return false;
     item->setPos(position);
     createMemento();
+    return true;
 }
 
-void OpVecToVecDrawing::setSelectedElementRadius(double radius)
+bool OpVecToVecDrawing::acceptsPointPosition(VxGraphicsElementPoint &point, QPointF position)
+{
+    // A command checked its whole result before it moves the points.
+    if (m_commandMovesPoints)
+        return true;
+    // Called for every point of a dragged selection at every mouse move:
+    // one that no circle or arc is centred on costs no allocation. An arc's
+    // end goes onto its circle, which stays where it was.
+    QVector<geo::Circle> circles;
+    VxElementReferences &users = point.getReferencedElements();
+    for (auto it = users.cbegin(); it != users.cend(); ++it) {
+        QUuid centerId;
+        double radius = 0.0;
+        if (circleOf(it.value(), &centerId, &radius) && centerId == point.getId())
+            circles.append({position, radius});
+    }
+    if (ExportGeometry::fits(position.x()) && ExportGeometry::fits(position.y()) && geo::circlesFitDrawing(circles))
+        return true;
+    return resultFitsDrawing(tr("Move point"), {position}, circles);
+}
+
+bool OpVecToVecDrawing::setSelectedElementRadius(double radius)
 {
     VxGraphicsElement *e = getSelectedElement();
-    if (!e)
-        return;
+    if (!e || (e->getElementType() != VxGraphicsElement::CircleType &&
+               e->getElementType() != VxGraphicsElement::ArcType))
+        return false;
+    // The circle's rim, or the arc's ends on it, must stay within the drawing.
+    if (!resultFitsDrawing(tr("Radius"), {}, circlesAfterEdit({}, {{e->getId(), radius}})))
+        return false;
     if (e->getElementType() == VxGraphicsElement::CircleType)
         static_cast<VxGraphicsElementCircle *>(e)->setRadius(radius);
-    else if (e->getElementType() == VxGraphicsElement::ArcType)
-        static_cast<VxGraphicsElementArc *>(e)->setRadius(radius);
     else
-        return;
+        static_cast<VxGraphicsElementArc *>(e)->setRadius(radius);
     reselectElementIds = selectedElementIds;
     setDisplayElements(currentElements);
     restoreSelection();
+    return true;
 }
 
 void OpVecToVecDrawing::applyPropertiesToSelectedElement()

@@ -15,6 +15,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QLineF>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -320,6 +321,8 @@ void OpVecToVecDrawing::addRectanglePolygon(const QRectF &rect)
     for (const QPointF &corner : corners)
         if (!st::isFinite(corner))
             return;
+    if (!resultFitsDrawing(tr("Draw rectangular polygons"), corners.toVector()))
+        return;
     QList<VxGraphicsElementPoint *> points;
     for (const QPointF &corner : corners)
         points << insertNewPoint(corner);
@@ -334,8 +337,10 @@ void OpVecToVecDrawing::addCircleFromTwoPoints(QPointF center, QPointF rim)
 {
     if (!st::isFinite(center) || !st::isFinite(rim))
         return;
+    const double radius = QLineF(center, rim).length();
+    if (!resultFitsDrawing(tr("Draw circles"), {center}, {{center, radius}}))
+        return;
     VxGraphicsElementPoint *centerPoint = insertNewPoint(center);
-    const double radius = QLineF(centerPoint->getPosition(), rim).length();
     auto *circle = new VxGraphicsElementCircle(centerPoint, radius, true, getDrawingContourColor(),
                                                getDrawingContourLineThickness(), getDrawingContourName(),
                                                getDrawingContourMetaData());
@@ -346,6 +351,9 @@ void OpVecToVecDrawing::addCircleFromTwoPoints(QPointF center, QPointF rim)
 void OpVecToVecDrawing::addArcFromThreePoints(QPointF center, QPointF start, QPointF end)
 {
     if (!st::isFinite(center) || !st::isFinite(start) || !st::isFinite(end))
+        return;
+    // The end goes onto the circle through the start.
+    if (!resultFitsDrawing(tr("Draw arcs"), {center, start, end}, {{center, QLineF(center, start).length()}}))
         return;
     VxGraphicsElementPoint *centerPoint = insertNewPoint(center);
     VxGraphicsElementPoint *startPoint = insertNewPoint(start);
@@ -366,6 +374,8 @@ void OpVecToVecDrawing::finishPolygon()
     for (const QPointF &vertex : qAsConst(polygonVertices))
         if (!st::isFinite(vertex))
             return;
+    if (!resultFitsDrawing(tr("Draw open polygons"), polygonVertices))
+        return;
     QList<VxGraphicsElementPoint *> points;
     for (const QPointF &vertex : qAsConst(polygonVertices))
         points << insertNewPoint(vertex);
@@ -495,9 +505,20 @@ void OpVecToVecDrawing::alignSelectionCenter(bool horizontal)
     }
     // Copied: moving items must not meet a rebuilt list.
     const QList<VxGraphicsItemPoint *> items = selectedPointItems;
-    for (VxGraphicsItemPoint *item : items) {
+    QVector<QPointF> aligned;
+    for (const VxGraphicsItemPoint *item : items) {
         const QPointF p = item->pos();
-        item->setPos(horizontal ? QPointF(p.x(), centre) : QPointF(centre, p.y()));
+        aligned << (horizontal ? QPointF(p.x(), centre) : QPointF(centre, p.y()));
+    }
+    // A circle or arc on a moved centre must still fit.
+    if (!resultFitsDrawing(horizontal ? tr("Align selection to horizontal center")
+                                      : tr("Align selection to vertical center"),
+                           aligned, circlesAfterEdit(selectedPointMoves(aligned))))
+        return;
+    {
+        const QScopedValueRollback<bool> checked(m_commandMovesPoints, true);
+        for (int i = 0; i < items.size(); ++i)
+            items.at(i)->setPos(aligned.at(i));
     }
     setDisplayElements(currentElements);
 }

@@ -258,6 +258,53 @@ private slots:
         QVERIFY(!radius->isHidden());
     }
 
+    // A value that would put the circle's rim or the point beyond ±1e9 is
+    // refused like every edit, and the field shows the real value again.
+    void editBeyondDrawingRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed"); // in the export unit: 1000 scene units each
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        const QString beyond = ": the result would lie beyond ±1e9, more than a drawing can hold; nothing changed.";
+        // The circle around (300, 300).
+        QTest::newRow("radius, beyond") << "radius" << "1000000" << "Radius" + beyond;
+        QTest::newRow("radius, inside") << "radius" << "999999" << QString();
+        // The square's corner at (100, 50).
+        QTest::newRow("x, beyond") << "x" << "1000001" << "Point position" + beyond;
+        QTest::newRow("x, inside") << "x" << "999999" << QString();
+    }
+    void editBeyondDrawingRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        h->scaleFactor.setScaleFactor(0.001);
+        dock->show();
+        auto *radius = child<QDoubleSpinBox>("doubleSpinBox_contour_properties_radius");
+        auto *x = child<QDoubleSpinBox>("doubleSpinBox_selected_point_cordinate_x");
+        if (field == "radius")
+            select(circle, VxGraphicsItemCircle::Type);
+        else
+            select(corner, VxGraphicsItemPoint::Type);
+        QDoubleSpinBox *edited = field == "radius" ? radius : x;
+        const double shown = edited->value();
+        QCOMPARE(shown, field == "radius" ? 0.04 : 0.1);
+        const int mementos = editor()->getUndoMementoCount();
+        typeInto(edited, typed);
+        if (refusal.isEmpty()) {
+            QCOMPARE(edited->value(), typed.toDouble());
+            QCOMPARE(editor()->getUndoMementoCount(), mementos + 1);
+            return;
+        }
+        QCOMPARE(editor()->getStatusMessage(), refusal);
+        QCOMPARE(edited->value(), shown);
+        QCOMPARE(editor()->getUndoMementoCount(), mementos);
+        if (field == "radius")
+            QCOMPARE(static_cast<VxGraphicsElementCircle *>(h->copyOf(circle))->getRadius(), 40.0);
+        else
+            QCOMPARE(h->positionOf(corner), QPointF(100, 50));
+    }
+
     // A factor that is not finite must not reach the drawing.
     void unusableFactorRefusesEdits()
     {

@@ -59,6 +59,8 @@ private slots:
     void outline_data();
     void outline();
     void roundJoinKeepsDistance();
+    void roundJoinBoundedInPoints_data();
+    void roundJoinBoundedInPoints();
     void shapeThatSplitsGivesOnePathEach();
 
     void dialogShowsAndWritesProperties();
@@ -72,6 +74,8 @@ private slots:
     void cancelKeepsStyleOnly();
     void nothingFittingSelected();
     void offsetBeyondDrawingRefused();
+    void largeOffsetBoundedOrRefused_data();
+    void largeOffsetBoundedOrRefused();
 };
 
 void TestOffset::outline_data()
@@ -134,6 +138,52 @@ void TestOffset::roundJoinKeepsDistance()
     QVERIFY(result.first().size() > 4);
     for (const QPointF &p : result.first())
         QVERIFY2(std::abs(distanceFromSquare(p) - 10.0) <= 1e-3, qPrintable(QString::number(distanceFromSquare(p))));
+}
+
+// A round join of radius d made 4.4 * sqrt(d * 1000) points per turn:
+// millions for a large distance. The count per turn is bounded now, while
+// small distances keep their fine steps.
+void TestOffset::roundJoinBoundedInPoints_data()
+{
+    QTest::addColumn<geo::OffsetKind>("kind");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("atLeast"); // points the result keeps, at least
+    QTest::newRow("closed, 10") << geo::OffsetKind::Closed << 10.0 << 400;
+    QTest::newRow("closed, 50") << geo::OffsetKind::Closed << 50.0 << 900;
+    QTest::newRow("closed, 1000") << geo::OffsetKind::Closed << 1000.0 << 900;
+    QTest::newRow("closed, 100000") << geo::OffsetKind::Closed << 100000.0 << 900;
+    QTest::newRow("closed, 999999.99") << geo::OffsetKind::Closed << 999999.99 << 900;
+    QTest::newRow("closed, 1e8") << geo::OffsetKind::Closed << 1e8 << 900;
+    // Butt ends: the two inner corners' quarter turns only.
+    QTest::newRow("open, 1e8") << geo::OffsetKind::Open << -1e8 << 450;
+    QTest::newRow("line, 1e8") << geo::OffsetKind::Line << 1e8 << 900;
+}
+
+void TestOffset::roundJoinBoundedInPoints()
+{
+    QFETCH(geo::OffsetKind, kind);
+    QFETCH(double, distance);
+    QFETCH(int, atLeast);
+    const QVector<QPointF> square = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+    const QVector<QPointF> outline = kind == geo::OffsetKind::Line ? square.mid(0, 2) : square;
+    const QVector<QVector<QPointF>> result = geo::offsetOutline(outline, kind, 1, distance);
+    QCOMPARE(result.size(), 1);
+    const QVector<QPointF> &points = result.first();
+    // One full turn of round joins or ends, plus the edges' ends.
+    QVERIFY2(points.size() <= geo::kRoundPointsPerTurn + 16, qPrintable(QString::number(points.size())));
+    QVERIFY2(points.size() >= atLeast, qPrintable(QString::number(points.size())));
+    // Every point on the rounded outline, to within a millionth of its
+    // radius (butt ends cut across it).
+    if (kind == geo::OffsetKind::Open)
+        return;
+    const double d = std::abs(distance);
+    const QRectF box = boxAround(outline);
+    for (const QPointF &p : points) {
+        const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+        const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+        const double off = std::hypot(dx, dy) - d;
+        QVERIFY2(std::abs(off) <= d * 1e-5 + 2e-3, qPrintable(QString::number(off)));
+    }
 }
 
 void TestOffset::shapeThatSplitsGivesOnePathEach()
@@ -401,6 +451,80 @@ void TestOffset::offsetBeyondDrawingRefused()
                                                    "beyond ±1e9, more than a drawing can hold."));
     QCOMPARE(describe(h.display()), before);
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
+}
+
+// Every value the dialog takes, in every unit and join, on a 40-unit
+// square: a result a drawing can hold, with a bounded number of points, or
+// a refusal made before Clipper runs. (bench_editor times these.)
+void TestOffset::largeOffsetBoundedOrRefused_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("scaleFactor");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("join");
+    const QStringList units = {"Pixel", "Millimeter", "Centimeter", "Meter", "Inch"};
+    const QStringList joins = {"sharp", "round", "square"};
+    for (int unit = 0; unit < units.size(); ++unit)
+        for (double value : {100000.0, 999999.99})
+            for (int join = 0; join < joins.size(); ++join)
+                QTest::addRow("%s, %s, %.2f", qPrintable(units.at(unit)), qPrintable(joins.at(join)), value)
+                    << unit << 1.0 << value << join;
+    // The smallest scale factor: 1e-8 export units per scene unit.
+    for (double value : {999999.99, -999999.99, 0.01})
+        for (int join = 0; join < joins.size(); ++join)
+            QTest::addRow("Meter at 1e-6, %s, %.2f", qPrintable(joins.at(join)), value) << 3 << 1e-6 << value << join;
+    // Stored factors may be smaller still: 1e17 units, beyond what Clipper
+    // can count, refused before it is asked.
+    for (int join = 0; join < joins.size(); ++join)
+        QTest::addRow("Meter at 1e-9, %s", qPrintable(joins.at(join))) << 3 << 1e-9 << 999999.99 << join;
+}
+
+void TestOffset::largeOffsetBoundedOrRefused()
+{
+    QFETCH(int, unit);
+    QFETCH(double, scaleFactor);
+    QFETCH(double, value);
+    QFETCH(int, join);
+    const QString buttons[] = {"jtMinterPushButton", "jtRoundPushButton", "jtSquarePushButton"};
+    Drawing input;
+    VxGraphicsElementPolygon *square = input.square(0, 0, 40);
+    EditorHarness h;
+    h.scaleFactor.setScaleFactor(scaleFactor);
+    h.scaleFactor.setExportUnit(unit);
+    h.editor->setInput(input.set);
+    h.selectAt({20, 0}, VxGraphicsItemPolygonLine::Type);
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << answer(value, buttons[join], false);
+    h.editor->setOffsetElement();
+
+    const double distance = value / h.scaleFactor.getScaleFactorInExportUnit();
+    if (distance + 40 > 1e9) {
+        QCOMPARE(h.editor->getStatusMessage(), QString("Offset: 1 element(s) left as they were: the offset would lie "
+                                                       "beyond ±1e9, more than a drawing can hold."));
+        QCOMPARE(describe(h.display()), before);
+        QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
+        return;
+    }
+    if (distance < -20) {
+        QVERIFY(h.editor->getStatusMessage().contains("leaves nothing"));
+        QCOMPARE(describe(h.display()), before);
+        return;
+    }
+    const auto polygons = elementsOfType<VxGraphicsElementPolygon>(h.display());
+    QCOMPARE(polygons.size(), 2);
+    const VxGraphicsElementPolygon *offset = polygons.at(polygons.at(0)->getId() == square->getId() ? 1 : 0);
+    QVERIFY2(offset->getPointIds().size() <= geo::kRoundPointsPerTurn + 16,
+             qPrintable(QString::number(offset->getPointIds().size())));
+    QVector<QPointF> points;
+    for (const QPointF &p : outlineOf(h.display(), offset))
+        points << p;
+    const QRectF r = boundsOf(points);
+    const double tolerance = std::max(1e-3, std::abs(distance) * 1e-9);
+    QVERIFY(near(r.topLeft(), {-distance, -distance}, tolerance));
+    QVERIFY(near(r.bottomRight(), {40 + distance, 40 + distance}, tolerance));
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
 }
 
 VX_REGISTER_TEST(TestOffset)

@@ -2284,6 +2284,14 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <source>Point position</source>
         <translation>Punktposition</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Move point</source>
+        <translation>Punkt verschieben</translation>
+    </message>
     <message numerus="yes">
         <source>%n element(s) left as they were: the offset would lie beyond ±1e9, more than a drawing can hold.</source>
         <translation>

@@ -2239,6 +2239,14 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <source>Point position</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move point</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
         <source>%n element(s) left as they were: the offset would lie beyond ±1e9, more than a drawing can hold.</source>
         <translation type="unfinished">
