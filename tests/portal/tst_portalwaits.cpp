@@ -30,10 +30,11 @@ class TestPortalWaits : public QObject {
     Q_OBJECT
 private slots:
     // Jogs of 20 mm at F600 queued until Grbl's planner is full; the next
-    // one waits for its answer. Meanwhile a click on Browse is refused and
-    // the window says so; a click on the Stop tool button is taken at once:
-    // the wait ends, the motion is held, the reset empties the planner, and
-    // the machine rests far short of where the jogs led.
+    // one waits for its answer. Meanwhile, through the window's widgets: a
+    // click on Browse is refused and the window says so; Hold holds the
+    // machine, Run or Resume sets it going again, and Stop ends it: the wait
+    // ends, the reset empties the planner, and the machine rests far short
+    // of where the jogs led.
     void stopEndsAJogWaitingForAFullPlanner()
     {
         ScriptedUserDialogs dialogs;
@@ -52,24 +53,32 @@ private slots:
         }
         QCOMPARE(rig.emulator.plannedBlocks(), GrblEmulator::kPlannerBlocks);
         QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Run"));
-        QWidget *stop = toolButton(window, "actionStop");
         auto *browse = window->findChild<QPushButton *>("pushButton_gcode_browse");
-        QVERIFY(stop->isEnabled() && browse->isEnabled());
+        QVERIFY(browse->isEnabled());
 
         bool inside = false;
         int step = 0;
         QTimer clicker;
         clicker.setInterval(10);
+        const auto clickWhen = [&](bool ready, QWidget *widget) {
+            if (!ready || !widget->isEnabled())
+                return;
+            QVERIFY(vxtest::queueClick(widget));
+            ++step;
+        };
         connect(&clicker, &QTimer::timeout, [&] {
             if (!inside)
                 return;
-            if (step == 0 && rig.emulator.lines().endsWith("G1 X20")) {
-                QVERIFY(vxtest::queueClick(browse));
-                step = 1;
-            } else if (step == 1 && window->statusBar()->currentMessage() == UserInputGate::refusalText()) {
-                QVERIFY(vxtest::queueClick(stop));
-                step = 2;
-            }
+            const QByteArray state = rig.emulator.state();
+            if (step == 0)
+                clickWhen(rig.emulator.lines().endsWith("G1 X20"), browse);
+            else if (step == 1)
+                clickWhen(window->statusBar()->currentMessage() == UserInputGate::refusalText(),
+                          toolButton(window, "actionHold"));
+            else if (step == 2)
+                clickWhen(state == "Hold:0", toolButton(window, "actionResume"));
+            else if (step == 3)
+                clickWhen(state == "Run", toolButton(window, "actionStop"));
         });
         clicker.start();
         const int linesBefore = rig.emulator.lines().size();
@@ -77,10 +86,11 @@ private slots:
         rig.controller->moveToRelativeCordinates(3);
         inside = false;
         clicker.stop();
-        // Back from the jog: the Stop click was taken inside its wait (no
-        // event is processed between here and the feed hold's arrival).
-        QCOMPARE(step, 2);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') > 0; }, 5000));
+        // Back from the jog: every click was taken inside its wait (no event
+        // is processed between here and the feed hold's arrival).
+        QCOMPARE(step, 4);
+        QCOMPARE(rig.emulator.countOf('~'), 1);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 2; }, 5000));
         QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.plannedBlocks(), 0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.state(), QByteArray("Idle"), 10000);
         QTRY_VERIFY(!rig.controller->getIsStopping());

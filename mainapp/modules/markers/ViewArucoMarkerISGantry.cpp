@@ -29,12 +29,13 @@ void ViewArucoMarkerIS::updateConnectionControls(bool open)
     ui->actionConnect->setEnabled(!run);
     ui->pushButton_asp_ao_connect->setEnabled(!run);
     // Taken at once also while the gantry waits for the answer to a manual command.
-    for (QAction *action : {ui->actionStop, ui->actionHold}) {
+    for (QAction *action : {ui->actionStop, ui->actionHold, ui->actionRun_or_Resume}) {
         UserInputGate::letThrough(action);
         UserInputGate::letThrough(ui->toolBar_controller_asp_ao_actions->widgetForAction(action));
     }
     UserInputGate::letThrough(ui->pushButton_asp_ao_stop);
     UserInputGate::letThrough(ui->pushButton_asp_ao_hold);
+    UserInputGate::letThrough(ui->pushButton_asp_ao_run_or_resume);
 }
 
 void ViewArucoMarkerIS::updateStatusDisplay(int status)

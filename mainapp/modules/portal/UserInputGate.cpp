@@ -64,8 +64,8 @@ void UserInputGate::letThrough(QObject *target)
 
 QString UserInputGate::refusalText()
 {
-    return tr("Not taken: the gantry is still waiting for Grbl's answer. Stop, Hold and Disconnect are taken at "
-              "once.");
+    return tr("Not taken: the gantry is still waiting for Grbl's answer. Stop, Hold, Run or Resume and Disconnect "
+              "are taken at once.");
 }
 
 bool UserInputGate::isLetThrough(QObject *target)

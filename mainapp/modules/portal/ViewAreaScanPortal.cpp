@@ -58,8 +58,9 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
     ui->label_gcode_file_full_path->hide();
     ui->actionSoft_Reset->setVisible(false);
     ui->actionFlush->setVisible(false);
-    // Taken at once also while the gantry waits for an answer to a manual command.
-    for (QAction *action : {ui->actionStop, ui->actionHold, ui->actionDisconnect}) {
+    // Taken at once also while the gantry waits for an answer to a manual
+    // command; a machine held meanwhile can be resumed.
+    for (QAction *action : {ui->actionStop, ui->actionHold, ui->actionResume, ui->actionDisconnect}) {
         UserInputGate::letThrough(action);
         UserInputGate::letThrough(ui->toolBarActions->widgetForAction(action));
     }

@@ -5348,8 +5348,8 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
 <context>
     <name>UserInputGate</name>
     <message>
-        <source>Not taken: the gantry is still waiting for Grbl&apos;s answer. Stop, Hold and Disconnect are taken at once.</source>
-        <translation>Nicht angenommen: Das Portal wartet noch auf die Antwort von Grbl. „Stopp“, „Angehalten“ und „Trennen“ werden sofort angenommen.</translation>
+        <source>Not taken: the gantry is still waiting for Grbl&apos;s answer. Stop, Hold, Run or Resume and Disconnect are taken at once.</source>
+        <translation>Nicht angenommen: Das Portal wartet noch auf die Antwort von Grbl. „Stopp“, „Angehalten“, „Starten oder Fortsetzen“ und „Trennen“ werden sofort angenommen.</translation>
     </message>
 </context>
 </TS>

@@ -5292,7 +5292,7 @@ Would you like to send the verification link again?</source>
 <context>
     <name>UserInputGate</name>
     <message>
-        <source>Not taken: the gantry is still waiting for Grbl&apos;s answer. Stop, Hold and Disconnect are taken at once.</source>
+        <source>Not taken: the gantry is still waiting for Grbl&apos;s answer. Stop, Hold, Run or Resume and Disconnect are taken at once.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
