@@ -89,6 +89,9 @@ private slots:
         // Back from the jog: every click was taken inside its wait (no event
         // is processed between here and the feed hold's arrival).
         QCOMPARE(step, 4);
+        QCOMPARE(UserInputGate::refusalText(),
+                 QString("Not taken: the gantry is still waiting for Grbl's answer. Stop, Hold, Run or Resume and "
+                         "Disconnect are taken at once."));
         QCOMPARE(rig.emulator.countOf('~'), 1);
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 2; }, 5000));
         QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.plannedBlocks(), 0, 10000);

@@ -161,8 +161,8 @@ bool ControllerAreaScanPortal::waitResponsively(const std::function<bool()> &don
     const QDeadlineTimer deadline(qint64(timeoutMs < 0 ? -1 : timeoutMs));
     QCoreApplication *app = QCoreApplication::instance();
     const bool onGuiThread = app && QThread::currentThread() == app->thread();
-    // Stop, Hold and Disconnect are taken at once; other clicks would start
-    // new commands halfway through this one and are refused, visibly.
+    // Stop, Hold, Resume and Disconnect are taken at once; other clicks would
+    // start new commands halfway through this one and are refused, visibly.
     std::optional<UserInputGate::Scope> gate;
     if (onGuiThread)
         gate.emplace();

@@ -201,7 +201,8 @@ private:
     bool refusedDuringRun(const char *what) const;
     // Waits on the GUI thread until done() or timeoutMs (-1: no limit) while
     // the windows keep painting and timers run. Of the user's input only
-    // what is marked to be taken at once (Stop, Hold, Disconnect) is taken;
+    // what is marked to be taken at once (Stop, Hold, Run or Resume,
+    // Disconnect) is taken;
     // the rest is refused with a word in the window's status bar
     // (UserInputGate). True when done() held.
     bool waitResponsively(const std::function<bool()> &done, int timeoutMs);

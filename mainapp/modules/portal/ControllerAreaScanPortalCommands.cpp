@@ -193,7 +193,7 @@ bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, b
     };
     if (onGuiThread) {
         // A full planner holds an answer back for as long as a move takes:
-        // the window goes on meanwhile and takes Stop, Hold and Disconnect.
+        // the window goes on meanwhile and takes Stop, Hold, Resume and Disconnect.
         const QFuture<void> task = QtConcurrent::run(send);
         m_manualTask = task;
         waitResponsively([&task] { return task.isFinished(); }, -1);

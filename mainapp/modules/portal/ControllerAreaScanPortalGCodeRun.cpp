@@ -193,11 +193,12 @@ void ControllerAreaScanPortal::runInSeperateThread()
         qCWarning(lcPortal) << "The G-code file is still being checked";
         return;
     }
+    // A stop while manual lines or the check are waited for starts no run.
+    const int stopsBefore = m_stopRequests;
     // The file's first line follows the answers of the manual lines before it.
     awaitManualLines();
     // A large file takes a while: the check runs on the pool while the
-    // window paints and Stop is taken; a stop meanwhile starts no run.
-    const int stopsBefore = m_stopRequests;
+    // window paints and takes Stop.
     m_checkCancel = false;
     m_checkingFile = true;
     const QString path = m_model->getSelectedGCodeFileNameNPath();
