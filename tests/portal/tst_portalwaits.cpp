@@ -34,9 +34,17 @@ private slots:
     // click on Browse is refused and the window says so; Hold holds the
     // machine, Run or Resume sets it going again, and Stop ends it: the wait
     // ends, the reset empties the planner, and the machine rests far short
-    // of where the jogs led.
+    // of where the jogs led. Disconnect instead ends the wait as well: the
+    // machine is held, and reset once at rest, before the port closes.
+    void stopEndsAJogWaitingForAFullPlanner_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::newRow("stop") << "actionStop";
+        QTest::newRow("disconnect") << "actionDisconnect";
+    }
     void stopEndsAJogWaitingForAFullPlanner()
     {
+        QFETCH(QString, last);
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
         // Each jog outlasts the test: only Stop ends them.
@@ -78,7 +86,7 @@ private slots:
             else if (step == 2)
                 clickWhen(state == "Hold:0", toolButton(window, "actionResume"));
             else if (step == 3)
-                clickWhen(state == "Run", toolButton(window, "actionStop"));
+                clickWhen(state == "Run", toolButton(window, qPrintable(last)));
         });
         clicker.start();
         const int linesBefore = rig.emulator.lines().size();
@@ -96,10 +104,15 @@ private slots:
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 2; }, 5000));
         QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.plannedBlocks(), 0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.state(), QByteArray("Idle"), 10000);
-        QTRY_VERIFY(!rig.controller->getIsStopping());
+        if (last == "actionStop")
+            QTRY_VERIFY(!rig.controller->getIsStopping());
+        else
+            QTRY_VERIFY(!rig.controller->getIsSerialPortOpen());
         QVERIFY(rig.emulator.machineX() < 20.0);
-        // The jog that waited never went beyond its move line.
-        QVERIFY(rig.emulator.lines().mid(linesBefore).size() <= 4);
+        // The jog that waited sent its move line once, and no later jog followed.
+        const QList<QByteArray> after = rig.emulator.lines().mid(linesBefore);
+        QCOMPARE(after.mid(0, 3), (QList<QByteArray>{"G91", "F600", "G1 X20"}));
+        QCOMPARE(after.count("G1 X20"), 1);
         // Refused, not queued: no file dialog came after the wait either.
         QCOMPARE(dialogs.calls.size(), 0);
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
