@@ -5,6 +5,9 @@
 // report in 40, with its peer in the same run: the same lines written and
 // answered over a bare serial port object, one at a time. A run that was
 // refused, or that did not deliver every line once and in order, is an error.
+// Also the whole-file check that runs before a run (lines Grbl would refuse)
+// on a million-line file and on files that are one line without line ends,
+// each against a plain read of the same file in the same run.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -17,9 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "BenchCompare.h"
 #include "BenchMain.h"
 #include "GrblEmulator.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
+#include "modules/portal/GrblProtocol.h"
 #include "modules/portal/GrblSerial.h"
 
 namespace {
@@ -150,6 +155,70 @@ void BM_StreamBarePort(benchmark::State &state)
     state.counters["lines_per_s"] = benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StreamBarePort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the file read in the same chunks, every byte looked at once.
+void plainRead(const QString &path, benchmark::State &state)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    long long lineEnds = 0;
+    for (QByteArray chunk = file.read(65536); !chunk.isEmpty(); chunk = file.read(65536))
+        lineEnds += std::count(chunk.cbegin(), chunk.cend(), '\n');
+    benchmark::DoNotOptimize(lineEnds);
+}
+
+void checkFile(const QString &path, grbl::FileCheck::Verdict expected, benchmark::State &state)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || grbl::checkGCodeFile(&file).verdict != expected)
+        state.SkipWithError("the check did not give the verdict expected");
+}
+
+// 1,000,000 lines of about 40 bytes (38 MB), with comments.
+void BM_FileCheckMillionLines(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("million.gcode");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray chunk;
+        for (int i = 0; i < 1000000; ++i) {
+            chunk += "G1 X" + QByteArray::number(i % 500) + ".125 Y" + QByteArray::number(i % 300) +
+                     ".5 F3000 (pass " + QByteArray::number(i % 7) + ")\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+        state.counters["MB"] = double(file.size()) / 1e6;
+    }
+    vxbench::compare(
+        state, [&] { checkFile(path, grbl::FileCheck::Verdict::Runs, state); }, [&] { plainRead(path, state); });
+}
+BENCHMARK(BM_FileCheckMillionLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Arg: megabytes of one line without line ends (Grbl refuses it for its length, found at its end).
+void BM_FileCheckOneLine(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("oneline.gcode");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        const QByteArray block = QByteArray("G1 X10 Y20 ").repeated(1 << 16);
+        while (file.size() < state.range(0) * 1000000)
+            file.write(block);
+    }
+    vxbench::compare(
+        state, [&] { checkFile(path, grbl::FileCheck::Verdict::LineTooLong, state); },
+        [&] { plainRead(path, state); });
+}
+BENCHMARK(BM_FileCheckOneLine)->Arg(8)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) { return vxbench::runWithApplication(argc, argv); }

@@ -27,18 +27,24 @@ struct Words {
     std::map<char, double> values;
     QList<int> g; // G numbers times ten (G10 is 100, G91 910)
     QList<int> m;
+    bool noLetter = false; // error:1
     bool badNumber = false;
     bool repeatedWord = false; // error:25
     bool modalClash = false;   // error:24
 };
 
+// Grbl's line buffer (LINE_BUFFER_SIZE): it keeps one character less.
+constexpr int kLineBufferSize = 80;
+
 // As the firmware reads a line: "( )" comments out (a ';' in them is
 // comment text, one left open runs to the end), ';' outside them ends the
-// line, blanks and control characters out, letters upper-cased.
-QByteArray withoutComments(const QByteArray &original)
+// line, blanks, control characters and '/' (block delete) out, letters
+// upper-cased; a character beyond what the line buffer keeps overflows it.
+QByteArray withoutComments(const QByteArray &original, bool *overflow)
 {
     QByteArray line;
     bool inParentheses = false;
+    *overflow = false;
     for (const char c : original) {
         if (inParentheses) {
             inParentheses = c != ')';
@@ -46,7 +52,11 @@ QByteArray withoutComments(const QByteArray &original)
             inParentheses = true;
         } else if (c == ';') {
             break;
-        } else if (uchar(c) > ' ') {
+        } else if (uchar(c) > ' ' && c != '/') {
+            if (line.size() >= kLineBufferSize - 1) {
+                *overflow = true;
+                break;
+            }
             line.append(char(std::toupper(uchar(c))));
         }
     }
@@ -60,6 +70,11 @@ Words parseWords(const QByteArray &line)
     int i = 0;
     while (i < line.size()) {
         const char letter = line.at(i++);
+        // "%" and the like: error:1, a word needs a letter.
+        if (letter < 'A' || letter > 'Z') {
+            words.noLetter = true;
+            return words;
+        }
         int start = i;
         while (i < line.size() && (std::isdigit(uchar(line.at(i))) || line.at(i) == '.' || line.at(i) == '-' ||
                                    line.at(i) == '+'))
@@ -591,7 +606,12 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
         answer(number, "error:" + QByteArray::number(failure->second), now);
         return true;
     }
-    const QByteArray line = withoutComments(original);
+    bool overflow = false;
+    const QByteArray line = withoutComments(original, &overflow);
+    if (overflow && m_grbl) {
+        answer(number, "error:11", now);
+        return true;
+    }
     if (!m_grbl) {
         answer(number, "echo:Unknown command: \"" + line + "\"\r\nok", now);
         return true;
@@ -639,6 +659,10 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     }
 
     const Words words = parseWords(line);
+    if (words.noLetter) {
+        answer(number, "error:1", now);
+        return true;
+    }
     if (words.badNumber) {
         answer(number, "error:2", now);
         return true;

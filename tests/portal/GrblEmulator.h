@@ -10,7 +10,9 @@
 //   "~"), 0x85 cancels a jog, 0x90 to 0x9D set the feed, rapid and spindle
 //   overrides, 0xA0 and 0xA1 switch the coolant; any other byte from 0x80
 //   up is dropped;
-// - control characters and blanks in a line are thrown away;
+// - control characters, blanks and '/' in a line are thrown away; a line
+//   keeping more than 79 characters overflows the line buffer (error:11);
+//   a word without a letter ("%") is refused with error:1;
 // - CR and LF each end a line, an empty line is answered "ok"; "( )"
 //   comments (a ';' inside is comment text) and ';' comments are dropped;
 //   a line holding two motion modes or a word twice (what lines merged by

@@ -58,6 +58,8 @@ private slots:
             << QByteArray("(setup; step 2)") << false << QByteArray();
         QTest::newRow("comment left open runs to the end") << QByteArray("G1 X1 (to the (edge") << true
                                                            << QByteArray("G1X1");
+        QTest::newRow("tape marker: no line") << QByteArray(" % ; start of tape\r") << false << QByteArray();
+        QTest::newRow("tape marker with a word is sent") << QByteArray("%g1") << true << QByteArray("%G1");
         QTest::newRow("command bytes inside comments left out")
             << QByteArray("G1 X20 Y0 (careful!) ; Ä – ?") << true << QByteArray("G1X20Y0");
     }
@@ -94,6 +96,9 @@ private slots:
         QTest::newRow("en dash") << QByteArray("G1 X1 – Y2") << 6 << "–";
         QTest::newRow("four-byte character") << QByteArray("G1 \xF0\x9F\x94\xA7") << 3 << "\U0001F527";
         QTest::newRow("zero-width space") << QByteArray("G1\xE2\x80\x8BX1") << 2 << "U+200B";
+        // Blanks other than the space look allowed: named by their number.
+        QTest::newRow("no-break space") << QByteArray("G1\xC2\xA0X1") << 2 << "U+00A0";
+        QTest::newRow("ideographic space") << QByteArray("G1 X1\xE3\x80\x80") << 5 << "U+3000";
         QTest::newRow("Latin-1 umlaut") << QByteArray("G1 X1 \xC4") << 6 << "0xC4";
         QTest::newRow("stray continuation byte") << QByteArray("G1 \x93") << 3 << "0x93";
         QTest::newRow("overlong form") << QByteArray("G1 \xE0\x80\xBF") << 3 << "0xE0";
@@ -141,6 +146,20 @@ private slots:
         QTest::newRow("byte-order mark and nothing else") << QByteArray("\xEF\xBB\xBF") << int(Verdict::NothingToSend)
                                                           << 0 << QString();
         QTest::newRow("empty") << QByteArray() << int(Verdict::NothingToSend) << 0 << QString();
+        // Grbl keeps 79 characters of a line: comments, blanks and '/' do not count.
+        const QByteArray kept79 = "G1X1." + QByteArray(74, '0');
+        QTest::newRow("79 characters kept") << "(a)\n" + kept79 + " ; b\n" << int(Verdict::Runs) << 0 << QString();
+        QTest::newRow("80 with comments, blanks and '/' left out")
+            << "G1 X1\n(a) " + kept79.left(40) + " / (b c) " + kept79.mid(40) + " ; d\n"
+            << int(Verdict::Runs) << 0 << QString();
+        QTest::newRow("80 characters in line 2") << "G1 X1\r\n" + kept79 + "0\r\nM2\r\n" << int(Verdict::LineTooLong)
+                                                 << 2 << QString();
+        QTest::newRow("one line without a line ending") << QByteArray("G1 X1 ").repeated(5000)
+                                                        << int(Verdict::LineTooLong) << 1 << QString();
+        QTest::newRow("tape markers only") << QByteArray("%\n % ; tape\n%") << int(Verdict::NothingToSend) << 0
+                                           << QString();
+        QTest::newRow("tape markers around a line") << QByteArray("%\nG1 X1\n%\n") << int(Verdict::Runs) << 0
+                                                    << QString();
     }
     void checkGCodeFile()
     {

@@ -7,6 +7,7 @@
 #include "modules/markers/ControllerArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "modules/portal/GantryControls.h"
+#include "modules/portal/UserInputGate.h"
 #include "ui_ViewArucoMarkerIS.h"
 
 void ViewArucoMarkerIS::updateConnectionControls(bool open)
@@ -27,6 +28,14 @@ void ViewArucoMarkerIS::updateConnectionControls(bool open)
     ui->pushButton_asp_ao_home->setEnabled(open && !run);
     ui->actionConnect->setEnabled(!run);
     ui->pushButton_asp_ao_connect->setEnabled(!run);
+    // Taken at once also while the gantry waits for the answer to a manual command.
+    for (QAction *action : {ui->actionStop, ui->actionHold, ui->actionRun_or_Resume}) {
+        UserInputGate::letThrough(action);
+        UserInputGate::letThrough(ui->toolBar_controller_asp_ao_actions->widgetForAction(action));
+    }
+    UserInputGate::letThrough(ui->pushButton_asp_ao_stop);
+    UserInputGate::letThrough(ui->pushButton_asp_ao_hold);
+    UserInputGate::letThrough(ui->pushButton_asp_ao_run_or_resume);
 }
 
 void ViewArucoMarkerIS::updateStatusDisplay(int status)

@@ -10,10 +10,12 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
 #include "modules/portal/GrblSerial.h"
+#include "modules/portal/UserInputGate.h"
 #include "modules/portal/ViewAreaScanPortal.h"
 
 Q_LOGGING_CATEGORY(lcPortal, "velorix.portal")
@@ -159,14 +161,18 @@ bool ControllerAreaScanPortal::waitResponsively(const std::function<bool()> &don
     const QDeadlineTimer deadline(qint64(timeoutMs < 0 ? -1 : timeoutMs));
     QCoreApplication *app = QCoreApplication::instance();
     const bool onGuiThread = app && QThread::currentThread() == app->thread();
+    // Stop, Hold, Resume and Disconnect are taken at once; other clicks would
+    // start new commands halfway through this one and are refused, visibly.
+    std::optional<UserInputGate::Scope> gate;
+    if (onGuiThread)
+        gate.emplace();
     while (!done()) {
         if (deadline.hasExpired())
             return false;
         if (onGuiThread) {
-            // Clicks meanwhile wait: they would start new commands halfway through this one.
             QEventLoop loop;
             QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec();
         } else {
             QThread::msleep(5);
         }

@@ -183,8 +183,9 @@ private:
     // Waits until manual lines still under way have been answered, so that
     // nothing else reaches the machine between them.
     void awaitManualLines();
-    // Why the selected file cannot be run (translated), or empty when it can.
-    QString whyFileCannotRun(const QString &path) const;
+    // Why the selected file cannot be run (translated), or empty when it can
+    // (or *cancel was set). Safe on any thread.
+    static QString whyFileCannotRun(const QString &path, const std::atomic<bool> *cancel);
     // Ends a run under way as stop does and waits until it has ended.
     void endRunForReconnect();
     void handlePortLost();
@@ -199,8 +200,11 @@ private:
     // Manual commands never reach a running program.
     bool refusedDuringRun(const char *what) const;
     // Waits on the GUI thread until done() or timeoutMs (-1: no limit) while
-    // the windows keep painting and timers run; user input waits until after.
-    // True when done() held.
+    // the windows keep painting and timers run. Of the user's input only
+    // what is marked to be taken at once (Stop, Hold, Run or Resume,
+    // Disconnect) is taken;
+    // the rest is refused with a word in the window's status bar
+    // (UserInputGate). True when done() held.
     bool waitResponsively(const std::function<bool()> &done, int timeoutMs);
 
     ModelAreaScanPortal *m_model;
@@ -224,6 +228,10 @@ private:
     // Set by stop, cleared when a run starts: ends the run even when the
     // stop itself is completed or cancelled by a status report meanwhile.
     std::atomic<bool> m_runCancelled{false};
+    // Counts the stops asked for: one during a file's check starts no run.
+    int m_stopRequests = 0;
+    std::atomic<bool> m_checkCancel{false};
+    bool m_checkingFile = false;
     bool m_signalsConnected = false;
     int m_bootWaitMs = 2000;
     std::vector<rx::Subscription> m_subscriptions;

@@ -110,6 +110,10 @@ void ControllerAreaScanPortal::stop()
 {
     hold();
     m_runCancelled = true;
+    // Whatever waits for Grbl's answer or checks a file ends now.
+    ++m_stopRequests;
+    m_checkCancel = true;
+    m_manualCancel = true;
     m_model->setIsStopping(true);
 }
 
@@ -189,7 +193,7 @@ bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, b
     };
     if (onGuiThread) {
         // A full planner holds an answer back for as long as a move takes:
-        // the window goes on meanwhile, and clicks wait until after.
+        // the window goes on meanwhile and takes Stop, Hold, Resume and Disconnect.
         const QFuture<void> task = QtConcurrent::run(send);
         m_manualTask = task;
         waitResponsively([&task] { return task.isFinished(); }, -1);

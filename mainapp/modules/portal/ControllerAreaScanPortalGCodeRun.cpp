@@ -52,7 +52,7 @@ QString unreadableFileText(const QString &path)
 }
 } // namespace
 
-QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path) const
+QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path, const std::atomic<bool> *cancel)
 {
     const QFileInfo info(path);
     const QString name = QDir::toNativeSeparators(path);
@@ -65,10 +65,18 @@ QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path) const
         return unreadableFileText(path);
     // The whole file, before its first line goes out: a run must not stop
     // halfway at a byte that would have held or reset the machine.
-    const grbl::FileCheck check = grbl::checkGCodeFile(&file);
+    const grbl::FileCheck check = grbl::checkGCodeFile(&file, 65536, cancel);
     switch (check.verdict) {
     case grbl::FileCheck::Verdict::Runs:
+    case grbl::FileCheck::Verdict::Cancelled:
         return QString();
+    case grbl::FileCheck::Verdict::LineTooLong:
+        return tr("Line %1 of the G-code file \"%2\" holds %3 characters besides its comments and blanks; "
+                  "Grbl reads at most %4.\nNo run was started.")
+            .arg(check.line)
+            .arg(name)
+            .arg(check.characters)
+            .arg(grbl::kMaxLineCharacters);
     case grbl::FileCheck::Verdict::CommandByte:
         return tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
                   "No run was started.")
@@ -180,9 +188,28 @@ void ControllerAreaScanPortal::runInSeperateThread()
     }
     if (!canMove("run a G-code file"))
         return;
+    // Clicked again while the file is being checked.
+    if (m_checkingFile) {
+        qCWarning(lcPortal) << "The G-code file is still being checked";
+        return;
+    }
+    // A stop while manual lines or the check are waited for starts no run.
+    const int stopsBefore = m_stopRequests;
     // The file's first line follows the answers of the manual lines before it.
     awaitManualLines();
-    const QString problem = whyFileCannotRun(m_model->getSelectedGCodeFileNameNPath());
+    // A large file takes a while: the check runs on the pool while the
+    // window paints and takes Stop.
+    m_checkCancel = false;
+    m_checkingFile = true;
+    const QString path = m_model->getSelectedGCodeFileNameNPath();
+    const QFuture<QString> check = QtConcurrent::run([this, path] { return whyFileCannotRun(path, &m_checkCancel); });
+    waitResponsively([&check] { return check.isFinished(); }, -1);
+    m_checkingFile = false;
+    if (m_stopRequests != stopsBefore || !canMove("run a G-code file")) {
+        qCInfo(lcPortal) << "No run started: stopped or disconnected while the file was checked";
+        return;
+    }
+    const QString problem = check.result();
     if (!problem.isEmpty()) {
         qCWarning(lcPortal).noquote() << "No run started:" << problem;
         setFeedBackMessage(problem);

@@ -258,16 +258,16 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
             }
             if (!written && (grbl::isOk(line) || grbl::isError(line))) {
                 // An earlier line's answer (read and counted by readLine).
-                noteAnswer(grbl::isOk(line));
+                noteAnswer(line);
                 continue;
             }
             if (grbl::isOk(line)) {
-                noteAnswer(true);
+                noteAnswer(line);
                 result.ending = Ending::Answered;
                 break;
             }
             if (grbl::isError(line)) {
-                noteAnswer(false);
+                noteAnswer(line);
                 result.ending = Ending::Error;
                 result.errorCode = errorNumber(line);
                 break;
@@ -390,7 +390,7 @@ bool GrblLink::sleepMachine(int timeoutMs)
                 continue;
             if (homingOwes && (grbl::isOk(line) || grbl::isError(line))) {
                 homingOwes = false;
-                noteAnswer(grbl::isOk(line));
+                noteAnswer(line);
                 continue;
             }
             // Grbl sets its sleep going before it answers: either line means it sleeps.
@@ -416,15 +416,25 @@ bool GrblLink::isAwaitingHomingAnswer() const
     return since >= 0 && steadyMs() - since < kHomingAnswerMaxMs;
 }
 
-void GrblLink::noteAnswer(bool ok)
+void GrblLink::noteAnswer(const QByteArray &line)
 {
     if (m_homingSince.exchange(-1) < 0)
         return;
     // Homing answers "ok" once the machine has found its switches.
-    if (ok) {
+    if (grbl::isOk(line)) {
         m_referenced = true;
         m_homingSeen = false;
+        return;
     }
+    // Refused (error:8 while queued moves still run): the machine was not
+    // homed, and the user, who asked for it, is told.
+    const int code = errorNumber(line);
+    qWarning().noquote() << "Gantry: Grbl refused homing:" << line.trimmed();
+    emit m_model->on_setFeedBackMessage(
+        QCoreApplication::translate("ControllerAreaScanPortal", "Grbl refused homing (error %1):\n%2\nThe gantry was "
+                                                                "not homed.")
+            .arg(code)
+            .arg(ModelAreaScanPortal::errorText(code)));
 }
 
 bool GrblLink::readSerialLine()
@@ -474,7 +484,7 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
     } else if (line.contains("Reset to continue")) {
         m_needsReset = true;
     } else if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line))) {
-        noteAnswer(grbl::isOk(line));
+        noteAnswer(line);
     }
     if (reply.processEnded)
         emit m_model->on_setIsProcessEnded(true);

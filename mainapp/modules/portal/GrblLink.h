@@ -148,8 +148,9 @@ private:
     QByteArray readLine(serial::Serial &port);
     void noteError(const char *where, const std::exception &e);
     bool parseLine(const QByteArray &line, int runLine, GrblReply *reply);
-    // An "ok" or "error:N" read: it ends the wait for homing's answer.
-    void noteAnswer(bool ok);
+    // An "ok" or "error:N" read: it ends the wait for homing's answer; a
+    // refusal of homing is published as a message.
+    void noteAnswer(const QByteArray &line);
 
     ModelAreaScanPortal *m_model;
     GrblReplyParser m_parser;

@@ -47,17 +47,7 @@ void forEachCodeByte(const QByteArray &line, Code code)
     }
 }
 
-// Whether the line holds anything to send besides comments and blanks.
-bool hasCode(const QByteArray &line)
-{
-    bool found = false;
-    forEachCodeByte(line, [&](int i) {
-        const char c = line.at(i);
-        found = c != ' ' && c != '\t';
-        return !found;
-    });
-    return found;
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 QString hexByte(uchar byte) { return QStringLiteral("0x") + QString::number(uint(byte), 16).toUpper().rightJustified(2, '0'); }
 
@@ -111,7 +101,8 @@ std::optional<QByteArray> prepareGCodeLine(const QByteArray &line)
     // QByteArray::trimmed removes exactly \t \n \v \f \r and space.
     text = text.trimmed();
     text.replace(' ', QByteArray());
-    if (text.isEmpty())
+    // Grbl would refuse the tape marker (error:1); it carries no command.
+    if (text.isEmpty() || text == "%")
         return std::nullopt;
     return text.toUpper();
 }
@@ -149,12 +140,12 @@ QString describeCharacterAt(const QByteArray &text, int at)
     uint codePoint = 0;
     if (!decodeUtf8(text, at, &codePoint))
         return hexByte(uchar(text.at(at)));
-    if (QChar::isPrint(codePoint))
+    if (QChar::isPrint(codePoint) && !QChar::isSpace(codePoint))
         return QString::fromUcs4(&codePoint, 1);
     return QStringLiteral("U+") + QString::number(codePoint, 16).toUpper().rightJustified(4, '0');
 }
 
-FileCheck checkGCodeFile(QIODevice *device, int chunkBytes)
+FileCheck checkGCodeFile(QIODevice *device, int chunkBytes, const std::atomic<bool> *cancel)
 {
     FileCheck check;
     LineReader reader(device, chunkBytes);
@@ -162,13 +153,40 @@ FileCheck checkGCodeFile(QIODevice *device, int chunkBytes)
     bool anyCode = false;
     while (reader.next(&line)) {
         ++check.line;
-        const int at = commandByteAt(line);
+        if (cancel && cancel->load()) {
+            check.verdict = FileCheck::Verdict::Cancelled;
+            return check;
+        }
+        // One pass over the code: its first command byte, what Grbl keeps
+        // of it, and whether it is more than blanks and a lone "%".
+        int at = -1;
+        int kept = 0;
+        int code = 0;
+        bool percentOnly = true;
+        forEachCodeByte(line, [&](int i) {
+            const char c = line.at(i);
+            if (isCommandByte(c)) {
+                at = i;
+                return false;
+            }
+            if (isBlank(c))
+                return true;
+            ++code;
+            percentOnly = percentOnly && c == '%';
+            kept += c != '/' ? 1 : 0;
+            return true;
+        });
         if (at >= 0) {
             check.verdict = FileCheck::Verdict::CommandByte;
             check.character = describeCharacterAt(line, at);
             return check;
         }
-        anyCode = anyCode || hasCode(line);
+        if (kept > kMaxLineCharacters) {
+            check.verdict = FileCheck::Verdict::LineTooLong;
+            check.characters = kept;
+            return check;
+        }
+        anyCode = anyCode || (code > 0 && !(code == 1 && percentOnly));
     }
     check.line = 0;
     if (reader.failed())
@@ -239,13 +257,17 @@ bool LineReader::fill()
 bool LineReader::next(QByteArray *line)
 {
     for (;;) {
-        int end = m_pos;
-        while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
+        int end = m_pos + m_scanned;
+        const char *data = m_buffer.constData();
+        while (end < m_buffer.size() && data[end] != '\r' && data[end] != '\n')
             ++end;
+        // fill() drops the bytes before m_pos: the scan resumes where it ended.
+        m_scanned = end - m_pos;
         if (end < m_buffer.size()) {
             // A CR at the end of what was read may be the first half of CR LF.
             if (m_buffer.at(end) == '\r' && end + 1 == m_buffer.size() && fill())
                 continue;
+            m_scanned = 0;
             *line = m_buffer.mid(m_pos, end - m_pos);
             m_pos = end + 1;
             if (m_buffer.at(end) == '\r' && m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
@@ -258,6 +280,7 @@ bool LineReader::next(QByteArray *line)
             // The last line need not end in a line ending.
             *line = m_buffer.mid(m_pos);
             m_pos = m_buffer.size();
+            m_scanned = 0;
             return true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 class QIODevice;
@@ -43,24 +44,34 @@ int commandByteAt(const QByteArray &line);
 // program writes itself); -1 when there is none.
 int commandByteIn(const QByteArray &text);
 // The character that starts at text[at] as the user is shown it: the
-// character itself where it is printable (a whole UTF-8 sequence), U+XXXX
-// for another character, and 0xXX for a byte that starts no UTF-8 character.
+// character itself where it is printable and no blank (a whole UTF-8
+// sequence), U+XXXX for another character (a no-break space looks like an
+// allowed blank), and 0xXX for a byte that starts no UTF-8 character.
 QString describeCharacterAt(const QByteArray &text, int at);
 
-// What a whole G-code file holds, read at flat memory (a UTF-8 byte-order
-// mark at its start is skipped).
+// Grbl keeps at most this many characters of a line (its line buffer less
+// the terminating zero): those outside comments, neither blank nor '/'
+// (block delete, ignored). A line with more is refused (error:11).
+constexpr int kMaxLineCharacters = 79;
+
+// What a whole G-code file holds, read at flat memory in time linear in its
+// size (a UTF-8 byte-order mark at its start is skipped).
 struct FileCheck {
     enum class Verdict {
-        Runs,         // it has lines to send and no command byte outside comments
+        Runs,         // it has lines to send and none that Grbl would refuse as below
         NothingToSend,
         CommandByte,  // in line `line`, the character `character`
-        Unreadable
+        LineTooLong,  // line `line` keeps `characters` characters, more than Grbl reads
+        Unreadable,
+        Cancelled
     };
     Verdict verdict = Verdict::Unreadable;
     int line = 0;
     QString character;
+    int characters = 0;
 };
-FileCheck checkGCodeFile(QIODevice *device, int chunkBytes = 65536);
+// Ends early, Cancelled, once *cancel is set.
+FileCheck checkGCodeFile(QIODevice *device, int chunkBytes = 65536, const std::atomic<bool> *cancel = nullptr);
 
 // Reads the lines of a G-code file one at a time, at flat memory: CR, LF and
 // CR LF each end a line (files from old editors and some CAM programs end
@@ -85,6 +96,9 @@ private:
     bool m_atEnd = false;
     bool m_failed = false;
     bool m_started = false;
+    // Bytes after m_pos already known to hold no line ending: a long line
+    // read in many chunks is scanned once.
+    int m_scanned = 0;
 };
 
 // Answers and messages of a command exchange.

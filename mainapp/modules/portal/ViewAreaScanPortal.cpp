@@ -17,6 +17,7 @@
 #include "ui_ViewAreaScanPortal.h"
 #include "modules/portal/GantryControls.h"
 #include "modules/portal/GrblStatusColors.h"
+#include "modules/portal/UserInputGate.h"
 #include "options/QuietUpdate.h"
 
 // The window's icons live in a static library: register them before use.
@@ -57,6 +58,12 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
     ui->label_gcode_file_full_path->hide();
     ui->actionSoft_Reset->setVisible(false);
     ui->actionFlush->setVisible(false);
+    // Taken at once also while the gantry waits for an answer to a manual
+    // command; a machine held meanwhile can be resumed.
+    for (QAction *action : {ui->actionStop, ui->actionHold, ui->actionResume, ui->actionDisconnect}) {
+        UserInputGate::letThrough(action);
+        UserInputGate::letThrough(ui->toolBarActions->widgetForAction(action));
+    }
 
     subscriptions.push_back(
         controller->getObservableSerialPortDescriptionList().subscribe([this](const QStringList &descriptions) {

@@ -149,6 +149,20 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
+No run was started.</source>
+        <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; enthält außer Kommentaren und Leerzeichen %3 Zeichen; Grbl liest höchstens %4.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
+        <source>Grbl refused homing (error %1):
+%2
+The gantry was not homed.</source>
+        <translation>Grbl hat die Referenzfahrt abgelehnt (Fehler %1):
+%2
+Das Portal wurde nicht referenziert.</translation>
+    </message>
+    <message>
         <source>The G-code file &quot;%1&quot; cannot be read.
 No run was started.</source>
         <translation>Die G-Code-Datei &quot;%1&quot; kann nicht gelesen werden.
@@ -5345,6 +5359,13 @@ Möchten Sie den Bestätigungslink erneut senden?</translation>
     <message>
         <source>The file &quot;%1&quot; could not be written: %2</source>
         <translation>Die Datei „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UserInputGate</name>
+    <message>
+        <source>Not taken: the gantry is still waiting for Grbl&apos;s answer. Stop, Hold, Run or Resume and Disconnect are taken at once.</source>
+        <translation>Nicht angenommen: Das Portal wartet noch auf die Antwort von Grbl. „Stopp“, „Angehalten“, „Starten oder Fortsetzen“ und „Trennen“ werden sofort angenommen.</translation>
     </message>
 </context>
 </TS>

@@ -147,6 +147,17 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grbl refused homing (error %1):
+%2
+The gantry was not homed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The G-code file &quot;%1&quot; cannot be read.
 No run was started.</source>
         <translation type="unfinished"></translation>
@@ -5291,6 +5302,13 @@ Would you like to send the verification link again?</source>
     </message>
     <message>
         <source>The file &quot;%1&quot; could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserInputGate</name>
+    <message>
+        <source>Not taken: the gantry is still waiting for Grbl&apos;s answer. Stop, Hold, Run or Resume and Disconnect are taken at once.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
