@@ -20,6 +20,8 @@ public:
         m_view.show();
     }
     bool exposed() { return QTest::qWaitForWindowExposed(&m_view); }
+    // For a test that zooms or turns the view.
+    QGraphicsView &view() { return m_view; }
     void press(QPointF scenePos) { send(QEvent::MouseButtonPress, scenePos, Qt::LeftButton, Qt::LeftButton); }
     void move(QPointF scenePos) { send(QEvent::MouseMove, scenePos, Qt::NoButton, Qt::LeftButton); }
     void release(QPointF scenePos) { send(QEvent::MouseButtonRelease, scenePos, Qt::LeftButton, Qt::NoButton); }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "EditorHarness.h"
+#include "SceneDrag.h"
 #include "ScriptedUserDialogs.h"
 #include "SelectionCommandsSupport.h"
 #include "TestMain.h"
@@ -57,35 +58,15 @@ QStringList exportProblems(const VxGraphicsElementSet &set)
 
 // The main view zoomed out so far that one pixel spans 1e7 scene units:
 // the user's mouse travel reaches past the edge of a drawing.
-class ZoomedOutView {
-public:
-    explicit ZoomedOutView(QGraphicsScene &scene) : m_view(&scene)
-    {
-        m_view.setSceneRect(-2e9, -2e9, 4e9, 4e9);
-        m_view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view.resize(420, 420);
-        m_view.scale(1e-7, 1e-7);
-        m_view.show();
-        m_view.centerOn(0, 0);
-    }
-    bool exposed() { return QTest::qWaitForWindowExposed(&m_view); }
-    void drag(QPointF from, QPointF to)
-    {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-
-private:
-    void send(QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        const QPoint p = m_view.mapFromScene(scenePos);
-        QMouseEvent event(type, p, m_view.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(m_view.viewport(), &event);
-    }
-    QGraphicsView m_view;
-};
+// A view zoomed out so far that one pixel spans 1e7 scene units.
+void zoomOut(vxtest::ViewMouse &mouse)
+{
+    QGraphicsView &view = mouse.view();
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.scale(1e-7, 1e-7);
+    view.centerOn(0, 0);
+}
 
 } // namespace
 
@@ -223,9 +204,12 @@ void TestDrawingLimit::editNearLimit()
             item->setSelected(true);
         h.editor->alignSelectionCenterHorizontal();
     } else if (edit == "drag point" || edit == "drag centre") {
-        ZoomedOutView view(h.scene);
-        QVERIFY(view.exposed());
-        view.drag({0, 0}, {amount, 0});
+        vxtest::ViewMouse mouse(h.scene, QRectF(-2e9, -2e9, 4e9, 4e9));
+        zoomOut(mouse);
+        QVERIFY(mouse.exposed());
+        mouse.press({0, 0});
+        mouse.move({amount, 0});
+        mouse.release({amount, 0});
     } else {
         // The shape tools, as the main view hands them the mouse.
         OpVecToVecDrawing &e = *h.editor;

@@ -8,6 +8,7 @@
 
 #include "ImportWarning.h"
 #include "ScriptedUserDialogs.h"
+#include "SvgStoreText.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsElementOwner.h"
@@ -30,38 +31,7 @@ QString number(double v)
     return QString::number(r == 0.0 ? 0.0 : r, 'g', 15);
 }
 
-QString pointList(const QList<QUuid> &ids, const QHash<QUuid, VxGraphicsElementPoint *> &points)
-{
-    QStringList out;
-    for (const QUuid &id : ids) {
-        const VxGraphicsElementPoint *p = points.value(id);
-        out << (p ? number(p->getPosition().x()) + "," + number(p->getPosition().y()) : QStringLiteral("?"));
-    }
-    return out.join(' ');
-}
-
-// The pending store as text: counts, then each shape with its points; a
-// closed polygon is a loop.
-QString describeStore()
-{
-    const SvgPendingStore &s = SvgPendingStore::instance();
-    QHash<QUuid, VxGraphicsElementPoint *> points;
-    for (VxGraphicsElementPoint *p : s.loadedPoints)
-        points.insert(p->getId(), p);
-    QStringList parts;
-    parts << QString("P%1 L%2 G%3 S%4")
-                 .arg(s.loadedPoints.size())
-                 .arg(s.loadedLines.size())
-                 .arg(s.loadedPolygons.size())
-                 .arg(s.loadedSplines.size());
-    for (const VxGraphicsElementLine *l : s.loadedLines)
-        parts << "line(" + pointList({l->getFirstPointId(), l->getSecondPointId()}, points) + ")";
-    for (const VxGraphicsElementPolygon *g : s.loadedPolygons)
-        parts << (g->isOpen() ? "poly(" : "loop(") + pointList(g->getPointIds(), points) + ")";
-    for (const VxGraphicsElementSpline *sp : s.loadedSplines)
-        parts << "spline(" + pointList(sp->getPointIds(), points) + ")";
-    return parts.join(' ');
-}
+QString describeStore() { return iotest::describeSvgStore(number); }
 
 QByteArray svg(const QByteArray &rootAttributes, const QByteArray &body)
 {

@@ -13,6 +13,7 @@
 
 #include "ImportWarning.h"
 #include "ScriptedUserDialogs.h"
+#include "SvgStoreText.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsElementOwner.h"
@@ -32,38 +33,7 @@ struct RecordingOwner : VxGraphicsElementOwner {
 
 QString fmt(double v) { return QString::number(v, 'g', 6); }
 
-QString pointList(const QList<QUuid> &ids, const QHash<QUuid, VxGraphicsElementPoint *> &points)
-{
-    QStringList out;
-    for (const QUuid &id : ids) {
-        const VxGraphicsElementPoint *p = points.value(id);
-        out << (p ? fmt(p->getPosition().x()) + "," + fmt(p->getPosition().y()) : QStringLiteral("?"));
-    }
-    return out.join(' ');
-}
-
-// Everything the pending store holds, as text: counts, then each shape with
-// its point positions, in creation order; a closed polygon is a loop.
-QString describeStore()
-{
-    const SvgPendingStore &s = SvgPendingStore::instance();
-    QHash<QUuid, VxGraphicsElementPoint *> points;
-    for (VxGraphicsElementPoint *p : s.loadedPoints)
-        points.insert(p->getId(), p);
-    QStringList parts;
-    parts << QString("P%1 L%2 G%3 S%4")
-                 .arg(s.loadedPoints.size())
-                 .arg(s.loadedLines.size())
-                 .arg(s.loadedPolygons.size())
-                 .arg(s.loadedSplines.size());
-    for (const VxGraphicsElementLine *l : s.loadedLines)
-        parts << "line(" + pointList({l->getFirstPointId(), l->getSecondPointId()}, points) + ")";
-    for (const VxGraphicsElementPolygon *g : s.loadedPolygons)
-        parts << (g->isOpen() ? "poly(" : "loop(") + pointList(g->getPointIds(), points) + ")";
-    for (const VxGraphicsElementSpline *sp : s.loadedSplines)
-        parts << "spline(" + pointList(sp->getPointIds(), points) + ")";
-    return parts.join(' ');
-}
+QString describeStore() { return iotest::describeSvgStore(fmt); }
 
 // Puts every text of the import's translation context in brackets, so a
 // reason that does not go through the translation shows bare.

@@ -70,6 +70,26 @@ inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QB
     return path;
 }
 
+// The feedback messages the controller publishes while this lives (not the
+// one it holds already).
+class FeedbackMessages {
+public:
+    explicit FeedbackMessages(ControllerAreaScanPortal &controller)
+        : m_subscription(controller.getObservableFeedBackMessage().subscribe(
+              [this](const QString &message) { m_messages << message; }))
+    {
+        m_messages.clear();
+    }
+    ~FeedbackMessages() { m_subscription.unsubscribe(); }
+    FeedbackMessages(const FeedbackMessages &) = delete;
+    FeedbackMessages &operator=(const FeedbackMessages &) = delete;
+    QStringList all() const { return m_messages; }
+
+private:
+    QStringList m_messages;
+    rx::Subscription m_subscription;
+};
+
 // Records the module's log lines ("velorix.portal") while it lives.
 class PortalLog {
 public:

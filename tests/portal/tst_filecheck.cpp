@@ -48,17 +48,13 @@ private slots:
         QTemporaryDir dir;
         vxtest::PortalRig rig;
         rig.connect();
-        QStringList messages;
-        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
-            [&](const QString &message) { messages << message; });
-        messages.clear();
+        vxtest::FeedbackMessages messages(*rig.controller);
         const int logStart = rig.emulator.byteLog().size();
         const QString path = vxtest::writeFile(dir, "job.gcode", content);
         rig.controller->setSelectedGCodeFileNameNPath(path);
         rig.controller->runOrResume();
-        subscription.unsubscribe();
         QVERIFY(!rig.controller->isSenderRunning());
-        QCOMPARE(messages, QStringList{text.arg(path)});
+        QCOMPARE(messages.all(), QStringList{text.arg(path)});
         QCOMPARE(rig.emulator.byteLog().mid(logStart).replace('?', QByteArray()), QByteArray());
     }
 
@@ -69,18 +65,14 @@ private slots:
         QTemporaryDir dir;
         vxtest::PortalRig rig;
         rig.connect();
-        QStringList messages;
-        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
-            [&](const QString &message) { messages << message; });
-        messages.clear();
+        vxtest::FeedbackMessages messages(*rig.controller);
         const QByteArray longest = wordsKeeping(79);
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(
             dir, "job.gcode", "(first) " + longest.left(40) + "  / " + longest.mid(40) + " (last)\nM2\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(20000));
-        subscription.unsubscribe();
-        QCOMPARE(messages, QStringList());
+        QCOMPARE(messages.all(), QStringList());
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{longest.left(40) + "/" + longest.mid(40), "M2"}));
         QVERIFY(rig.controller->getIsProcessEnded());
     }
@@ -93,17 +85,13 @@ private slots:
         vxtest::PortalRig rig;
         rig.emulator.setMotionMs(15);
         rig.connect();
-        QStringList messages;
-        const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
-            [&](const QString &message) { messages << message; });
-        messages.clear();
+        vxtest::FeedbackMessages messages(*rig.controller);
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "job.gcode", "%\r\n(part 1000)\r\nG1 X5 F600\r\n % ; tape\r\nG1 Y5\r\nM2\r\n%\r\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(20000));
-        subscription.unsubscribe();
-        QCOMPARE(messages, QStringList());
+        QCOMPARE(messages.all(), QStringList());
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X5F600", "G1Y5", "M2"}));
         QCOMPARE(rig.emulator.machineX(), 5.0);
         QCOMPARE(rig.emulator.machineY(), 5.0);
