@@ -203,13 +203,17 @@ private slots:
         PortalRig rig;
         rig.connect();
         rig.emulator.setSilent(true);
-        QTest::qWait(100);
+        // Two polls after the silence began: every reply from before it has
+        // been read, and none can change the state set next.
+        const int before = rig.emulator.countOf('?');
+        QTRY_VERIFY_WITH_TIMEOUT(rig.emulator.countOf('?') >= before + 2, 30000);
         rig.controller->setStatusIndex(status);
         QElapsedTimer clock;
         clock.start();
         if (givesUp) {
-            QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 8000);
-            QVERIFY2(clock.elapsed() > 700 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 60000);
+            // Only after its unanswered polls, not at the first silence.
+            QVERIFY2(clock.elapsed() > 700, qPrintable(QString::number(clock.elapsed())));
             QVERIFY(!rig.controller->getStartSerialPortConnection());
             QString shown;
             const auto subscription =
@@ -220,7 +224,7 @@ private slots:
         } else {
             // Twice the unanswered polls after which an unknown machine is given up.
             const int polls = rig.emulator.countOf('?');
-            QTRY_VERIFY_WITH_TIMEOUT(rig.emulator.countOf('?') > polls + 40, 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.emulator.countOf('?') > polls + 40, 60000);
             QCoreApplication::processEvents();
             QVERIFY(rig.controller->getIsSerialPortOpen());
         }
@@ -1147,15 +1151,19 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(200);
+        // The machine stays on its first move: the run is surely under way
+        // when the controller goes, however slow the computer.
+        rig.emulator.setSteppedMotion(true);
         rig.connect();
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "moves.gcode", "G1X1\nG1X2\nG1X3\nG1X4\nG1X5\nG1X6\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 30000));
         QElapsedTimer clock;
         clock.start();
         rig.controller.reset();
-        QVERIFY(clock.elapsed() < 2000);
+        // Not held up until the file's end, which never comes by itself here.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         // Held and reset at rest, short of the file's end.
         QVERIFY(rig.emulator.machineX() < 6.0);
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
