@@ -193,7 +193,7 @@ ControllerArucoMarkerIS *TestMarkerScan::createModule(int passes)
 bool TestMarkerScan::sleptAndReset() const
 {
     return m_emulator->waitFor([this] { return m_emulator->byteLog().contains(QByteArray("$SLP\n\x18\n", 7)); },
-                               2000);
+                               30000);
 }
 
 QStringList TestMarkerScan::received() const

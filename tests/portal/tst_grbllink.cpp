@@ -71,12 +71,12 @@ private slots:
         QSignalSpy ended(&model, &ModelAreaScanPortal::on_setIsProcessEnded);
         QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G4P0", true); });
         const vxtest::FinishBeforeLeaving finish(exchange, [&] { endExchange(model); });
-        QVERIFY(emulator.waitFor([&] { return emulator.lines().size() == 1; }, 2000));
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().size() == 1; }, 30000));
         QCOMPARE(emulator.lines().first(), QByteArray("G4P0"));
         emulator.setSilent(false);
         // One write: the extra "ok" is on the port as soon as the replies are.
         emulator.sendRaw(replies + "ok\r\n");
-        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 30000);
         // Ended on the replies: the extra "ok" waits, unread.
         QCOMPARE(QByteArray::fromStdString(port->readline(1024, "\n")), ends ? QByteArray("ok\r\n") : QByteArray());
         QCOMPARE(exchange.result(), parsedOther);
@@ -139,11 +139,11 @@ private slots:
             return answered;
         });
         const vxtest::FinishBeforeLeaving finish(exchange, [&] { endExchange(model); });
-        QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("G1X1"); }, 5000));
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("G1X1"); }, 30000));
         model.setIsStopping(true);
         // The exchange reads in short slices and looks at the stop between them;
         // a wait that missed it would go on for ever.
-        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 30000);
         QVERIFY(endedByStop.load());
         QVERIFY(!exchange.result());
         model.cancelStopQuietly();

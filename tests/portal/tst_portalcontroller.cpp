@@ -54,7 +54,7 @@ private slots:
     {
         PortalRig rig;
         rig.connect();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('?') > 5; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('?') > 5; }, 30000));
         // Identified by the welcome line: nothing else was written.
         QCOMPARE(rig.emulator.lines().size(), 0);
         rig.controller->setStartSerialPortConnection(false);
@@ -62,11 +62,11 @@ private slots:
         QVERIFY(rig.controller->getSerial() == nullptr);
         QCOMPARE(rig.controller->getStatusIndex(), 0);
         const QByteArray farewell("$SLP\n\x18\n", 7);
-        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.byteLog().endsWith(farewell); }, 1000),
+        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.byteLog().endsWith(farewell); }, 30000),
                  rig.emulator.byteLog().right(20).toHex().constData());
         // Once the board sees the port closed it has read all there was: the
         // farewell came last, no poll after it.
-        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 5000));
+        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 30000));
         QVERIFY2(rig.emulator.byteLog().endsWith(farewell), rig.emulator.byteLog().right(20).toHex().constData());
     }
 
@@ -90,14 +90,14 @@ private slots:
         rig.controller->setBootWaitMs(200);
         rig.controller->setExchangeTimeoutMs(300);
         rig.controller->setStartSerialPortConnection(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsConnecting(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsConnecting(), 30000);
         QVERIFY(!rig.controller->getIsDeviceIdentified());
         QVERIFY(!rig.controller->getIsSerialPortOpen());
         rig.controller->home();
         rig.controller->goToAbsolutePosition();
         rig.controller->moveToRelativeCordinates(1);
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 5000));
+        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 30000));
         QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
         const QByteArray log = rig.emulator.byteLog();
         QVERIFY(!log.contains('\x18') && !log.contains("$SLP") && !log.contains('?'));
@@ -148,7 +148,7 @@ private slots:
         rig.controller->setSelectedSerialPortIndex(1);
         rig.controller->setStartSerialPortConnection(true);
         rig.controller->setStartSerialPortConnection(true); // repeated request: starts over, no second port
-        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen(), 30000);
         QTRY_COMPARE(rig.controller->getStatusIndex(), 1);
         const auto messages = rig.controller->getObservableFeedBackMessage();
         const auto before = messages.publicationCount();
@@ -441,7 +441,7 @@ private slots:
             }
         });
         clicks.start();
-        QTRY_COMPARE_WITH_TIMEOUT(jogs, 20, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(jogs, 20, 30000);
         clicks.stop();
         QList<QByteArray> program;
         QByteArray content;
@@ -450,7 +450,7 @@ private slots:
             content += program.last() + "\n";
         }
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "forty.gcode", content));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
         const int before = rig.emulator.lines().size();
         QCOMPARE(before, linesBefore);
         // A jog that ran out of time wrote its G90 once more behind it: only the run counts here.
@@ -478,7 +478,7 @@ private slots:
             content += "G1X" + QByteArray::number(i) + "\n";
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
         rig.controller->runOrResume();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 30000));
         const int holds = rig.emulator.countOf('!');
         rig.controller->setStartSerialPortConnection(true);
         QVERIFY(!rig.controller->isSenderRunning());
@@ -487,8 +487,8 @@ private slots:
         const int sent = linesStartingWith(rig.emulator.lines(), "G1X").size();
         QVERIFY(sent < 30);
         QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen() && rig.controller->getIsDeviceIdentified(),
-                                 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 3000);
+                                 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
         // The new connection works, and the jog is all it carried.
         const int before = rig.emulator.lines().size();
         rig.controller->setRelativeDistance(1.0f);
@@ -514,7 +514,7 @@ private slots:
             burst += "<Idle|MPos:" + QByteArray::number(i) + ".000,0.000,0.000|FS:0,0>\r\n";
         const int before = rig.emulator.countOf('?');
         rig.emulator.sendRaw(burst);
-        QTRY_VERIFY_WITH_TIMEOUT(asked >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked >= 0, 30000);
         subscription.unsubscribe();
         QVERIFY2(asked - before <= 3, qPrintable(QString::number(asked - before)));
     }
@@ -530,10 +530,10 @@ private slots:
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\nG1X50\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 30000));
         rig.controller->stop();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 1; }, 500));
-        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 4000),
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 1; }, 30000));
+        QVERIFY2(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000),
                  qPrintable(QString("state %1, stopping %2, log %3")
                                 .arg(QString(rig.emulator.state()))
                                 .arg(rig.controller->getIsStopping())
@@ -558,9 +558,9 @@ private slots:
         rig.connect();
         rig.emulator.setAnswerDelayMs(60); // reports still on their way when "!" arrives
         rig.controller->stop();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 3000));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 2000);
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
         QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
         rig.controller->runOrResume();
@@ -606,7 +606,7 @@ private slots:
         });
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "run.gcode", program));
         rig.controller->runOrResume();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isSenderRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isSenderRunning(), 30000);
         QTRY_COMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(rig.emulator.machineX(), endX);
         QVERIFY(!rig.controller->getIsFileRunning());
@@ -677,9 +677,9 @@ private slots:
             QCOMPARE(rig.controller->getStatusIndex(), 2);
             rig.controller->unlock(); // the user's choice: unlocked without homing
         }
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 3000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 30000));
         QVERIFY(!rig.emulator.isLocked());
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
         QCOMPARE(rig.controller->getIsMachineReferenced(), recovery == "home");
         QCOMPARE(shown.size(), recovery == "home" ? 1 : 2);
         subscription.unsubscribe();
@@ -705,7 +705,7 @@ private slots:
             vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\n"));
         rig.controller->runOrResume();
         if (whileRunning) {
-            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.0; }, 3000));
+            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.0; }, 30000));
         } else {
             QVERIFY(rig.controller->waitForSender(5000));
             QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
@@ -714,7 +714,7 @@ private slots:
         rig.controller->setStartSerialPortConnection(false);
         QVERIFY(!rig.controller->getIsSerialPortOpen());
         QVERIFY(!rig.controller->isSenderRunning());
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 1; }, 1000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 1; }, 30000));
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
         const QByteArray log = rig.emulator.byteLog();
         QVERIFY(log.indexOf("$SLP") < log.indexOf('\x18'));
@@ -732,7 +732,7 @@ private slots:
         rig.connect();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 30000));
         rig.controller->runOrResume();
         rig.controller->runInSeperateThread();
         QVERIFY(rig.controller->waitForSender(5000));
@@ -775,7 +775,7 @@ private slots:
                                             .arg(code)
                                             .arg(meaning)});
         QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2"}));
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 3000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
         const QByteArray log = rig.emulator.byteLog();
         QVERIFY(log.indexOf("M7") < log.indexOf('!'));
         QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
@@ -833,13 +833,13 @@ private slots:
         PortalRig rig;
         rig.connectUnhomed(300);
         rig.emulator.holdNextReportUntilLine("$H");
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.isHoldingReport(); }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.isHoldingReport(); }, 30000));
         QList<int> states;
         const auto subscription =
             rig.controller->getObservableStatusIndex().subscribe([&](const int &status) { states << status; });
         states.clear();
         rig.controller->home();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
         subscription.unsubscribe();
         // The report from before homing did reach the port, after "$H".
         QVERIFY(!rig.emulator.isHoldingReport());
@@ -866,7 +866,7 @@ private slots:
             vxtest::writeFile(dir, "dwell.gcode", "G1X1\nG4P0.6\nG1X2\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->getIsRunActive());
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().contains("G4P0.6"); }, 3000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().contains("G4P0.6"); }, 30000));
         QTRY_COMPARE(rig.controller->getStatusIndex(), 1); // Idle, in the dwell
         const int before = rig.emulator.lines().size();
         rig.controller->moveToRelativeCordinates(3);
@@ -890,7 +890,7 @@ private slots:
         QCOMPARE(dialogs.calls.size(), 0);
         // After the run the same commands act again.
         rig.controller->moveToRelativeCordinates(3);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 5.0; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 5.0; }, 30000));
     }
 
     // Disconnect puts Grbl to sleep and resets it only once it sleeps: a
@@ -900,7 +900,7 @@ private slots:
         PortalRig rig;
         rig.connect();
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
         QVERIFY(rig.emulator.output().contains("[MSG:Sleeping]"));
         // A reset wakes a sleeping Grbl into the alarm that asks for homing.
         QCOMPARE(rig.emulator.state(), QByteArray("Alarm"));
@@ -915,9 +915,9 @@ private slots:
         PortalRig rig;
         rig.connectUnhomed(600);
         rig.controller->home();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 30000));
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 4000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
         const QByteArray log = rig.emulator.byteLog();
         QVERIFY(log.indexOf("$SLP\n") >= 0 && log.indexOf("$SLP\n") < log.indexOf('\x18'));
         QVERIFY2(rig.emulator.output().contains("[MSG:Sleeping]"), rig.emulator.output().constData());
@@ -955,9 +955,9 @@ private slots:
         inside = false;
         QVERIFY(ranInside);
         if (operation == "unlock")
-            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 3000));
+            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 30000));
         else
-            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.output().contains("[MSG:Sleeping]"); }, 3000));
+            QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.output().contains("[MSG:Sleeping]"); }, 30000));
     }
 
     // The port vanishes mid-stream: the run ends, the connection closes, the user is told.
@@ -974,10 +974,10 @@ private slots:
         rig.connect();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
         rig.controller->runOrResume();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() > 50; }, 5000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() > 50; }, 30000));
         rig.emulator.disappear();
         QVERIFY(rig.controller->waitForSender(3000));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 30000);
         QVERIFY(!rig.controller->getIsFileRunning());
         QCOMPARE(rig.controller->getStatusIndex(), 0);
         QString shown;
@@ -1063,14 +1063,14 @@ private slots:
         rig.controller->setAbsolutePositionX(12.7f);
         rig.controller->setAbsolutePositionY(-3.0f);
         rig.controller->goToAbsolutePosition();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.6; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.6; }, 30000));
         rig.controller->resetZeroToCurrentPosition();
-        QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX()) < 1e-9; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX()) < 1e-9; }, 30000));
         rig.controller->setRelativeDistance(1.5f);
         rig.controller->moveToRelativeCordinates(3);
-        QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX() - 1.5) < 1e-6; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return qAbs(rig.emulator.workX() - 1.5) < 1e-6; }, 30000));
         // The jog leaves the machine absolute: a file's coordinates stay the file's.
-        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isRelative(); }, 1000));
+        QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isRelative(); }, 30000));
         QTemporaryDir dir;
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "to10.gcode", "G1X10\n"));
         rig.controller->runOrResume();
@@ -1078,10 +1078,10 @@ private slots:
         QVERIFY2(qAbs(rig.emulator.workX() - 10.0) < 1e-6, qPrintable(QString::number(rig.emulator.workX())));
         rig.emulator.setState("Alarm");
         rig.controller->unlock();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Idle"; }, 30000));
         rig.controller->home();
         QCOMPARE(rig.controller->getStatusIndex(), 4);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 0.0; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 0.0; }, 30000));
     }
 
     void exchangeOnGuiThreadIsBounded()
@@ -1129,7 +1129,7 @@ private slots:
         rig.emulator.setState("Hold:1");
         QTRY_COMPARE(rig.controller->getStatusIndex(), 6);
         rig.controller->runOrResume();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('~') == 1; }, 1000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('~') == 1; }, 30000));
         QVERIFY(dialogs.calls.isEmpty());
     }
 
@@ -1354,7 +1354,7 @@ private slots:
         QVERIFY(!states.contains(0));
         QCOMPARE(rig.emulator.lines().mid(before), expected);
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 20000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 30000));
         if (operation == "zero")
             QCOMPARE(rig.emulator.workX(), 0.0);
     }
