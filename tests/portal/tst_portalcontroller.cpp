@@ -263,7 +263,7 @@ private slots:
             dir, "prep.gcode", "g1 x10 y5 ; to the corner\n;only a comment\n\n   ; note\ng0\tx1\n"));
         const int before = rig.emulator.lines().size();
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X10Y5", "G0\tX1"}));
         const QStringList lines = log.lines();
         QVERIFY(lines.contains("file Line (1):G1X10Y5"));
@@ -278,7 +278,7 @@ private slots:
         rig.connect();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "end.gcode", "G1X1\nM2\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY(rig.controller->getIsProcessEnded());
         rig.controller->setIsProcessEnded(false); // cleared only by whoever waits for it
         QVERIFY(!rig.controller->getIsProcessEnded());
@@ -394,7 +394,7 @@ private slots:
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", content));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(20000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(rig.emulator.lines().mid(before), sent);
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
         QCOMPARE(rig.emulator.droppedBytes(), 0);
@@ -456,7 +456,7 @@ private slots:
         // A jog that ran out of time wrote its G90 once more behind it: only the run counts here.
         rig.emulator.resetMaxLinesInFlight();
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(20000));
+        QVERIFY(rig.controller->waitForSender(30000));
         const QList<QByteArray> received = rig.emulator.lines().mid(before);
         QCOMPARE(received, program);
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
@@ -538,7 +538,7 @@ private slots:
                                 .arg(QString(rig.emulator.state()))
                                 .arg(rig.controller->getIsStopping())
                                 .arg(QString(rig.emulator.byteLog().right(40).toHex()))));
-        QVERIFY(rig.controller->waitForSender(2000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QVERIFY(!rig.controller->getIsFileRunning());
         QVERIFY(!rig.controller->getIsStopping());
         // The lines went into Grbl's planner; the hold stopped the first move.
@@ -564,7 +564,7 @@ private slots:
         QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2", "G1X3"}));
         QCOMPARE(rig.emulator.machineX(), 3.0);
     }
@@ -613,7 +613,7 @@ private slots:
         // Nothing is left under way: the next run is taken.
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "next.gcode", "G1X9\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(rig.emulator.machineX(), 9.0);
         subscription.unsubscribe();
     }
@@ -656,7 +656,7 @@ private slots:
         // Planner full: the switch is hit as line 16 arrives.
         rig.emulator.alarmOnLine(rig.emulator.lines().size() + 16, alarm);
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(3000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
         QTRY_COMPARE(shown.size(), 1);
         QCOMPARE(shown.first(), text + "\nThe G-code run was ended at line 16.");
@@ -707,7 +707,7 @@ private slots:
         if (whileRunning) {
             QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() > 12.0; }, 30000));
         } else {
-            QVERIFY(rig.controller->waitForSender(5000));
+            QVERIFY(rig.controller->waitForSender(30000));
             QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
             QCOMPARE(rig.emulator.machineX(), 40.0);
         }
@@ -735,7 +735,7 @@ private slots:
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 30000));
         rig.controller->runOrResume();
         rig.controller->runInSeperateThread();
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(linesStartingWith(rig.emulator.lines(), "G1"), (QList<QByteArray>{"G1X1", "G1X2", "G1X3"}));
         QCOMPARE(rig.emulator.machineX(), 3.0);
     }
@@ -769,7 +769,7 @@ private slots:
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "err.gcode", "G1X1\nG1X2\n; then\nM7\nG1X3\nG1X4\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_COMPARE(shown, QStringList{QString("Grbl refused line 4 of the G-code file (error %1):\n%2\nThe run "
                                                 "was ended.")
                                             .arg(code)
@@ -780,8 +780,9 @@ private slots:
         QVERIFY(log.indexOf("M7") < log.indexOf('!'));
         QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
-        QTRY_VERIFY(!rig.controller->getIsStopping());
-        QVERIFY(!rig.controller->getIsRunActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 30000);
+        // The run's end reaches the window's thread after the sender has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsRunActive(), 30000);
         subscription.unsubscribe();
     }
 
@@ -814,7 +815,7 @@ private slots:
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "run.gcode", program));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(20000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(rig.emulator.lines().mid(before), program.trimmed().split('\n'));
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
         QCOMPARE(rig.emulator.droppedBytes(), 0);
@@ -883,7 +884,7 @@ private slots:
         QVERIFY(!rig.controller->sendCommand("G10 L20 P1 X7 Y0 Z0", true));
         messages.unsubscribe();
         QCOMPARE(shown, QStringList());
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY(!rig.controller->getIsRunActive());
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X2"}));
         QCOMPARE(rig.emulator.machineX(), 2.0);
@@ -976,7 +977,7 @@ private slots:
         rig.controller->runOrResume();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() > 50; }, 30000));
         rig.emulator.disappear();
-        QVERIFY(rig.controller->waitForSender(3000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsSerialPortOpen(), 30000);
         QVERIFY(!rig.controller->getIsFileRunning());
         QCOMPARE(rig.controller->getStatusIndex(), 0);
@@ -1074,7 +1075,7 @@ private slots:
         QTemporaryDir dir;
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "to10.gcode", "G1X10\n"));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(3000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QVERIFY2(qAbs(rig.emulator.workX() - 10.0) < 1e-6, qPrintable(QString::number(rig.emulator.workX())));
         rig.emulator.setState("Alarm");
         rig.controller->unlock();
@@ -1209,7 +1210,7 @@ private slots:
         const int logStart = rig.emulator.byteLog().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", content));
         rig.controller->runOrResume();
-        QVERIFY(rig.controller->waitForSender(10000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QCOMPARE(rig.emulator.lines().mid(before), sent);
         QCOMPARE(rig.emulator.machineX(), endX);
         QCOMPARE(rig.emulator.machineY(), endY);

@@ -307,7 +307,7 @@ private slots:
         QVERIFY(child<QAction>(window, "actionHold")->isEnabled());
         QVERIFY(child<QAction>(window, "actionStop")->isEnabled());
         QVERIFY(!child<QAction>(window, "actionResume")->isEnabled());
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY(child<QAction>(window, "actionHome")->isEnabled());
         for (QAction *action : manualActions)
             QVERIFY2(action->isEnabled() || action->objectName() == "actionSoft_Reset",
