@@ -225,10 +225,14 @@ inline RandomRun randomRun(int defaultSeeds, int defaultSteps)
 
 // The command that runs seed again up to the given step of the running test
 // function: the same steps on the same identifiers (the tests seed both).
+// Given from the repository's root (CTest runs the program in a folder of
+// its own), through the script that gives it settings of its own.
 inline QString replayCommand(const QObject *test, quint32 seed, int step)
 {
-    const QString program = QDir::current().relativeFilePath(QCoreApplication::applicationFilePath());
-    return QStringLiteral("VX_RANDOM_SEEDS=%1:1 VX_RANDOM_STEPS=%2 %3 %4::%5")
+    QDir root(QStringLiteral(VX_TEST_DATA_DIR));
+    root.cd(QStringLiteral("../.."));
+    const QString program = root.relativeFilePath(QCoreApplication::applicationFilePath());
+    return QStringLiteral("VX_RANDOM_SEEDS=%1:1 VX_RANDOM_STEPS=%2 cmake/run-isolated.sh %3 %4::%5")
         .arg(seed)
         .arg(step)
         .arg(program, QString::fromLatin1(test->metaObject()->className()),

@@ -8,7 +8,9 @@
 // A class with a static runsHere() that answers false is left out of this
 // run (one program run twice, each run with its own classes). Functions
 // named "Class::function" (QtTest's data tag may follow) run only in their
-// class; with such names, the other classes do not run.
+// class; with such names, the other classes do not run. A name whose class
+// is not in the program, or is left out of this run, fails the program
+// before anything runs: it would otherwise pass having run nothing.
 //
 // A test that cannot run because a tool is missing that the test command
 // installs skips with VX_SKIP_MISSING_TOOL: the program then ends with
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,13 +30,19 @@
 namespace vxtest {
 using Factory = std::function<std::unique_ptr<QObject>()>;
 
+struct RegisteredClass {
+    QString name;
+    std::function<bool()> runsHere; // false: left out of this run
+    Factory make;
+};
+
 // The exit status of a program that passed but left out a test for a missing tool.
 constexpr int kMissingToolExit = 77;
 
-inline std::vector<Factory> &registry()
+inline std::vector<RegisteredClass> &registry()
 {
-    static std::vector<Factory> factories;
-    return factories;
+    static std::vector<RegisteredClass> classes;
+    return classes;
 }
 
 inline bool &missingToolSkipped()
@@ -48,11 +57,8 @@ template <typename T> bool runsHere(long) { return true; }
 template <typename T> struct Registration {
     Registration()
     {
-        registry().push_back([]() -> std::unique_ptr<QObject> {
-            if (!runsHere<T>(0))
-                return nullptr;
-            return std::unique_ptr<QObject>(new T);
-        });
+        registry().push_back({QString::fromLatin1(T::staticMetaObject.className()), [] { return runsHere<T>(0); },
+                              [] { return std::unique_ptr<QObject>(new T); }});
     }
 };
 
@@ -79,19 +85,53 @@ inline QStringList argumentsFor(const QStringList &arguments, const QString &cla
     return named && !ownNamed ? QStringList() : own;
 }
 
+// What is wrong with the classes the "Class::function" arguments name: a
+// class the program does not have, or one left out of this run. Empty when
+// each named class runs.
+inline QString namedClassProblems(const QStringList &arguments)
+{
+    QStringList known;
+    QStringList running;
+    for (const RegisteredClass &registered : registry()) {
+        known << registered.name;
+        if (registered.runsHere())
+            running << registered.name;
+    }
+    QStringList problems;
+    for (const QString &argument : arguments) {
+        const int colons = argument.indexOf(QLatin1String("::"));
+        if (argument.startsWith(QLatin1Char('-')) || colons <= 0)
+            continue;
+        const QString name = argument.left(colons);
+        if (!known.contains(name))
+            problems << QStringLiteral("\"%1\" names no test class of this program (its classes: %2)")
+                            .arg(argument, known.join(QLatin1String(", ")));
+        else if (!running.contains(name))
+            problems << QStringLiteral("\"%1\" names %2, which is left out of this run").arg(argument, name);
+    }
+    problems.removeDuplicates();
+    return problems.join(QLatin1Char('\n'));
+}
+
 // Runs every registered class under the application already made.
 inline int runRegistered()
 {
     rx::setErrorHook([](const std::string &what) { QFAIL(("subscriber threw: " + what).c_str()); });
     const QStringList arguments = QCoreApplication::arguments();
+    const QString problems = namedClassProblems(arguments.mid(1));
+    if (!problems.isEmpty()) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(problems));
+        return 1;
+    }
     int failures = 0;
-    for (const auto &make : registry()) {
-        auto test = make();
-        if (!test)
+    for (const RegisteredClass &registered : registry()) {
+        if (!registered.runsHere())
             continue;
-        const QStringList own = argumentsFor(arguments, QString::fromLatin1(test->metaObject()->className()));
-        if (!own.isEmpty())
-            failures |= QTest::qExec(test.get(), own);
+        const QStringList own = argumentsFor(arguments, registered.name);
+        if (own.isEmpty())
+            continue;
+        const std::unique_ptr<QObject> test = registered.make();
+        failures |= QTest::qExec(test.get(), own);
     }
     if (failures != 0)
         return 1;

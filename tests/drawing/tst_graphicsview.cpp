@@ -31,7 +31,7 @@ namespace {
 
 // Records every call; redraws like the main window (deletes every item) or
 // like a module (takes every item out).
-class FakeController : public ControllerGraphicsViewVX {
+class FakeController final : public ControllerGraphicsViewVX {
 public:
     enum class Redraw { Nothing, DeleteAll, TakeOut };
 

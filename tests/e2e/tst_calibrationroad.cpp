@@ -257,7 +257,7 @@ private slots:
         QVERIFY(buttonsDisabled);
         QVERIFY2(statusSeen.contains("Calibration started, please wait!"), qPrintable(statusSeen.join(" | ")));
         QVERIFY2(statusSeen.contains("Picture succeeded: board00.jpg"), qPrintable(statusSeen.join(" | ")));
-        QTRY_VERIFY(calibrate->isEnabled() && child("addPicsPushButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(calibrate->isEnabled() && child("addPicsPushButton")->isEnabled(), kRunTimeoutMs);
         // Every picture shows its own error.
         for (const QString &text : resultColumn()) {
             bool number = false;
@@ -347,7 +347,7 @@ private slots:
         // What the user looks at: the calibration layer shows that picture.
         QApplication::setActiveWindow(mainWindow());
         QTest::keyClick(mainWindow(), Qt::Key_2, Qt::ControlModifier);
-        QTRY_COMPARE(model()->getImageInViewIndex(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->getImageInViewIndex(), 2, kRunTimeoutMs);
         QVERIFY(sameImage(shownPicture(), undistorted));
         m_undistorted = undistorted.clone();
     }

@@ -23,6 +23,9 @@
 using roadtest::child;
 
 namespace {
+// How long the road waits for what the window shows: a loaded computer may
+// take seconds where a quiet one takes milliseconds.
+constexpr int kWaitMs = 30000;
 const QByteArray kProgram = "; a square, then back to the origin\nG90\nG1 X10 Y0 F600\nG1 X10 Y10\nG1 X0 Y10\n"
                             "G1 X0 Y0\nM2\n";
 
@@ -113,8 +116,8 @@ private slots:
         QVERIFY(roadtest::pick(ports, "Area Scan Portal"));
         QCOMPARE(m_portal->getSelectedSerialPortIndex(), 1);
         QVERIFY(roadtest::clickAction(m_window, action("actionConnect")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_serial_port_connection"), QString("Yes"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Alarm"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_serial_port_connection"), QString("Yes"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Alarm"), kWaitMs);
         QVERIFY(!ports->isEnabled());
         QVERIFY(!action("actionConnect")->isEnabled());
         QVERIFY(action("actionDisconnect")->isEnabled());
@@ -127,7 +130,7 @@ private slots:
     void home()
     {
         QVERIFY(roadtest::clickAction(m_window, action("actionHome")));
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Idle"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Idle"), kWaitMs);
         QVERIFY(received().contains("$H"));
         QCOMPARE(text(m_window, "label_machine_pos_x"), QString("0"));
         QVERIFY(action("actionResume")->isEnabled());
@@ -145,10 +148,10 @@ private slots:
         const int before = received().size();
         // Machine positions are shown in whole millimetres, work positions exactly.
         QVERIFY(roadtest::clickButton(child<QPushButton>(m_window, "pushButton_move_right")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_x"), QString("12.5"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_x"), QString("12.5"), kWaitMs);
         QCOMPARE(text(m_window, "label_machine_pos_x"), QString("12"));
         QVERIFY(roadtest::clickButton(child<QPushButton>(m_window, "pushButton_move_top")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("12.5"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("12.5"), kWaitMs);
         QCOMPARE(text(m_window, "label_machine_pos_y"), QString("12"));
         // Each jog leaves the machine absolute again.
         QCOMPARE(received().mid(before),
@@ -163,8 +166,8 @@ private slots:
         const int before = received().size();
         QVERIFY(roadtest::clickButton(child<QPushButton>(m_window, "pushButton_reset_zero_to_given_pos")));
         QCOMPARE(m_rig->dialogs.calls.last().title, QString("Set origin"));
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_x"), QString("5"), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("-3"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_x"), QString("5"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("-3"), kWaitMs);
         QCOMPARE(text(m_window, "label_machine_pos_x"), QString("12"));
         QCOMPARE(received().mid(before), QStringList{"G10 P0 L20 X5 Y-3 Z0"});
     }
@@ -182,17 +185,21 @@ private slots:
         QCOMPARE(m_rig->dialogs.calls.last().text, QString("GCode(*.gcode)"));
         QCOMPARE(text(m_window, "label_gcode_file_name"), QString("square.gcode"));
 
-        // Moves that take a while, so that the run can be watched.
+        // The machine stays on its first move until the window has been
+        // seen running, however long the computer takes to show it.
         m_emulator.setMotionMs(150);
+        m_emulator.setSteppedMotion(true);
         const int before = received().size();
         QVERIFY(roadtest::clickAction(m_window, action("actionResume")));
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Run"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Run"), kWaitMs);
         QVERIFY(action("actionHold")->isEnabled());
+        QVERIFY(!action("actionDisconnect")->isEnabled());
         QVERIFY(!child<QPushButton>(m_window, "pushButton_move_right")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(received().contains("M2"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_portal->getIsProcessEnded(), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Idle"), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("0"), 3000);
+        m_emulator.setSteppedMotion(false);
+        QTRY_VERIFY_WITH_TIMEOUT(received().contains("M2"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_portal->getIsProcessEnded(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("Status: Idle"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_work_pos_y"), QString("0"), kWaitMs);
         QCOMPARE(text(m_window, "label_work_pos_x"), QString("0"));
         QCOMPARE(text(m_window, "label_machine_pos_x"), QString("7"));
         QCOMPARE(text(m_window, "label_machine_pos_y"), QString("15"));
@@ -201,14 +208,18 @@ private slots:
         // Every line of the file once, in order, comment left out.
         QCOMPARE(received().mid(before),
                  (QStringList{"G90", "G1X10Y0F600", "G1X10Y10", "G1X0Y10", "G1X0Y0", "M2"}));
-        // The run ends once the machine has been seen at rest.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_portal->isSenderRunning(), 2000);
+        // The run ends once the machine has been seen at rest: the window
+        // offers again what it held back during the run.
+        QTRY_VERIFY_WITH_TIMEOUT(action("actionHome")->isEnabled(), kWaitMs);
     }
 
     void disconnectAndClose()
     {
+        // Offered once the run's end has reached the window, which is what a
+        // user waits for before clicking it.
+        QTRY_VERIFY_WITH_TIMEOUT(action("actionDisconnect")->isEnabled(), kWaitMs);
         QVERIFY(roadtest::clickAction(m_window, action("actionDisconnect")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_serial_port_connection"), QString("No"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_window, "label_serial_port_connection"), QString("No"), kWaitMs);
         QCOMPARE(status(), QString("Status: Unknown"));
         QCOMPARE(text(m_window, "label_machine_pos_x"), QString("0"));
         QVERIFY(action("actionConnect")->isEnabled());
@@ -216,7 +227,7 @@ private slots:
         m_rig->dialogs.buttons << QMessageBox::Yes;
         QVERIFY(m_window->close());
         QCOMPARE(m_rig->dialogs.calls.last().text, QString("Are you sure you want to close the module?"));
-        QTRY_VERIFY(!m_portal->getView());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_portal->getView(), kWaitMs);
         m_window = nullptr;
         QVERIFY(!child<QAction>(m_rig->view(), "actionShow_Automatic_Area_Scan_Portal_Window")->isChecked());
         QVERIFY(!m_rig->controller->getOnOffAutomatedPortalWindow());

@@ -58,6 +58,8 @@
 using roadtest::RoadPicture;
 
 namespace {
+// How long a layer may take to show on a loaded computer.
+constexpr int kShownWithinMs = 30000;
 constexpr int kMillimeter = 1;
 constexpr double kFilletMm = 2.5;
 constexpr double kOffsetMm = 3.0;
@@ -343,7 +345,7 @@ private slots:
     {
         QDockWidget *blurDock = dockTitled("Blur");
         turnTo(Qt::Key_4, Qt::ControlModifier);
-        QTRY_COMPARE(model()->getImageInViewIndex(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->getImageInViewIndex(), 4, kShownWithinMs);
         auto *slider = blurDock->findChild<QSlider *>("gaussianBlurSlider");
         QVERIFY(slider);
         int binaryRuns = 0;
@@ -375,7 +377,7 @@ private slots:
     {
         QDockWidget *bw = dockTitled("Black-White");
         turnTo(Qt::Key_6, Qt::ControlModifier);
-        QTRY_COMPARE(model()->getImageInViewIndex(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->getImageInViewIndex(), 6, kShownWithinMs);
         auto *slider = bw->findChild<QSlider *>("binaryThreshHorizontalSlider");
         auto *spin = bw->findChild<QSpinBox *>("binaryThreshHorizontalSpinBox");
         QVERIFY(slider && spin);
@@ -418,7 +420,7 @@ private slots:
         QCOMPARE(
             chaintest::countOfType(model()->getOpVecToOutPullExport()->getOutput(), VxGraphicsElement::PolygonType), 7);
         turnTo(Qt::Key_2, Qt::ShiftModifier);
-        QTRY_COMPARE(model()->getVectorInViewIndex(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->getVectorInViewIndex(), 2, kShownWithinMs);
         QVERIFY(window()->findChild<QToolBar *>("toolBarOpDrawing")->isVisibleTo(window()));
         for (int part = 0; part < m_picture.parts.size(); ++part)
             QVERIFY2(!outlineOf(part).isNull(), qPrintable(m_picture.parts[part].name));
@@ -694,7 +696,7 @@ private slots:
     {
         // The black-white layer under the export, saved through the File menu.
         turnTo(Qt::Key_6, Qt::ControlModifier);
-        QTRY_COMPARE(model()->getImageInViewIndex(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->getImageInViewIndex(), 6, kShownWithinMs);
         m_dialogs->fileNames << outPath("parts.png");
         window()->findChild<QAction *>("actionSaveImage")->trigger();
         const cv::Mat written = cv::imread(outPath("parts.png").toStdString(), cv::IMREAD_UNCHANGED);

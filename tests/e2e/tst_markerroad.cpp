@@ -123,7 +123,7 @@ private slots:
             })};
         // The run keeps the event loop going while it works; the click comes from it too.
         QTimer::singleShot(0, generate, [generate] { QTest::mouseClick(generate, Qt::LeftButton); });
-        QTRY_COMPARE_WITH_TIMEOUT(running, (QList<bool>{false, true, false}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(running, (QList<bool>{false, true, false}), 30000);
         QVERIFY(lockedWhileRunning);
         QVERIFY(generate->isEnabled());
         QVERIFY2(lastMessage.startsWith("Image stitching completed in:"), qPrintable(lastMessage));

@@ -37,11 +37,16 @@ namespace {
 const char *const kHelperName = "helpers/ASP/ASP - A2 - 4 Rows in X - Rectangle size 300.gcode";
 const QByteArray kHelperProgram = "G90\nG0 X100 Y0\nG0 X100 Y60\nG0 X0 Y60\nG0 X0 Y0\nM2\n";
 const char *const kCameraName = "Daheng Imaging MER2-503-36U3C";
+// The gantry moves on by this much of a block's 30 ms for each frame stitched,
+// so that the helper program's four moves span more frames than one sweep of
+// the board has views, on any computer.
+constexpr int kMotionMsPerFrame = 10;
 } // namespace
 
 class TestScanRoad : public QObject {
     Q_OBJECT
 
+    static constexpr int kVideoSweeps = 30;
     roadtest::MarkerBoard m_board;
     QTemporaryDir m_install;
     QString m_video;
@@ -68,13 +73,16 @@ private slots:
         // What the camera sees while the gantry moves: the board, over and
         // over, for longer than the scan takes (the scan ends the run).
         m_video = m_install.filePath("camera.mp4");
-        QVERIFY(m_board.writeVideo(m_video, 30));
+        QVERIFY(m_board.writeVideo(m_video, kVideoSweeps));
 
         QVERIFY(m_emulator.start());
         // With homing enabled Grbl starts in its alarm, so the scan homes first.
         m_emulator.setHomingEnabled(true);
         m_emulator.setState("Alarm");
         m_emulator.setMotionMs(30);
+        // The gantry and the camera go together: the machine moves only as
+        // frames are stitched (see scan), not with the computer's clock.
+        m_emulator.setSteppedMotion(true);
         m_rig = std::make_unique<vxtest::MarkerModuleRig>();
         m_rig->templates = {m_board.record()};
         const QString install = m_install.path();
@@ -145,22 +153,33 @@ private slots:
                 if (shown.isEmpty() || shown.last() != name)
                     shown << name;
             })};
+        // Each frame stitched moves the gantry on: a loaded computer stitches
+        // fewer frames a second, and the gantry moves as much slower.
+        int stitchedFrames = 0;
+        const roadtest::Watch frames{controller()->getBusiness()->getObservableStitchedImage().subscribe(
+            [&](const cv::Mat &image) {
+                if (image.empty())
+                    return;
+                ++stitchedFrames;
+                m_emulator.stepMotion(kMotionMsPerFrame);
+            })};
+        // The generated pass takes the 100 px window once its program is written.
         QList<int> captureSizes;
-        const roadtest::Watch sizes{controller()->getObservableVideoCaptureSizePx().subscribe(
-            [&captureSizes](const int &px) { captureSizes << px; })};
+        int framesBeforePass = -1;
+        const roadtest::Watch sizes{
+            controller()->getObservableVideoCaptureSizePx().subscribe([&](const int &px) {
+                captureSizes << px;
+                if (px == 100 && framesBeforePass < 0)
+                    framesBeforePass = stitchedFrames;
+            })};
         QList<bool> running;
         const roadtest::Watch runs{controller()->getObservableIsImageStitchingProcessRunning().subscribe(
             [&running](const bool &on) { running << on; })};
 
-        int stitchedFrames = 0;
-        const roadtest::Watch frames{controller()->getBusiness()->getObservableStitchedImage().subscribe(
-            [&](const cv::Mat &image) {
-                if (!image.empty())
-                    ++stitchedFrames;
-            })};
         QTimer::singleShot(0, generate, [generate] { QTest::mouseClick(generate, Qt::LeftButton); });
-        QTRY_VERIFY_WITH_TIMEOUT(received().contains("M02"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(running, (QList<bool>{false, true, false}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(received().contains("M02"), 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(running, (QList<bool>{false, true, false}), 60000);
+        qInfo("%d frames stitched, %d of them before the generated pass", stitchedFrames, framesBeforePass);
 
         // Homed, swept with the helper program, then the generated pass.
         const QStringList lines = received();
@@ -187,7 +206,9 @@ private slots:
                 QVERIFY2(p.x() >= 0 && p.x() <= 600 && p.y() >= 0 && p.y() <= 400,
                          qPrintable(QString("%1 %2").arg(p.x()).arg(p.y())));
 
-        QVERIFY(stitchedFrames > 12);
+        // The helper program's four moves took at least three frames each: every
+        // view of the board was stitched before the pass was generated from it.
+        QVERIFY2(framesBeforePass >= 12, qPrintable(QString::number(framesBeforePass)));
         // The dock followed the machine through its states.
         for (const QString &name : QStringList{"Alarm", "Home", "Idle", "Run"})
             QVERIFY2(shown.contains(name), qPrintable(shown.join(", ")));
@@ -196,7 +217,8 @@ private slots:
         QCOMPARE(controller()->getVideoCaptureSizePx(), 320);
         QCOMPARE(child<QSpinBox>(window(), "spinBox_video_capture_size_in_px")->value(), 320);
         // Stopped: the gantry disconnected, the window ready for the next run.
-        QTRY_COMPARE(child<QLabel>(window(), "label_serial_port_connection")->text(), QString("No"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(window(), "label_serial_port_connection")->text(), QString("No"),
+                                  30000);
         QVERIFY(generate->isEnabled());
         QVERIFY(m_rig->dialogs.calls.isEmpty());
 

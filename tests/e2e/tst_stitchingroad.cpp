@@ -242,7 +242,7 @@ private slots:
         QVERIFY(listUsable);
         QVERIFY2(highestProgress >= 40, qPrintable(QString::number(highestProgress)));
         // Idle again.
-        QTRY_VERIFY(!child<QProgressBar>("progressBarImageStitching")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QProgressBar>("progressBarImageStitching")->isVisible(), kRunTimeoutMs);
         QVERIFY(start->isEnabled() && child("menubar")->isEnabled());
 
         // The picture, read by an independent reader.

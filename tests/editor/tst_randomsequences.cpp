@@ -5,7 +5,9 @@
 // is NaN, and undo gives back exactly the drawing before the step, redo the
 // one after; a dragged item moves by exactly the mouse's travel. A failure names the seed and the steps that led there.
 #include <QCheckBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -413,7 +415,24 @@ private slots:
 
     void userOperations_data();
     void userOperations();
+    void replayCommandRunsFromTheRepositoryRoot();
 };
+
+// The replay line a failure prints names the program from the repository's
+// root, wherever CTest ran it, through the script that keeps the user's
+// settings out.
+void TestRandomSequences::replayCommandRunsFromTheRepositoryRoot()
+{
+    const QStringList words = vxstate::replayCommand(this, 7, 12).split(QLatin1Char(' '));
+    QCOMPARE(words.size(), 5);
+    QCOMPARE(words.mid(0, 2), (QStringList{"VX_RANDOM_SEEDS=7:1", "VX_RANDOM_STEPS=12"}));
+    const QDir root(QStringLiteral(VX_TEST_DATA_DIR "/../.."));
+    QVERIFY2(QFileInfo(root.filePath(words[2])).isExecutable(), qPrintable(words[2]));
+    QVERIFY2(QDir::isRelativePath(words[3]), qPrintable(words[3]));
+    QCOMPARE(QFileInfo(root.filePath(words[3])).canonicalFilePath(),
+             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    QCOMPARE(words[4], QString("TestRandomSequences::replayCommandRunsFromTheRepositoryRoot"));
+}
 
 void TestRandomSequences::userOperations_data()
 {

@@ -256,7 +256,9 @@ void TestSnapshotSharing::roundTripKeepsEveryField()
     QCOMPARE(snapshot.size(), f.drawing.set.size());
     VxGraphicsElementSet restored = snapshot.restore();
     QCOMPARE(fieldsOf(restored), before);
-    QCOMPARE(typeid(*restored.value(f.subject->getId())), typeid(*f.subject));
+    const auto *restoredSubject = restored.value(f.subject->getId());
+    QVERIFY(restoredSubject);
+    QCOMPARE(typeid(*restoredSubject), typeid(*f.subject));
     for (auto it = restored.cbegin(); it != restored.cend(); ++it) {
         QVERIFY(it.value() != f.drawing.set.value(it.key()));
         const auto &refs = it.value()->getReferencedElements();

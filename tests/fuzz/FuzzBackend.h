@@ -4,6 +4,8 @@
 // the templates it hands over.
 #include <QtGlobal>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "../cloud/LoopbackHttpStub.h"
 #include "cloud/CloudBackendSettings.h"
@@ -11,9 +13,23 @@
 
 namespace vxfuzz {
 
+// The stub's thread ends first thing at exit, before the objects of the
+// process (Qt's, the client's) go: left serving, it would take the client's
+// closing connections with parts of them already destroyed. Called after an
+// input was served, so that it comes after what the first request set up.
+inline void stopAtExit(LoopbackHttpStub *stub)
+{
+    static LoopbackHttpStub *kept = nullptr;
+    if (kept || !stub)
+        return;
+    kept = stub;
+    std::atexit([] { delete std::exchange(kept, nullptr); });
+}
+
+// Serves until stopAtExit's handler ends it.
 inline LoopbackHttpStub *serveBackendFromLoopback()
 {
-    auto *stub = new LoopbackHttpStub; // serves until the process ends
+    auto *stub = new LoopbackHttpStub;
     qputenv(CloudBackendSettings::kUrlEnv, stub->baseUrl().toUtf8());
     qputenv(CloudBackendSettings::kApplicationIdEnv, "fuzz-app");
     qputenv(CloudBackendSettings::kClientKeyEnv, "fuzz-key");

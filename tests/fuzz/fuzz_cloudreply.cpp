@@ -89,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     VX_FUZZ_CHECK(statusCode == 0 || statusCode == status, "the status reported is the one served");
     VX_FUZZ_CHECK(!succeeded || statusCode == status, "a success rests on a reply");
     g_stub->clear();
+    vxfuzz::stopAtExit(g_stub);
     return 0;
 }

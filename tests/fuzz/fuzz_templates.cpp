@@ -76,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                               "scaled marker corners are finite and lie across the canvas");
     }
     g_model->setTemplateList({});
+    vxfuzz::stopAtExit(g_stub);
     return 0;
 }

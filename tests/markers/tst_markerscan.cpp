@@ -120,6 +120,10 @@ private:
     // Builds the module on the emulator; the scan starts with startImageStitching.
     ControllerArucoMarkerIS *createModule(int passes);
     QStringList received() const;
+    // The gantry moves on by ms for each frame stitched, not with the clock:
+    // what its sweep saw does not depend on how fast the computer stitches.
+    // Ends when the returned subscription is ended.
+    rx::Subscription moveWithStitchedFrames(ControllerArucoMarkerIS *c, int ms);
     // The gantry was put to sleep and reset when the scan stopped (the bytes
     // written just before the port closed may reach the emulator a little later).
     bool sleptAndReset() const;
@@ -193,7 +197,17 @@ ControllerArucoMarkerIS *TestMarkerScan::createModule(int passes)
 bool TestMarkerScan::sleptAndReset() const
 {
     return m_emulator->waitFor([this] { return m_emulator->byteLog().contains(QByteArray("$SLP\n\x18\n", 7)); },
-                               2000);
+                               30000);
+}
+
+rx::Subscription TestMarkerScan::moveWithStitchedFrames(ControllerArucoMarkerIS *c, int ms)
+{
+    m_emulator->setSteppedMotion(true);
+    GrblEmulator *emulator = m_emulator.get();
+    return c->getBusiness()->getObservableStitchedImage().subscribe([emulator, ms](const cv::Mat &image) {
+        if (!image.empty())
+            emulator->stepMotion(ms);
+    });
 }
 
 QStringList TestMarkerScan::received() const
@@ -210,7 +224,10 @@ void TestMarkerScan::oneGeneratedPass()
     QList<int> captureSizes;
     auto sizes = c->getModel()->getObservableVideoCaptureSizePx().subscribe(
         [&captureSizes](const int &px) { captureSizes << px; });
+    // Three frames a move: the helper's sweep sees the board, however slow the computer.
+    auto moves = moveWithStitchedFrames(c, 20);
     c->startImageStitching();
+    moves.unsubscribe();
     sizes.unsubscribe();
     QVERIFY2(m_rig->dialogs.calls.isEmpty(), qPrintable(m_rig->dialogs.calls.isEmpty()
                                                            ? QString()
@@ -489,7 +506,10 @@ void TestMarkerScan::twoPassesWithShippedHelper()
         if (path == generated && file.open(QIODevice::ReadOnly))
             programs << QString::fromLatin1(file.readAll());
     });
+    // Two frames a move, however slow the computer.
+    auto moves = moveWithStitchedFrames(c, 10);
     c->startImageStitching();
+    moves.unsubscribe();
     watch.unsubscribe();
     QCOMPARE(c->getAutomatedScanPass(), 3);
     QCOMPARE(programs.size(), 2);

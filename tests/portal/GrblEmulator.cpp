@@ -114,6 +114,8 @@ GrblEmulator::GrblEmulator() = default;
 
 GrblEmulator::~GrblEmulator() { disappear(); }
 
+long long GrblEmulator::motionNow(long long now) const { return m_steppedMotion ? m_motionClockMs : now; }
+
 long long GrblEmulator::nowMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kEpoch).count();
@@ -267,7 +269,7 @@ void GrblEmulator::currentPosition(long long now, double out[3]) const
     if (m_planner.isEmpty() || m_motionMs <= 0 ||
         !(m_state == "Run" || m_state.startsWith("Hold") || m_state.startsWith("Door")))
         return;
-    const long long elapsed = m_blockDoneMs + (m_blockRunning ? now - m_blockStartMs : 0);
+    const long long elapsed = m_blockDoneMs + (m_blockRunning ? motionNow(now) - m_blockStartMs : 0);
     const double f = std::clamp(double(elapsed) / m_motionMs, 0.0, 1.0);
     for (int a = 0; a < 3; ++a)
         out[a] = m_blockStart[a] + (m_planner.first().target[a] - m_blockStart[a]) * f;
@@ -372,7 +374,7 @@ void GrblEmulator::realtime(uchar c, long long now)
         if (m_locked)
             return;
         if (m_state == "Run") {
-            m_blockDoneMs += m_blockRunning ? now - m_blockStartMs : 0;
+            m_blockDoneMs += m_blockRunning ? motionNow(now) - m_blockStartMs : 0;
             m_blockRunning = false;
             m_state = "Hold:1";
             m_holdRestMs = now + kHoldDecelerationMs;
@@ -388,7 +390,7 @@ void GrblEmulator::realtime(uchar c, long long now)
             m_state = "Idle";
         } else {
             m_state = "Run";
-            m_blockStartMs = now;
+            m_blockStartMs = motionNow(now);
             m_blockRunning = true;
         }
         return;
@@ -400,7 +402,7 @@ void GrblEmulator::realtime(uchar c, long long now)
         if (m_locked)
             return;
         if (m_state == "Run") {
-            m_blockDoneMs += m_blockRunning ? now - m_blockStartMs : 0;
+            m_blockDoneMs += m_blockRunning ? motionNow(now) - m_blockStartMs : 0;
             m_blockRunning = false;
             m_state = "Door:2";
             m_holdRestMs = now + kHoldDecelerationMs;
@@ -534,7 +536,7 @@ void GrblEmulator::enterAlarm(int alarm, long long now)
 void GrblEmulator::startBlock(long long now)
 {
     std::copy(m_mpos, m_mpos + 3, m_blockStart);
-    m_blockStartMs = now;
+    m_blockStartMs = motionNow(now);
     m_blockDoneMs = 0;
     m_blockRunning = true;
     m_state = "Run";
@@ -564,7 +566,7 @@ void GrblEmulator::advanceMotion(long long now)
         }
     }
     while (m_state == "Run" && m_blockRunning && !m_planner.isEmpty() &&
-           m_blockDoneMs + now - m_blockStartMs >= m_motionMs) {
+           m_blockDoneMs + motionNow(now) - m_blockStartMs >= m_motionMs) {
         std::copy(m_planner.first().target, m_planner.first().target + 3, m_mpos);
         m_planner.removeFirst();
         if (m_planner.isEmpty()) {
@@ -780,6 +782,23 @@ void GrblEmulator::setMotionMs(int ms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_motionMs = ms;
+}
+void GrblEmulator::setSteppedMotion(bool stepped)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A running block goes on from where it is, on the other clock.
+    const long long now = nowMs();
+    if (m_blockRunning)
+        m_blockDoneMs += motionNow(now) - m_blockStartMs;
+    m_steppedMotion = stepped;
+    m_motionClockMs = 0;
+    if (m_blockRunning)
+        m_blockStartMs = motionNow(now);
+}
+void GrblEmulator::stepMotion(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_motionClockMs += ms;
 }
 void GrblEmulator::setHomingEnabled(bool enabled)
 {

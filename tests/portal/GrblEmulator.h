@@ -20,7 +20,8 @@
 // - lines are read in order; motion lines are planned (up to 15 blocks)
 //   and answered "ok" at once, a full planner holds the next line back;
 //   G10, G4 and M2/M30 wait for the motion to end, M2/M30 then report
-//   "[MSG:Pgm End]"; the position moves block by block in real time;
+//   "[MSG:Pgm End]"; the position moves block by block in real time (or as
+//   the test steps it);
 // - "$" commands other than $X refuse to run outside Idle and Alarm
 //   (error:8), $H with homing disabled answers error:5;
 // - a limit alarm (1 or 2) locks it until a reset: it reads no line and
@@ -70,6 +71,12 @@ public:
     void setWelcomeOnOpen(bool welcome);         // greet when the port is opened (default on)
     void setIdentifiesAsGrbl(bool grbl);         // false: answers like another device
     void setMotionMs(int ms);                    // how long each planned block runs (default 0)
+    // Planned blocks move on only as the test steps them (by stepMotion's
+    // milliseconds), not with real time: how far the machine gets follows
+    // what the test counted, however slow the computer. Switched off, a
+    // running block goes on in real time from where it stands.
+    void setSteppedMotion(bool stepped);
+    void stepMotion(int ms);
     void setHomingEnabled(bool enabled);         // $22: $H allowed, a reset ends in Alarm
     void setHomingFails(int alarm);              // the next homing ends in ALARM:alarm (0: succeeds)
     void failLine(int lineNumber, int errorCode); // answer line N (from 1) with error:code
@@ -150,6 +157,7 @@ private:
     void enterAlarm(int alarm, long long now);
     bool idleForSystemCommand() const;
     long long nowMs() const;
+    long long motionNow(long long now) const; // the planned blocks' clock
 
     mutable std::mutex m_mutex;
     std::thread m_thread;
@@ -198,6 +206,8 @@ private:
     bool m_welcomeOnOpen = true;
     bool m_grbl = true;
     int m_motionMs = 0;
+    bool m_steppedMotion = false;
+    long long m_motionClockMs = 0;
     bool m_homingEnabled = false;
     int m_homingFails = 0;
     bool m_slaveOpen = false;

@@ -33,7 +33,7 @@ struct PortalRig {
     {
         create();
         open();
-        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 1, 30000);
     }
     // Connects to a Grbl with homing enabled that starts in its alarm (not
     // homed) and waits for that state; a homing cycle lasts homingMs.
@@ -44,13 +44,13 @@ struct PortalRig {
         emulator.setMotionMs(homingMs);
         create();
         open();
-        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 2, 30000);
     }
     // Asks for the connection and waits until the device answered as Grbl.
     void open()
     {
         controller->setStartSerialPortConnection(true);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->getIsSerialPortOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->getIsSerialPortOpen(), 30000);
         QVERIFY(controller->getIsDeviceIdentified());
     }
     ~PortalRig()

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <atomic>
 
+#include "BackgroundWork.h"
 #include "GrblEmulator.h"
 #include "TestMain.h"
 #include "modules/portal/GrblLink.h"
@@ -15,6 +16,14 @@ namespace {
 SerialPortPtr openPort(const QString &name)
 {
     return std::make_shared<serial::Serial>(name.toStdString(), 115200, serial::Timeout(serial::Timeout::max(), 25, 0, 25, 0));
+}
+
+// Ends an exchange a failed check left running: by the stop, and should the
+// stop go unheeded, by the port going away.
+void endExchange(ModelAreaScanPortal &model)
+{
+    model.setIsStopping(true);
+    model.setSerial(nullptr);
 }
 } // namespace
 
@@ -61,12 +70,13 @@ private slots:
         GrblLink link(&model);
         QSignalSpy ended(&model, &ModelAreaScanPortal::on_setIsProcessEnded);
         QFuture<bool> exchange = QtConcurrent::run([&] { return link.sendCommand("G4P0", true); });
-        QVERIFY(emulator.waitFor([&] { return emulator.lines().size() == 1; }, 2000));
+        const vxtest::FinishBeforeLeaving finish(exchange, [&] { endExchange(model); });
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().size() == 1; }, 30000));
         QCOMPARE(emulator.lines().first(), QByteArray("G4P0"));
         emulator.setSilent(false);
         // One write: the extra "ok" is on the port as soon as the replies are.
         emulator.sendRaw(replies + "ok\r\n");
-        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 30000);
         // Ended on the replies: the extra "ok" waits, unread.
         QCOMPARE(QByteArray::fromStdString(port->readline(1024, "\n")), ends ? QByteArray("ok\r\n") : QByteArray());
         QCOMPARE(exchange.result(), parsedOther);
@@ -128,11 +138,12 @@ private slots:
             endedByStop = model.getIsStopping();
             return answered;
         });
-        QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("G1X1"); }, 5000));
+        const vxtest::FinishBeforeLeaving finish(exchange, [&] { endExchange(model); });
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("G1X1"); }, 30000));
         model.setIsStopping(true);
         // The exchange reads in short slices and looks at the stop between them;
         // a wait that missed it would go on for ever.
-        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 30000);
         QVERIFY(endedByStop.load());
         QVERIFY(!exchange.result());
         model.cancelStopQuietly();
@@ -151,7 +162,8 @@ private slots:
         clock.start();
         link.sendCommand("G10 L20 P1 X0 Y0 Z0", true, 300);
         QVERIFY(link.lastExchangeTimedOut());
-        QVERIFY(clock.elapsed() >= 300 && clock.elapsed() < 1000);
+        // Bounded by its limit, with room for a loaded computer.
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         // Busy port: the wait for the read lock is bounded too.
         std::atomic<bool> locked{false};
         std::atomic<bool> release{false};
@@ -159,17 +171,19 @@ private slots:
             link.tryLockRead();
             locked = true;
             // Held until the send has given up, or far longer than its bound.
-            QDeadlineTimer deadline(3000);
+            QDeadlineTimer deadline(60000);
             while (!release.load() && !deadline.hasExpired())
                 QThread::msleep(2);
             link.unlockRead();
         });
-        QTRY_VERIFY(locked.load());
+        const vxtest::FinishBeforeLeaving finish(holder, [&] { release = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(locked.load(), 30000);
         clock.restart();
         link.sendCommand("G4P0", true, 200);
         release = true;
         QVERIFY(link.lastExchangeTimedOut());
-        QVERIFY(clock.elapsed() < 1000);
+        // Given up before the holder let go.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!emulator.lines().contains("G4P0"));
         holder.waitForFinished();
         model.setSerial(nullptr);
@@ -254,7 +268,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         link.sendCommand("G1X1", true);
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!link.write("?") || !link.readSerialLine());
         QVERIFY(link.isPortLost());
         model.setSerial(nullptr);

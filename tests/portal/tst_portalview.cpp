@@ -263,13 +263,13 @@ private slots:
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         child<QAction>(window, "actionConnect")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(window, "label_serial_port_connection")->text(), QString("Yes"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(window, "label_serial_port_connection")->text(), QString("Yes"), 30000);
         QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Idle"));
         QVERIFY(!child<QComboBox>(window, "comboBox_serial_port_names")->isEnabled());
         QVERIFY(child<QAction>(window, "actionUnlock")->isEnabled());
         child<QSpinBox>(window, "spinBox_absolute_position_x")->setValue(25);
         QTest::mouseClick(child<QPushButton>(window, "pushButton_move_to_position"), Qt::LeftButton);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 25.0; }, 2000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 25.0; }, 30000));
         QTRY_COMPARE(child<QLabel>(window, "label_machine_pos_x")->text(), QString("25"));
         child<QAction>(window, "actionDisconnect")->trigger();
         QCOMPARE(child<QLabel>(window, "label_serial_port_connection")->text(), QString("No"));
@@ -299,7 +299,7 @@ private slots:
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "dwell.gcode", "G1X1\nG4P0.6\nG1X2\n"));
         child<QAction>(window, "actionResume")->trigger();
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().contains("G4P0.6"); }, 3000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().contains("G4P0.6"); }, 30000));
         QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Idle"));
         QVERIFY(rig.controller->isSenderRunning());
         for (QAction *action : manualActions)
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(child<QAction>(window, "actionHold")->isEnabled());
         QVERIFY(child<QAction>(window, "actionStop")->isEnabled());
         QVERIFY(!child<QAction>(window, "actionResume")->isEnabled());
-        QVERIFY(rig.controller->waitForSender(5000));
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY(child<QAction>(window, "actionHome")->isEnabled());
         for (QAction *action : manualActions)
             QVERIFY2(action->isEnabled() || action->objectName() == "actionSoft_Reset",
@@ -351,14 +351,14 @@ private slots:
         // The window's thread goes on meanwhile: a timer set now fires before the attempt ends.
         bool ticked = false;
         QTimer::singleShot(50, window, [&ticked] { ticked = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ticked || !rig.controller->getIsConnecting(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticked || !rig.controller->getIsConnecting(), 30000);
         QVERIFY(ticked);
         QCOMPARE(connected->text(), QString("Connecting..."));
         if (cancel) {
             child<QAction>(window, "actionDisconnect")->trigger();
             QVERIFY(!rig.controller->getIsConnecting());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(connected->text(), QString("No"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(connected->text(), QString("No"), 30000);
         QCOMPARE(window->getProgressBar()->format(), QString("      Status: Unknown"));
         QVERIFY(child<QAction>(window, "actionConnect")->isEnabled());
         QVERIFY(!rig.controller->getSerial());

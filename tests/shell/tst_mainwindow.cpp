@@ -137,7 +137,6 @@ private slots:
 private:
     QTemporaryDir m_tree;
     std::unique_ptr<ScriptedUserDialogs> m_dialogs;
-    int m_updateChecks = 0;
     QList<bool> m_updateModes;
 };
 

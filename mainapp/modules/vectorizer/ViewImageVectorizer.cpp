@@ -52,7 +52,7 @@ void ViewImageVectorizer::subscribeToController()
     m_subscriptions << m_controller->getObservableHierarchicalClustering().subscribe([this](const bool &stacked) {
         vx::quietly(stacked ? ui->radioButtonStacked : ui->radioButtonCutout, [](QRadioButton *b) { b->setChecked(true); });
     });
-    const auto showNumber = [this](QSlider *slider, QSpinBox *spinBox) {
+    const auto showNumber = [](QSlider *slider, QSpinBox *spinBox) {
         return [slider, spinBox](const int &value) {
             vx::quietly(slider, [value](QSlider *w) { w->setValue(value); });
             vx::quietly(spinBox, [value](QSpinBox *w) { w->setValue(value); });
