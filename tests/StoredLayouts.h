@@ -21,8 +21,13 @@ constexpr int kFirstDockAreaOffset = 13;
 // `data` with the big-endian 4-byte field at `offset` set to `value`.
 inline QByteArray withField(QByteArray data, int offset, quint32 value)
 {
-    if (offset >= 0 && offset + 4 <= data.size())
-        qToBigEndian(value, reinterpret_cast<uchar *>(data.data()) + offset);
+    // Through replace, not a pointer into the data: GCC's overflow check
+    // cannot follow a pointer into a QByteArray that may be the shared empty one.
+    if (offset >= 0 && offset + 4 <= data.size()) {
+        uchar field[4];
+        qToBigEndian(value, field);
+        data.replace(offset, 4, reinterpret_cast<const char *>(field), 4);
+    }
     return data;
 }
 
