@@ -23,6 +23,17 @@ QSet<QUuid> idsOf(const VxGraphicsElementSet &set)
         ids.insert(it.key());
     return ids;
 }
+
+// Loads the file into an empty drawing the way chosen, through the editor's
+// own action; the file chooser answers with path.
+void loadIntoEmptyDrawing(EditorHarness &h, ScriptedUserDialogs &dialogs, const QString &path, bool normalise)
+{
+    h.editor->setInput({});
+    h.editor->setClearExistingGraphicsElements(true);
+    h.editor->setEnableCSSStylingForLoadingSVG(normalise);
+    dialogs.fileNames << path;
+    h.editor->loadSvgElements();
+}
 } // namespace
 
 class TestSvgLoad : public QObject {
@@ -159,12 +170,8 @@ private slots:
                                                    "<polyline points=\"0,0 10,0 10,10 0,20\"/>\n"
                                                    "<path d=\"M0 0 L2147483648 0 L2147483648 10 Z\"/>\n</svg>\n");
         EditorHarness h;
-        h.editor->setInput({});
-        h.editor->setClearExistingGraphicsElements(true);
-        h.editor->setEnableCSSStylingForLoadingSVG(normalise);
         ScriptedUserDialogs dialogs;
-        dialogs.fileNames << path;
-        h.editor->loadSvgElements();
+        loadIntoEmptyDrawing(h, dialogs, path, normalise);
         QCOMPARE(dialogs.calls.size(), 2);
         QCOMPARE(dialogs.calls.at(1).text, QString("These shapes were left out:\n<path> at line 3: its coordinates lie "
                                                    "beyond ±1e9, more than a drawing can hold"));
@@ -216,12 +223,8 @@ private slots:
                                      millimetresPerUnit));
         }
         EditorHarness h;
-        h.editor->setInput({});
-        h.editor->setClearExistingGraphicsElements(true);
-        h.editor->setEnableCSSStylingForLoadingSVG(normalise);
         ScriptedUserDialogs dialogs;
-        dialogs.fileNames << path;
-        h.editor->loadSvgElements();
+        loadIntoEmptyDrawing(h, dialogs, path, normalise);
         // The file dialog, then the warning naming the editor's point marks
         // (circles), which the import does not read.
         QCOMPARE(dialogs.calls.size(), 2);
