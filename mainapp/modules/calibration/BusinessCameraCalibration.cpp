@@ -99,6 +99,16 @@ QString BusinessCameraCalibration::runCalibration()
     };
     const int window = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     std::deque<QFuture<Detection>> ahead;
+    // A run that ends early (a picture's search failed) still waits for the
+    // searches under way: nothing of it goes on after it returned.
+    struct WaitForSearches {
+        std::deque<QFuture<Detection>> &searches;
+        ~WaitForSearches()
+        {
+            for (QFuture<Detection> &search : searches)
+                search.waitForFinished();
+        }
+    } waitForSearches{ahead};
     int launched = 0;
 
     QMap<QString, cv::Mat> decoded;
