@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <numeric>
-#include <vector>
 
 #include "cloud/daoBack4App.h"
 #include "drawing/LocaleNumber.h"
@@ -118,21 +116,11 @@ ControllerArucoMarkerIS::TemplateDownload ControllerArucoMarkerIS::fetchTemplate
     });
     QApplication::restoreOverrideCursor();
     templatesLoading = false;
-    // The backend's order is arbitrary: the list is shown by name, equal
-    // names in the order they came. Sorted by position rather than with
-    // std::stable_sort, whose temporary buffer GCC 12's sanitizer build
-    // reports as freed the wrong way.
-    {
-        const QVector<ModelArucoMarkerTemplate> received = download.templates;
-        std::vector<int> order(size_t(received.size()));
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&received](int a, int b) {
-            const int byName = received[a].getName().compare(received[b].getName(), Qt::CaseInsensitive);
-            return byName != 0 ? byName < 0 : a < b;
-        });
-        for (size_t i = 0; i < order.size(); ++i)
-            download.templates[int(i)] = received[order[i]];
-    }
+    // The backend's order is arbitrary: the list is shown by name.
+    std::stable_sort(download.templates.begin(), download.templates.end(),
+                     [](const ModelArucoMarkerTemplate &a, const ModelArucoMarkerTemplate &b) {
+                         return a.getName().compare(b.getName(), Qt::CaseInsensitive) < 0;
+                     });
     if (download.templates.isEmpty() && download.problem.isEmpty())
         download.problem = tr("No template was found.");
     if (view)
