@@ -16,8 +16,11 @@ fi
 if [ "$sanitize" = 1 ]; then
   export VX_BUILD_DIR="${VX_BUILD_DIR:-$root/build-asan}"
   bash "$root/scripts/build.sh" -DVELORIX_WERROR=ON -DVELORIX_SANITIZE=ON -DVELORIX_BUILD_BENCH=OFF
-  # Leaks are suppressed only inside system libraries (see the file).
-  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+  # Leaks are suppressed only inside system libraries (see the file). Tests
+  # that make memory run out (an address-space limit) need a failed
+  # allocation to return nothing, as the system's allocator does, not to
+  # end the program.
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   # OpenCV's gphoto2 camera backend leaks the USB device list of every probe

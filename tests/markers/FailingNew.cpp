@@ -31,5 +31,17 @@ void *operator new(std::size_t bytes)
     throw std::bad_alloc();
 }
 
+// The nothrow forms too (std::stable_sort's buffer comes from one): left to
+// the runtime, a block from its own allocator would reach free below.
+void *operator new(std::size_t bytes, const std::nothrow_t &) noexcept
+{
+    try {
+        return ::operator new(bytes);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 void operator delete(void *memory) noexcept { std::free(memory); }
 void operator delete(void *memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void *memory, const std::nothrow_t &) noexcept { std::free(memory); }
