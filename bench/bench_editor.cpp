@@ -127,14 +127,15 @@ struct ProgramWiring {
     std::unique_ptr<vxbench::PaintCounter> paints;
     OpVecToVecDrawing *drawing = nullptr;
 
-    explicit ProgramWiring(int polygons)
+    explicit ProgramWiring(int polygons) : ProgramWiring(vxbench::scatteredPolygons(polygons, kPointsPerPolygon)) {}
+    // With the given drawing, which the wiring then owns.
+    explicit ProgramWiring(const VxGraphicsElementSet &drawingInput) : input(drawingInput)
     {
         QSettings settings(vx::kOrganisation, vx::kApplication);
         settings.clear();
         // Taken while off and switched on: the large-input question is not asked.
         settings.setValue("Drawing_1_Active", false);
         settings.sync();
-        input = vxbench::scatteredPolygons(polygons, kPointsPerPolygon);
         model = std::make_unique<ModelPipeline>();
         controller = std::make_unique<ControllerPipeline>(model.get());
         viewController =
@@ -422,23 +423,23 @@ BENCHMARK(BM_ProgramEdit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
 
-// Offset of one 40-unit square by every kind of value the dialog takes
-// (100,000 and 999,999.99, the largest) in every export unit and join, at
-// scale factor 1 and at 1e-6 (the smallest the tool bar takes): the user's
-// OK to the drawn result (command, publication, snapshot, redraw of the
-// scene and the selection update), or to the refusal of a result no
-// drawing can hold. A round join used to make about
-// 4.4 * sqrt(1000 * distance) points per turn: 140,158 points in 12 s for
-// 999,999.99 pixels, and gigabytes for 100,000 metres.
+// Offset of one 40-unit square by the largest kinds of value the dialog
+// takes (100,000 and 999,999.99) in every export unit and join, at scale
+// factor 1 and at 1e-6 (the smallest the tool bar takes), and by 10 as the
+// ordinary offset beside them: in the program's wiring, the Drawing layer in
+// its view shown at the main view's size, from the user's OK until the view
+// has painted the result (or the refusal of a result no drawing can hold).
+// A round join used to make about 4.4 * sqrt(1000 * distance) points per
+// turn: 140,158 points in 12 s for 999,999.99 pixels, and gigabytes for
+// 100,000 metres.
 void BM_LargeOffset(benchmark::State &state)
 {
-    static const double kValues[] = {100000.0, 999999.99};
+    static const double kValues[] = {10.0, 100000.0, 999999.99};
     static const double kScaleFactors[] = {1.0, 1e-6};
     const int unit = static_cast<int>(state.range(0));
     const double value = kValues[state.range(1)];
     const int join = static_cast<int>(state.range(2));
     const double factor = kScaleFactors[state.range(3)];
-    QSettings(vx::kOrganisation, vx::kApplication).clear();
     VxGraphicsElementSet input;
     QList<VxGraphicsElementPoint *> corners;
     for (const QPointF &p : {QPointF(0, 0), QPointF(40, 0), QPointF(40, 40), QPointF(0, 40)}) {
@@ -448,50 +449,35 @@ void BM_LargeOffset(benchmark::State &state)
     auto *square = new VxGraphicsElementPolygon(corners, true, Qt::red, 1.0, false, QString(), QString());
     input.insert(square->getId(), square);
 
-    ModelScaleFactor scaleFactor{QStringLiteral("BenchOffset")};
-    scaleFactor.setScaleFactor(factor);
-    scaleFactor.setExportUnit(unit);
-    QGraphicsScene scene;
-    auto editor = std::make_unique<OpVecToVecDrawing>(QStringLiteral("BenchOffset"), &scaleFactor);
-    bool built = false;
-    // As the pipeline redraws the drawing layer: in place, then the selection.
-    const rx::Subscription redraw = editor->getObservableDisplayElements().subscribe([&](const VxGraphicsElementSet &) {
-        const QSignalBlocker blocker(&scene);
-        if (built) {
-            scene.clearSelection();
-            editor->updateInScene(&scene, 20);
-        } else {
-            editor->addToScene(&scene, 20);
-            built = true;
-        }
-        editor->updateSelection(&scene);
-    });
-    editor->setInput(input);
-    editor->setOffsetValue(value);
-    editor->setOffsetPushButtonSelection(join);
+    ProgramWiring program(input);
+    ModelScaleFactor *scaleFactor = program.model->getScaleFactor();
+    scaleFactor->setScaleFactor(factor);
+    scaleFactor->setExportUnit(unit);
+    program.drawing->setOffsetValue(value);
+    program.drawing->setOffsetPushButtonSelection(join);
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
+    vxbench::waitUntilIdle();
 
-    auto selectSquare = [&] {
-        for (QGraphicsItem *item : scene.items())
-            if (item->type() == VxGraphicsItemPolygonLine::Type)
-                item->setSelected(true);
-        editor->updateSelection(&scene);
-    };
     int points = 0;
     int refused = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        selectSquare();
-        const int before = editor->getDisplayElements().size();
+        program.selectOnePolygon();
+        program.paints->waitForIdle();
+        const int before = program.drawing->getDisplayElements().size();
         state.ResumeTiming();
-        editor->setOffsetElement();
-        QCoreApplication::processEvents();
+        program.drawing->setOffsetElement();
+        // A refused offset changes nothing, so nothing is painted.
+        const int added = program.drawing->getDisplayElements().size() - before;
+        if (added > 0)
+            program.paints->waitForIdle();
+        else
+            vxbench::waitUntilIdle();
         state.PauseTiming();
-        const int added = editor->getDisplayElements().size() - before;
         if (added > 0) {
             points = added - 1; // one polygon and its points
-            editor->undo();
+            program.drawing->undo();
         } else {
             ++refused;
         }
@@ -499,16 +485,12 @@ void BM_LargeOffset(benchmark::State &state)
     }
     state.counters["points"] = points;
     state.counters["refused"] = refused > 0 ? 1 : 0;
-    state.counters["distance"] = value / scaleFactor.getScaleFactorInExportUnit();
+    state.counters["distance"] = value / scaleFactor->getScaleFactorInExportUnit();
     UserDialogs::install(previousDialogs);
-    redraw.unsubscribe();
-    scene.clear();
-    editor.reset();
-    vx::deleteElementSet(input);
 }
 BENCHMARK(BM_LargeOffset)
     ->ArgNames({"unit", "value", "join", "factor"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
