@@ -160,11 +160,10 @@ void OpVecToVecDrawing::scaleSelection()
     });
     QHash<QUuid, double> radii;
     for (const QUuid &id : qAsConst(selectedElementIds)) {
-        const VxGraphicsElement *e = currentElements.value(id, nullptr);
-        if (e && e->getElementType() == VxGraphicsElement::CircleType)
-            radii.insert(id, static_cast<const VxGraphicsElementCircle *>(e)->getRadius() * std::abs(sx));
-        else if (e && e->getElementType() == VxGraphicsElement::ArcType)
-            radii.insert(id, static_cast<const VxGraphicsElementArc *>(e)->getRadius() * std::abs(sx));
+        QUuid centerId;
+        double radius = 0.0;
+        if (circleOf(currentElements.value(id, nullptr), &centerId, &radius))
+            radii.insert(id, radius * std::abs(sx));
     }
     if (!resultFitsDrawing(tr("Scale selection"), scaled, circlesAfterEdit(selectedPointMoves(scaled), radii)))
         return;
