@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 
+#include "BuildPaths.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
@@ -276,7 +277,7 @@ class EzdxfWriter {
 public:
     EzdxfWriter(const QString &source, const QString &folder)
     {
-        const QString script = QString(VX_BENCH_DIR) + "/ezdxf_write_lwpolylines.py";
+        const QString script = vxpaths::benchDir() + "/ezdxf_write_lwpolylines.py";
         m_python.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
                        {script, source, folder});
         m_ready = m_python.waitForStarted(-1) && readLine() == "ready";

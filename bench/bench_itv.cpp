@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "BenchCompare.h"
+#include "BuildPaths.h"
 #include "ColorLayers.h"
 #include "Itv.h"
 #include "LayerTracer.h"
@@ -147,7 +148,7 @@ void BM_PhotoColour_PotraceAlone(benchmark::State &state) { potraceAlone(state, 
 // Whole processes. The files live in one temporary folder for the run.
 struct ProcessFiles {
     QTemporaryDir dir;
-    std::string itv = VX_ITV_PROGRAM;
+    std::string itv = vxpaths::itvProgram().toStdString();
     std::string potrace = QStandardPaths::findExecutable("potrace").toStdString();
     std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
 
@@ -310,7 +311,7 @@ void processes(benchmark::State &state, const char *bitmap, const char *itvInput
             peerCheck.fail("potrace wrote no SVG");
     };
     // A PNG reaches potrace through a decoder in a pipe, as potrace reads no PNG.
-    const std::vector<std::string> decoder{VX_PNG_TO_PBM_PROGRAM, f.path(itvInput)};
+    const std::vector<std::string> decoder{vxpaths::pngToPbmProgram().toStdString(), f.path(itvInput)};
     const auto runPeer = [&] {
         std::remove(potraceSvg.c_str());
         if (!(png ? runPipeline(decoder, potrace) : runProcess(potrace, "/dev/null")))

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 
+#include "BuildPaths.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementLine.h"
@@ -229,7 +230,7 @@ inline RandomRun randomRun(int defaultSeeds, int defaultSteps)
 // its own), through the script that gives it settings of its own.
 inline QString replayCommand(const QObject *test, quint32 seed, int step)
 {
-    QDir root(QStringLiteral(VX_TEST_DATA_DIR));
+    QDir root(vxpaths::testDataDir());
     root.cd(QStringLiteral("../.."));
     const QString program = root.relativeFilePath(QCoreApplication::applicationFilePath());
     return QStringLiteral("VX_RANDOM_SEEDS=%1:1 VX_RANDOM_STEPS=%2 cmake/run-isolated.sh %3 %4::%5")

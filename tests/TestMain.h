@@ -12,20 +12,38 @@
 // is not in the program, or is left out of this run, fails the program
 // before anything runs: it would otherwise pass having run nothing.
 //
+// Each class starts from an empty settings store (SettingsStore.h), made
+// before the class is; a program started without a settings folder of its
+// own (not through CTest or cmake/run-isolated.sh) makes a temporary one, so
+// the tests never clear the user's settings.
+//
 // A test that cannot run because a tool is missing that the test command
 // installs skips with VX_SKIP_MISSING_TOOL: the program then ends with
 // kMissingToolExit, which CTest reports as skipped and the test command
 // counts as a failure. A plain QSKIP (this machine cannot make the fault)
 // leaves the program passing.
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "SettingsStore.h"
 #include "rx/Rx.h"
+
+// A wait for a condition without a bound of its own waits 30 s, not QtTest's
+// 5 s: what threads or child programs produce may come seconds late on a
+// loaded computer, and a condition that holds ends the wait at once.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 30000)
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, 30000)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 30000)
 
 namespace vxtest {
 using Factory = std::function<std::unique_ptr<QObject>()>;
@@ -130,6 +148,7 @@ inline int runRegistered()
         const QStringList own = argumentsFor(arguments, registered.name);
         if (own.isEmpty())
             continue;
+        clearSettingsStore();
         const std::unique_ptr<QObject> test = registered.make();
         failures |= QTest::qExec(test.get(), own);
     }
@@ -138,8 +157,27 @@ inline int runRegistered()
     return missingToolSkipped() ? kMissingToolExit : 0;
 }
 
+// A temporary settings folder for a program started without one of its own;
+// false when it cannot be made. Called before the application is made: Qt
+// reads the folder when the first settings object is made.
+inline bool useOwnSettingsFolder(std::unique_ptr<QTemporaryDir> &folder)
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        return true;
+    folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        std::fprintf(stderr, "FAIL: no temporary settings folder: %s\n", qPrintable(folder->errorString()));
+        return false;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path()));
+    return true;
+}
+
 inline int runAll(int argc, char **argv)
 {
+    std::unique_ptr<QTemporaryDir> settingsFolder;
+    if (!useOwnSettingsFolder(settingsFolder))
+        return 1;
     QApplication app(argc, argv);
     return runRegistered();
 }

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+#include "BuildPaths.h"
+
 namespace vxtest {
 
 // The program's catalogue and Qt's for one language, installed for the
@@ -38,7 +40,7 @@ public:
     {
         if (code == QLatin1String("en"))
             return;
-        const QString folder = QStringLiteral(VX_BIN_DIR) + "/translations";
+        const QString folder = vxpaths::binDir() + "/translations";
         for (const QString &name : {QString("vx_%1").arg(code), QString("qt_%1").arg(code)}) {
             auto translator = std::make_unique<QTranslator>();
             if (!translator->load(name, folder))

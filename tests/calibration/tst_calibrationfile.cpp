@@ -81,6 +81,7 @@ QByteArray matrixElement(const char *name, const cv::Mat &m)
 class TestCalibrationFile : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void initTestCase();
     void defaultSettingsFile();
     void operatorKeyCheck_data();

@@ -50,6 +50,7 @@ double nearestDistance(const cv::Point2f &point, const std::vector<cv::Point2f> 
 class TestCalibrationRun : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void initTestCase();
     void accuracy_data();
     void accuracy();

@@ -79,7 +79,7 @@ void TestControllerCameraCalibration::initTestCase()
     m_views = writeViews(m_dir.path(), "view", pinholeCamera(), Board(), 10);
 }
 
-void TestControllerCameraCalibration::init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+void TestControllerCameraCalibration::init() { vxtest::clearSettingsStore(); }
 
 void TestControllerCameraCalibration::questionsBeforeARun_data()
 {
@@ -278,7 +278,7 @@ void TestControllerCameraCalibration::chessboardPatternDocument()
             QVERIFY(process);
             qRegisterMetaType<QProcess::ExitStatus>();
             QSignalSpy finished(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
-            QVERIFY(finished.wait());
+            QVERIFY(finished.wait(30000));
             QFile asked(bin.filePath("asked"));
             QVERIFY(asked.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromLocal8Bit(asked.readAll()), path);

@@ -20,7 +20,7 @@ private slots:
     void foldersAreStored();
 };
 
-void TestModelCameraCalibration::init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+void TestModelCameraCalibration::init() { vxtest::clearSettingsStore(); }
 
 void TestModelCameraCalibration::flagWord_data()
 {

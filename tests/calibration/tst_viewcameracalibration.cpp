@@ -126,7 +126,7 @@ void TestViewCameraCalibration::initTestCase()
 
 void TestViewCameraCalibration::init()
 {
-    QSettings(vx::kOrganisation, "Velorix-CameraCalibration").clear();
+    vxtest::clearSettingsStore();
 }
 
 void TestViewCameraCalibration::tableShowsTheResults()

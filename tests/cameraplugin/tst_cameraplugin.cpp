@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "BuildPaths.h"
 #include "IndustrialCameraSetup.h"
 #include "galaxy/SimulatedGalaxySdk.h"
 
@@ -303,7 +304,7 @@ void TestCameraPlugin::libraryLoadedByPath()
     qputenv("FEROLIN_SIMULATED_CAMERAS", devices.toLocal8Bit());
 
     // By its absolute path, as the program loads it.
-    QLibrary library(QStringLiteral(VX_FEROLIN_LIBRARY));
+    QLibrary library(vxpaths::ferolinLibrary());
     QVERIFY2(library.load(), qPrintable(library.errorString()));
     using Change = void (*)(QString, double, int, int, int);
     using Test = void (*)();

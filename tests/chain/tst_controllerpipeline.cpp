@@ -140,6 +140,7 @@ class TestControllerPipeline : public QObject {
     }
 
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void docksInChainOrder()
     {
         Chain chain;

@@ -66,7 +66,7 @@ class TestDeepPictures : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void init() { chaintest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void sameContoursAsEightBit_data()
     {

@@ -77,7 +77,11 @@ class TestFailedSteps : public QObject {
     }
 
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        vxtest::clearSettingsStore();
+        QVERIFY(m_dir.isValid());
+    }
     void failedStepIsMarkedSaidOnceAndKeptOutOfTheDrawing();
     void memoryRunningOutBeforeSavingGCode();
 };

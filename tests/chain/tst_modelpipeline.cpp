@@ -25,7 +25,7 @@ class TestModelPipeline : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { chaintest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void operatorsInChainOrder_data()
     {

@@ -65,6 +65,7 @@ class TestSavePipeline : public QObject {
 private slots:
     void init()
     {
+        vxtest::clearSettingsStore();
         static int run = 0;
         m_root = QDir::tempPath() + QString("/vx_save_%1_%2").arg(QCoreApplication::applicationPid()).arg(++run);
         QDir(m_root).removeRecursively();

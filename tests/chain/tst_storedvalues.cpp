@@ -136,7 +136,7 @@ class TestStoredValues : public QObject {
 private slots:
     void init()
     {
-        chaintest::clearSettings();
+        vxtest::clearSettingsStore();
         g_warnings.clear();
         g_previousHandler = qInstallMessageHandler(collectWarnings);
     }

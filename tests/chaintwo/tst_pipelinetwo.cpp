@@ -94,10 +94,8 @@ private:
 
 void TestPipelineTwo::init()
 {
+    vxtest::clearSettingsStore();
     QVERIFY(m_dir.isValid());
-    QSettings settings(vx::kOrganisation, vx::kApplication);
-    settings.clear();
-    settings.sync();
 }
 
 void TestPipelineTwo::boardToDxfAndGCode()

@@ -16,6 +16,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "BuildPaths.h"
+
 namespace {
 
 constexpr const char *kDatabaseOwner = "postgres";
@@ -61,7 +63,7 @@ QString tail(const QByteArray &text)
 
 } // namespace
 
-LocalParseBackend::LocalParseBackend() : m_backendDir(QStringLiteral(VX_TEST_BACKEND_DIR)) {}
+LocalParseBackend::LocalParseBackend() : m_backendDir(vxpaths::testBackendDir()) {}
 
 LocalParseBackend::~LocalParseBackend()
 {

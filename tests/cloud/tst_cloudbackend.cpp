@@ -76,7 +76,7 @@ private slots:
 
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         qputenv(CloudBackendSettings::kClientKeyEnv, m_backend.clientKey().toUtf8());
         daoBack4App::release(); // each case starts without a kept session
     }

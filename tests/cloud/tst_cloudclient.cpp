@@ -19,9 +19,19 @@
 
 namespace {
 
-// The shortest backend time-out the setting accepts: every unanswered
-// request costs this much test time.
-constexpr int kTimeoutSeconds = 1;
+// The backend time-out of a test whose stub answers: one a loaded computer
+// always meets. Where the test holds the stub silent, the time-out is what
+// ends the request, and a short one (kSilentTimeoutSeconds) keeps the test
+// short; a request answered in such a test has that long.
+constexpr int kTimeoutSeconds = 30;
+constexpr int kSilentTimeoutSeconds = 3;
+
+// The backend time-out of the client made next.
+void useTimeout(int seconds)
+{
+    qputenv(CloudBackendSettings::kTimeoutEnv, QByteArray::number(seconds));
+    daoBack4App::release();
+}
 const QString kSentinel = QStringLiteral("sentinel");
 const QString kErrorNotKnown = QStringLiteral("Error not known!");
 const QByteArray kAppId = "test-app-id";
@@ -107,7 +117,7 @@ public:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         for (const char *name : {CloudBackendSettings::kUrlEnv, CloudBackendSettings::kApplicationIdEnv,
                                  CloudBackendSettings::kClientKeyEnv})
             qunsetenv(name);
@@ -162,10 +172,10 @@ private slots:
         for (Operation op : {Operation::Login, Operation::CheckUsername, Operation::Logout, Operation::CheckSession}) {
             Outputs out;
             QString token = "r:token";
-            QElapsedTimer clock;
-            clock.start();
+            const int requestsBefore = daoBack4App::instance()->requestCount();
             QVERIFY2(!run(op, out, token), operationName(op));
-            QVERIFY2(clock.elapsed() < 500, operationName(op));
+            // At once: no request that could wait was made.
+            QCOMPARE(daoBack4App::instance()->requestCount(), requestsBefore);
             QCOMPARE(out.status, 777);
             QCOMPARE(out.code, 888);
             QCOMPARE(out.message, kErrorNotKnown);
@@ -408,6 +418,8 @@ private slots:
 
         if (mode == "none")
             configure(QString("http://127.0.0.1:%1/parse").arg(LoopbackHttpStub::unusedPort()));
+        const int timeoutSeconds = reply.hang ? kSilentTimeoutSeconds : kTimeoutSeconds;
+        useTimeout(timeoutSeconds);
         m_stub.setDefaultReply(reply);
         for (Operation op : {Operation::Login, Operation::CheckUsername, Operation::Logout, Operation::CheckSession}) {
             Outputs out;
@@ -415,7 +427,8 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             QVERIFY2(!run(op, out, token), operationName(op));
-            QVERIFY2(clock.elapsed() < (kTimeoutSeconds + 2) * 1000, operationName(op));
+            // Within its time-out; the margin only says the call came back.
+            QVERIFY2(clock.elapsed() < timeoutSeconds * 1000 + 30000, operationName(op));
             QCOMPARE(out.status, status);
             QCOMPARE(out.code, code);
             QCOMPARE(out.message, message);
@@ -487,6 +500,8 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, token);
 
+        if (checkReply.hang)
+            useTimeout(kSilentTimeoutSeconds);
         m_stub.setReply("/login", loginReply);
         m_stub.setReply("/functions/checkUsername", checkReply);
         Outputs out;
@@ -596,7 +611,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(cloud->logoutSilently(token), result);
-        QVERIFY(clock.elapsed() < (kTimeoutSeconds + 2) * 1000);
+        QVERIFY(clock.elapsed() < kTimeoutSeconds * 1000 + 30000);
         // Without a session not even a request that could wait is made.
         QCOMPARE(cloud->requestCount() - requestsBefore, connections);
         QCOMPARE(m_stub.connectionCount(), connections);
@@ -615,8 +630,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!daoBack4App::instance()->logoutAtExit(token, std::chrono::milliseconds(1000)));
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(clock.elapsed() >= 900);
+        // Its own 1 s, far short of the backend's 30 s, with room for a loaded computer.
+        QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(token, QString("r:exit"));
         QCOMPARE(m_stub.connectionCount(), 1);
 

@@ -70,11 +70,12 @@ public:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         qputenv(CloudBackendSettings::kUrlEnv, m_stub.baseUrl().toUtf8());
         qputenv(CloudBackendSettings::kApplicationIdEnv, "app");
         qputenv(CloudBackendSettings::kClientKeyEnv, "client");
-        qputenv(CloudBackendSettings::kTimeoutEnv, "2");
+        // The stub answers: a time-out a loaded computer always meets.
+        qputenv(CloudBackendSettings::kTimeoutEnv, "30");
         daoBack4App::release();
         m_stub.clear();
     }

@@ -81,7 +81,7 @@ private:
 
 void TestCalibrationDock::init()
 {
-    QSettings(vx::kOrganisation, vx::kApplication).clear();
+    vxtest::clearSettingsStore();
     QVERIFY(m_dir.isValid());
     m_good = m_dir.filePath("good.xml");
     m_bad = m_dir.filePath("bad.xml");

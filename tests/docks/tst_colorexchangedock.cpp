@@ -62,7 +62,7 @@ private:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         op = std::make_unique<OpRasToRasColorExchange>(QStringLiteral("Color_1"));
         dock = std::make_unique<DockWidgetOpRasToRasColorExchange>(op.get());
     }

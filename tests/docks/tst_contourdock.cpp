@@ -78,7 +78,7 @@ private:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         op = std::make_unique<OpRasToVecFindAndApproxContours>(QStringLiteral("Contours_1"));
         dock = std::make_unique<Dock>(op.get());
     }

@@ -118,7 +118,7 @@ Q_DECLARE_METATYPE(Check)
 class TestDockBase : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void focusAndVisibility();
     void languageChange();
     void docksReportVisibility_data();

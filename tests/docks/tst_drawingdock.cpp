@@ -94,7 +94,7 @@ private:
 private slots:
     void init()
     {
-        edtest::clearSettings();
+        vxtest::clearSettingsStore();
         h = std::make_unique<edtest::EditorHarness>();
         drawing = std::make_unique<edtest::Drawing>();
         corner = drawing->point(100, 50);

@@ -53,7 +53,7 @@ private:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         scale = std::make_unique<ModelScaleFactor>(QStringLiteral("MainAppVX"));
         op = std::make_unique<OpVecToOutPullExport>(QStringLiteral("PullExport_1"), nullptr, scale.get());
         dock = std::make_unique<DockWidgetOpVecToOutExport>(op.get(), scale.get());

@@ -28,7 +28,7 @@ QString labelText(const QWidget &dock, const char *name)
 class TestInputImageDock : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void form();
     void fileSizeText_data();
     void fileSizeText();

@@ -125,7 +125,7 @@ Q_DECLARE_METATYPE(Setter)
 class TestRasterDocks : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void form_data();
     void form();
     void shownWithoutEcho_data();

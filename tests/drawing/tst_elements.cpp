@@ -159,6 +159,7 @@ double distanceToPath(const QPainterPath &path, QPointF p)
 class TestElements : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void newElementDefaults();
     void elementIdsAreRandomAndUnique();
     void seededElementIdsReplay();

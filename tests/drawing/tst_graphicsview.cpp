@@ -181,7 +181,7 @@ QStringList actionTexts(const QList<QAction *> &actions)
 class TestGraphicsView : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanup() { ControllerOptions::instance()->setInvertMouseZoomScroll(false); }
 
     void constructionAsksSceneOnceAndRedraws_data();

@@ -185,6 +185,7 @@ private slots:
 
 void TestItems::init()
 {
+    vxtest::clearSettingsStore();
     ControllerOptions *options = ControllerOptions::instance();
     options->setDrawingPointCircleSize(6);
     options->setDrawingPointIgnoreTransformation(false);

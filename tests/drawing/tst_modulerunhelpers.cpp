@@ -11,6 +11,7 @@
 class TestModuleRunHelpers : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void pumpRunsTimersForTheWholeTime();
     void pumpWithZeroRunsPendingEventsOnly();
     void installedPumpReplacesTheLoop();

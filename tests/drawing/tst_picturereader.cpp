@@ -26,7 +26,7 @@ cv::Mat photo(cv::Size size = cv::Size(320, 240))
 class TestPictureReader : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void refused_data();
     void refused();
     void damageAcceptedWhenAsked();

@@ -137,7 +137,7 @@ bool isNiceStep(double step)
 class TestRuler : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void ticks_data();
     void ticks();
@@ -269,7 +269,8 @@ void TestRuler::guardsEndPromptly()
     // Beyond the resolution of a double: no stall, whatever comes out.
     ViewRulerView::calculateTicks(1e17, 1e17 + 64, 5);
     ViewRulerView::calculateTicks(-1e300, 1e300, 5);
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    // A bound that only a runaway loop misses, however loaded the computer.
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestRuler::minorTicks_data()

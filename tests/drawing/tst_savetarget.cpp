@@ -15,6 +15,7 @@
 class TestSaveTarget : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void targets_data();
     void targets();
     void failedWritesLeaveTheEarlierFile_data();

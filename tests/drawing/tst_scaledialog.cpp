@@ -17,7 +17,7 @@
 class TestScaleDialog : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void form();
     void computedFactor_data();
     void computedFactor();

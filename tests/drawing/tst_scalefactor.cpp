@@ -30,7 +30,7 @@ QComboBox *comboBoxOf(const ModelScaleFactor &model)
 class TestScaleFactor : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void defaults();
     void unitTable_data();
     void unitTable();

@@ -27,6 +27,7 @@
 class TestSettingsFileCheck : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void initTestCase();
     void cleanup();
     void hostileFiles_data();

@@ -10,6 +10,7 @@
 class TestUserDialogs : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void installAndRestore();
     void scriptedAnswersAndRecords();
     void qtExecRunsModalLoop();

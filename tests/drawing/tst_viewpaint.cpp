@@ -222,6 +222,7 @@ private slots:
 
 void TestViewPaint::init()
 {
+    vxtest::clearSettingsStore();
     ControllerOptions::instance()->setDrawingPointCircleSize(6);
     ControllerOptions::instance()->setDrawingPointIgnoreTransformation(false);
     QSettings settings(vx::kOrganisation, vx::kApplication);

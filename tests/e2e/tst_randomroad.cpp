@@ -300,6 +300,7 @@ private slots:
 
     void init()
     {
+        vxtest::clearSettingsStore();
         // A fixed hash seed: the sets' order, and so what a step picks, is
         // the same in every run of a seed.
         qSetGlobalQHashSeed(0);

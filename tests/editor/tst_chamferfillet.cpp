@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(QVector<bool>)
 class TestChamferFillet : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void filletCorner_data();
     void filletCorner();

@@ -56,7 +56,7 @@ QList<VxGraphicsElement *> added(const VxGraphicsElementSet &set, const VxGraphi
 class TestClipboard : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void copyAndPasteFromToolBar();
     void pasteAtRightClick_data();

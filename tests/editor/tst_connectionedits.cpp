@@ -43,7 +43,7 @@ QStringList reversed(QStringList list)
 class TestConnectionEdits : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void joinOpenOutlines_data();
     void joinOpenOutlines();

@@ -20,7 +20,7 @@ enum DialogKind { Offset, ScaleFactor, Distance };
 class TestDialogLayout : public QObject {
     Q_OBJECT
 private slots:
-    void init() { edtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void everyControlShowsWhole_data();
     void everyControlShowsWhole();
 };

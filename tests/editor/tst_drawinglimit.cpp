@@ -73,7 +73,7 @@ void zoomOut(vxtest::ViewMouse &mouse)
 class TestDrawingLimit : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void editNearLimit_data();
     void editNearLimit();

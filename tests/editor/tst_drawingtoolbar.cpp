@@ -96,7 +96,7 @@ QStringList commandTexts(const QList<QAction *> &actions)
 class TestDrawingToolBar : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void listInOrder();
     void shortcutsAndToolTips_data();

@@ -32,7 +32,7 @@ QString statusOf(const OpVecToVecDrawing &editor) { return editor.getStatusMessa
 class TestEditorCore : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void inputIsCopied();
     void largeInputAsks_data();

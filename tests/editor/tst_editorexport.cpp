@@ -7,7 +7,7 @@
 class TestEditorExport : public QObject {
     Q_OBJECT
 private slots:
-    void init() { edtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void exportPullsTheEditorOutput();
     void splineOptionsReachTheEditor();
 };

@@ -52,7 +52,7 @@ QString settingsFile()
 class TestEditorSettings : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void defaults_data();
     void defaults();

@@ -14,7 +14,7 @@ using Edges = QList<QPair<int, int>>;
 class TestKindTransforms : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void meanCircle();
     void polygonToCircle();

@@ -54,7 +54,7 @@ std::function<int(QDialog *)> answer(double value, const QString &styleButton, b
 class TestOffset : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void outline_data();
     void outline();

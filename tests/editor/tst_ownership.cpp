@@ -61,7 +61,7 @@ class TestOwnership : public QObject {
 private slots:
     void init()
     {
-        clearSettings();
+        vxtest::clearSettingsStore();
         g_live = 0;
     }
 

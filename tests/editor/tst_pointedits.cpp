@@ -55,7 +55,7 @@ struct PointFixture {
 class TestPointEdits : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void addPoint_data();
     void addPoint();

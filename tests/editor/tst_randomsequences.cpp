@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "DrawingStateChecks.h"
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
@@ -403,7 +404,7 @@ private slots:
     // every run, for runs by hand).
     void init()
     {
-        clearSettings();
+        vxtest::clearSettingsStore();
         if (!qEnvironmentVariableIsSet("VX_RANDOM_HASH_ORDER"))
             qSetGlobalQHashSeed(0);
     }
@@ -426,7 +427,7 @@ void TestRandomSequences::replayCommandRunsFromTheRepositoryRoot()
     const QStringList words = vxstate::replayCommand(this, 7, 12).split(QLatin1Char(' '));
     QCOMPARE(words.size(), 5);
     QCOMPARE(words.mid(0, 2), (QStringList{"VX_RANDOM_SEEDS=7:1", "VX_RANDOM_STEPS=12"}));
-    const QDir root(QStringLiteral(VX_TEST_DATA_DIR "/../.."));
+    const QDir root(vxpaths::testDataDir() + "/../..");
     QVERIFY2(QFileInfo(root.filePath(words[2])).isExecutable(), qPrintable(words[2]));
     QVERIFY2(QDir::isRelativePath(words[3]), qPrintable(words[3]));
     QCOMPARE(QFileInfo(root.filePath(words[3])).canonicalFilePath(),

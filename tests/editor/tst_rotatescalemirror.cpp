@@ -46,7 +46,7 @@ std::function<int(QDialog *)> scaleAnswer(double x, double y, bool keepRatio, bo
 class TestRotateScaleMirror : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void rotate_data();
     void rotate();

@@ -93,7 +93,7 @@ Q_DECLARE_METATYPE(QList<Pick>)
 class TestSelection : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void pivotMarker_data();
     void pivotMarker();

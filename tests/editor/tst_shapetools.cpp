@@ -79,7 +79,7 @@ struct Tools : EditorHarness {
 class TestShapeTools : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void rectangle_data();
     void rectangle();

@@ -200,7 +200,7 @@ const QStringList kKinds = {"point",  "line", "polygon",    "spline",
 class TestSnapshotSharing : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void roundTripKeepsEveryField_data();
     void roundTripKeepsEveryField();

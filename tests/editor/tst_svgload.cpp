@@ -50,7 +50,7 @@ class TestSvgLoad : public QObject {
     }
 
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void replaceOrAdd_data()
     {

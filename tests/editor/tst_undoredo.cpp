@@ -39,7 +39,7 @@ QUuid grabbedPoint(const EditorHarness &h)
 class TestUndoRedo : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void constructionSnapshots_data();
     void constructionSnapshots();

@@ -41,7 +41,7 @@ bool visible(const EditorHarness &h, const VxGraphicsElement *e) { return h.copy
 class TestVisibility : public QObject {
     Q_OBJECT
 private slots:
-    void init() { clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
 
     void hideKeepsSharedPointVisible();
     void isolateKeepsExtendedSelection();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "FuzzSupport.h"
 #include "cloud/CloudBackendSettings.h"
 #include "settings/AppSettings.h"
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // stored theme path in a seed names one of them.
     const QString installation = QDir::temp().filePath("velorix-fuzz-installation");
     QDir().mkpath(installation + "/themes");
-    for (const QFileInfo &theme : QDir(VX_FUZZ_THEMES_DIR).entryInfoList({"*.thm"}, QDir::Files)) {
+    for (const QFileInfo &theme : QDir(vxpaths::fuzzThemesDir()).entryInfoList({"*.thm"}, QDir::Files)) {
         const QString copy = installation + "/themes/" + theme.fileName();
         if (!QFile::exists(copy))
             QFile::copy(theme.filePath(), copy);

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "BuildPaths.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementLine.h"
@@ -127,7 +128,7 @@ inline QStringList valuesOf(const QList<QPair<QString, QString>> &pairs, const Q
     return values;
 }
 
-inline QString goldenPath(const QString &name) { return QString(VX_TEST_DATA_DIR) + "/io/" + name; }
+inline QString goldenPath(const QString &name) { return vxpaths::testDataDir() + "/io/" + name; }
 
 // Byte-for-byte comparison with tests/data/io/<name>. With VX_UPDATE_GOLDEN
 // set in the environment the golden file is rewritten instead.
@@ -184,7 +185,7 @@ inline QJsonObject readDxfWithEzdxf(const QString &path, QString *failure)
         return QJsonObject();
     }
     QProcess reader;
-    reader.start(python, {QString(VX_TEST_DATA_DIR) + "/../io/read_dxf.py", path});
+    reader.start(python, {vxpaths::testDataDir() + "/../io/read_dxf.py", path});
     if (!reader.waitForFinished(kReaderTimeoutMs) || reader.exitStatus() != QProcess::NormalExit ||
         reader.exitCode() != 0) {
         *failure = "ezdxf could not read " + path + ": " + reader.errorString() + " " +

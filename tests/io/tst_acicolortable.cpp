@@ -6,6 +6,7 @@
 class TestAciColorTable : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void tableRows_data();
     void tableRows();
     void nearestIndex_data();

@@ -56,7 +56,7 @@ bool near(QPointF a, QPointF b, double tolerance = 1e-6)
 class TestDxfExport : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void everyKindMatchesGoldenAndReadsBack_data();
     void everyKindMatchesGoldenAndReadsBack();
     void polygonInMillimetresAtHalfScale();

@@ -54,6 +54,7 @@ QString formatDouble(double value)
 class TestDxfWriter : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void emptyFileMatchesRecordTable();
     void numberFormat_data();
     void numberFormat();

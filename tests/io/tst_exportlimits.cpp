@@ -71,7 +71,7 @@ bool exportTo(ExportFixture &f, Drawing &d, Format format, const QString &path)
 class TestExportLimits : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void unwritableElementsLeftOutOfEveryFormat_data();
     void unwritableElementsLeftOutOfEveryFormat();
 };

@@ -16,6 +16,7 @@ using iotest::ExportFixture;
 class TestFailedWrites : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void exportsLeaveTheEarlierFile_data();
     void exportsLeaveTheEarlierFile();
 };

@@ -44,7 +44,7 @@ QStringList movesOf(const QString &path)
 class TestGCodeWriter : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void exampleMatchesGolden();
     void everyKindMatchesGoldenOthersReported();
     void order_data();

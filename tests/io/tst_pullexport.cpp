@@ -71,7 +71,7 @@ QStringList storedKeys()
 class TestPullExport : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void inputFilter_data();
     void inputFilter();
     void pullDrawingOutput();

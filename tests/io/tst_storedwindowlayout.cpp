@@ -89,6 +89,7 @@ class TestStoredWindowLayout : public QObject {
 private slots:
     void init()
     {
+        vxtest::clearSettingsStore();
         QVERIFY(m_dir.isValid());
         m_store = m_dir.filePath("layout.conf");
         QFile::remove(m_store);

@@ -58,7 +58,11 @@ class TestSvgBothWays : public QObject {
     }
 
 private slots:
-    void init() { SvgPendingStore::instance().startAfresh(); }
+    void init()
+    {
+        vxtest::clearSettingsStore();
+        SvgPendingStore::instance().startAfresh();
+    }
     void cleanup() { SvgPendingStore::instance().deleteAndClear(); }
 
     // Each file is read both ways. expected: the start of what both load

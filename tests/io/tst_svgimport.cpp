@@ -87,6 +87,7 @@ class TestSvgImport : public QObject {
 private slots:
     void init()
     {
+        vxtest::clearSettingsStore();
         // Path state outlives loads by design; each case starts from a fresh one.
         SvgPendingStore::instance().startAfresh();
     }

@@ -163,6 +163,7 @@ class TestSvgRoundTrip : public QObject {
 private slots:
     void init()
     {
+        vxtest::clearSettingsStore();
         SvgPendingStore::instance().startAfresh();
     }
     void cleanup() { SvgPendingStore::instance().deleteAndClear(); }

@@ -88,7 +88,7 @@ public:
 class TestSvgWriter : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void everyKindMatchesGoldenAndRenders();
     void drawingFillsCanvasWhereverSceneStarts_data();
     void drawingFillsCanvasWhereverSceneStarts();

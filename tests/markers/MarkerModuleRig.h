@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BuildPaths.h"
 #include "ScriptedUserDialogs.h"
 #include "settings/AppSettings.h"
 #include "modules/markers/ControllerArucoMarkerIS.h"
@@ -77,7 +78,7 @@ inline bool writeScanInstallation(const QTemporaryDir &install, const QString &h
     if (!helper.open(QIODevice::WriteOnly) || helper.write(helperProgram) != helperProgram.size())
         return false;
     helper.close();
-    if (!QFile::link(QStringLiteral(VX_BIN_DIR "/libFerolin.so"), install.filePath("libFerolin.so")))
+    if (!QFile::link(vxpaths::binDir() + "/libFerolin.so", install.filePath("libFerolin.so")))
         return false;
     const QString cameras = install.filePath("cameras.json");
     QFile file(cameras);

@@ -12,7 +12,7 @@ class TestCameraViewLayout : public QObject {
     Q_OBJECT
 private slots:
     // No stored layout: the window opens at its first size.
-    void init() { vxtest::clearModuleStores(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanupTestCase() { vxtest::clearModuleStores(); }
     void everyControlShowsWhole_data();
     void everyControlShowsWhole();

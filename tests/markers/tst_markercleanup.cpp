@@ -13,6 +13,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "AllocationFaults.h"
+#include "BuildPaths.h"
 #include "FailingNew.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
@@ -34,7 +35,7 @@ int painted(const cv::Mat &image, const cv::Scalar &colour)
 class TestMarkerCleanup : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearModuleStores(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanupTestCase() { vxtest::clearModuleStores(); }
 
     void backgroundMask_data();
@@ -483,7 +484,7 @@ void TestMarkerCleanup::memoryRunningOutInACleanUpStep()
         return;
 
     QTranslator german;
-    QVERIFY(german.load(QStringLiteral(VX_BIN_DIR "/translations/vx_de.qm")));
+    QVERIFY(german.load(vxpaths::binDir() + "/translations/vx_de.qm"));
     QCoreApplication::installTranslator(&german);
     std::atomic<int> seen{0};
     const bool done = run([&](double bytes) { return large(bytes) && ++seen == blackAndWhite; });

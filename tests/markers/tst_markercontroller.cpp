@@ -18,7 +18,7 @@ using vxtest::MarkerModuleRig;
 class TestMarkerController : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearModuleStores(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanupTestCase() { vxtest::clearModuleStores(); }
 
     void dragEnter_data();

@@ -39,7 +39,7 @@ class TestMarkerModel : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { clearStore(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanupTestCase() { clearStore(); }
 
     void defaultTemplate();

@@ -47,7 +47,7 @@ void useClipAsCamera(ControllerArucoMarkerIS *c, const QString &path, int *opene
 class TestMarkerPreview : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearModuleStores(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanupTestCase() { vxtest::clearModuleStores(); }
 
     void liveViewOnTwiceOpensOneWindow();

@@ -15,6 +15,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "AllocationFaults.h"
+#include "BuildPaths.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
 #include "UserLanguage.h"
@@ -130,6 +131,7 @@ private slots:
 
     void init()
     {
+        vxtest::clearSettingsStore();
         m_previousPump = vx::setEventPump([](int) {});
         m_model.reset(new ModelArucoMarkerIS);
         m_model->setTemplateList({m_board.record});
@@ -475,8 +477,8 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::newRow("not a library") << QString();
-        QTest::newRow("unresolved symbol") << QStringLiteral(VX_BROKEN_PLUGINS_DIR "/plugins-unresolved");
-        QTest::newRow("no entry point") << QStringLiteral(VX_BROKEN_PLUGINS_DIR "/plugins-noexport");
+        QTest::newRow("unresolved symbol") << vxpaths::brokenPluginsDir() + "/plugins-unresolved";
+        QTest::newRow("no entry point") << vxpaths::brokenPluginsDir() + "/plugins-noexport";
     }
 
     void brokenPlugin()
@@ -512,7 +514,7 @@ private slots:
                            .toJson());
         }
         qputenv("FEROLIN_SIMULATED_CAMERAS", cameras.toLocal8Bit());
-        BusinessArucoMarkerIS worker(m_model.get(), QStringLiteral(VX_BIN_DIR));
+        BusinessArucoMarkerIS worker(m_model.get(), vxpaths::binDir());
         m_model->setIsIndustrialCamera(true);
         m_model->setSelectedCameraName("Daheng Imaging MER2-503-36U3C");
         m_model->setVideoResolution(QSize(1920, 1080));
@@ -521,7 +523,7 @@ private slots:
         QVERIFY(worker.applyIndustrialCameraSettings());
         qunsetenv("FEROLIN_SIMULATED_CAMERAS");
 
-        QLibrary plugin(QStringLiteral(VX_BIN_DIR "/libFerolin.so"));
+        QLibrary plugin(vxpaths::binDir() + "/libFerolin.so");
         using Journal = void (*)(QStringList *);
         const auto journal = reinterpret_cast<Journal>(plugin.resolve("ferolinSimulatedJournal"));
         QVERIFY(journal);

@@ -18,6 +18,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "BuildPaths.h"
 #include "GrblEmulator.h"
 #include "MarkerModuleRig.h"
 #include "TestMain.h"
@@ -59,7 +60,7 @@ ModelArucoMarkerTemplate makeBoard(cv::Mat &image)
 // The helper program as the build installs it beside the executable.
 QByteArray readShippedHelper()
 {
-    QFile file(QStringLiteral(VX_BIN_DIR "/") + kHelperName);
+    QFile file(vxpaths::binDir() + "/" + kHelperName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -153,7 +154,7 @@ void TestMarkerScan::cleanupTestCase()
 
 void TestMarkerScan::init()
 {
-    vxtest::clearModuleStores();
+    vxtest::clearSettingsStore();
     m_emulator = std::make_unique<GrblEmulator>();
     QVERIFY(m_emulator->start());
     m_emulator->setMotionMs(60);
@@ -433,7 +434,7 @@ void TestMarkerScan::cameraMissingStopsTheScan()
 // mm) in 4 rows along X at moderate feeds without leaving it.
 void TestMarkerScan::shippedHelperProgram()
 {
-    const QString path = QStringLiteral(VX_BIN_DIR "/") + kHelperName;
+    const QString path = vxpaths::binDir() + "/" + kHelperName;
     QVERIFY2(QFile::exists(path), qPrintable(path));
     QProcess rs274;
     rs274.start("rs274", {"-g", path});

@@ -89,7 +89,7 @@ class TestMarkerTemplates : public QObject {
 private slots:
     void init()
     {
-        vxtest::clearModuleStores();
+        vxtest::clearSettingsStore();
         m_stub.clear();
     }
     void cleanup()

@@ -32,7 +32,7 @@ using vxtest::MarkerModuleRig;
 class TestMarkerView : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearModuleStores(); }
+    void init() { vxtest::clearSettingsStore(); }
     void cleanupTestCase() { vxtest::clearModuleStores(); }
 
     void everyControlShowsWhole_data();

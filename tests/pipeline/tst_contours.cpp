@@ -100,7 +100,7 @@ Q_DECLARE_METATYPE(Setter)
 class TestContours : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void geometry_data();
     void geometry();

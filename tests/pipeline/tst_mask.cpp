@@ -97,7 +97,7 @@ Q_DECLARE_METATYPE(cv::Scalar)
 class TestMask : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void defaultMaskCoversThePicture();
     void inputOnThePreviewThenResultOnTheOutput();

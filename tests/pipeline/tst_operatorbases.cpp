@@ -77,6 +77,7 @@ Q_DECLARE_METATYPE(cv::Mat)
 class TestOperatorBases : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void previewIsolation();
     void setActiveComparesWithCurrentValue();
     void inactiveAndEmptyInputPassThrough();

@@ -56,7 +56,7 @@ struct Recorder {
 class TestOpInpToRasImage : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void loadFiles_data();
     void loadFiles();
     void missingFileKeepsPicture();

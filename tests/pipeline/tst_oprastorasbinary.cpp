@@ -76,7 +76,7 @@ Q_DECLARE_METATYPE(std::vector<int>)
 class TestOpRasToRasBinary : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void thresholding_data();
     void thresholding();

@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(cv::Mat)
 class TestOpRasToRasBlur : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void deviationZeroPassesTheInputItself();
     void deviationOneUsesSevenBySevenKernel();

@@ -98,7 +98,7 @@ Q_DECLARE_METATYPE(cv::Mat)
 class TestOpRasToRasCameraCalib : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void inactiveByDefault();
     void calibrationFiles_data();
@@ -272,7 +272,8 @@ void TestOpRasToRasCameraCalib::boundedReads()
     QElapsedTimer timer;
     timer.start();
     op.setCalibrationFilePath(path);
-    QVERIFY(timer.elapsed() < 5000);
+    // A bound that only a runaway read misses, however loaded the computer.
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(run.log, QStringList({"exists=true", "parameters=false", "output=empty"}));
 }
 

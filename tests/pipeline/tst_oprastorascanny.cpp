@@ -44,7 +44,7 @@ Q_DECLARE_METATYPE(cv::Mat)
 class TestOpRasToRasCanny : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void inactiveByDefaultPassesTheInputItself();
     void apertureIndex_data();

@@ -34,7 +34,7 @@ Q_DECLARE_METATYPE(cv::Mat)
 class TestOpRasToRasColorExchange : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void intervals_data();
     void intervals();

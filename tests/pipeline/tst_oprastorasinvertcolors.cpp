@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(cv::Mat)
 class TestOpRasToRasInvertColors : public QObject {
     Q_OBJECT
 private slots:
-    void init() { vxtest::clearSettings(); }
+    void init() { vxtest::clearSettingsStore(); }
     void settingsKeys();
     void inversion_data();
     void inversion();

@@ -576,7 +576,7 @@ void GrblEmulator::advanceMotion(long long now)
             startBlock(now);
         }
     }
-    if (m_dwellUntilMs >= 0 && now >= m_dwellUntilMs) {
+    if (m_dwellUntilMs >= 0 && motionNow(now) >= m_dwellUntilMs) {
         m_dwellUntilMs = -1;
         answer(m_dwellLine, "ok", now);
     }
@@ -718,7 +718,7 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     if (dwell) {
         const long dwellMs = std::lround(words.values.count('P') ? words.values.at('P') * 1000.0 : 0.0);
         if (dwellMs > 0) {
-            m_dwellUntilMs = now + dwellMs;
+            m_dwellUntilMs = motionNow(now) + dwellMs;
             m_dwellLine = number;
             return true;
         }
@@ -786,14 +786,17 @@ void GrblEmulator::setMotionMs(int ms)
 void GrblEmulator::setSteppedMotion(bool stepped)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // A running block goes on from where it is, on the other clock.
+    // A running block or dwell goes on from where it is, on the other clock.
     const long long now = nowMs();
     if (m_blockRunning)
         m_blockDoneMs += motionNow(now) - m_blockStartMs;
+    const long long dwellLeftMs = m_dwellUntilMs >= 0 ? std::max(0LL, m_dwellUntilMs - motionNow(now)) : -1;
     m_steppedMotion = stepped;
     m_motionClockMs = 0;
     if (m_blockRunning)
         m_blockStartMs = motionNow(now);
+    if (dwellLeftMs >= 0)
+        m_dwellUntilMs = motionNow(now) + dwellLeftMs;
 }
 void GrblEmulator::stepMotion(int ms)
 {

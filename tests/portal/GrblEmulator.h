@@ -71,10 +71,10 @@ public:
     void setWelcomeOnOpen(bool welcome);         // greet when the port is opened (default on)
     void setIdentifiesAsGrbl(bool grbl);         // false: answers like another device
     void setMotionMs(int ms);                    // how long each planned block runs (default 0)
-    // Planned blocks move on only as the test steps them (by stepMotion's
-    // milliseconds), not with real time: how far the machine gets follows
-    // what the test counted, however slow the computer. Switched off, a
-    // running block goes on in real time from where it stands.
+    // Planned blocks and dwells (G4) move on only as the test steps them (by
+    // stepMotion's milliseconds), not with real time: how far the machine
+    // gets follows what the test counted, however slow the computer.
+    // Switched off, a running block goes on in real time from where it stands.
     void setSteppedMotion(bool stepped);
     void stepMotion(int ms);
     void setHomingEnabled(bool enabled);         // $22: $H allowed, a reset ends in Alarm

@@ -17,6 +17,9 @@ QByteArray wordsKeeping(int kept) { return "G1X1." + QByteArray(kept - 5, '0'); 
 class TestFileCheck : public QObject {
     Q_OBJECT
 private slots:
+    // The model stores its time limit and positions when it goes: each
+    // function starts from an empty settings store.
+    void init() { vxtest::clearSettingsStore(); }
     void refusedBeforeTheRun_data()
     {
         QTest::addColumn<QString>("language");

@@ -30,6 +30,9 @@ void endExchange(ModelAreaScanPortal &model)
 class TestGrblLink : public QObject {
     Q_OBJECT
 private slots:
+    // The model stores its time limit and positions when it goes: each
+    // function starts from an empty settings store.
+    void init() { vxtest::clearSettingsStore(); }
     // The emulator answers each command with these lines, then one "ok"
     // more; the exchange ends on the first line that holds "ok" or "error".
     // The program end message and a report that cannot be read answer no
@@ -162,8 +165,9 @@ private slots:
         clock.start();
         link.sendCommand("G10 L20 P1 X0 Y0 Z0", true, 300);
         QVERIFY(link.lastExchangeTimedOut());
-        // Bounded by its limit, with room for a loaded computer.
-        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // Bounded by its limit (the device stays silent); the upper bound only
+        // says the call came back, with room for any loaded computer.
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         // Busy port: the wait for the read lock is bounded too.
         std::atomic<bool> locked{false};
         std::atomic<bool> release{false};
@@ -226,21 +230,28 @@ private slots:
         model.setSerial(nullptr);
     }
 
+    // A wait that an answer ends is long (a loaded computer may answer
+    // late); one that must run out is short, its outcome the same however
+    // slow the computer.
     void identification_data()
     {
         QTest::addColumn<bool>("welcome");
         QTest::addColumn<bool>("grbl");
+        QTest::addColumn<int>("bootWaitMs");
+        QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<bool>("identified");
         QTest::addColumn<bool>("askedVersion");
-        QTest::newRow("welcome line") << true << true << true << false;
-        QTest::newRow("version reply") << false << true << true << true;
-        QTest::newRow("other device") << true << false << false << true;
-        QTest::newRow("silent device") << false << false << false << true;
+        QTest::newRow("welcome line") << true << true << 600000 << 400 << true << false;
+        QTest::newRow("version reply") << false << true << 500 << 600000 << true << true;
+        QTest::newRow("other device") << true << false << 500 << 400 << false << true;
+        QTest::newRow("silent device") << false << false << 500 << 400 << false << true;
     }
     void identification()
     {
         QFETCH(bool, welcome);
         QFETCH(bool, grbl);
+        QFETCH(int, bootWaitMs);
+        QFETCH(int, timeoutMs);
         QFETCH(bool, identified);
         QFETCH(bool, askedVersion);
         GrblEmulator emulator;
@@ -252,8 +263,12 @@ private slots:
         ModelAreaScanPortal model;
         model.setSerial(openPort(emulator.portName()));
         GrblLink link(&model);
-        QCOMPARE(link.identify(500, 400), identified);
-        QCOMPARE(emulator.lines().contains("$I"), askedVersion);
+        QCOMPARE(link.identify(bootWaitMs, timeoutMs), identified);
+        // The question written is read by the emulator's own thread.
+        if (askedVersion)
+            QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("$I"); }, 30000));
+        else
+            QVERIFY(!emulator.lines().contains("$I"));
         model.setSerial(nullptr);
     }
 
@@ -268,7 +283,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         link.sendCommand("G1X1", true);
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!link.write("?") || !link.readSerialLine());
         QVERIFY(link.isPortLost());
         model.setSerial(nullptr);

@@ -15,6 +15,9 @@
 class TestGrblProtocol : public QObject {
     Q_OBJECT
 private slots:
+    // The model stores its time limit and positions when it goes: each
+    // function starts from an empty settings store.
+    void init() { vxtest::clearSettingsStore(); }
     void formatNumber_data()
     {
         QTest::addColumn<double>("value");

@@ -34,7 +34,13 @@ QList<QByteArray> linesStartingWith(const QList<QByteArray> &lines, const QByteA
 class TestPortalController : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLoggingCategory::setFilterRules("velorix.portal.info=true"); }
+    // The model stores its time limit and positions when it goes: each
+    // function starts from an empty settings store.
+    void init()
+    {
+        vxtest::clearSettingsStore();
+        QLoggingCategory::setFilterRules("velorix.portal.info=true");
+    }
 
     void constructionWritesNothing()
     {
@@ -426,16 +432,19 @@ private slots:
         PortalRig rig;
         rig.emulator.setMotionMs(25);
         rig.connect();
-        if (lateMs > 0) {
-            rig.controller->setExchangeTimeoutMs(500);
+        if (lateMs > 0)
             rig.emulator.delayAnswer(20 * 4, lateMs);
-        }
         rig.controller->setRelativeDistance(0.2f);
         int jogs = 0;
         QTimer clicks;
         clicks.setInterval(250);
         QObject::connect(&clicks, &QTimer::timeout, [&] {
             if (jogs < 20) {
+                // Only the last jog, whose answer the emulator holds back
+                // three times as long, has the short limit: the others keep
+                // the default, which a loaded computer always meets.
+                if (lateMs > 0 && jogs == 19)
+                    rig.controller->setExchangeTimeoutMs(lateMs / 3);
                 ++jogs;
                 rig.controller->moveToRelativeCordinates(3);
             }
@@ -584,7 +593,7 @@ private slots:
                                                  << "The gantry stopped answering at line 3 of the G-code file.\n"
                                                     "The run was ended."
                                                  << 3.0;
-        QTest::newRow("dwell longer than the watchdog") << QByteArray("G1X1\nG4P0.8\nG1X2\n") << 0 << QString()
+        QTest::newRow("dwell longer than the watchdog") << QByteArray("G1X1\nG4P3.5\nG1X2\n") << 0 << QString()
                                                         << 2.0;
     }
     void answerWatchdog()
@@ -596,7 +605,8 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.connect();
-        rig.controller->setAnswerWatchdogMs(400);
+        // The program's own watchdog (3 s): an answer a loaded computer
+        // delivers late is no lost answer.
         if (lostAnswer > 0)
             rig.emulator.dropAnswer(lostAnswer);
         QStringList shown;
@@ -861,6 +871,9 @@ private slots:
         ScriptedUserDialogs dialogs;
         dialogs.buttons << QMessageBox::Yes;
         PortalRig rig;
+        // The dwell lasts until the test steps it: the run is surely in it
+        // while the manual commands come, however slow the computer.
+        rig.emulator.setSteppedMotion(true);
         rig.connect();
         rig.controller->setRelativeDistance(3);
         rig.controller->setSelectedGCodeFileNameNPath(
@@ -884,6 +897,8 @@ private slots:
         QVERIFY(!rig.controller->sendCommand("G10 L20 P1 X7 Y0 Z0", true));
         messages.unsubscribe();
         QCOMPARE(shown, QStringList());
+        QVERIFY(rig.controller->getIsRunActive());
+        rig.emulator.stepMotion(600);
         QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY(!rig.controller->getIsRunActive());
         QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X2"}));
@@ -1095,7 +1110,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         rig.controller->resetZeroToCurrentPosition();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // The device stays silent: only the limit ends the wait (the message
+        // below names it); the upper bound only says the call came back.
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(rig.controller->getStatusIndex(), 0);
         QString shown;
         const auto subscription =
@@ -1304,10 +1321,12 @@ private slots:
     {
         QFETCH(QString, operation);
         PortalRig rig;
-        // Each move outlasts the time limit twice over.
-        rig.emulator.setMotionMs(600);
+        // Each move outlasts the time limit twice over; the limit itself
+        // holds 32 of the status polls (25 ms) that show the machine running,
+        // room enough for a loaded computer.
+        rig.emulator.setMotionMs(1600);
         rig.connect();
-        rig.controller->setExchangeTimeoutMs(300);
+        rig.controller->setExchangeTimeoutMs(800);
         rig.controller->setRelativeDistance(1.0f);
         rig.controller->setManualMovementFeedRate(3000);
         rig.controller->setAbsolutePositionY(0.0f);
@@ -1355,6 +1374,8 @@ private slots:
         QVERIFY(!states.contains(0));
         QCOMPARE(rig.emulator.lines().mid(before), expected);
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
+        // What is left planned runs at once.
+        rig.emulator.setMotionMs(0);
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 30000));
         if (operation == "zero")
             QCOMPARE(rig.emulator.workX(), 0.0);

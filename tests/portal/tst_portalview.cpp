@@ -47,6 +47,9 @@ template <typename T> T *child(QWidget *window, const char *name)
 class TestPortalView : public QObject {
     Q_OBJECT
 private slots:
+    // The model stores its time limit and positions when it goes: each
+    // function starts from an empty settings store.
+    void init() { vxtest::clearSettingsStore(); }
     void statusDisplay_data()
     {
         QTest::addColumn<int>("status");
@@ -283,6 +286,8 @@ private slots:
         QTemporaryDir dir;
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
+        // The dwell lasts until the test steps it, however slow the computer.
+        rig.emulator.setSteppedMotion(true);
         rig.connect();
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
@@ -309,6 +314,7 @@ private slots:
         QVERIFY(child<QAction>(window, "actionHold")->isEnabled());
         QVERIFY(child<QAction>(window, "actionStop")->isEnabled());
         QVERIFY(!child<QAction>(window, "actionResume")->isEnabled());
+        rig.emulator.stepMotion(600);
         QVERIFY(rig.controller->waitForSender(30000));
         QTRY_VERIFY(child<QAction>(window, "actionHome")->isEnabled());
         for (QAction *action : manualActions)
@@ -321,22 +327,26 @@ private slots:
 
     // A port where nothing answers: the boot wait and the version question
     // take their time off the window's thread, which keeps working and shows
-    // the attempt; Disconnect ends it at once.
+    // the attempt; Disconnect ends it at once. For Disconnect the test holds
+    // the attempt (the silent device never greets, and the boot wait outlasts
+    // the test); running out takes the program's own limit (5 s) after the
+    // boot wait, far longer than the window's thread needs for its next timer.
     void connectingKeepsTheWindowResponsive_data()
     {
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("attempt runs out") << false;
-        QTest::newRow("disconnect ends it") << true;
+        QTest::addColumn<int>("bootWaitMs");
+        QTest::newRow("attempt runs out") << false << 400;
+        QTest::newRow("disconnect ends it") << true << 600000;
     }
     void connectingKeepsTheWindowResponsive()
     {
         QFETCH(bool, cancel);
+        QFETCH(int, bootWaitMs);
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
         rig.emulator.setSilent(true);
         rig.create();
-        rig.controller->setBootWaitMs(400);
-        rig.controller->setExchangeTimeoutMs(400);
+        rig.controller->setBootWaitMs(bootWaitMs);
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         auto *connected = child<QLabel>(window, "label_serial_port_connection");
@@ -348,13 +358,21 @@ private slots:
         QVERIFY(!child<QAction>(window, "actionConnect")->isEnabled());
         QVERIFY(!child<QComboBox>(window, "comboBox_serial_port_names")->isEnabled());
         QVERIFY(child<QAction>(window, "actionDisconnect")->isEnabled());
-        // The window's thread goes on meanwhile: a timer set now fires before the attempt ends.
+        // The window's thread goes on meanwhile: a timer set now fires while
+        // the attempt is still under way (its end comes to this thread later).
         bool ticked = false;
-        QTimer::singleShot(50, window, [&ticked] { ticked = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ticked || !rig.controller->getIsConnecting(), 30000);
-        QVERIFY(ticked);
-        QCOMPARE(connected->text(), QString("Connecting..."));
+        bool connectingAtTick = false;
+        QString shownAtTick;
+        QTimer::singleShot(0, window, [&] {
+            ticked = true;
+            connectingAtTick = rig.controller->getIsConnecting();
+            shownAtTick = connected->text();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ticked, 30000);
+        QVERIFY(connectingAtTick);
+        QCOMPARE(shownAtTick, QString("Connecting..."));
         if (cancel) {
+            QVERIFY(rig.controller->getIsConnecting());
             child<QAction>(window, "actionDisconnect")->trigger();
             QVERIFY(!rig.controller->getIsConnecting());
         }

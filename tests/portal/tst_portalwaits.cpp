@@ -4,6 +4,7 @@
 // them, and every wait is for a state of the emulator or the window.
 #include <QAction>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,6 +30,9 @@ QWidget *toolButton(ViewAreaScanPortal *window, const char *action)
 class TestPortalWaits : public QObject {
     Q_OBJECT
 private slots:
+    // The model stores its time limit and positions when it goes: each
+    // function starts from an empty settings store.
+    void init() { vxtest::clearSettingsStore(); }
     // Jogs of 20 mm at F600 queued until Grbl's planner is full; the next
     // one waits for its answer. Meanwhile, through the window's widgets: a
     // click on Browse is refused and the window says so; Hold holds the
@@ -102,8 +106,8 @@ private slots:
                          "Disconnect are taken at once."));
         QCOMPARE(rig.emulator.countOf('~'), 1);
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 2; }, 5000));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.plannedBlocks(), 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.state(), QByteArray("Idle"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.plannedBlocks(), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.state(), QByteArray("Idle"), 30000);
         if (last == "actionStop")
             QTRY_VERIFY(!rig.controller->getIsStopping());
         else
@@ -146,7 +150,7 @@ private slots:
             [&](const QString &message) { messages << message; });
         messages.clear();
         rig.controller->home();
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
         subscription.unsubscribe();
         QCOMPARE(messages.first(), text.arg(ModelAreaScanPortal::errorText(8)));
         QVERIFY(rig.emulator.lines().contains("$H"));

@@ -19,8 +19,8 @@ enum Connection { NotConnected, Connecting, Connected };
 class TestPortalWindowLayout : public QObject {
     Q_OBJECT
 private slots:
-    // No stored layout: the window opens at its first size.
-    void init() { QSettings(vx::kOrganisation, "Velorix-AIS").clear(); }
+    // No stored layout or time limit: the window opens at its first size.
+    void init() { vxtest::clearSettingsStore(); }
     void everyControlShowsWhole_data();
     void everyControlShowsWhole();
 };
@@ -44,9 +44,11 @@ void TestPortalWindowLayout::everyControlShowsWhole()
     ScriptedUserDialogs dialogs;
     vxtest::PortalRig rig;
     if (connection == Connecting) {
+        // The silent device never greets: the attempt stays in its boot
+        // wait until the test disconnects, however slow the computer.
         rig.emulator.setSilent(true);
         rig.create();
-        rig.controller->setExchangeTimeoutMs(5000);
+        rig.controller->setBootWaitMs(600000);
     } else if (connection == Connected) {
         rig.connect();
     } else {

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "BuildPaths.h"
 #include "shell/App.h"
 
 // A trace the main window writes at every start.
@@ -56,7 +57,7 @@ struct ProgramHome {
         velorix.setProcessChannelMode(QProcess::MergedChannels);
         velorix.start(program(), QStringList());
     }
-    static QString program() { return QString(VX_BIN_DIR) + "/Velorix"; }
+    static QString program() { return vxpaths::binDir() + "/Velorix"; }
     // Waits until this home's log holds trace or the program ended (a minute
     // at most); true while it still runs.
     bool waitForTrace(QProcess &velorix, const QString &trace) const

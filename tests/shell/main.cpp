@@ -5,6 +5,9 @@
 
 int main(int argc, char **argv)
 {
+    std::unique_ptr<QTemporaryDir> settingsFolder;
+    if (!vxtest::useOwnSettingsFolder(settingsFolder))
+        return 1;
     GuardedApplication app(argc, argv);
     return vxtest::runRegistered();
 }

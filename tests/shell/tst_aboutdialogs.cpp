@@ -49,9 +49,7 @@ class TestAboutDialogs : public QObject {
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
-        QSettings store(vx::kOrganisation, "Velorix-WhatsNew");
-        store.clear();
+        vxtest::clearSettingsStore();
     }
 
     void aboutShowsProductAndVersion();

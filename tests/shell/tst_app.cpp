@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "BuildPaths.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "settings/AppSettings.h"
@@ -63,11 +64,11 @@ void TestApp::initTestCase()
     // An installation tree with the German fixture catalogue only.
     QVERIFY(m_tree.isValid());
     QVERIFY(QDir(m_tree.path()).mkpath("translations"));
-    QVERIFY(QFile::copy(QString(VX_SHELL_FIXTURE_DIR) + "/vx_de.qm", m_tree.path() + "/translations/vx_de.qm"));
+    QVERIFY(QFile::copy(vxpaths::shellFixtureDir() + "/vx_de.qm", m_tree.path() + "/translations/vx_de.qm"));
     App::setApplicationDirPath(m_tree.path());
 }
 
-void TestApp::init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+void TestApp::init() { vxtest::clearSettingsStore(); }
 
 void TestApp::cleanupTestCase()
 {

@@ -34,6 +34,7 @@ QString readAll(std::FILE *stream)
 class TestDiagnosticsLog : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void cleanup() { DiagnosticsLog::uninstall(); }
 
     void routesByType_data();

@@ -38,6 +38,7 @@ namespace {
 class TestEventLoopGuard : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void errorLeavingASlotIsSaid_data();
     void errorLeavingASlotIsSaid();
 };

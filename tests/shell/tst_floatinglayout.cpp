@@ -70,7 +70,7 @@ private slots:
     }
     void init()
     {
-        store().clear();
+        vxtest::clearSettingsStore();
         QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
         m_dialogs.emplace();
     }

@@ -24,6 +24,7 @@ const QByteArray kBillionList = R"(@Variant(\0\0\0\x9@\x18\0\0))";
 class TestHostileSettings : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void programStarts_data();
     void programStarts();
     void storedLayoutCannotEndTheStart_data();

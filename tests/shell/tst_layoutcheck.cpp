@@ -13,6 +13,7 @@
 class TestLayoutCheck : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void controlsOutsideTheDocks_data();
     void controlsOutsideTheDocks();
     void tabsOutOfView();

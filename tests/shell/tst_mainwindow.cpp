@@ -38,6 +38,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BuildPaths.h"
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
 #include "StoredLayouts.h"
@@ -150,7 +151,7 @@ void TestMainWindow::initTestCase()
     writeFile(root.filePath("themes/b.thm"), "QWidget{color:#010203}");
     writeFile(root.filePath("themes/a.thm"), "QWidget{color:#0a0b0c}");
     writeFile(root.filePath("themes/notes.txt"), "not a theme");
-    const QString qm = QString(VX_SHELL_FIXTURE_DIR) + "/vx_de.qm";
+    const QString qm = vxpaths::shellFixtureDir() + "/vx_de.qm";
     QVERIFY(QFile::copy(qm, root.filePath("translations/vx_de.qm")));
     QVERIFY(QFile::copy(qm, root.filePath("translations/vx_pt_BR.qm")));
     writeFile(root.filePath("translations/vx.txt"), "no catalogue");
@@ -163,7 +164,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    store().clear();
+    vxtest::clearSettingsStore();
     // What's New has been seen for this version unless a test says otherwise.
     QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
     m_dialogs.reset(new ScriptedUserDialogs);
@@ -816,7 +817,7 @@ void TestMainWindow::openPictureAndStatusText()
 // holes, the centre hole, the slot) and nothing from the uneven background.
 void TestMainWindow::samplePictureShowsPartAndHoles()
 {
-    const QString sample = VX_SAMPLE_PICTURE;
+    const QString sample = vxpaths::samplePicture();
     QVERIFY2(QFileInfo(sample).isFile(), qPrintable(sample));
 
     Session session(*m_dialogs);

@@ -19,7 +19,7 @@
 class TestOptions : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QSettings(vx::kOrganisation, vx::kApplication).clear(); }
+    void init() { vxtest::clearSettingsStore(); }
     void defaultsAndPersistence();
     void storedValuesCleaned_data();
     void storedValuesCleaned();

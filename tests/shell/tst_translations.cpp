@@ -13,13 +13,14 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include "BuildPaths.h"
 #include "TestMain.h"
 #include "drawing/QtUserDialogs.h"
 #include "shell/App.h"
 
 namespace {
-const QString kSourceDir = VX_MAINAPP_SOURCE_DIR;
-const QString kTranslationsDir = QString(VX_BIN_DIR) + "/translations";
+const QString kSourceDir = vxpaths::mainappSourceDir();
+const QString kTranslationsDir = vxpaths::binDir() + "/translations";
 
 struct Message {
     QString context;
@@ -114,6 +115,7 @@ QString failures(const QStringList &list)
 class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void initTestCase();
     void cleanupTestCase();
 
@@ -238,7 +240,7 @@ void TestTranslations::everyProgramTextTranslated()
     const QString extracted = dir.filePath("extracted_de.ts");
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(VX_LUPDATE, {"-silent", "-no-obsolete", "-locations", "none", "-target-language", "de_DE",
+    lupdate.start(vxpaths::lupdateProgram(), {"-silent", "-no-obsolete", "-locations", "none", "-target-language", "de_DE",
                                kSourceDir, "-ts", extracted});
     QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
     const QString log = QString::fromUtf8(lupdate.readAll());
@@ -262,7 +264,7 @@ void TestTranslations::everyProgramTextTranslated()
 // qt_de.qm only names qtbase_de.qm and its siblings, so they must be installed too.
 void TestTranslations::qtButtonsInGerman()
 {
-    App::setApplicationDirPath(VX_BIN_DIR);
+    App::setApplicationDirPath(vxpaths::binDir());
     App::instance()->setLanguage("de");
 
     QStringList buttons;

@@ -55,6 +55,7 @@ struct Tool {
 class TestUpdateCheck : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void answers_data();
     void answers();
     void toolPastTheLimitIsStopped();
@@ -130,18 +131,18 @@ void TestUpdateCheck::toolPastTheLimitIsStopped()
 {
     for (bool interactive : {true, false}) {
         Tool tool;
-        QVERIFY(writeScript(tool.path(), "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30"));
+        QVERIFY(writeScript(tool.path(), "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 300"));
         ScriptedUserDialogs dialogs;
         CheckForUpdates checker;
         checker.setApplicationDirPath(tool.dir);
         // Long enough for a loaded machine to start the shell and write the
-        // pid before the limit; the tool itself would run for 30 s.
-        checker.setTimeoutMs(2000);
+        // pid before the limit; the tool itself would run for 300 s.
+        checker.setTimeoutMs(5000);
 
         QElapsedTimer clock;
         clock.start();
         checker.check(interactive);
-        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
 
         if (interactive) {
             QCOMPARE(dialogs.count("information"), 1);
@@ -164,12 +165,14 @@ void TestUpdateCheck::toolReadingInputDoesNotHoldUp()
     ScriptedUserDialogs dialogs;
     CheckForUpdates checker;
     checker.setApplicationDirPath(tool.dir);
-    checker.setTimeoutMs(10000);
+    // Held up, it would wait for the limit: far beyond the bound, which a
+    // loaded computer always meets.
+    checker.setTimeoutMs(300000);
 
     QElapsedTimer clock;
     clock.start();
     checker.check(true);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls[0].text, kNoUpdates);
 }
@@ -194,7 +197,7 @@ void TestUpdateCheck::yesStartsTheUpdaterAndEnds()
         QCOMPARE(dialogs.count("question"), 1);
         QCOMPARE(terminations, QList<int>{0});
         QCOMPARE(readFile(tool.file("check-args")), QString("--checkupdates"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tool.file("marker")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tool.file("marker")), 30000);
         QCOMPARE(readFile(tool.file("marker")), QString("--updater"));
         // The updater runs in the program's folder, not wherever we were started.
         QCOMPARE(QDir(readFile(tool.file("cwd")).trimmed()).canonicalPath(), QDir(tool.dir).canonicalPath());

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "BuildPaths.h"
 #include "TestMain.h"
 #include "shell/App.h"
 
@@ -40,6 +41,7 @@ void stop(QProcess &process)
 class TestX11Window : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void wmNameIsTheTitle();
 };
 
@@ -50,7 +52,7 @@ void TestX11Window::wmNameIsTheTitle()
     const QString xwininfo = QStandardPaths::findExecutable("xwininfo");
     QVERIFY2(!xvfb.isEmpty() && !xprop.isEmpty() && !xwininfo.isEmpty(),
              "needs Xvfb and x11-utils (scripts/install-deps.sh installs them)");
-    const QString program = QString(VX_BIN_DIR) + "/Velorix";
+    const QString program = vxpaths::binDir() + "/Velorix";
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
 
     // A display of its own: Xvfb picks a free number and writes it to stdout.

@@ -32,7 +32,7 @@ private slots:
 
 void TestControllerImageStitching::init()
 {
-    QSettings(vx::kOrganisation, ModelImageStitching::kSettingsApplication).clear();
+    vxtest::clearSettingsStore();
 }
 
 void TestControllerImageStitching::listEdits_data()

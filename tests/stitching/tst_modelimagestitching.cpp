@@ -178,7 +178,7 @@ void TestModelImageStitching::cleanupTestCase() { vx::setEventPump(m_previousPum
 
 void TestModelImageStitching::init()
 {
-    clearStore();
+    vxtest::clearSettingsStore();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_onPump = nullptr;

@@ -140,8 +140,7 @@ void TestViewImageStitching::cleanupTestCase() { vx::setEventPump(m_previousPump
 
 void TestViewImageStitching::init()
 {
-    QSettings(vx::kOrganisation, ModelImageStitching::kSettingsApplication).clear();
-    QSettings(vx::kOrganisation, "Velorix-ImageStitching").clear();
+    vxtest::clearSettingsStore();
     m_onPump = nullptr;
 }
 

@@ -17,14 +17,15 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BuildPaths.h"
 #include "ScriptedUserDialogs.h"
 #include "modules/vectorizer/ModelImageVectorizer.h"
 
 namespace vxtest {
 
 // The build's installation folder, holding helpers/itv.
-inline QString binDir() { return QStringLiteral(VX_BIN_DIR); }
-inline QString itvProgram() { return QStringLiteral(VX_ITV_PROGRAM); }
+inline QString binDir() { return vxpaths::binDir(); }
+inline QString itvProgram() { return vxpaths::itvProgram(); }
 
 struct ProcessResult {
     bool finished = false;

@@ -91,9 +91,7 @@ private:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, "ImageVectorizerModule").clear();
-        QSettings(vx::kOrganisation, "Velorix-ImageVectorizer").clear();
-        QSettings(vx::kOrganisation, vx::kApplication).clear();
+        vxtest::clearSettingsStore();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }

@@ -203,6 +203,7 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

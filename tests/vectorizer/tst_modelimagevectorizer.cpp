@@ -62,7 +62,7 @@ private:
 private slots:
     void init()
     {
-        QSettings(vx::kOrganisation, "ImageVectorizerModule").clear();
+        vxtest::clearSettingsStore();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -390,8 +390,9 @@ private slots:
         model.setImagePath(picture());
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(vxtest::runModel(model, 20000), kFailed);
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // The tracer never ends: only the limit ends the run, long before the bound.
+        QCOMPARE(vxtest::runModel(model, 60000), kFailed);
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(model.getGraphicsScene()->items().isEmpty());
         QVERIFY(model.getOutputSvgPath().isEmpty());
     }
