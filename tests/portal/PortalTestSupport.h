@@ -11,6 +11,7 @@
 
 #include "GrblEmulator.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
+#include "modules/portal/ModelAreaScanPortal.h"
 
 namespace vxtest {
 
@@ -19,10 +20,14 @@ struct PortalRig {
     std::unique_ptr<ControllerAreaScanPortal> controller;
 
     // Starts the emulator and a controller whose only port is the emulator's.
+    // The controller starts from the program's own time limit: one that an
+    // earlier test stored never reaches it (each test starts from an empty
+    // settings store, SettingsStore.h).
     void create()
     {
         QVERIFY(emulator.start());
         controller = std::make_unique<ControllerAreaScanPortal>();
+        QCOMPARE(controller->getExchangeTimeoutMs(), ModelAreaScanPortal::kDefaultExchangeTimeoutMs);
         controller->setSerialPortNameList({emulator.portName()});
         controller->setSerialPortDescriptionList({"Emulated Grbl"});
         controller->setSelectedSerialPortIndex(0);
