@@ -1321,12 +1321,16 @@ private slots:
     {
         QFETCH(QString, operation);
         PortalRig rig;
-        // Each move outlasts the time limit twice over; the limit itself
-        // holds 32 of the status polls (25 ms) that show the machine running,
-        // room enough for a loaded computer.
-        rig.emulator.setMotionMs(1600);
+        // The machine moves on only as the test steps it: each call after the
+        // planner is full waits twice the time limit, with the machine
+        // reporting Run all along, before the test lets one move (for the
+        // zero, every move) end. The limit is one a loaded computer always
+        // meets between two of those reports.
+        constexpr int kLimitMs = 2500;
+        rig.emulator.setMotionMs(100);
+        rig.emulator.setSteppedMotion(true);
         rig.connect();
-        rig.controller->setExchangeTimeoutMs(800);
+        rig.controller->setExchangeTimeoutMs(kLimitMs);
         rig.controller->setRelativeDistance(1.0f);
         rig.controller->setManualMovementFeedRate(3000);
         rig.controller->setAbsolutePositionY(0.0f);
@@ -1356,10 +1360,20 @@ private slots:
             move();
         QVERIFY(rig.emulator.plannedBlocks() == GrblEmulator::kPlannerBlocks);
         for (int i = 0; i < 3; ++i) {
+            const bool zero = operation == "zero" && i == 2;
+            QTimer release;
+            release.setInterval(10);
+            QObject::connect(&release, &QTimer::timeout, [&] {
+                // One step ends the running move: the planner has room for one block.
+                rig.emulator.stepMotion(100);
+                if (!zero)
+                    release.stop();
+            });
+            QTimer::singleShot(2 * kLimitMs, &release, [&release] { release.start(); });
             bool inside = true;
             bool ranInside = false;
             QTimer::singleShot(0, [&] { ranInside = inside; });
-            if (operation == "zero" && i == 2) {
+            if (zero) {
                 rig.controller->resetZeroToCurrentPosition();
                 expected << "G10 L20 P1 X0 Y0 Z0";
             } else {
@@ -1375,6 +1389,7 @@ private slots:
         QCOMPARE(rig.emulator.lines().mid(before), expected);
         QCOMPARE(rig.emulator.maxLinesInFlight(), 1);
         // What is left planned runs at once.
+        rig.emulator.setSteppedMotion(false);
         rig.emulator.setMotionMs(0);
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == double(moves); }, 30000));
         if (operation == "zero")
