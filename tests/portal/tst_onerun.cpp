@@ -92,8 +92,8 @@ private slots:
         QVERIFY(window.done());
         QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsProcessEnded(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsRunActive() && !rig.controller->getIsFileRunning(), 30000);
-        QCOMPARE(rig.emulator.lines().mid(before),
-                 kJog + QList<QByteArray>{"G21G90", "G1X0.2Y0F3000", "G1X0.4Y0", "G1X0.6Y0", "M2"});
+        const QList<QByteArray> file{"G21G90", "G1X0.2Y0F3000", "G1X0.4Y0", "G1X0.6Y0", "M2"};
+        QCOMPARE(rig.emulator.lines().mid(before), kJog + file);
         QCOMPARE(rig.emulator.machineX(), 0.6);
         QCOMPARE(messages.all(), QStringList());
     }
