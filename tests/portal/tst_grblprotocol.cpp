@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << false << QByteArray();
         QTest::newRow("blanks before a comment: no line") << QByteArray("   ; note") << false << QByteArray();
         QTest::newRow("white space only: no line") << QByteArray(" \t  ") << false << QByteArray();
-        QTest::newRow("inner tab stays") << QByteArray("g0\tx1") << true << QByteArray("G0\tX1");
+        QTest::newRow("inner tab left out") << QByteArray("g0\tx1") << true << QByteArray("G0X1");
         QTest::newRow("carriage return trimmed") << QByteArray("G90\r") << true << QByteArray("G90");
         QTest::newRow("parenthesised comment left out") << QByteArray("G1 (go) X2") << true << QByteArray("G1X2");
         QTest::newRow("semicolon inside parentheses is comment text")

@@ -270,10 +270,10 @@ private slots:
         const int before = rig.emulator.lines().size();
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(30000));
-        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X10Y5", "G0\tX1"}));
+        QCOMPARE(rig.emulator.lines().mid(before), (QList<QByteArray>{"G1X10Y5", "G0X1"}));
         const QStringList lines = log.lines();
         QVERIFY(lines.contains("file Line (1):G1X10Y5"));
-        QVERIFY(lines.contains("file Line (2):G0\tX1"));
+        QVERIFY(lines.contains("file Line (2):G0X1"));
         QVERIFY(lines.contains("Finish running runGCodeSender()"));
     }
 

@@ -170,16 +170,34 @@ public:
 private:
     void listSerialPorts();
     void pollMachineStatus();
+    // The run of one file, the one its request checked.
+    void runGCodeSender(const QString &path);
     void sendGCodeFile(const QString &path);
     void connectModelSignals();
     void disconnectModelSignals();
     // Motion and zeroing only go to a device that answered as Grbl.
     bool canMove(const char *what) const;
     void handleExchangeTimeout(const QByteArray &command);
+    // What a command that waits before it acts saw at its entry. After
+    // every wait it acts only when nothing came meanwhile that would have
+    // refused it: a stop, a disconnect or another connection, a run.
+    struct Entry {
+        int connection = 0;
+        int stops = 0;
+        int runs = 0;
+    };
+    Entry enter() const;
+    // Whether a command that entered at `entry` may act now; logs why not.
+    // Manual commands (not `run`) also give way to a run requested or under way.
+    bool mayStillAct(const Entry &entry, const char *what, bool run = false) const;
     // Sends manual command lines one exchange after the other (see
-    // sendCommand); false when one was not answered in time, was not sent,
-    // or the port or a stop ended it.
-    bool sendManualLines(const QList<QByteArray> &lines, bool appendNewline = false);
+    // sendCommand), once the lines still under way are answered and while
+    // mayStillAct(entry); false when one was not answered in time, was not
+    // sent, or the port or a stop ended it. A `closing` line is written
+    // (unanswered) when the lines were not all answered, before anything
+    // waiting for them goes on.
+    bool sendManualLines(const QList<QByteArray> &lines, bool appendNewline, const Entry &entry,
+                         const QByteArray &closing = QByteArray());
     // Waits until manual lines still under way have been answered, so that
     // nothing else reaches the machine between them.
     void awaitManualLines();
@@ -197,7 +215,7 @@ private:
     // read. Returns the alarm the reset raised (0: none); with quiet set its
     // text is left to the caller.
     int resetWhenLocked(bool quiet);
-    // Manual commands never reach a running program.
+    // Manual commands never reach a running program, nor one requested.
     bool refusedDuringRun(const char *what) const;
     // Waits on the GUI thread until done() or timeoutMs (-1: no limit) while
     // the windows keep painting and timers run. Of the user's input only
@@ -228,10 +246,16 @@ private:
     // Set by stop, cleared when a run starts: ends the run even when the
     // stop itself is completed or cancelled by a status report meanwhile.
     std::atomic<bool> m_runCancelled{false};
-    // Counts the stops asked for: one during a file's check starts no run.
-    int m_stopRequests = 0;
+    // Counts the stops asked for (also by a run ending itself on the pool).
+    std::atomic<int> m_stopRequests{0};
+    // Changes at every connect and disconnect.
+    int m_connection = 0;
+    bool m_disconnecting = false;
+    // One file, one sender: from a run's request (while it waits for manual
+    // lines and its file's check) until its sender started or it was refused.
+    bool m_runRequested = false;
+    int m_runsStarted = 0;
     std::atomic<bool> m_checkCancel{false};
-    bool m_checkingFile = false;
     bool m_signalsConnected = false;
     int m_bootWaitMs = 2000;
     std::vector<rx::Subscription> m_subscriptions;

@@ -23,7 +23,7 @@ constexpr int kSleepAnswerMs = 1000;
 
 bool ControllerAreaScanPortal::refusedDuringRun(const char *what) const
 {
-    if (!m_senderTask.isRunning() && !m_model->getIsRunActive())
+    if (!m_senderTask.isRunning() && !m_model->getIsRunActive() && !m_runRequested)
         return false;
     qCWarning(lcPortal) << "Not sent while a G-code file runs:" << what;
     return true;
@@ -33,6 +33,10 @@ bool ControllerAreaScanPortal::canMove(const char *what) const
 {
     if (!m_model->getSerial())
         return false;
+    if (m_disconnecting) {
+        qCWarning(lcPortal) << "Not sent, the gantry is being disconnected:" << what;
+        return false;
+    }
     if (!m_identified.load()) {
         qCWarning(lcPortal) << "Not sent, the device has not answered as Grbl:" << what;
         return false;
@@ -40,12 +44,33 @@ bool ControllerAreaScanPortal::canMove(const char *what) const
     return true;
 }
 
+ControllerAreaScanPortal::Entry ControllerAreaScanPortal::enter() const
+{
+    return {m_connection, m_stopRequests.load(), m_runsStarted};
+}
+
+bool ControllerAreaScanPortal::mayStillAct(const Entry &entry, const char *what, bool run) const
+{
+    const char *why = nullptr;
+    if (m_disconnecting || m_connection != entry.connection || !m_model->getSerial() || !m_identified.load())
+        why = "disconnected or connected anew";
+    else if (m_stopRequests.load() != entry.stops)
+        why = "stopped";
+    else if (m_runsStarted != entry.runs || m_senderTask.isRunning() || m_model->getIsFileRunning() ||
+             (!run && (m_runRequested || m_model->getIsRunActive())))
+        why = "a G-code run was requested or is under way";
+    if (!why)
+        return true;
+    qCWarning(lcPortal) << "Not sent:" << why << "since it was asked for:" << what;
+    return false;
+}
+
 bool ControllerAreaScanPortal::sendCommand(const QByteArray &command, bool appendNewline)
 {
     // Its line would land between two of the program's.
     if (refusedDuringRun("command"))
         return false;
-    return sendManualLines({command}, appendNewline);
+    return sendManualLines({command}, appendNewline, enter());
 }
 
 void ControllerAreaScanPortal::handleExchangeTimeout(const QByteArray &command)
@@ -78,8 +103,13 @@ void ControllerAreaScanPortal::home()
     m_model->setStatusIndex(kHomeIndex);
     if (!canMove("home"))
         return;
+    const Entry entry = enter();
     awaitManualLines();
+    if (!mayStillAct(entry, "home"))
+        return;
     resetWhenLocked(false);
+    if (!mayStillAct(entry, "home"))
+        return;
     flush();
     m_link->expectHomingAnswer();
     m_link->write("$H\n");
@@ -121,8 +151,13 @@ void ControllerAreaScanPortal::unlock()
 {
     if (refusedDuringRun("unlock") || !canMove("unlock"))
         return;
+    const Entry entry = enter();
     awaitManualLines();
+    if (!mayStillAct(entry, "unlock"))
+        return;
     const int alarm = resetWhenLocked(true);
+    if (!mayStillAct(entry, "unlock"))
+        return;
     if (alarm != 0) {
         // The reset that ended the limit alarm raised another one (after a soft
         // limit hit in motion Grbl reports the position lost): the machine is
@@ -166,10 +201,13 @@ void ControllerAreaScanPortal::flushAndSetToAlarm()
     waitResponsively([&task] { return task.isFinished(); }, -1);
 }
 
-bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, bool appendNewline)
+bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, bool appendNewline,
+                                               const Entry &entry, const QByteArray &closing)
 {
     // An earlier sequence still under way goes out first, whole.
     awaitManualLines();
+    if (!mayStillAct(entry, "manual command"))
+        return false;
     struct Outcome {
         GrblLink::Result result;
         QByteArray line;
@@ -182,13 +220,17 @@ bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, b
     m_manualCancel = false;
     options.cancel = &m_manualCancel;
     const auto outcome = std::make_shared<Outcome>();
-    const auto send = [this, lines, appendNewline, options, outcome] {
+    const auto send = [this, lines, appendNewline, options, outcome, closing] {
         for (const QByteArray &line : lines) {
             outcome->result = m_link->exchange(line, appendNewline, options);
             outcome->line = line;
             const GrblLink::Ending ending = outcome->result.ending;
-            if (ending != GrblLink::Ending::Answered && ending != GrblLink::Ending::Error)
+            if (ending != GrblLink::Ending::Answered && ending != GrblLink::Ending::Error) {
+                // Before whatever waits for these lines (a run) goes on.
+                if (!closing.isEmpty())
+                    m_link->write(closing);
                 return;
+            }
         }
     };
     if (onGuiThread) {
@@ -234,7 +276,8 @@ void ControllerAreaScanPortal::goToAbsolutePosition()
         return;
     sendManualLines({"G90\n", "F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n",
                      " G1 X" + grbl::formatNumber(double(m_model->getAbsolutePositionX())) + " Y" +
-                         grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n"});
+                         grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n"},
+                    false, enter());
 }
 
 void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
@@ -264,8 +307,7 @@ void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
     // A G-code file run next must not start relative to wherever the jog ended,
     // even when Grbl was too slow to answer the jog.
     lines << "G90\n";
-    if (!sendManualLines(lines) && m_model->getSerial())
-        m_link->write(lines.last());
+    sendManualLines(lines, false, enter(), lines.last());
 }
 
 void ControllerAreaScanPortal::resetZeroToCurrentPosition()
@@ -280,13 +322,15 @@ void ControllerAreaScanPortal::resetZeroToGivenPosition()
 {
     if (refusedDuringRun("set origin"))
         return;
+    const Entry entry = enter();
     const auto answer = UserDialogs::instance()->question(
         nullptr, tr("Set origin"),
         tr("Are you sure you want to set the current working position to the specified position?"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::No)
         return;
-    if (canMove("set origin"))
+    // The question waited for the user: a stop, a disconnect or a run may have come meanwhile.
+    if (canMove("set origin") && mayStillAct(entry, "set origin"))
         sendCommand("G10 P0 L20 X" + grbl::formatNumber(double(m_model->getResetZeroPositionX())) + " Y" +
                         grbl::formatNumber(double(m_model->getResetZeroPositionY())) + " Z0",
                     true);

@@ -51,10 +51,17 @@ bool ControllerAreaScanPortal::startConnection()
             tr("Cannot find any serial ports, please check for the serial connection and start the module again."));
         return false;
     }
+    // Whatever waits to act on the earlier connection must not act on this one.
+    const int connection = ++m_connection;
     // A repeated connect request starts over instead of opening the port twice.
     cancelConnecting();
     // A run must not go on over the new connection, before its device is known.
     endRunForReconnect();
+    // A disconnect or another connect came while the run ended: the last request holds.
+    if (connection != m_connection || !m_model->getStartSerialPortConnection()) {
+        qCInfo(lcPortal) << "Not connected: a later connect or disconnect came while the earlier run ended";
+        return false;
+    }
     if (m_model->getSerial()) {
         stopThread();
         stopSerialConnection();
@@ -88,6 +95,10 @@ void ControllerAreaScanPortal::endRunForReconnect()
 
 void ControllerAreaScanPortal::stopConnection()
 {
+    // Commands waiting meanwhile see the disconnect and do not act on what follows it.
+    ++m_connection;
+    const bool nested = m_disconnecting;
+    m_disconnecting = true;
     cancelConnecting();
     // Manual lines still waiting for their answers end without them.
     m_manualCancel = true;
@@ -103,6 +114,7 @@ void ControllerAreaScanPortal::stopConnection()
     stopSerialConnection();
     resetDetails();
     disconnectModelSignals();
+    m_disconnecting = nested;
 }
 
 void ControllerAreaScanPortal::resetDetails()

@@ -29,14 +29,16 @@ bool ControllerAreaScanPortal::waitForSender(int timeoutMs)
     return waitResponsively([this] { return !m_senderTask.isRunning(); }, timeoutMs);
 }
 
-void ControllerAreaScanPortal::runGCodeSender()
+void ControllerAreaScanPortal::runGCodeSender() { runGCodeSender(m_model->getSelectedGCodeFileNameNPath()); }
+
+void ControllerAreaScanPortal::runGCodeSender(const QString &path)
 {
     const SerialPortPtr port = m_model->getSerial();
     if (!port || !port->isOpen())
         return;
     m_model->setIsFileRunning(true);
     try {
-        sendGCodeFile(m_model->getSelectedGCodeFileNameNPath());
+        sendGCodeFile(path);
     } catch (const std::exception &e) {
         qCWarning(lcPortal) << "The G-code run ended on an error:" << e.what();
     }
@@ -77,6 +79,13 @@ QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path, const st
             .arg(name)
             .arg(check.characters)
             .arg(grbl::kMaxLineCharacters);
+    case grbl::FileCheck::Verdict::LineTooLarge:
+        return tr("Line %1 of the G-code file \"%2\" goes out as %3 bytes besides its comments and blanks; "
+                  "Grbl's receive buffer holds %4.\nNo run was started.")
+            .arg(check.line)
+            .arg(name)
+            .arg(check.bytes)
+            .arg(grbl::kReceiveBufferBytes);
     case grbl::FileCheck::Verdict::CommandByte:
         return tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
                   "No run was started.")
@@ -162,6 +171,18 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
             endAtCommandByte(*line, grbl::commandByteIn(*line));
             return;
         }
+        if (ending == GrblLink::Ending::TooLarge) {
+            // The file changed after it was checked: a cut line would move the machine wrongly.
+            stop();
+            emit m_model->on_setFeedBackMessage(
+                tr("Line %1 of the G-code file \"%2\" goes out as %3 bytes besides its comments and blanks; "
+                   "Grbl's receive buffer holds %4.\nThe run was ended.")
+                    .arg(fileLine)
+                    .arg(QDir::toNativeSeparators(path))
+                    .arg(line->size() + 1)
+                    .arg(grbl::kReceiveBufferBytes));
+            return;
+        }
         if (ending == GrblLink::Ending::Alarm) {
             // A locked Grbl reads no further line; its message names this line.
             qCWarning(lcPortal) << "An alarm ended the G-code run at line" << fileLine;
@@ -176,39 +197,39 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
 
 void ControllerAreaScanPortal::runInSeperateThread()
 {
-    if (m_model->getSelectedGCodeFileNameNPath().isEmpty()) {
+    // The file asked for now is the one checked and run, whatever is selected meanwhile.
+    const QString path = m_model->getSelectedGCodeFileNameNPath();
+    if (path.isEmpty()) {
         UserDialogs::instance()->warning(m_window, tr("No Gcode File Selected"),
                                          tr("Please select a gcode file to continue!"), QMessageBox::Ok);
         return;
     }
-    // Two senders would interleave their lines on one port.
-    if (m_senderTask.isRunning() || m_model->getIsFileRunning()) {
-        qCWarning(lcPortal) << "A G-code run is already under way";
+    // One file, one sender: two senders would interleave their lines on one port.
+    if (m_runRequested || m_senderTask.isRunning() || m_model->getIsFileRunning()) {
+        qCWarning(lcPortal) << "A G-code run is already requested or under way; this request is not run";
         return;
     }
     if (!canMove("run a G-code file"))
         return;
-    // Clicked again while the file is being checked.
-    if (m_checkingFile) {
-        qCWarning(lcPortal) << "The G-code file is still being checked";
-        return;
-    }
-    // A stop while manual lines or the check are waited for starts no run.
-    const int stopsBefore = m_stopRequests;
+    // Held until the sender started or the request was refused: a second
+    // request while this one waits is refused above.
+    m_runRequested = true;
+    struct Claim {
+        bool &requested;
+        ~Claim() { requested = false; }
+    } claim{m_runRequested};
+    const Entry entry = enter();
     // The file's first line follows the answers of the manual lines before it.
     awaitManualLines();
+    if (!mayStillAct(entry, "run a G-code file", true))
+        return;
     // A large file takes a while: the check runs on the pool while the
     // window paints and takes Stop.
     m_checkCancel = false;
-    m_checkingFile = true;
-    const QString path = m_model->getSelectedGCodeFileNameNPath();
     const QFuture<QString> check = QtConcurrent::run([this, path] { return whyFileCannotRun(path, &m_checkCancel); });
     waitResponsively([&check] { return check.isFinished(); }, -1);
-    m_checkingFile = false;
-    if (m_stopRequests != stopsBefore || !canMove("run a G-code file")) {
-        qCInfo(lcPortal) << "No run started: stopped or disconnected while the file was checked";
+    if (!mayStillAct(entry, "run a G-code file", true))
         return;
-    }
     const QString problem = check.result();
     if (!problem.isEmpty()) {
         qCWarning(lcPortal).noquote() << "No run started:" << problem;
@@ -218,9 +239,10 @@ void ControllerAreaScanPortal::runInSeperateThread()
     m_runCancelled = false;
     m_model->cancelStopQuietly();
     m_model->setIsRunActive(true);
+    ++m_runsStarted;
     const int run = ++m_runNumber;
-    m_senderTask = QtConcurrent::run([this, run] {
-        runGCodeSender();
+    m_senderTask = QtConcurrent::run([this, run, path] {
+        runGCodeSender(path);
         // The windows follow the run on the GUI thread; a later run keeps its own state.
         QMetaObject::invokeMethod(
             this, [this, run] {

@@ -185,6 +185,13 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
     }
     if (appendNewline)
         command.append('\n');
+    // Bytes beyond what the buffer holds are lost while Grbl is busy: a cut line moves the machine wrongly.
+    if (command.size() > grbl::kReceiveBufferBytes) {
+        result.ending = Ending::TooLarge;
+        qWarning().noquote() << "Gantry: not sent, its" << command.size()
+                             << "bytes do not fit Grbl's receive buffer:" << command.trimmed();
+        return result;
+    }
 
     QElapsedTimer clock;
     clock.start();

@@ -35,7 +35,8 @@ public:
         TimedOut,   // the exchange's time limit
         Stalled,    // the machine rested without answering (see stallMs)
         Alarm,      // an alarm (a locked Grbl answers nothing more)
-        Refused     // the command holds a byte Grbl would act on at once: not written
+        Refused,    // the command holds a byte Grbl would act on at once: not written
+        TooLarge    // the command would not fit Grbl's receive buffer: not written
     };
     struct Options {
         // Whole exchange, lock wait included; 0: none. Reports of a machine
@@ -70,7 +71,8 @@ public:
 
     // Writes one command and reads until a line holds "ok" or "error", or one
     // of the other endings of Options happens. A command holding a command
-    // byte (grbl::commandByteIn; a newline at its end aside) is not written. A reply that cannot be read,
+    // byte (grbl::commandByteIn; a newline at its end aside), or larger than
+    // Grbl's receive buffer, is not written. A reply that cannot be read,
     // and the program end message, answer no line: reading goes on.
     Result exchange(QByteArray command, bool appendNewline, const Options &options);
     // The exchange as the rest of the program knows it: true when a line

@@ -94,13 +94,14 @@ std::optional<QByteArray> prepareGCodeLine(const QByteArray &line)
 {
     QByteArray text;
     text.reserve(line.size());
+    // Blanks are thrown away by Grbl: sent, they would only fill its receive buffer.
     forEachCodeByte(line, [&](int i) {
-        text.append(line.at(i));
+        if (!isBlank(line.at(i)))
+            text.append(line.at(i));
         return true;
     });
     // QByteArray::trimmed removes exactly \t \n \v \f \r and space.
     text = text.trimmed();
-    text.replace(' ', QByteArray());
     // Grbl would refuse the tape marker (error:1); it carries no command.
     if (text.isEmpty() || text == "%")
         return std::nullopt;
@@ -184,6 +185,12 @@ FileCheck checkGCodeFile(QIODevice *device, int chunkBytes, const std::atomic<bo
         if (kept > kMaxLineCharacters) {
             check.verdict = FileCheck::Verdict::LineTooLong;
             check.characters = kept;
+            return check;
+        }
+        // What prepareGCodeLine keeps of it ('/' too), and its newline.
+        if (code + 1 > kReceiveBufferBytes) {
+            check.verdict = FileCheck::Verdict::LineTooLarge;
+            check.bytes = code + 1;
             return check;
         }
         anyCode = anyCode || (code > 0 && !(code == 1 && percentOnly));

@@ -25,8 +25,8 @@ QByteArray formatNumber(double value);
 // A G-code file line as it is sent: its comments left out (a "( )"
 // comment, one left open runs to the line's end, and everything from a ';'
 // outside parentheses on; inside "( )" a ';' is comment text, as Grbl reads
-// it), white space trimmed at both ends, inner spaces removed (tabs stay),
-// ASCII letters upper-cased. Grbl throws comments away itself, but takes
+// it), white space trimmed at both ends, inner blanks (spaces and tabs,
+// which Grbl throws away) removed, ASCII letters upper-cased. Grbl throws comments away itself, but takes
 // the bytes of commandByteAt out of them as commands. A line left empty
 // (blank, white space, comments only) is no line at all.
 std::optional<QByteArray> prepareGCodeLine(const QByteArray &line);
@@ -53,6 +53,9 @@ QString describeCharacterAt(const QByteArray &text, int at);
 // the terminating zero): those outside comments, neither blank nor '/'
 // (block delete, ignored). A line with more is refused (error:11).
 constexpr int kMaxLineCharacters = 79;
+// Grbl's serial receive buffer: a line sent (its newline included) must fit
+// it whole, or bytes that arrive while Grbl is busy are lost.
+constexpr int kReceiveBufferBytes = 128;
 
 // What a whole G-code file holds, read at flat memory in time linear in its
 // size (a UTF-8 byte-order mark at its start is skipped).
@@ -62,6 +65,7 @@ struct FileCheck {
         NothingToSend,
         CommandByte,  // in line `line`, the character `character`
         LineTooLong,  // line `line` keeps `characters` characters, more than Grbl reads
+        LineTooLarge, // line `line` goes out as `bytes` bytes, more than Grbl's receive buffer
         Unreadable,
         Cancelled
     };
@@ -69,6 +73,7 @@ struct FileCheck {
     int line = 0;
     QString character;
     int characters = 0;
+    int bytes = 0; // of the line as sent, its newline included
 };
 // Ends early, Cancelled, once *cancel is set.
 FileCheck checkGCodeFile(QIODevice *device, int chunkBytes = 65536, const std::atomic<bool> *cancel = nullptr);

@@ -155,6 +155,18 @@ No run was started.</source>
 Es wurde kein Lauf gestartet.</translation>
     </message>
     <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; goes out as %3 bytes besides its comments and blanks; Grbl&apos;s receive buffer holds %4.
+No run was started.</source>
+        <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; wird außer Kommentaren und Leerzeichen als %3 Bytes gesendet; der Empfangspuffer von Grbl fasst %4.
+Es wurde kein Lauf gestartet.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; goes out as %3 bytes besides its comments and blanks; Grbl&apos;s receive buffer holds %4.
+The run was ended.</source>
+        <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; wird außer Kommentaren und Leerzeichen als %3 Bytes gesendet; der Empfangspuffer von Grbl fasst %4.
+Der Lauf wurde beendet.</translation>
+    </message>
+    <message>
         <source>Grbl refused homing (error %1):
 %2
 The gantry was not homed.</source>

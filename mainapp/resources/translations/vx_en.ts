@@ -152,6 +152,16 @@ No run was started.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; goes out as %3 bytes besides its comments and blanks; Grbl&apos;s receive buffer holds %4.
+No run was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1 of the G-code file &quot;%2&quot; goes out as %3 bytes besides its comments and blanks; Grbl&apos;s receive buffer holds %4.
+The run was ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Grbl refused homing (error %1):
 %2
 The gantry was not homed.</source>
