@@ -24,6 +24,7 @@ public:
     }
     // Asks the owner to recompute the mask; nothing without an owner.
     void notifyOwner();
+    VxGraphicsElementMaskOwner *getOwner() const { return m_owner; }
 
     VxGraphicsElementMaskPoint *clone() const override;
     VxGraphicsElementMaskPoint *duplicate() const override;

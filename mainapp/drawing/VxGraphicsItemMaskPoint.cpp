@@ -5,7 +5,6 @@
 #include <QGraphicsSceneMouseEvent>
 
 #include "drawing/VxGraphicsElementMaskPoint.h"
-#include "drawing/VxItemDrag.h"
 
 VxGraphicsItemMaskPoint::VxGraphicsItemMaskPoint(VxGraphicsElementMaskPoint *maskPoint)
     : m_fillColor(200, 200, 210, 120),
@@ -20,6 +19,18 @@ VxGraphicsItemMaskPoint::VxGraphicsItemMaskPoint(VxGraphicsElementMaskPoint *mas
     setRect(-5, -5, 10, 10);
     setPen(m_normalPen);
     setBrush(QBrush(m_fillColor));
+}
+
+VxGraphicsItemMaskPoint::~VxGraphicsItemMaskPoint()
+{
+    // Deleted while dragged (a redraw, a cleared scene).
+    m_drag.end();
+}
+
+void VxGraphicsItemMaskPoint::movedBy(VxItemDrag &running)
+{
+    if (m_maskPoint)
+        running.refreshAtEnd(m_maskPoint->getOwner());
 }
 
 QUuid VxGraphicsItemMaskPoint::getElementId() const { return m_maskPoint ? m_maskPoint->getId() : QUuid(); }
@@ -41,16 +52,32 @@ QVariant VxGraphicsItemMaskPoint::itemChange(GraphicsItemChange change, const QV
 
 void VxGraphicsItemMaskPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Nothing of a drag cut short before (a layer key) may move this one.
-    VxItemDrag::startAfresh(event, [this](QGraphicsSceneMouseEvent *e) { QGraphicsRectItem::mouseReleaseEvent(e); });
+    m_drag.pressed(event);
     QGraphicsRectItem::mousePressEvent(event);
+}
+
+void VxGraphicsItemMaskPoint::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    // The handle together with the other selected items.
+    m_drag.moved(this, event);
 }
 
 void VxGraphicsItemMaskPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     applyRightButtonSelection(this, event);
     QGraphicsRectItem::mouseReleaseEvent(event);
+    // The drawing's points dragged along take their undo snapshot; this
+    // handle's own mask recomputes below, once.
+    if (m_maskPoint)
+        m_drag.refreshedNow(m_maskPoint->getOwner());
+    m_drag.released(event);
     // Last: the mask operator's recompute may redraw the scene and delete this item.
     if (m_maskPoint)
         m_maskPoint->notifyOwner();
+}
+
+bool VxGraphicsItemMaskPoint::sceneEvent(QEvent *event)
+{
+    m_drag.sceneEvent(event);
+    return QGraphicsRectItem::sceneEvent(event);
 }

@@ -19,10 +19,7 @@ static void initResources()
 }
 
 VxGraphicsItemOrigin::VxGraphicsItemOrigin(VxGraphicsElementOwner *drawing, QPointF position)
-    : m_drawing(drawing), m_drag([this] {
-          if (m_drawing)
-              m_drawing->createMemento();
-      })
+    : m_drawing(drawing)
 {
     initResources();
     setAcceptHoverEvents(true);
@@ -55,15 +52,13 @@ void VxGraphicsItemOrigin::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 void VxGraphicsItemOrigin::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_drag.pressed(event);
-    VxItemDrag::startAfresh(event, [this](QGraphicsSceneMouseEvent *e) { QGraphicsItem::mouseReleaseEvent(e); });
     QGraphicsItem::mousePressEvent(event);
 }
 
 void VxGraphicsItemOrigin::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    const QPointF before = pos();
-    QGraphicsItem::mouseMoveEvent(event);
-    m_drag.mouseMoved(before, pos());
+    // The marker together with the selected items.
+    m_drag.moved(this, event);
 }
 
 void VxGraphicsItemOrigin::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -14,11 +14,7 @@
 #include "options/ControllerOptions.h"
 
 VxGraphicsItemPoint::VxGraphicsItemPoint(VxGraphicsElementPoint *point)
-    : m_drag([this] {
-          if (m_point)
-              m_point->notifyOwner();
-      }),
-      m_point(point),
+    : m_point(point),
       m_position(std::make_unique<rx::BehaviorSubject<QPointF>>(QPointF(0, 0)))
 {
     if (m_point)
@@ -142,19 +138,30 @@ QVariant VxGraphicsItemPoint::itemChange(GraphicsItemChange change, const QVaria
     return QGraphicsEllipseItem::itemChange(change, value);
 }
 
+bool VxGraphicsItemPoint::acceptsDragTo(QPointF position)
+{
+    VxGraphicsElementOwner *owner = m_point ? m_point->getOwner() : nullptr;
+    if (!owner)
+        return withinLimit(position);
+    return position == m_point->getPosition() || owner->acceptsPointPosition(*m_point, position);
+}
+
+void VxGraphicsItemPoint::movedBy(VxItemDrag &running)
+{
+    if (m_point)
+        running.snapshotAtEnd(m_point->getOwner());
+}
+
 void VxGraphicsItemPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     m_drag.pressed(event);
-    VxItemDrag::startAfresh(event, [this](QGraphicsSceneMouseEvent *e) { QGraphicsEllipseItem::mouseReleaseEvent(e); });
     QGraphicsEllipseItem::mousePressEvent(event);
 }
 
 void VxGraphicsItemPoint::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Qt moves the grabbed item together with the other selected ones.
-    const QPointF before = pos();
-    QGraphicsEllipseItem::mouseMoveEvent(event);
-    m_drag.mouseMoved(before, pos());
+    // The grabbed item together with the other selected ones.
+    m_drag.moved(this, event);
 }
 
 void VxGraphicsItemPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -9,13 +9,14 @@
 #include <QGraphicsEllipseItem>
 #include <memory>
 
+#include "drawing/VxDraggableItem.h"
 #include "drawing/VxGraphicsItem.h"
 #include "drawing/VxItemDrag.h"
 #include "rx/Rx.h"
 
 class VxGraphicsElementPoint;
 
-class VxGraphicsItemPoint : public QGraphicsEllipseItem, public VxGraphicsItem {
+class VxGraphicsItemPoint : public QGraphicsEllipseItem, public VxGraphicsItem, public VxDraggableItem {
     Q_DECLARE_TR_FUNCTIONS(VxGraphicsItemPoint)
 public:
     enum { Type = 105 };
@@ -39,8 +40,11 @@ public:
     void rebind(VxGraphicsElementPoint *point) { m_point = point; }
     // Every position the item is moved to while in a scene; (0, 0) at first.
     rx::Observable<QPointF> getObservablePosition() const;
-    // The user's drag of the item: what of it waits for an undo snapshot.
-    VxItemDrag &drag() { return m_drag; }
+    // The user's drag while the item holds the mouse.
+    VxItemDrag &drag() override { return m_drag; }
+    // Where the point's owner lets the point go.
+    bool acceptsDragTo(QPointF position) override;
+    void movedBy(VxItemDrag &running) override;
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;

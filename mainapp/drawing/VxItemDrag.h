@@ -1,57 +1,73 @@
 #pragma once
-// Where the user's drag of a movable editor item (a point, the origin
-// marker) stands in the undo history. Moves made by the mouse wait for a
-// snapshot; the drag ends with exactly one however it ends: the release,
-// the loss of the mouse grab (another grabber, the item taken out of its
-// scene), a new press on the item that still has the mouse, or the item's
-// deletion (a redraw, a cleared scene). An owner that takes a snapshot
-// while the drag goes on marks the moves so far recorded, so that no move
-// is recorded twice. Moves made by commands (setPos) are no drag. The item
-// hands over its events and says how a snapshot is asked for.
+// The user's drag of movable editor items (points, the origin marker, mask
+// corners): which items it moves, from where, and where it stands in the
+// undo history. The item that holds the mouse runs it; every selected
+// movable item moves with it.
 //
-// Every movable item also starts each drag afresh (startAfresh): Qt's base
-// move handling moves the selected items from start positions the scene
-// records at a drag's first move, and forgets them only in the base release
-// handling of the item that has the mouse then. A drag that ended otherwise
-// (its item deleted or taken out of the scene, the grab lost) leaves them
-// behind, and the next drag would move its item from (0, 0), or from where
-// a deleted item once was, instead of by the mouse's travel.
+// Each item that moves is moved by exactly the mouse's travel from where it
+// was when it started moving: its start and the mouse's position then are
+// recorded here when it first moves, so an item selected while the button
+// is held (select all, invert, paste, a tool) joins from where it is, and
+// one that stops moving (deselected, moved by a command) starts afresh
+// when it moves again. Qt's own move handling is not used: it keeps start
+// positions only for the items selected at the drag's first move and moves
+// every other selected item from (0, 0). When any item may not go where the
+// mouse would take it (beyond ±1e9), none moves: the group stops together.
+//
+// The drag ends with exactly one undo snapshot of each drawing whose items
+// moved, however it ends: the release, the loss of the mouse grab (another
+// grabber, the item taken out of its scene), a new press on the item that
+// still has the mouse, or the item's deletion (a redraw, a cleared scene).
+// Mask corners it moved make their mask recompute at that end. An owner
+// that takes a snapshot while the drag goes on marks the moves so far
+// recorded, so that no move is recorded twice. Moves made by commands
+// (setPos) are no drag.
 
+#include <QHash>
 #include <QPointF>
-#include <functional>
-#include <utility>
+#include <QVector>
 
 class QEvent;
+class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
+class VxGraphicsElementMaskOwner;
+class VxGraphicsElementOwner;
 
 class VxItemDrag {
 public:
-    explicit VxItemDrag(std::function<void()> askForSnapshot) : m_askForSnapshot(std::move(askForSnapshot)) {}
-
-    // From the press handler of every movable item, before Qt's own
-    // handling, with the item's base release handling: a left press starts
-    // a new drag, so whatever the scene still records of an earlier one
-    // goes. A release without buttons makes the base handling forget the
-    // start positions and do nothing else.
-    static void startAfresh(const QGraphicsSceneMouseEvent *press,
-                            const std::function<void(QGraphicsSceneMouseEvent *)> &baseRelease);
-
-    // From the item's mouse handlers, before Qt's own handling.
+    // From the item's mouse handlers, instead of Qt's own move handling and
+    // before its press and release handling.
     void pressed(const QGraphicsSceneMouseEvent *event);
+    void moved(QGraphicsItem *grabber, QGraphicsSceneMouseEvent *event);
     void released(const QGraphicsSceneMouseEvent *event);
     // From the item's sceneEvent: the loss of the mouse grab ends the drag.
     void sceneEvent(const QEvent *event);
-    // The item's position before and after Qt's move handling.
-    void mouseMoved(QPointF before, QPointF after);
-    // Asks for the snapshot of the moves still pending, once; the item's
-    // destructor calls it (Qt sends nothing to a dying item).
+    // Tells whoever the moves so far concern, once; the item's destructor
+    // calls it (Qt sends nothing to a dying item).
     void end();
 
-    bool isPending() const { return m_pending; }
+    // From the moved items (VxDraggableItem::movedBy): whom the end tells.
+    void snapshotAtEnd(VxGraphicsElementOwner *owner);
+    void refreshAtEnd(VxGraphicsElementMaskOwner *owner);
+    // A mask corner's own release recomputes its mask at once.
+    void refreshedNow(VxGraphicsElementMaskOwner *owner) { m_maskOwners.removeAll(owner); }
+
+    // Moves of a drawing wait for a snapshot.
+    bool isPending() const { return !m_owners.isEmpty(); }
     // A snapshot now holds the moves so far.
-    void recorded() { m_pending = false; }
+    void recorded() { m_owners.clear(); }
 
 private:
-    std::function<void()> m_askForSnapshot;
-    bool m_pending = false;
+    struct Start {
+        QPointF position; // the item's, when it started moving
+        QPointF mouse;    // the mouse's, in the scene, then
+        QPointF placed;   // where the last move left the item
+    };
+
+    QHash<QGraphicsItem *, Start> m_starts;
+    // The mouse's scene position at the last press or move; none before.
+    QPointF m_lastMouse;
+    bool m_mouseKnown = false;
+    QVector<VxGraphicsElementOwner *> m_owners;
+    QVector<VxGraphicsElementMaskOwner *> m_maskOwners;
 };

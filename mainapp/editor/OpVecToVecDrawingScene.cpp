@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "drawing/VxGraphicsElementArc.h"
+#include "drawing/VxDraggableItem.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemOrigin.h"
 #include "drawing/VxGraphicsItemPoint.h"
@@ -72,11 +73,9 @@ VxItemDrag *OpVecToVecDrawing::dragInProgress() const
     QGraphicsItem *grabber = m_scene ? m_scene->mouseGrabberItem() : nullptr;
     if (!grabber)
         return nullptr;
-    if (grabber->type() == VxGraphicsItemPoint::Type)
-        return &static_cast<VxGraphicsItemPoint *>(grabber)->drag();
-    if (grabber->type() == VxGraphicsItemOrigin::Type)
-        return &static_cast<VxGraphicsItemOrigin *>(grabber)->drag();
-    return nullptr;
+    // A point, the origin marker or a mask corner: any of them drags points.
+    auto *draggable = dynamic_cast<VxDraggableItem *>(grabber);
+    return draggable ? &draggable->drag() : nullptr;
 }
 
 void OpVecToVecDrawing::recordDragInProgress()

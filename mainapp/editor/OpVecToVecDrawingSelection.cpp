@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "drawing/VxDraggableItem.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementPoint.h"
@@ -471,6 +472,9 @@ bool OpVecToVecDrawing::setSelectedPointPosition(QPointF position)
     createMemento();
     return true;
 }
+
+// Dragged origin markers and mask corners stop where the exports stop.
+static_assert(VxDraggableItem::kCoordinateLimit == ExportGeometry::kCoordinateLimit);
 
 bool OpVecToVecDrawing::acceptsPointPosition(VxGraphicsElementPoint &point, QPointF position)
 {

@@ -560,6 +560,72 @@ private slots:
         step("drag through a layer key");
     }
 
+    // The road: press on a corner, move, Ctrl+A with the button
+    // held, move on, let go. Every point moves with the mouse from where it
+    // was when Select all took it along (the corner from where it was at the
+    // press); the drag is one undo step. Left as it was for the next steps.
+    void selectAllDuringADrag()
+    {
+        QList<QPointF> vertices;
+        QVERIFY(!outlineOf(2, &vertices).isNull());
+        const auto positions = [this] {
+            QHash<QUuid, QPointF> found;
+            for (const VxGraphicsElement *e : drawing()->getDisplayElements())
+                if (e && e->getElementType() == VxGraphicsElement::PointType)
+                    found.insert(e->getId(), static_cast<const VxGraphicsElementPoint *>(e)->getPosition());
+            return found;
+        };
+        const QStringList before = vxstate::describe(drawing()->getDisplayElements());
+        const QHash<QUuid, QPointF> start = positions();
+        QGraphicsView *v = view();
+        v->setTransform(QTransform::fromScale(4, 4));
+        v->centerOn(vertices[0]);
+        const QPoint at = v->mapFromScene(vertices[0]);
+        mouseInView(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        QGraphicsItem *grabber = v->scene()->mouseGrabberItem();
+        QVERIFY(grabber && grabber->type() == VxGraphicsItemPoint::Type);
+        const QUuid corner = static_cast<VxGraphicsItemPoint *>(grabber)->getElementId();
+        const QPoint held = at + QPoint(14, -14);
+        mouseInView(QEvent::MouseMove, at + QPoint(7, -7), Qt::NoButton, Qt::LeftButton);
+        mouseInView(QEvent::MouseMove, held, Qt::NoButton, Qt::LeftButton);
+        turnTo(Qt::Key_A, Qt::ControlModifier);
+        int selectedPoints = 0;
+        for (QGraphicsItem *item : v->scene()->selectedItems())
+            selectedPoints += item->type() == VxGraphicsItemPoint::Type;
+        QCOMPARE(selectedPoints, start.size());
+        const QPoint end = held + QPoint(10, 6);
+        mouseInView(QEvent::MouseMove, held + QPoint(5, 3), Qt::NoButton, Qt::LeftButton);
+        mouseInView(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        mouseInView(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+
+        const QPointF whole = v->mapToScene(end) - v->mapToScene(at);
+        const QPointF afterSelectAll = v->mapToScene(end) - v->mapToScene(held);
+        const QHash<QUuid, QPointF> now = positions();
+        QCOMPARE(now.size(), start.size());
+        for (auto it = start.cbegin(); it != start.cend(); ++it) {
+            const QPointF expected = it.value() + (it.key() == corner ? whole : afterSelectAll);
+            QVERIFY2(QLineF(now.value(it.key()), expected).length() < 1e-6,
+                     qPrintable(QString("(%1, %2) went to (%3, %4), not (%5, %6)")
+                                    .arg(it.value().x())
+                                    .arg(it.value().y())
+                                    .arg(now.value(it.key()).x())
+                                    .arg(now.value(it.key()).y())
+                                    .arg(expected.x())
+                                    .arg(expected.y())));
+        }
+        const QStringList after = vxstate::describe(drawing()->getDisplayElements());
+        drawing()->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), before);
+        drawing()->getRedoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), after);
+        drawing()->getUndoAction()->trigger();
+        QCOMPARE(vxstate::describe(drawing()->getDisplayElements()), before);
+        v->scene()->clearSelection();
+        v->resetTransform();
+        step("select all during a drag");
+    }
+
     void saveDxf()
     {
         saveThroughDock("parts.dxf");

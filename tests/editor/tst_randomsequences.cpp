@@ -3,7 +3,9 @@
 // program does. After every step: every reference exists and runs both
 // ways, the selection record holds only items of the scene, no coordinate
 // is NaN, and undo gives back exactly the drawing before the step, redo the
-// one after; a dragged item moves by exactly the mouse's travel. A failure names the seed and the steps that led there.
+// one after; at every move of a drag each item it takes along moves by
+// exactly the mouse's travel, also when the selection changes while the
+// button is held. A failure names the seed and the steps that led there.
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "DragTravel.h"
 #include "DrawingStateChecks.h"
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
@@ -147,57 +150,62 @@ private:
         area.addRect(QRectF(a, a + QPointF(number(10, 200), number(10, 200))));
         m_harness.scene.setSelectionArea(area);
     }
-    // The item that took the press, and where it was then.
-    struct Grab {
-        QGraphicsItem *item = nullptr;
-        QPointF start;
-    };
-    Grab grabbed() const
+    // One mouse move of a drag on the scene, as the view hands it over:
+    // every item it takes along moves by exactly the mouse's travel, and
+    // nothing else moves.
+    void dragMove(QPointF from, QPointF to, QWidget *viewport)
     {
-        QGraphicsItem *item = m_harness.scene.mouseGrabberItem();
-        return {item, item ? item->pos() : QPointF()};
+        DragTravel travel(m_harness.scene);
+        travel.before();
+        sendMouse(m_harness.scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton, viewport);
+        const QString problem = travel.after(to - from);
+        if (m_problem.isEmpty() && !problem.isEmpty())
+            m_problem = problem;
     }
-    // A movable item that took the press has moved by exactly the mouse's
-    // travel, whatever ended the drag before (a release, a redraw with the
-    // button held), and so has the point it shows.
-    void checkTravel(const Grab &grab, QPointF travel)
+    // What the user may do to the selection with the button held.
+    void changeSelectionWhileHeld()
     {
-        if (!grab.item || !(grab.item->flags() & QGraphicsItem::ItemIsMovable))
-            return;
-        const QPointF expected = grab.start + travel;
-        QVector<QPointF> seen = {grab.item->pos()};
-        if (grab.item->type() == VxGraphicsItemPoint::Type)
-            if (const VxGraphicsElementPoint *point = static_cast<VxGraphicsItemPoint *>(grab.item)->getPoint())
-                seen << point->getPosition();
-        const double tolerance = 1e-9 * std::max({1.0, std::abs(expected.x()), std::abs(expected.y())});
-        for (QPointF at : seen)
-            if (QLineF(at, expected).length() > tolerance) {
-                m_problem = QStringLiteral("item of type %1 dragged to (%2, %3) instead of (%4, %5)")
-                                .arg(grab.item->type())
-                                .arg(at.x(), 0, 'g', 17)
-                                .arg(at.y(), 0, 'g', 17)
-                                .arg(expected.x(), 0, 'g', 17)
-                                .arg(expected.y(), 0, 'g', 17);
-                return;
-            }
+        const int kind = pick(0, 8);
+        m_log.last() += QStringLiteral(" (%1)").arg(
+            QStringList{"select all", "invert", "clear", "add", "rubber band", "select element", "chain", "copy",
+                        "paste"}[kind]);
+        switch (kind) {
+        case 0: editor().selectAllElements(); break;
+        case 1: editor().invertSelection(); break;
+        case 2: m_harness.scene.clearSelection(); break;
+        case 3: select(true); break;
+        case 4: rubberBand(); break;
+        case 5:
+            select(true);
+            editor().selectElement();
+            break;
+        case 6:
+            select(true);
+            editor().chainSelection();
+            break;
+        case 7: editor().copyElement(); break;
+        default: editor().pasteElement(); break;
+        }
     }
 
     // Press, moves and release on the scene, as the view hands them over,
-    // then the main window's release call.
-    void dragPoint()
+    // then the main window's release call; the selection may change while
+    // the button is held.
+    void dragPoint(bool changeSelection)
     {
         auto *item = static_cast<VxGraphicsItemPoint *>(anyEditable(VxGraphicsItemPoint::Type));
         if (!item)
             return;
         const QPointF from = item->scenePos();
         const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
+        const QPointF middle = (from + to) / 2;
         QGraphicsScene &scene = m_harness.scene;
         QWidget *viewport = m_view.viewport();
         sendMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, viewport);
-        const Grab grab = grabbed();
-        sendMouse(scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton, viewport);
-        sendMouse(scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton, viewport);
-        checkTravel(grab, to - from);
+        dragMove(from, middle, viewport);
+        if (changeSelection)
+            changeSelectionWhileHeld();
+        dragMove(middle, to, viewport);
         sendMouse(scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton, viewport);
         editor().drawShapeMouseReleased(to);
     }
@@ -214,11 +222,10 @@ private:
         m_harness.scene.clearSelection();
         const QPointF from = item->scenePos();
         const QPointF to = from + QPointF(number(-30, 30), number(-30, 30));
+        const QPointF middle = (from + to) / 2;
         QGraphicsScene &scene = m_harness.scene;
         sendMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
-        const Grab grab = grabbed();
-        sendMouse(scene, QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton);
-        checkTravel(grab, (from + to) / 2 - from);
+        dragMove(from, middle, nullptr);
         switch (pick(0, 2)) {
         case 0: m_harness.redrawAll(); break;
         case 1: editor().setSplineAsPolylinieGranularityValue(pick(1, 5)); break;
@@ -227,7 +234,7 @@ private:
             editor().setActive(true);
             break;
         }
-        sendMouse(scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
+        dragMove(middle, to, nullptr);
         sendMouse(scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton);
         editor().drawShapeMouseReleased(to);
     }
@@ -274,7 +281,8 @@ private:
         {"chain selection", [](Sequence &s) { s.editor().chainSelection(); }},
         {"select all", [](Sequence &s) { s.editor().selectAllElements(); }},
         {"invert selection", [](Sequence &s) { s.editor().invertSelection(); }},
-        {"drag point", [](Sequence &s) { s.dragPoint(); }},
+        {"drag point", [](Sequence &s) { s.dragPoint(false); }},
+        {"drag point, selection changed while held", [](Sequence &s) { s.dragPoint(true); }},
         {"drag point through a redraw", [](Sequence &s) { s.dragPointThroughRedraw(); }},
         {"cut", [](Sequence &s) { s.editor().cutElement(); }},
         {"copy", [](Sequence &s) { s.editor().copyElement(); }},
