@@ -462,7 +462,12 @@ private:
             QCoreApplication::translate("Operator", "Non-local references aren't supported").toStdString());
     }
 
-    bool skipped() const { return svgload::drawsNothing(paintStack.back()); }
+    // A line shows its stroke alone.
+    bool skipped() const
+    {
+        return svgload::drawsNothing(paintStack.back()) ||
+               (elementKind == ElementKind::Line && !svgload::strokeDrawn(paintStack.back()));
+    }
 
     VxGraphicsElementPoint *createPoint(double x, double y)
     {

@@ -120,7 +120,7 @@ public:
         for (int i = 0; i < count; ++i) {
             start(Shape::Line);
             m_pending.awaitsOutline = false;
-            m_pending.points = QPolygonF({lines[i].p1(), lines[i].p2()});
+            m_pending.points = QPolygonF(QVector<QPointF>{lines[i].p1(), lines[i].p2()});
         }
     }
 

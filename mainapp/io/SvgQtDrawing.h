@@ -11,7 +11,8 @@
 // stroke the file left unset from stroke="none". The text Qt reads is marked
 // so it can (svgload::markForQtRenderer): every polyline draws with a
 // composition mode of its own, and the root gives unset strokes a stand-in
-// colour and width, which the recording writes back as unset.
+// colour and width, which the recording writes back as unset (a file that
+// uses that very colour or width for a stroke loads it as unset).
 #include <QByteArray>
 #include <QRgb>
 #include <QSize>
@@ -35,7 +36,8 @@ constexpr double kUnsetStrokeWidthValue = 0.0078125;
 // whose ranges are given (shapes the walk of the file leaves out) become
 // elements of the same name and attributes without their geometry, hidden,
 // so every CSS selector picks the same shapes; polylines and the root are
-// marked as above. Text that does not parse comes back with no change.
+// marked as above, and a root without a width or height gets a stand-in.
+// Text that does not parse comes back with no change.
 QByteArray markForQtRenderer(const char *text, std::size_t size,
                              const std::vector<std::pair<std::size_t, std::size_t>> &hiddenRanges);
 

@@ -86,6 +86,14 @@ QByteArray markForQtRenderer(const char *text, std::size_t size,
         rootMarks += QByteArray(" stroke=\"") + kUnsetStroke + '"';
     if (!root->first_attribute("stroke-width"))
         rootMarks += QByteArray(" stroke-width=\"") + kUnsetStrokeWidth + '"';
+    // Without a width or height Qt's renderer sizes the document by what it
+    // draws and refuses it all when that passes what an int holds (a shape
+    // moved far by a <use>). The import sets the renderer's view box and
+    // canvas itself, so a stand-in size changes nothing else.
+    if (!root->first_attribute("width"))
+        rootMarks += " width=\"500\"";
+    if (!root->first_attribute("height"))
+        rootMarks += " height=\"500\"";
     if (!rootMarks.isEmpty())
         edits.push_back({nameEnd(root), 0, rootMarks});
     // Every element below the root, without recursion.

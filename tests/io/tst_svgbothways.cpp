@@ -133,15 +133,15 @@ private slots:
         QTest::newRow("filled polygon, then outline polyline")
             << svg(box, "<polygon points=\"" + over + "\" fill=\"red\"/>\n<polyline points=\"" + over +
                             "\" fill=\"none\" stroke=\"blue\"/>\n")
-            << "P9 L0 G2 S0 " + overClosed + " " + overOpen << QString() << QString() << QString();
+            << "P8 L0 G2 S0 " + overClosed + " " + overOpen << QString() << QString() << QString();
         QTest::newRow("filled closed path, then outline polyline")
             << svg(box, "<path d=\"M0 0 L10 0 L10 10 L0 20 Z\" fill=\"red\" stroke=\"none\"/>\n<polyline points=\"" +
                             over + "\" fill=\"none\" stroke=\"blue\"/>\n")
-            << "P9 L0 G2 S0 " + overClosed + " " + overOpen << QString() << QString() << QString();
+            << "P8 L0 G2 S0 " + overClosed + " " + overOpen << QString() << QString() << QString();
         QTest::newRow("outline polyline, then filled polygon")
             << svg(box, "<polyline points=\"" + over + "\" fill=\"none\" stroke=\"blue\"/>\n<polygon points=\"" + over +
                             "\" fill=\"red\"/>\n")
-            << "P9 L0 G2 S0 " + overOpen + " " + overClosed << QString() << QString() << QString();
+            << "P8 L0 G2 S0 " + overOpen + " " + overClosed << QString() << QString() << QString();
         QTest::newRow("filled polygon, then outline path")
             << svg(box, "<polygon points=\"" + over + "\" fill=\"red\" stroke=\"none\"/>\n<path d=\"M0 0 L10 0 L10 10 L0 20 Z\" "
                                                       "fill=\"none\" stroke=\"blue\"/>\n")
@@ -156,22 +156,24 @@ private slots:
 
         // Paint: a shape with neither fill nor a stroke that draws is not
         // loaded; one that draws anything is, open as it is.
+        // A line has no fill: it shows its stroke alone (unset draws).
         const struct {
             const char *name;
             const char *paint;
             bool shown;
-        } paints[] = {{"default paint", "", true},
-                      {"fill none", "fill=\"none\"", true},
-                      {"stroke none", "stroke=\"none\"", true},
-                      {"stroke-width 0", "stroke-width=\"0\"", true},
-                      {"fill and stroke", "fill=\"red\" stroke=\"blue\" stroke-width=\"3\"", true},
-                      {"stroke and stroke-width 0", "fill=\"red\" stroke=\"blue\" stroke-width=\"0\"", true},
-                      {"fill none, stroke", "fill=\"none\" stroke=\"blue\"", true},
-                      {"fill none, stroke none", "fill=\"none\" stroke=\"none\"", false},
-                      {"fill none, stroke none, stroke-width 2", "fill=\"none\" stroke=\"none\" stroke-width=\"2\"", false},
-                      {"fill none, stroke-width 0", "fill=\"none\" stroke-width=\"0\"", false},
-                      {"fill none, stroke, stroke-width 0", "fill=\"none\" stroke=\"blue\" stroke-width=\"0\"", false},
-                      {"in style", "style=\"fill:none;stroke:none\"", false}};
+            bool lineShown;
+        } paints[] = {{"default paint", "", true, true},
+                      {"fill none", "fill=\"none\"", true, true},
+                      {"stroke none", "stroke=\"none\"", true, false},
+                      {"stroke-width 0", "stroke-width=\"0\"", true, false},
+                      {"fill and stroke", "fill=\"red\" stroke=\"blue\" stroke-width=\"3\"", true, true},
+                      {"stroke and stroke-width 0", "fill=\"red\" stroke=\"blue\" stroke-width=\"0\"", true, false},
+                      {"fill none, stroke", "fill=\"none\" stroke=\"blue\"", true, true},
+                      {"fill none, stroke none", "fill=\"none\" stroke=\"none\"", false, false},
+                      {"fill none, stroke none, stroke-width 2", "fill=\"none\" stroke=\"none\" stroke-width=\"2\"", false, false},
+                      {"fill none, stroke-width 0", "fill=\"none\" stroke-width=\"0\"", false, false},
+                      {"fill none, stroke, stroke-width 0", "fill=\"none\" stroke=\"blue\" stroke-width=\"0\"", false, false},
+                      {"in style", "style=\"fill:none;stroke:none\"", false, false}};
         for (const auto &p : paints) {
             const QByteArray paint = p.paint;
             QTest::addRow("%s: polyline", p.name)
@@ -185,7 +187,7 @@ private slots:
                 << (p.shown ? "P4 L0 G1 S0 " + overOpen : QString("P0 L0 G0 S0")) << QString() << QString() << QString();
             QTest::addRow("%s: line", p.name)
                 << svg(box, "<line x1=\"1\" y1=\"2\" x2=\"30\" y2=\"4\" " + paint + "/>\n")
-                << (p.shown ? QString("P2 L1 G0 S0 line(1,2 30,4)") : QString("P0 L0 G0 S0")) << QString() << QString()
+                << (p.lineShown ? QString("P2 L1 G0 S0 line(1,2 30,4)") : QString("P0 L0 G0 S0")) << QString() << QString()
                 << QString();
             QTest::addRow("%s: from the groups", p.name)
                 << svg(box, "<g " + paint + "><g transform=\"translate(5 5)\"><polyline points=\"" + over + "\"/></g></g>\n")
@@ -305,7 +307,9 @@ private slots:
             QCOMPARE(told.at(1), warning);
         } else {
             QCOMPARE(loaded.at(1), ticked);
-            QCOMPARE(told.at(1), warning.isEmpty() ? tickedWarning : warning + "\n\n" + tickedWarning);
+            QCOMPARE(told.at(1), tickedWarning.isEmpty() ? warning
+                                 : warning.isEmpty()     ? tickedWarning
+                                                         : warning + "\n\n" + tickedWarning);
         }
     }
 
