@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QVector>
@@ -39,6 +38,7 @@
 #include "io/SvgLeftOut.h"
 #include "io/SvgLoadingContext.h"
 #include "io/SvgPendingStore.h"
+#include "io/SvgQtDrawing.h"
 
 namespace {
 const char kSettingKey[] = "_subjectPathAndName";
@@ -272,7 +272,6 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     QMap<QString, int> leftOut;
     int textAsOutlines = 0;
     QStringList refusedBeforeQt;
-    double roundedCoordinate = std::numeric_limits<double>::quiet_NaN();
     m_unusableSizes.clear();
     try {
         // The limits hold for the user's file whichever way it is read. Our own
@@ -286,9 +285,10 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
             // then load as shapes: counted in the user's file.
             textAsOutlines = svgload::countShownText(buffer.data());
             // Shapes the walk of the file leaves out are left out before Qt
-            // draws it: Qt would drop points it cannot hold, change a
-            // shape's digits, or refuse the whole file, and could not name
-            // the line. When the walk cannot read the file, Qt's copy is all there is.
+            // draws it: Qt would drop points it cannot hold or refuse the
+            // whole file, and could not name the line. They stay in the
+            // document as hidden stand-ins, so CSS selects as in the file.
+            // When the walk cannot read the file, Qt's copy is all there is.
             svgload::FarShapes far;
             try {
                 far = svgload::findFarShapes(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
@@ -298,18 +298,7 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
                 // Read by Qt alone: its copy names what it finds, without the line.
             }
             refusedBeforeQt = far.named;
-            roundedCoordinate = far.firstRounded;
-            QByteArray rendererInput;
-            if (!far.ranges.empty()) {
-                rendererInput.reserve(int(buffer.size()));
-                std::size_t from = 0;
-                for (const auto &range : far.ranges) {
-                    if (range.first >= from)
-                        rendererInput.append(buffer.data() + from, int(range.first - from));
-                    from = std::max(from, range.second);
-                }
-                rendererInput.append(buffer.data() + from, int(buffer.size() - 1 - from));
-            }
+            const QByteArray rendererInput = svgload::markForQtRenderer(buffer.data(), buffer.size() - 1, far.ranges);
             std::vector<char>().swap(buffer);
             const QString source = normaliseSvgText(path, rendererInput);
             if (source.isEmpty())
@@ -328,9 +317,8 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
         report(QString::fromStdString(e.what()));
         return false;
     }
-    if (!refused.isEmpty() || !leftOut.isEmpty() || textAsOutlines > 0 || !m_unusableSizes.isEmpty() ||
-        !std::isnan(roundedCoordinate))
-        reportLeftOut(refused, leftOut, textAsOutlines, m_unusableSizes, roundedCoordinate);
+    if (!refused.isEmpty() || !leftOut.isEmpty() || textAsOutlines > 0 || !m_unusableSizes.isEmpty())
+        reportLeftOut(refused, leftOut, textAsOutlines, m_unusableSizes);
     return true;
 }
 
@@ -342,7 +330,7 @@ void OpInpToVecImage::report(const QString &what)
 }
 
 void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
-                                    const QStringList &unusableSizes, double roundedCoordinate)
+                                    const QStringList &unusableSizes)
 {
     QStringList sections;
     if (!unusableSizes.isEmpty()) {
@@ -377,17 +365,6 @@ void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QStri
         if (refused.size() > kRefusedListed)
             listed << QCoreApplication::translate("Operator", "... and %n more", nullptr, refused.size() - kRefusedListed);
         sections << QCoreApplication::translate("Operator", "These shapes were left out:") + "\n" + listed.join('\n');
-    }
-    if (!std::isnan(roundedCoordinate)) {
-        const QString exact = QString::number(roundedCoordinate, 'g', 15);
-        const QString written = QString::number(roundedCoordinate, 'g', 6);
-        std::cerr << "SVG coordinates rounded by Qt's renderer: " << exact.toStdString() << " as "
-                  << written.toStdString() << "\n";
-        sections << QCoreApplication::translate("Operator",
-                                                "Qt's SVG renderer keeps 6 significant digits of each coordinate, so "
-                                                "%1 was loaded as %2. Load the file without CSS styling to keep "
-                                                "every digit.")
-                        .arg(exact, written);
     }
     UserDialogs::instance()->warning(nullptr, QCoreApplication::translate("Operator", "Loading SVG file"),
                                      sections.join(QStringLiteral("\n\n")));
@@ -528,7 +505,15 @@ QString OpInpToVecImage::normalisedDescription(const QString &path)
         .toHtmlEscaped();
 }
 
-QString OpInpToVecImage::normaliseSvg(const QString &path) { return normaliseSvgText(path, QByteArray()); }
+QString OpInpToVecImage::normaliseSvg(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray text = file.readAll();
+    file.close();
+    return normaliseSvgText(path, svgload::markForQtRenderer(text.constData(), std::size_t(text.size()), {}));
+}
 
 QString OpInpToVecImage::normaliseSvgText(const QString &path, const QByteArray &rendererInput)
 {
@@ -584,7 +569,7 @@ QString OpInpToVecImage::normaliseSvgText(const QString &path, const QByteArray 
     GeneratorGeometry geometry = generatorGeometry(width, height, viewBox);
     g_pathCut = false;
     g_previousHandler = qInstallMessageHandler(catchPathCut);
-    // On the heap: its document is freed before the generator writes its copy.
+    // On the heap: its document is freed before the copy is written.
     auto renderer = std::make_unique<QSvgRenderer>();
     if (rendererInput.isNull())
         renderer->load(path);
@@ -611,10 +596,8 @@ QString OpInpToVecImage::normaliseSvgText(const QString &path, const QByteArray 
         m_normaliseError = QCoreApplication::translate("Operator", "Qt's SVG renderer cannot read the file");
         return QString();
     }
-    QSvgGenerator generator;
-    generator.setResolution(96);
-    generator.setFileName(tempPath);
-    if (geometry.sizeFrom == GeneratorGeometry::SizeFrom::SceneRect) {
+    if (geometry.sizeFrom == GeneratorGeometry::SizeFrom::SceneRect ||
+        geometry.sizeFrom == GeneratorGeometry::SizeFrom::Default) {
         // The extent Qt's renderer finds for the drawing, at its own scale;
         // the file's origin stays the copy's, as the walk of the file keeps it.
         const QRectF own = renderer->viewBoxF();
@@ -628,26 +611,17 @@ QString OpInpToVecImage::normaliseSvgText(const QString &path, const QByteArray 
         }
     }
     m_unusableSizes = geometry.unusable;
-    if (geometry.size.isValid())
-        generator.setSize(geometry.size);
-    if (geometry.hasViewBox)
-        generator.setViewBox(geometry.viewBox);
     if (geometry.rendererViewBox.isValid())
         renderer->setViewBox(geometry.rendererViewBox);
-    generator.setDescription(normalisedDescription(path));
-    generator.setTitle(QLatin1String(kTempFileName));
-
-    QPainter painter;
-    if (!painter.begin(&generator))
-        return QString();
-    renderer->render(&painter);
-    // The generator holds all it was given and writes it at the end, in
-    // three copies at once: the renderer's document need not stay beside them.
+    // Our own paint device records what Qt draws, every digit of it, one
+    // element per shape (SvgQtDrawing.h).
+    const QByteArray copy = svgload::recordQtDrawing(*renderer, geometry.size, QLatin1String(kTempFileName),
+                                                     normalisedDescription(path));
     renderer.reset();
-    if (!painter.end())
+    QFile out(tempPath);
+    if (copy.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(copy) != copy.size() || !out.flush())
         return QString();
-    if (!QFileInfo(tempPath).isFile() || QFileInfo(tempPath).size() == 0)
-        return QString();
+    out.close();
     return tempPath;
 }
 

@@ -92,9 +92,8 @@ private:
     // does not read (counted by name) and shapes refused one by one.
     // Text Qt's renderer drew as the outlines of its letters is named there
     // too, and so are sizes the normalisation could not use.
-    // A coordinate Qt's generator wrote rounded (not NaN) is named with what it became.
     void reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
-                       const QStringList &unusableSizes, double roundedCoordinate);
+                       const QStringList &unusableSizes);
     // normaliseSvg, with Qt's renderer given rendererInput in place of the
     // file's text unless that is null.
     QString normaliseSvgText(const QString &path, const QByteArray &rendererInput);

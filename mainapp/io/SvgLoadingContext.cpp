@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,58 +26,23 @@ VX_SVG_LIBRARY_HEADERS_END
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/ExportGeometry.h"
-#include "io/OpInpToVecImage.h"
 #include "io/SvgErrorTexts.h"
 #include "io/SvgLeftOut.h"
 #include "io/SvgOwnExport.h"
-#include "io/SvgPaintPasses.h"
 #include "io/SvgPendingStore.h"
+#include "io/SvgRootPlacement.h"
+#include "io/SvgWalkState.h"
 
 namespace tag = svgpp::tag;
+using svgload::Affine;
+using svgload::Paint;
+using svgload::PaintFrame;
+using svgload::ResolvedPaint;
+using svgload::TransformEntry;
 
 namespace {
 
 enum class ElementKind { None, Line, Path };
-
-// An affine transform in SVG's order: the matrix with the rows (a, c, e),
-// (b, d, f), (0, 0, 1). Plain values: one per open element, no heap.
-struct Affine {
-    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
-};
-
-Affine operator*(const Affine &m, const Affine &n)
-{
-    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b, m.a * n.c + m.c * n.d,
-            m.b * n.c + m.d * n.d, m.a * n.e + m.c * n.f + m.e, m.b * n.e + m.d * n.f + m.f};
-}
-
-// One entry per open element: its own matrix and the product of every
-// matrix from the bottom of the stack up to it, so an element end costs the
-// same at any depth.
-struct TransformEntry {
-    Affine local;
-    Affine product;
-};
-
-// Paint as SVG inherits it: each property is the element's own value, else
-// its parent's. Other means a value that gives no colour (currentColor, a
-// reference into the document).
-struct Paint {
-    enum Kind { Unset, None, Colour, Other } kind = Unset;
-    QRgb colour = 0;
-};
-
-struct PaintFrame {
-    Paint fill;
-    Paint stroke;
-    bool hasWidth = false;
-    double width = 0.0;
-    // The skip marks, set and cleared by the paint of the element and its
-    // ancestors in document order: a shape is skipped while both are set.
-    bool fillNone = false;
-    bool strokeNone = false;
-    bool hidden = false; // display none here or on an ancestor
-};
 
 // Where the element's creations begin in the pending store, so an element
 // that is hidden or lands at infinity can be taken out again.
@@ -119,9 +82,6 @@ public:
     bool drawnByQt = false;
     // The shape elements left out one by one, as refused names them.
     std::vector<const rapidxml_ns::xml_node<> *> refusedNodes;
-    // The first coordinate Qt's generator would write rounded (it keeps 6
-    // significant digits); NaN while there is none.
-    double firstRounded = std::numeric_limits<double>::quiet_NaN();
 
     // Called by the context factory before every element start.
     void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
@@ -179,10 +139,7 @@ public:
                 closeFigures();
                 if (zeroLengthDropped)
                     dropLoosePoints();
-                if (std::isnan(firstRounded))
-                    firstRounded = elementRounded;
             }
-            elementRounded = std::numeric_limits<double>::quiet_NaN();
             zeroLengthDropped = false;
             // What a shape left unfinished must not join the next shape.
             m_store.openPolygonPoints.clear();
@@ -255,7 +212,6 @@ public:
         PaintFrame &frame = paintStack.back();
         frame.hasWidth = true;
         frame.width = width;
-        frame.fillNone = false;
     }
     void set(tag::attribute::stroke_width, tag::value::inherit) {}
 
@@ -388,25 +344,7 @@ private:
         paintStack.back().strokeNone = paint.kind == Paint::None;
     }
 
-    // Colour and thickness of the open element from its resolved fill,
-    // stroke and stroke width: the fill colour, else the stroke colour, else black.
-    struct ResolvedPaint {
-        QColor color{0, 0, 0, 255};
-        double thickness = 0.0;
-    };
-    ResolvedPaint resolvedPaint() const
-    {
-        const PaintFrame &frame = paintStack.back();
-        ResolvedPaint r;
-        if (frame.fill.kind == Paint::Colour)
-            r.color = QColor::fromRgb(frame.fill.colour);
-        // A black fill does not hide the stroke colour.
-        if (frame.stroke.kind == Paint::Colour && r.color == QColor(0, 0, 0, 255))
-            r.color = QColor::fromRgb(frame.stroke.colour);
-        if (frame.hasWidth)
-            r.thickness = frame.width;
-        return r;
-    }
+    ResolvedPaint resolvedPaint() const { return svgload::resolvedPaint(paintStack.back()); }
 
     void enterContainer()
     {
@@ -524,18 +462,15 @@ private:
             QCoreApplication::translate("Operator", "Non-local references aren't supported").toStdString());
     }
 
+    // A line shows its stroke alone.
     bool skipped() const
     {
-        const PaintFrame &frame = paintStack.back();
-        return frame.hidden || (frame.fillNone && frame.strokeNone);
+        return svgload::drawsNothing(paintStack.back()) ||
+               (elementKind == ElementKind::Line && !svgload::strokeDrawn(paintStack.back()));
     }
 
     VxGraphicsElementPoint *createPoint(double x, double y)
     {
-        if (std::isnan(firstRounded) && std::isnan(elementRounded))
-            for (double v : {x, y})
-                if (std::isnan(elementRounded) && svgload::roundedByQtGenerator(v))
-                    elementRounded = v;
         auto *p = new VxGraphicsElementPoint(QPointF(x, y));
         m_store.loadedPoints.append(p);
         elementPoints.append(p);
@@ -612,7 +547,6 @@ private:
     ElementKind elementKind = ElementKind::None;
     bool polylineElement = false;
     bool zeroLengthDropped = false; // in the open shape element
-    double elementRounded = std::numeric_limits<double>::quiet_NaN(); // in the open shape element
     CreationMark mark;
     const rapidxml_ns::xml_node<> *currentNode = nullptr;
     const rapidxml_ns::xml_node<> *shapeNode = nullptr;
@@ -701,51 +635,6 @@ using DocumentTraversal = svgpp::document_traversal<
     svgpp::error_policy<ErrorPolicy>,
     svgpp::context_factories<ContextFactories>>;
 
-QString attributeText(const rapidxml_ns::xml_node<> *node, const char *name)
-{
-    const rapidxml_ns::xml_attribute<> *a = node->first_attribute(name);
-    return a ? QString::fromUtf8(a->value(), int(a->value_size())) : QString();
-}
-
-// White space around the numbers of a view box is valid SVG; the library
-// reads only the numbers, so it is cut off (in place) on every svg element.
-void trimViewBoxes(rapidxml_ns::xml_node<> *node)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    for (rapidxml_ns::xml_node<> *child = node; child; child = child->next_sibling()) {
-        if (child->type() != rapidxml_ns::node_element)
-            continue;
-        if (std::strncmp(child->local_name(), "svg", child->local_name_size()) == 0 && child->local_name_size() == 3)
-            if (rapidxml_ns::xml_attribute<> *a = child->first_attribute("viewBox")) {
-                const char *begin = a->value();
-                const char *end = begin + a->value_size();
-                while (begin < end && isSpace(*begin))
-                    ++begin;
-                while (end > begin && isSpace(end[-1]))
-                    --end;
-                a->value(begin, std::size_t(end - begin));
-            }
-        trimViewBoxes(child->first_node());
-    }
-}
-
-// The root's width, height and view box are read by the rules of the copy
-// Qt's renderer draws (one reader for both ways): what cannot be used is
-// named, the view box's corner becomes the origin, and the library sees a
-// root without them. Returns that corner.
-QPointF placeRoot(rapidxml_ns::xml_node<> *root, QStringList *unusable)
-{
-    const OpInpToVecImage::GeneratorGeometry g = OpInpToVecImage::generatorGeometry(
-        attributeText(root, "width"), attributeText(root, "height"), attributeText(root, "viewBox"));
-    if (unusable)
-        *unusable = g.unusable;
-    for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio"})
-        while (rapidxml_ns::xml_attribute<> *a = root->first_attribute(name))
-            root->remove_attribute(a);
-    return g.sizeFrom == OpInpToVecImage::GeneratorGeometry::SizeFrom::ViewBox ? g.rendererViewBox.topLeft()
-                                                                              : QPointF(0.0, 0.0);
-}
-
 // Parses and walks the document; after the walk, done(context) reads what
 // the context found. False when there is no top-level svg element.
 template <class Done>
@@ -763,13 +652,11 @@ bool walk(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, 
     auto *root = const_cast<rapidxml_ns::xml_node<> *>(svgload::firstSvgElement(doc));
     if (!root)
         return false;
-    if (drawnByQt)
-        svgload::joinFillAndStrokePasses(root);
     Context context(store, buffer, size);
     context.drawnByQt = drawnByQt;
     context.ownExport = svgload::writtenByOwnExport(root);
-    context.rootOrigin = placeRoot(root, drawnByQt ? nullptr : unusableSizes);
-    trimViewBoxes(root->first_node());
+    context.rootOrigin = svgload::placeRoot(root, drawnByQt ? nullptr : unusableSizes);
+    svgload::trimViewBoxes(root->first_node());
     try {
         DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
     } catch (...) {
@@ -808,7 +695,6 @@ FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth)
     } freed{scratch};
     walk(buffer.data(), size, scratch, maxDepth, false, nullptr, [&far, &buffer, text, size](const Context &context) {
         far.named = context.refused;
-        far.firstRounded = context.firstRounded;
         for (const rapidxml_ns::xml_node<> *node : context.refusedNodes) {
             // Names stay where the text has them: the parse only ends them.
             const std::size_t name = node ? std::size_t(node->name() - buffer.data()) : 0;
@@ -819,17 +705,6 @@ FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth)
     });
     std::sort(far.ranges.begin(), far.ranges.end());
     return far;
-}
-
-bool roundedByQtGenerator(double value)
-{
-    if (!std::isfinite(value) || value == 0.0)
-        return false;
-    const double scale = std::pow(10.0, 5.0 - std::floor(std::log10(std::abs(value))));
-    if (!std::isfinite(scale) || scale == 0.0)
-        return false;
-    const double written = std::round(value * scale) / scale;
-    return std::abs(written - value) > 1e-12 * std::max(1.0, std::abs(value));
 }
 
 } // namespace svgload

@@ -3,7 +3,7 @@
 // (heavy templates) stays in SvgLoadingContext.cpp behind these calls. Its
 // neighbours: SvgNesting (depth before parsing), SvgOwnExport (which files
 // our export wrote), SvgLeftOut (what a viewer draws that is not read),
-// SvgPaintPasses (Qt's two passes of a shape), SvgErrorTexts (why a load failed).
+// SvgQtDrawing (what Qt's renderer drew), SvgErrorTexts (why a load failed).
 #include <QMap>
 #include <QStringList>
 #include <cstddef>
@@ -26,8 +26,8 @@ namespace svgload {
 // are thrown as std::exception. Shapes left out one by one (coordinates not
 // finite) are named in refused; elements of kinds the import does not read
 // (circle, rect, text ...) are counted by name in leftOut. drawnByQt: the
-// buffer is the copy Qt's renderer drew, whose fill and stroke passes of a
-// shape are joined first (SvgPaintPasses.h). The root's width, height and
+// buffer is the copy Qt's renderer drew (SvgQtDrawing.h), whose shapes are
+// named without a line. The root's width, height and
 // view box place the drawing as in the copy Qt's renderer draws; those that
 // cannot be used go to unusableSizes (not for drawnByQt: the copy's own).
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth,
@@ -36,20 +36,15 @@ bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, in
 
 // The shapes the walk of the file as it stands leaves out one by one
 // (coordinates not finite or beyond what a drawing holds), found before Qt's
-// renderer reads the file: it is given the text without them, so both ways
-// leave out the same shapes, named at the file's own lines.
+// renderer reads the file: it is given the text with hidden stand-ins for
+// them, so both ways leave out the same shapes, named at the file's own lines.
 struct FarShapes {
     QStringList named; // as traverseDocument's refused names them
     // Their elements in the text, [begin, end), in text order.
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    // The first coordinate Qt's generator writes rounded; NaN: none.
-    double firstRounded = std::numeric_limits<double>::quiet_NaN();
 };
 // Walks a copy of the text into a store of its own, freed again; throws as
 // traverseDocument does.
 FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth);
-
-// Whether Qt's SVG generator, which writes 6 significant digits, changes the value.
-bool roundedByQtGenerator(double value);
 
 } // namespace svgload

@@ -1,7 +1,7 @@
 // Fuzz target of the SVG loading. Every input is read both ways through
 // the import itself, written to a file: as it stands and with normalisation
-// by Qt's renderer; and its bytes also go through the walk as if Qt had
-// drawn them, so the joining of fill and stroke passes sees any document.
+// by Qt's renderer (through the marks its input gets and our recording of
+// its drawing); and its bytes also go through the walk as if Qt had drawn them.
 // Whatever each made is freed again; messages go nowhere. A file nested
 // deeper than the limit never loads, what loads lies within what a drawing
 // holds, and a load that fails leaves nothing behind.
