@@ -10,7 +10,7 @@ PACKAGES=(
   libcpprest-dev libssl-dev libspdlog-dev libeigen3-dev libboost-dev
   libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev potrace
   libbenchmark-dev
-  xvfb xauth x11-utils socat python3-ezdxf gdal-bin librsvg2-bin linuxcnc-uspace
+  xvfb xauth x11-utils openbox socat python3-ezdxf gdal-bin librsvg2-bin linuxcnc-uspace
   postgresql openssl
 )
 

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "io/FloatingWindowsAfterShow.h"
 #include "settings/StoredValue.h"
 
 namespace {
@@ -382,7 +383,11 @@ bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString 
                     instead);
         return false;
     }
-    return window->restoreState(state, version);
+    if (!window->restoreState(state, version))
+        return false;
+    // Shown by Qt before their window, they would stand behind it.
+    vx::showFloatingWindowsAfterMainWindow(window);
+    return true;
 }
 
 } // namespace vx

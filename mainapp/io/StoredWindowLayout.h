@@ -42,7 +42,9 @@ QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version
 // Restore the value stored under `key` when it is sound and fits the
 // screens. A missing or empty value restores nothing silently; a damaged
 // one is removed from the settings with one warning. True when the value
-// was handed to Qt and Qt took it.
+// was handed to Qt and Qt took it. A state restored into a window not
+// shown yet shows its floating docks and tool bars after the window
+// (FloatingWindowsAfterShow.h).
 bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key);
 bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString &key, int version);
 

@@ -11,6 +11,8 @@
 #include "pipeline/ModelPipeline.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
+#include "shell/TerminationSignals.h"
+#include "shell/ViewMainWindow.h"
 
 // The splash picture lives in this library's resources. (Outside any
 // namespace, as Q_INIT_RESOURCE requires.)
@@ -40,6 +42,20 @@ struct SplashTexts {
 Startup::Startup(int pauseMs) : m_pauseMs(pauseMs < 0 ? 0 : pauseMs) {}
 
 Startup::~Startup() = default;
+
+void Startup::leaveOnSignal(int signalNumber)
+{
+    const char *name = signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
+    ViewMainWindow *window = m_mainWindow ? m_mainWindow->getMainWindow() : nullptr;
+    const QString failure = window ? window->saveViewLayout() : QString();
+    if (!failure.isEmpty())
+        qWarning("%s: the main window's layout could not be saved: %s", name, qPrintable(failure));
+    else
+        qInfo("%s: %s; the program ends as after Exit", name,
+              window ? "the main window's layout is saved" : "the main window was closed before");
+    m_leaving = true;
+    QCoreApplication::exit(0);
+}
 
 int Startup::pauseFromEnvironment()
 {
@@ -73,6 +89,10 @@ int Startup::exitStatus(int loopResult) { return loopResult != 0 ? 1 : 0; }
 
 void Startup::start()
 {
+    // First: a signal during the start waits until the event loop runs.
+    m_signals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_signals.get(), &TerminationSignals::received,
+                     [this](int signalNumber) { leaveOnSignal(signalNumber); });
     App *app = App::instance();
     app->checkForUpdates(false);
     showSplash();
@@ -86,7 +106,8 @@ void Startup::start()
 
 int Startup::run()
 {
-    const int status = exitStatus(QApplication::exec());
+    // A signal taken in a loop of the start (What's New) ended it already.
+    const int status = m_leaving ? 0 : exitStatus(QApplication::exec());
     shutDown();
     return status;
 }
@@ -127,6 +148,8 @@ void Startup::showSplash()
 
 void Startup::shutDown()
 {
+    // From here on a signal ends the program at once, as before the start.
+    m_signals.reset();
     // Never creates the client just to find there is no session.
     if (daoBack4App *cloud = daoBack4App::instanceIfCreated()) {
         QString token = cloud->getSessionToken();

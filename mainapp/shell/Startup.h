@@ -8,10 +8,12 @@
 #include <QPixmap>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class ControllerMainWindow;
 class ControllerPipeline;
 class ModelPipeline;
+class TerminationSignals;
 
 class Startup {
 public:
@@ -46,10 +48,15 @@ public:
 
 private:
     void showSplash();
+    // SIGTERM or SIGHUP: the main window's layout is saved as Exit saves
+    // it, without the question, and the event loop ends.
+    void leaveOnSignal(int signalNumber);
 
     int m_pauseMs;
     QVector<int> m_pausesAsked;
     ModelPipeline *m_model = nullptr;
     ControllerPipeline *m_pipeline = nullptr;
     ControllerMainWindow *m_mainWindow = nullptr;
+    std::unique_ptr<TerminationSignals> m_signals;
+    bool m_leaving = false; // a signal ended the start's own event loops
 };

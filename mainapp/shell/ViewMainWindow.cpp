@@ -350,7 +350,7 @@ void ViewMainWindow::restoreLastViewLayout()
     syncCornerActions();
 }
 
-void ViewMainWindow::saveViewLayout() { saveViewLayout(rulerPresence()); }
+QString ViewMainWindow::saveViewLayout() { return saveViewLayout(rulerPresence()); }
 
 QString ViewMainWindow::saveViewLayout(const RulerPresence &rulers)
 {
@@ -380,6 +380,8 @@ void ViewMainWindow::on_actionRestore_View_Layout_triggered()
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     if (vx::restoreStoredState(this, settings, "restoreViewLayoutWindowState", 0))
         vx::wrapRestoredTopToolBars(this, width());
+    // The built layout holds the drawing tool bar shown.
+    showDrawingBar(m_drawingBarShown);
     syncCornerActions();
 }
 
@@ -452,10 +454,10 @@ void ViewMainWindow::subscribe()
         m_subscriptions.push_back(drawing->getObservableStatusMessage().subscribe(
             [this](const QString &message) { m_statusText->setText(message); }));
         m_subscriptions.push_back(drawing->getObservableActive().subscribe(
-            [this](const bool &active) { ui->toolBarOpDrawing->setVisible(active); }));
+            [this](const bool &active) { showDrawingBar(active); }));
     }
     m_subscriptions.push_back(pipeline->getObservableDrawingMode().subscribe(
-        [this](const bool &mode) { ui->toolBarOpDrawing->setVisible(mode); }));
+        [this](const bool &mode) { showDrawingBar(mode); }));
     if (OpInpToRasImage *input = model->getOpInpToRasImage())
         m_subscriptions.push_back(input->getObservableOutputImage().subscribe([this, model](const cv::Mat &image) {
             if (model->getImageInViewIndex() == 0 && model->getVectorInViewIndex() == 0)
@@ -487,6 +489,12 @@ void ViewMainWindow::subscribe()
     }
     m_subscriptions.push_back(m_graphicsView->getObservableViewportSize().subscribe(
         [this](const QSize &size) { placeDrawingButton(size); }));
+}
+
+void ViewMainWindow::showDrawingBar(bool shown)
+{
+    m_drawingBarShown = shown;
+    ui->toolBarOpDrawing->setVisible(shown);
 }
 
 void ViewMainWindow::placeDrawingButton(const QSize &viewportSize)

@@ -47,7 +47,8 @@ public:
     // shown in the status bar except while a menu's status tip covers it.
     QString getStatusText() const;
 
-    void saveViewLayout();
+    // Empty when the layout is stored, else why it is not.
+    QString saveViewLayout();
     void restoreLastViewLayout();
     void retranslateExtraMenus();
     void placeDrawingButton(const QSize &viewportSize);
@@ -99,6 +100,9 @@ private:
     // Empty when the layout is stored, else why it is not.
     QString saveViewLayout(const RulerPresence &rulers);
     void subscribe();
+    // The drawing tool bar follows the drawing editor; a restored layout
+    // does not decide it.
+    void showDrawingBar(bool shown);
 
     Ui::ViewMainWindow *ui;
     ControllerMainWindow *m_controller;
@@ -111,4 +115,5 @@ private:
     int m_rememberedViewModeIndex = 0;
     // The last draw-shape flag acted on: only real changes move the view mode.
     bool m_drawShapeActive = false;
+    bool m_drawingBarShown = false;
 };

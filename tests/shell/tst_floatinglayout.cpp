@@ -3,7 +3,6 @@
 // where they were dropped, after Exit with "Yes" and the next start.
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
@@ -13,6 +12,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "FloatingDrag.h"
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
@@ -25,40 +25,10 @@
 
 namespace {
 QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, widget->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
-// The user's drag: press at `grab` (in the widget), move in steps with the
-// left button held to `to` (global), release. The widget follows the mouse
-// once it has left its place; each event goes where it then is.
-void dragBy(QWidget *widget, const QPoint &grab, const QPoint &to)
-{
-    const QPoint from = widget->mapToGlobal(grab);
-    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i)
-        sendMouse(widget, QEvent::MouseMove, from + (to - from) * i / kSteps, Qt::NoButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-QString toText(const QRect &rect)
-{
-    return QString("%1, %2 %3 x %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
-}
-
-QDockWidget *dockTitled(QMainWindow *window, const QString &title)
-{
-    for (QDockWidget *dock : window->findChildren<QDockWidget *>())
-        if (dock->windowTitle() == title)
-            return dock;
-    return nullptr;
-}
 } // namespace
+using vxtest::dockTitled;
+using vxtest::dragBy;
+using vxtest::toText;
 
 class TestFloatingLayout : public QObject {
     Q_OBJECT

@@ -1,0 +1,115 @@
+// Roads to the main window's layout besides Exit and the next start: a
+// SIGTERM or SIGHUP (a session ended without its session manager) saves it
+// as Exit does, without the question; Restore View Layout leaves the
+// drawing tool bar to the drawing editor.
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <csignal>
+#include <optional>
+
+#include "MainWindowSession.h"
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+#include "editor/OpVecToVecDrawing.h"
+#include "pipeline/ModelPipeline.h"
+#include "settings/AppSettings.h"
+#include "shell/App.h"
+#include "shell/ControllerMainWindow.h"
+#include "shell/Startup.h"
+#include "shell/ViewMainWindow.h"
+
+namespace {
+QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
+} // namespace
+
+class TestLayoutRoads : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { App::instance()->setUpdateChecker([](bool) {}); }
+    void init()
+    {
+        store().clear();
+        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
+        m_dialogs.emplace();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
+        m_dialogs.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
+
+    void signalSavesLayoutAsExit_data();
+    void signalSavesLayoutAsExit();
+    void restoreLeavesDrawingBarToEditor();
+
+private:
+    std::optional<ScriptedUserDialogs> m_dialogs;
+};
+
+void TestLayoutRoads::signalSavesLayoutAsExit_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("beforeTheLoop"); // sent before the event loop runs
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM before the event loop runs") << int(SIGTERM) << true;
+}
+
+void TestLayoutRoads::signalSavesLayoutAsExit()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, beforeTheLoop);
+    const char *name = signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(QString("%1: the main window's layout is saved; the program ends as after Exit")
+                                        .arg(name)));
+    {
+        Startup first(0);
+        first.start();
+        QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
+        window->findChild<QToolBar *>("toolBarMain")->hide();
+        if (beforeTheLoop)
+            std::raise(signalNumber);
+        else
+            QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QCOMPARE(first.run(), 0);
+        QVERIFY(window.isNull());
+    }
+    QVERIFY2(m_dialogs->calls.isEmpty(), "a signal asks nothing");
+    QCOMPARE(store().value("lastSavedAppVersion").toString(), App::getVersion());
+
+    // The next start has the layout the signal saved.
+    vxtest::Session session(*m_dialogs);
+    QVERIFY(session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
+}
+
+void TestLayoutRoads::restoreLeavesDrawingBarToEditor()
+{
+    vxtest::Session session(*m_dialogs);
+    ViewMainWindow *window = session.window();
+    auto *bar = window->findChild<QToolBar *>("toolBarOpDrawing");
+    QAction *restore = window->findChild<QAction *>("actionRestore_View_Layout");
+    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
+    QVERIFY(bar && restore && drawing);
+    QVERIFY(bar->isHidden());
+    restore->trigger();
+    QVERIFY2(bar->isHidden(), "drawing is off");
+    drawing->setActive(true);
+    QVERIFY(!bar->isHidden());
+    restore->trigger();
+    QVERIFY2(!bar->isHidden(), "drawing is on");
+    drawing->setActive(false);
+    QVERIFY(bar->isHidden());
+}
+
+VX_REGISTER_TEST(TestLayoutRoads)
+#include "tst_layoutroads.moc"

@@ -1,0 +1,240 @@
+// Under a real window manager: floating docks and tool bars of a restored
+// layout stand where they were and above their window, in the window
+// manager's own stacking order (_NET_CLIENT_LIST_STACKING on the root
+// window), after a start and when a module window opens again. Without a
+// window manager every window stands where it was mapped and the fault
+// cannot show, so this class runs only in the CTest entry
+// tst_shell_window_manager, which gives it an Xvfb of its own with openbox
+// (cmake/run-under-window-manager.sh).
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <optional>
+
+#include "FloatingDrag.h"
+#include "MainWindowSession.h"
+#include "ScriptedUserDialogs.h"
+#include "TestMain.h"
+#include "drawing/ViewGraphicsViewVX.h"
+#include "settings/AppSettings.h"
+#include "shell/App.h"
+#include "shell/ControllerMainWindow.h"
+#include "shell/Startup.h"
+#include "shell/ViewMainWindow.h"
+
+namespace {
+// A generous bound: the window manager answers within milliseconds.
+constexpr int kWaitMs = 60000;
+
+QString xprop(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable("xprop"), arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+bool windowManagerRuns() { return xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id #"); }
+
+// The managed windows, bottom first.
+QList<WId> stackingOrder()
+{
+    QList<WId> order;
+    const QString line = xprop({"-root", "_NET_CLIENT_LIST_STACKING"});
+    static const QRegularExpression id("0x[0-9a-fA-F]+");
+    QRegularExpressionMatchIterator ids = id.globalMatch(line.mid(line.indexOf('#')));
+    while (ids.hasNext())
+        order << WId(ids.next().captured(0).toULongLong(nullptr, 16));
+    return order;
+}
+
+// Whether the window manager has both and stacks `floating` above `window`.
+bool standsAbove(QWidget *floating, QWidget *window)
+{
+    const QList<WId> order = stackingOrder();
+    const int below = order.indexOf(window->winId());
+    const int above = order.indexOf(floating->winId());
+    return below >= 0 && above > below;
+}
+
+QString stackingText(const QList<QWidget *> &known)
+{
+    QStringList names;
+    for (WId id : stackingOrder()) {
+        QString name = QString("0x%1").arg(id, 0, 16);
+        for (QWidget *widget : known)
+            if (widget->winId() == id)
+                name = widget->windowTitle();
+        names << name;
+    }
+    return "stacking, bottom first: " + names.join(", ");
+}
+
+// The module window the action opened: a shown main window other than `main`.
+QMainWindow *openedWindow(QMainWindow *main)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<QMainWindow *>(widget); window && window != main && window->isVisible())
+            return window;
+    return nullptr;
+}
+} // namespace
+
+class TestWindowManager : public QObject {
+    Q_OBJECT
+public:
+    static bool runsHere() { return qEnvironmentVariableIsSet("VX_WINDOW_MANAGER"); }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QVERIFY2(windowManagerRuns(), "no window manager on this display: nothing here would be tested");
+        App::instance()->setUpdateChecker([](bool) {});
+    }
+    void init()
+    {
+        for (const char *application :
+             {vx::kApplication, "Velorix-ImageVectorizer", "Velorix-CameraCalibration", "Velorix-AMIS"})
+            QSettings(vx::kOrganisation, application).clear();
+        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
+        m_dialogs.emplace();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
+        m_dialogs.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
+
+    void mainWindowsFloatingAboveAfterStart();
+    void moduleWindowsFloatingAboveWhenOpenedAgain_data();
+    void moduleWindowsFloatingAboveWhenOpenedAgain();
+
+private:
+    std::optional<ScriptedUserDialogs> m_dialogs;
+};
+
+void TestWindowManager::mainWindowsFloatingAboveAfterStart()
+{
+    QRect dockLeft;
+    QRect barLeft;
+    // The first run: the user drags the "Original" dock and the main tool
+    // bar out and leaves by File > Exit, "Yes".
+    Startup first(0);
+    first.start();
+    QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
+    bool exited = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDockWidget *dock = vxtest::dockTitled(window, "Original");
+        auto *bar = window->findChild<QToolBar *>("toolBarMain");
+        QVERIFY(dock && bar);
+        QWidget *viewport = window->getGraphicsView()->viewport();
+        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
+        vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2), middle);
+        const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
+        const QPoint barGrab(handle / 2, bar->height() / 2);
+        vxtest::dragBy(bar, barGrab, middle + QPoint(300, 200) + barGrab);
+        QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isWindow() && bar->isVisible(), kWaitMs);
+        // Mapped while the main window is shown: above it.
+        QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, window) && standsAbove(bar, window),
+                                  qPrintable(stackingText({window, dock, bar})), kWaitMs);
+        dockLeft = dock->geometry();
+        barLeft = bar->geometry();
+        m_dialogs->buttons << QMessageBox::Yes;
+        window->findChild<QAction *>("actionExit")->trigger();
+        exited = true;
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(2 * kWaitMs);
+    QCOMPARE(first.run(), 0);
+    QVERIFY(exited);
+
+    // The next start: both float where they were, above the main window.
+    vxtest::Session session(*m_dialogs);
+    window = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QDockWidget *dock = vxtest::dockTitled(window, "Original");
+    auto *bar = window->findChild<QToolBar *>("toolBarMain");
+    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, window) && standsAbove(bar, window),
+                              qPrintable(stackingText({window, dock, bar})), kWaitMs);
+    QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
+    QVERIFY(bar->isWindow() && bar->isVisible());
+    QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
+    QCOMPARE(bar->geometry().topLeft(), barLeft.topLeft());
+
+    // Restore View Layout docks them again, where the layout as built has them.
+    window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
+    QVERIFY(!dock->isFloating() && !bar->isWindow());
+    QVERIFY(dock->isVisibleTo(window) && bar->isVisibleTo(window));
+}
+
+// Each module window whose form has docks restores its layout through the
+// same helper as the main window.
+void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dockName");
+    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer";
+    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration";
+    QTest::newRow("position markers") << "actionImage_Stitching_With_Position_Markers"
+                                      << "dockWidget_general_options";
+}
+
+void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dockName);
+    vxtest::Session session(*m_dialogs);
+    ViewMainWindow *main = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QAction *open = main->findChild<QAction *>(action);
+    QVERIFY(open);
+
+    // Opened, its dock floated by its title bar onto the main window, closed.
+    open->trigger();
+    QPointer<QMainWindow> module = openedWindow(main);
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module));
+    auto *dock = module->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isVisible());
+    QWidget *viewport = main->getGraphicsView()->viewport();
+    vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2),
+                   viewport->mapToGlobal(viewport->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, module), qPrintable(stackingText({main, module, dock})), kWaitMs);
+    const QRect dockLeft = dock->geometry();
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+
+    // Opened again: the dock floats where it was, above its window.
+    open->trigger();
+    module = openedWindow(main);
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module));
+    dock = module->findChild<QDockWidget *>(dockName);
+    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, module), qPrintable(stackingText({main, module, dock})), kWaitMs);
+    QVERIFY(dock->isFloating() && dock->isVisible());
+    QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+}
+
+VX_REGISTER_TEST(TestWindowManager)
+#include "tst_windowmanager.moc"
