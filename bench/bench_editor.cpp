@@ -25,6 +25,10 @@
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 #include "settings/AppSettings.h"
 #include "drawing/ModelScaleFactor.h"
@@ -493,6 +497,137 @@ BENCHMARK(BM_LargeOffset)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Offset of outlines with many corners (BM_ManyCorners): a star (spikes of
+// radius 200 between corners at 100, so every other corner turns almost
+// all the way back) or a gear (square teeth, four corners each) of 10, 500,
+// 2,000 and 10,000 corners, by 10 and 100,000 in every export unit, round
+// join beside the sharp join of the same outline in the same run; in the
+// program's wiring from the user's OK until the view has painted the
+// result, with the heap's peak above where it started. A round join used
+// to give each corner its own arc of up to 1,000 points per turn: minutes
+// for a 2,000-corner star by 100,000 m.
+QVector<QPointF> manyCornerOutline(int shape, int corners)
+{
+    QVector<QPointF> points;
+    if (shape == 0) {
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2.0 * M_PI * i / corners;
+            const double r = i % 2 ? 100.0 : 200.0;
+            points << QPointF(r * std::cos(a), r * std::sin(a));
+        }
+        return points;
+    }
+    const int teeth = std::max(1, corners / 4);
+    const double radii[] = {100.0, 200.0, 200.0, 100.0};
+    for (int t = 0; t < teeth; ++t)
+        for (int k = 0; k < 4; ++k) {
+            const double a = 2.0 * M_PI / teeth * (t + 0.25 * k);
+            points << QPointF(radii[k] * std::cos(a), radii[k] * std::sin(a));
+        }
+    return points;
+}
+
+// Highest heap in use while it runs, sampled every millisecond.
+class HeapPeak {
+public:
+    HeapPeak() : m_start(heapInUse()), m_peak(m_start), m_thread([this] {
+        while (!m_stop) {
+            m_peak = std::max(m_peak.load(), heapInUse());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    })
+    {
+    }
+    // Bytes above the start.
+    double stop()
+    {
+        m_stop = true;
+        m_thread.join();
+        m_peak = std::max(m_peak.load(), heapInUse());
+        return static_cast<double>(m_peak.load()) - static_cast<double>(m_start);
+    }
+
+private:
+    size_t m_start;
+    std::atomic<size_t> m_peak;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void BM_ManyCorners(benchmark::State &state)
+{
+    static const double kValues[] = {10.0, 100000.0};
+    const int shape = static_cast<int>(state.range(0));
+    const int corners = static_cast<int>(state.range(1));
+    const double value = kValues[state.range(2)];
+    const int unit = static_cast<int>(state.range(3));
+    VxGraphicsElementSet input;
+    QList<VxGraphicsElementPoint *> points;
+    for (const QPointF &p : manyCornerOutline(shape, corners)) {
+        points << new VxGraphicsElementPoint(p);
+        input.insert(points.last()->getId(), points.last());
+    }
+    auto *outline = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
+    input.insert(outline->getId(), outline);
+
+    ProgramWiring program(input);
+    ModelScaleFactor *scaleFactor = program.model->getScaleFactor();
+    scaleFactor->setScaleFactor(1.0);
+    scaleFactor->setExportUnit(unit);
+    program.drawing->setOffsetValue(value);
+    AcceptingDialogs dialogs;
+    UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
+    vxbench::waitUntilIdle();
+
+    // join 1 round, 0 sharp: points, seconds, peak bytes
+    struct Figures {
+        int points = 0;
+        double seconds = 0.0;
+        double peak = 0.0;
+    } figures[2];
+    auto offsetOnce = [&](int join) {
+        program.drawing->setOffsetPushButtonSelection(join);
+        program.selectOnePolygon();
+        program.paints->waitForIdle();
+        const int before = program.drawing->getDisplayElements().size();
+        HeapPeak heap;
+        QElapsedTimer timer;
+        timer.start();
+        program.drawing->setOffsetElement();
+        const int added = program.drawing->getDisplayElements().size() - before;
+        if (added > 0)
+            program.paints->waitForIdle();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        Figures &f = figures[join == 1 ? 0 : 1];
+        f.peak = std::max(f.peak, heap.stop());
+        f.seconds += seconds;
+        f.points = std::max(0, added - 1);
+        if (added > 0)
+            program.drawing->undo();
+        return seconds;
+    };
+    for (auto _ : state) {
+        state.SetIterationTime(offsetOnce(1));
+        offsetOnce(0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["corners"] = static_cast<double>(points.size());
+    state.counters["distance"] = value / scaleFactor->getScaleFactorInExportUnit();
+    state.counters["round_ms"] = figures[0].seconds / n * 1e3;
+    state.counters["round_points"] = figures[0].points;
+    state.counters["round_peakMB"] = figures[0].peak / 1e6;
+    state.counters["sharp_ms"] = figures[1].seconds / n * 1e3;
+    state.counters["sharp_points"] = figures[1].points;
+    state.counters["sharp_peakMB"] = figures[1].peak / 1e6;
+    UserDialogs::install(previousDialogs);
+}
+BENCHMARK(BM_ManyCorners)
+    ->ArgNames({"gear", "corners", "value", "unit"})
+    ->ArgsProduct({{0, 1}, {10, 500, 2000, 10000}, {0, 1}, {0, 1, 2, 3, 4}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -1,11 +1,8 @@
 #include "editor/DrawingGeometry.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <polyclipping/clipper.hpp>
 
 #include "io/ExportGeometry.h"
 
@@ -33,9 +30,6 @@ double angleBetween(QPointF u1, QPointF u2)
 }
 
 bool isStraight(double angle) { return angle < kCollinearTolerance || M_PI - angle < kCollinearTolerance; }
-
-// Clipper works on integers: thousandths of a scene unit.
-constexpr double kClipperUnits = 1000.0;
 
 } // namespace
 
@@ -130,89 +124,6 @@ CornerCut cutCorners(const QVector<QPointF> &points, const QVector<bool> &select
         ++result.cut;
     }
     return result;
-}
-
-namespace {
-
-// Deviation of a round join from its arc, in Clipper units.
-constexpr double kArcTolerance = 0.25;
-// The same relative to the distance, for kRoundPointsPerTurn per full turn.
-const double kRelativeArcTolerance = 1.0 - std::cos(M_PI / kRoundPointsPerTurn);
-
-} // namespace
-
-QVector<QPointF> offsetLeastReach(const QVector<QPointF> &outline, OffsetKind kind, double distance)
-{
-    QVector<QPointF> reach;
-    if (kind == OffsetKind::Closed && distance <= 0.0)
-        return reach;
-    const double d = std::abs(distance);
-    const int edges = kind == OffsetKind::Closed ? outline.size() : outline.size() - 1;
-    reach.reserve(4 * std::max(edges, 0));
-    for (int i = 0; i < edges; ++i) {
-        const QPointF a = outline.at(i);
-        const QPointF b = outline.at((i + 1) % outline.size());
-        const QPointF along = unitOf(b - a);
-        if (along.isNull())
-            continue;
-        const QPointF side = QPointF(-along.y(), along.x()) * d;
-        reach << a + side << a - side << b + side << b - side;
-    }
-    return reach;
-}
-
-QVector<QVector<QPointF>> offsetOutline(const QVector<QPointF> &outline, OffsetKind kind, int joinStyle,
-                                        double distance)
-{
-    using namespace ClipperLib;
-    QVector<QVector<QPointF>> outlines;
-    if (outline.isEmpty() || !std::isfinite(distance))
-        return outlines;
-
-    JoinType join = jtMiter;
-    EndType lineEnd = etOpenSquare;
-    switch (joinStyle) {
-    case 0: join = jtMiter; lineEnd = etOpenButt; break;
-    case 1: join = jtRound; lineEnd = etOpenRound; break;
-    case 2: join = jtSquare; lineEnd = etOpenSquare; break;
-    default: break;
-    }
-    const EndType end = kind == OffsetKind::Closed ? etClosedPolygon : kind == OffsetKind::Open ? etOpenButt : lineEnd;
-    const double delta = (kind == OffsetKind::Closed ? distance : std::abs(distance)) * kClipperUnits;
-
-    Path path;
-    path.reserve(outline.size());
-    for (const QPointF &p : outline)
-        path.push_back(IntPoint(static_cast<cInt>(p.x() * kClipperUnits), static_cast<cInt>(p.y() * kClipperUnits)));
-
-    Paths solution;
-    try {
-        ClipperOffset offset;
-        offset.MiterLimit = 5.0;
-        // Clipper's steps per turn are pi / acos(1 - tolerance / delta): a
-        // fixed tolerance gives about 4.4 * sqrt(delta) points per turn,
-        // millions for a large distance. Relative to the distance the
-        // count stays bounded.
-        offset.ArcTolerance = std::max(kArcTolerance, std::abs(delta) * kRelativeArcTolerance);
-        offset.AddPath(path, join, end);
-        offset.Execute(solution, delta);
-    } catch (const std::exception &e) {
-        // Coordinates beyond Clipper's range: no outline rather than a wrong one.
-        qWarning() << "Offset failed:" << e.what();
-        return outlines;
-    }
-
-    outlines.reserve(static_cast<int>(solution.size()));
-    for (const Path &result : solution) {
-        if (result.size() < 2)
-            continue;
-        QVector<QPointF> points;
-        points.reserve(static_cast<int>(result.size()));
-        for (const IntPoint &p : result)
-            points.append(QPointF(p.X / kClipperUnits, p.Y / kClipperUnits));
-        outlines.append(points);
-    }
-    return outlines;
 }
 
 MeanCircle meanCircle(const QVector<QPointF> &points)

@@ -8,6 +8,7 @@
 
 #include <QPointF>
 #include <QVector>
+#include <functional>
 
 namespace vx {
 namespace geometry {
@@ -63,19 +64,29 @@ struct CornerCut {
 CornerCut cutCorners(const QVector<QPointF> &points, const QVector<bool> &selected, bool open, double length,
                      CornerCutMode mode);
 
-// Offset of one outline by Clipper at the distance (scene units): a closed
-// outline grows (positive) or shrinks (negative); an open one or a line gets
-// a closed outline at the absolute distance on both sides. Coordinates go to
+// Offset of one outline at the distance (scene units): a closed outline
+// grows (positive) or shrinks (negative); an open one or a line gets a
+// closed outline at the absolute distance on both sides. Coordinates go to
 // Clipper as thousandths of a scene unit, truncated. Join styles: 0 sharp,
 // 1 round, 2 square; others sharp (with square line ends). Each path of the
-// result is one closed outline; an outline eaten up gives none. A round
-// join or end gets at most kRoundPointsPerTurn points per full turn, however
-// large the distance (below 50 units it stays within 0.00025 units of the
-// true arc).
+// result is one closed outline; an outline eaten up gives none.
+// Round joins and ends share one budget of points for the whole outline:
+// at most kRoundPointsPerTurn per full turn and, summed over all corners,
+// kRoundPointsPerTurn plus kRoundPointsPerCorner for each corner, however
+// large the distance; offsetArcStep gives the step that keeps to it.
+// The work is split into many small Clipper unions, so progress, when
+// given, is called between them with the share done (0 to 1); when it
+// returns false the offset stops and returns no outline.
 enum class OffsetKind { Closed, Open, Line };
 constexpr int kRoundPointsPerTurn = 1000;
+constexpr int kRoundPointsPerCorner = 16;
+using OffsetProgress = std::function<bool(double done)>;
 QVector<QVector<QPointF>> offsetOutline(const QVector<QPointF> &outline, OffsetKind kind, int joinStyle,
-                                        double distance);
+                                        double distance, const OffsetProgress &progress = {});
+// Angle (radians) between two points of a round join of the outline at the
+// distance: at most a quarter of a thousandth of a scene unit off the true
+// arc where that fits the budget above, else as fine as the budget allows.
+double offsetArcStep(const QVector<QPointF> &outline, OffsetKind kind, double distance);
 // Positions that the offset of outline certainly reaches, whatever the join:
 // each edge's ends moved by the distance to either side (none for a closed
 // outline that shrinks, which stays inside its own bounds). Cheap, so a

@@ -7,6 +7,7 @@
 // says why in the status message and changes nothing. Elements leave the working set
 // through discardElement: items of the last redraw may still point at them.
 
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +20,7 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "editor/DrawingGeometry.h"
+#include "editor/OffsetWithProgress.h"
 #include "editor/ViewOffsetSettingsDialog.h"
 
 namespace geo = vx::geometry;
@@ -342,34 +344,66 @@ void OpVecToVecDrawing::setOffsetElement()
     const double distance = h / s;
     const int join = m_offsetPushButtonSelection->getValue();
 
-    QList<VxGraphicsElement *> offsetSources;
+    // Outlines first: their offsets run off the event loop, and a long one
+    // can be cancelled before anything changed.
     int emptyResults = 0;
     int badRadii = 0;
     int beyondRange = 0;
+    QVector<geo::OffsetJob> jobs;
+    QHash<const VxGraphicsElement *, int> jobOf;
     for (VxGraphicsElement *e : qAsConst(sources)) {
         const int type = e->getElementType();
+        if (type != VxGraphicsElement::PolygonType && type != VxGraphicsElement::SplineType &&
+            type != VxGraphicsElement::LineType)
+            continue;
+        geo::OffsetJob job;
+        job.kind = geo::OffsetKind::Line;
+        job.joinStyle = join;
+        job.distance = distance;
+        if (type == VxGraphicsElement::LineType) {
+            const auto *line = static_cast<const VxGraphicsElementLine *>(e);
+            const VxGraphicsElementPoint *a = asPoint(currentElements.value(line->getFirstPointId(), nullptr));
+            const VxGraphicsElementPoint *b = asPoint(currentElements.value(line->getSecondPointId(), nullptr));
+            if (a && b)
+                job.outline = {a->getPosition(), b->getPosition()};
+        } else {
+            const auto *shape = static_cast<const VxGraphicsElementPolygon *>(e);
+            job.outline = positionsOf(outlinePoints(shape, currentElements));
+            job.kind = shape->isOpen() ? geo::OffsetKind::Open : geo::OffsetKind::Closed;
+        }
+        // Clipper counts in whole thousandths: only coordinates a drawing
+        // holds go in, and only for a result that can fit one.
+        if (!geo::fitsDrawing(job.outline) ||
+            !geo::fitsDrawing(geo::offsetLeastReach(job.outline, job.kind, distance))) {
+            ++beyondRange;
+            continue;
+        }
+        jobOf.insert(e, jobs.size());
+        jobs.append(job);
+    }
+    const VxGraphicsElementSet working = currentElements;
+    QPointer<OpVecToVecDrawing> self(this);
+    const bool completed = geo::offsetWithProgress(jobs, tr("Offset"), tr("Making the offset outlines…"));
+    if (!self)
+        return;
+    if (!completed) {
+        setStatusMessage(tr("Offset: cancelled; nothing changed."));
+        return;
+    }
+    if (currentElements != working) {
+        setStatusMessage(tr("Offset: the drawing changed while the offset was made; nothing changed."));
+        return;
+    }
+
+    QList<VxGraphicsElement *> offsetSources;
+    for (VxGraphicsElement *e : qAsConst(sources)) {
+        const int type = e->getElementType();
+        const int jobIndex = jobOf.value(e, -1);
         if (type == VxGraphicsElement::PolygonType || type == VxGraphicsElement::SplineType ||
             type == VxGraphicsElement::LineType) {
-            QVector<QPointF> outline;
-            geo::OffsetKind kind = geo::OffsetKind::Line;
-            if (type == VxGraphicsElement::LineType) {
-                const auto *line = static_cast<const VxGraphicsElementLine *>(e);
-                const VxGraphicsElementPoint *a = asPoint(currentElements.value(line->getFirstPointId(), nullptr));
-                const VxGraphicsElementPoint *b = asPoint(currentElements.value(line->getSecondPointId(), nullptr));
-                if (a && b)
-                    outline = {a->getPosition(), b->getPosition()};
-            } else {
-                const auto *shape = static_cast<const VxGraphicsElementPolygon *>(e);
-                outline = positionsOf(outlinePoints(shape, currentElements));
-                kind = shape->isOpen() ? geo::OffsetKind::Open : geo::OffsetKind::Closed;
-            }
-            // Clipper counts in whole thousandths: only coordinates a drawing
-            // holds go in, and only for a result that can fit one.
-            if (!geo::fitsDrawing(outline) || !geo::fitsDrawing(geo::offsetLeastReach(outline, kind, distance))) {
-                ++beyondRange;
-                continue;
-            }
-            const QVector<QVector<QPointF>> results = geo::offsetOutline(outline, kind, join, distance);
+            if (jobIndex < 0)
+                continue; // refused above
+            const QVector<QVector<QPointF>> &results = jobs.at(jobIndex).result;
             if (results.isEmpty()) {
                 ++emptyResults;
                 continue;

@@ -1,0 +1,79 @@
+#include "editor/OffsetWithProgress.h"
+
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <memory>
+
+namespace vx {
+namespace geometry {
+
+namespace {
+
+// Shared with the worker, which may still be finishing its last step
+// after a cancel has returned.
+struct OffsetRun {
+    QVector<OffsetJob> jobs;
+    std::atomic<int> permille{0};
+    std::atomic<bool> cancelled{false};
+};
+
+void runJobs(OffsetRun &run)
+{
+    const int count = run.jobs.size();
+    for (int i = 0; i < count && !run.cancelled; ++i) {
+        OffsetJob &job = run.jobs[i];
+        job.result = offsetOutline(job.outline, job.kind, job.joinStyle, job.distance, [&run, i, count](double done) {
+            run.permille = static_cast<int>(1000.0 * (i + done) / count);
+            return !run.cancelled;
+        });
+    }
+}
+
+} // namespace
+
+bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QString &label)
+{
+    if (jobs.isEmpty())
+        return true;
+    auto run = std::make_shared<OffsetRun>();
+    run->jobs = jobs;
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([run] { runJobs(*run); }));
+
+    QProgressDialog dialog(label, QProgressDialog::tr("Cancel"), 0, 1000);
+    dialog.setWindowTitle(title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(kOffsetProgressDelayMs);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, run] {
+        // The dialog's own clock shows it once the delay has passed.
+        dialog.setValue(std::max(1, run->permille.load()));
+    });
+    dialog.setValue(0);
+    tick.start();
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::AllEvents);
+    tick.stop();
+    if (dialog.wasCanceled()) {
+        run->cancelled = true; // the worker stops after its current step; its results are dropped
+        for (OffsetJob &job : jobs)
+            job.result.clear();
+        return false;
+    }
+    watcher.waitForFinished();
+    jobs = run->jobs;
+    return true;
+}
+
+} // namespace geometry
+} // namespace vx

@@ -1,0 +1,32 @@
+#pragma once
+// Offsets of several outlines made on the thread pool while the event loop
+// goes on: the window keeps painting, and an offset that takes a while shows
+// a progress dialog (application-modal, so nothing else edits the drawing
+// meanwhile) whose Cancel stops the work between two of its small steps.
+// Knows nothing of elements or the editor: outlines in, outlines out.
+
+#include <QString>
+#include <QVector>
+
+#include "editor/DrawingGeometry.h"
+
+namespace vx {
+namespace geometry {
+
+struct OffsetJob {
+    QVector<QPointF> outline;
+    OffsetKind kind = OffsetKind::Closed;
+    int joinStyle = 0;
+    double distance = 0.0;
+    QVector<QVector<QPointF>> result; // filled when the run completes
+};
+
+// The dialog appears once the work has run this long.
+constexpr int kOffsetProgressDelayMs = 300;
+
+// Runs every job; false when the user cancelled (the results are then
+// empty). label and title are the dialog's texts.
+bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QString &label);
+
+} // namespace geometry
+} // namespace vx

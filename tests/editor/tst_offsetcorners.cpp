@@ -1,0 +1,288 @@
+// Offsets of outlines with many corners: the points of the result are
+// bounded by the input's corners (not by the distance), every point still
+// lies at the distance, and a long offset shows its progress, lets the
+// window paint and can be cancelled without changing the drawing.
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsView>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include "EditorHarness.h"
+#include "ScriptedUserDialogs.h"
+#include "SelectionCommandsSupport.h"
+#include "TestMain.h"
+#include "editor/DrawingGeometry.h"
+
+using namespace edtest;
+namespace geo = vx::geometry;
+
+namespace {
+
+// Spikes of radius 200 between corners of radius 100: every other corner turns
+// almost all the way back, so each round join is nearly half a turn.
+QVector<QPointF> star(int corners, QPointF center)
+{
+    QVector<QPointF> points;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2.0 * M_PI * i / corners;
+        const double r = i % 2 ? 100.0 : 200.0;
+        points << center + QPointF(r * std::cos(a), r * std::sin(a));
+    }
+    return points;
+}
+
+// Square teeth: four corners each.
+QVector<QPointF> gear(int teeth, QPointF center)
+{
+    QVector<QPointF> points;
+    for (int t = 0; t < teeth; ++t) {
+        const double w = 2.0 * M_PI / teeth;
+        const double radii[] = {100.0, 200.0, 200.0, 100.0};
+        for (int k = 0; k < 4; ++k) {
+            const double a = w * (t + 0.25 * k);
+            points << center + QPointF(radii[k] * std::cos(a), radii[k] * std::sin(a));
+        }
+    }
+    return points;
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = a + t * ab - p;
+    return std::hypot(q.x(), q.y());
+}
+
+double distanceToOutline(QPointF p, const QVector<QPointF> &outline)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < outline.size(); ++i)
+        best = std::min(best, distanceToSegment(p, outline.at(i), outline.at((i + 1) % outline.size())));
+    return best;
+}
+
+// The tolerance chosen for round joins: a thousandth of a turn per point,
+// or the whole outline's turning shared among 1,000 points plus 16 a corner
+// (the corners' turning counted whole here, which only widens it).
+double roundTolerance(const QVector<QPointF> &outline, double d)
+{
+    double turning = 0.0;
+    const int n = outline.size();
+    for (int i = 0; i < n; ++i) {
+        const QPointF u = outline.at(i) - outline.at((i + n - 1) % n);
+        const QPointF v = outline.at((i + 1) % n) - outline.at(i);
+        turning += std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), QPointF::dotProduct(u, v)));
+    }
+    const double step = std::max(2.0 * M_PI / 1000.0, turning / (1000.0 + 16.0 * n));
+    return std::max(0.00025, d * (1.0 - std::cos(step / 2.0)));
+}
+
+std::function<int(QDialog *)> answer(double value, int join)
+{
+    const QString buttons[] = {"jtMinterPushButton", "jtRoundPushButton", "jtSquarePushButton"};
+    return [=](QDialog *dialog) {
+        dialog->findChild<QDoubleSpinBox *>("offsetSpinBox")->setValue(value);
+        dialog->findChild<QPushButton *>(buttons[join])->click();
+        dialog->findChild<QCheckBox *>("checkBox_delete_base")->setChecked(false);
+        dialog->findChild<QPushButton *>("okPushButton")->click();
+        return dialog->result();
+    };
+}
+
+VxGraphicsElementPolygon *addOutline(Drawing &input, const QVector<QPointF> &outline)
+{
+    QList<VxGraphicsElementPoint *> points;
+    for (const QPointF &p : outline)
+        points << input.point(p.x(), p.y());
+    return input.polygon(points);
+}
+
+// What happens while a long offset runs: its progress dialog appears, the
+// window paints, and (when asked to) Cancel is clicked at the first paint
+// after the first progress report.
+class ProgressWatch : public QObject {
+public:
+    QGraphicsView *view = nullptr;
+    bool cancel = false;
+    bool dialogShown = false;
+    bool reported = false;
+    int paintsAfterReport = 0;
+    QPointer<QProgressDialog> dialog;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !dialog) {
+            if (auto *shown = qobject_cast<QProgressDialog *>(watched)) {
+                dialog = shown;
+                dialogShown = true;
+                QObject::connect(shown->findChild<QProgressBar *>(), &QProgressBar::valueChanged, this, [this] {
+                    if (!reported) {
+                        reported = true;
+                        view->viewport()->update();
+                    }
+                });
+            }
+        } else if (event->type() == QEvent::Paint && reported && watched == view->viewport()) {
+            if (++paintsAfterReport == 1 && cancel && dialog)
+                QTimer::singleShot(0, dialog, [this] {
+                    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestOffsetCorners : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { clearSettings(); }
+
+    void boundedAndAtTheDistance_data();
+    void boundedAndAtTheDistance();
+    void longOffsetShowsProgressAndCancels_data();
+    void longOffsetShowsProgressAndCancels();
+};
+
+void TestOffsetCorners::boundedAndAtTheDistance_data()
+{
+    QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("join");
+    const QStringList units = {"Pixel", "Millimeter", "Centimeter", "Meter", "Inch"};
+    const QStringList joins = {"sharp", "round", "square"};
+    struct Shape {
+        const char *name;
+        QVector<QPointF> outline;
+    };
+    const Shape shapes[] = {{"star 10", star(10, {})},
+                            {"star 500", star(500, {})},
+                            {"star 2000", star(2000, {})},
+                            {"gear 500 teeth", gear(500, {})}};
+    for (const Shape &shape : shapes)
+        for (int unit = 0; unit < units.size(); ++unit)
+            for (double value : {10.0, 100000.0, -10.0})
+                for (int join = 0; join < joins.size(); ++join) {
+                    // Every unit for the round join; the others in pixels and metres.
+                    if (join != 1 && unit != 0 && unit != 3)
+                        continue;
+                    QTest::addRow("%s, %s, %s, %g", shape.name, qPrintable(units.at(unit)), qPrintable(joins.at(join)),
+                                  value)
+                        << shape.outline << unit << value << join;
+                }
+}
+
+void TestOffsetCorners::boundedAndAtTheDistance()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(int, unit);
+    QFETCH(double, value);
+    QFETCH(int, join);
+    Drawing input;
+    addOutline(input, outline);
+    EditorHarness h;
+    h.scaleFactor.setExportUnit(unit);
+    h.editor->setInput(input.set);
+    h.selectAt((outline.at(0) + outline.at(1)) / 2, VxGraphicsItemPolygonLine::Type);
+    const int undoSteps = h.editor->getUndoMementoCount();
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << answer(value, join);
+    h.editor->setOffsetElement();
+
+    const double d = value / h.scaleFactor.getScaleFactorInExportUnit();
+    const auto polygons = elementsOfType<VxGraphicsElementPolygon>(h.display());
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
+    QVector<QPointF> points;
+    for (const VxGraphicsElementPolygon *polygon : polygons)
+        if (polygon->getPointIds().size() != outline.size() || d < 0)
+            for (const QPointF &p : outlineOf(h.display(), polygon))
+                points << p;
+    const int n = outline.size();
+    QVERIFY(!points.isEmpty());
+    // Bounded by the corners, whatever the distance.
+    QVERIFY2(points.size() <= geo::kRoundPointsPerTurn + 2 * (geo::kRoundPointsPerCorner + 4) * n,
+             qPrintable(QString::number(points.size())));
+
+    // Every point at the distance from the outline: a round join within the
+    // chosen tolerance inside its arc; a sharp or square corner reaches
+    // further, up to the miter limit (5) or the square's corner (sqrt 2).
+    const double ad = std::abs(d);
+    const double inside = (join == 1 ? roundTolerance(outline, ad) : 0.0) + 2e-3 + ad * 1e-9;
+    const double reach = join == 0 ? 5.0 : join == 2 ? std::sqrt(2.0) : 1.0;
+    const int stride = std::max(1, points.size() / 400);
+    for (int i = 0; i < points.size(); i += stride) {
+        const double off = distanceToOutline(points.at(i), outline);
+        QVERIFY2(off >= ad - inside && off <= ad * reach + 2e-3 + ad * 1e-9,
+                 qPrintable(QStringLiteral("point %1 (%2, %3) lies %4 from the outline, distance %5")
+                                .arg(i)
+                                .arg(points.at(i).x())
+                                .arg(points.at(i).y())
+                                .arg(off)
+                                .arg(ad)));
+    }
+}
+
+void TestOffsetCorners::longOffsetShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled at the first report") << true;
+    QTest::newRow("left to finish") << false;
+}
+
+// Three stars of 10,000 corners by 100,000 m: seconds of work, whose
+// progress dialog the test waits for by its events.
+void TestOffsetCorners::longOffsetShowsProgressAndCancels()
+{
+    QFETCH(bool, cancel);
+    Drawing input;
+    QList<QVector<QPointF>> outlines;
+    for (int i = 0; i < 3; ++i) {
+        outlines << star(10000, QPointF(1000.0 * i, 0));
+        addOutline(input, outlines.last());
+    }
+    EditorHarness h;
+    h.scaleFactor.setExportUnit(3);
+    h.editor->setInput(input.set);
+    for (const QVector<QPointF> &outline : outlines)
+        h.selectAt((outline.at(0) + outline.at(1)) / 2, VxGraphicsItemPolygonLine::Type);
+    QGraphicsView view(&h.scene);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+
+    ProgressWatch watch;
+    watch.view = &view;
+    watch.cancel = cancel;
+    view.viewport()->installEventFilter(&watch);
+    qApp->installEventFilter(&watch);
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << answer(100000, 1);
+    h.editor->setOffsetElement();
+    qApp->removeEventFilter(&watch);
+
+    QVERIFY(watch.dialogShown);
+    QVERIFY(watch.reported);
+    QVERIFY(watch.paintsAfterReport >= 1); // the window painted while the offset ran
+    if (cancel) {
+        QCOMPARE(describe(h.display()), before);
+        QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
+        QCOMPARE(h.editor->getStatusMessage(), QString("Offset: cancelled; nothing changed."));
+        return;
+    }
+    QCOMPARE(elementsOfType<VxGraphicsElementPolygon>(h.display()).size(), 6);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
+    h.editor->undo();
+    QCOMPARE(describe(h.display()), before);
+}
+
+VX_REGISTER_TEST(TestOffsetCorners)
+#include "tst_offsetcorners.moc"
