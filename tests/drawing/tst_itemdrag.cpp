@@ -134,7 +134,7 @@ void TestItemDrag::selectionChangedWhileHeld()
     QVERIFY(s.scene->mouseGrabberItem());
     QCOMPARE(s.scene->mouseGrabberItem()->type(), handle);
 
-    DragTravel travel(*s.scene);
+    edtest::DragTravel travel(*s.scene);
     QPointF last = mouseAt(view, from);
     bool pointsMoved = false;
     bool maskMoved = false;

@@ -217,9 +217,9 @@ void TestDragSelection::groupStopsTogetherAtTheLimit()
     Drawing input;
     input.polygon({input.point(-1e9, 0), input.point(1e9, 0), input.point(1e9, 5)}, true);
     EditorHarness h;
-    h.editor->setInput(input.set);
     if (along == "mask corner")
         mask.add(h.scene, QPointF(5e8, 3e8));
+    h.editor->setInput(input.set);
 
     vxtest::ViewMouse mouse(h.scene, QRectF(-2e9, -2e9, 4e9, 4e9));
     QGraphicsView &view = mouse.view();
