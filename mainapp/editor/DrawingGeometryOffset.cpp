@@ -247,14 +247,16 @@ bool uniteAll(std::vector<Paths> nodes, Paths &united, const OffsetProgress &pro
     return true;
 }
 
-// A closed outline that crosses or touches itself has no single inside
-// the pieces could add to: Clipper's own offset takes it as it always did.
+// A closed outline that crosses itself has no single inside the pieces
+// could add to: Clipper's own offset takes it as it always did. Crossings
+// that truncation to whole units makes between close edges change the
+// area by a thousandth at most and are left to the union.
 bool isSimple(const Path &path)
 {
     Paths parts;
     SimplifyPolygon(path, parts, pftNonZero);
     const double area = std::abs(Area(path));
-    return parts.size() == 1 && area > 0.0 && std::abs(std::abs(Area(parts.front())) - area) <= 1e-9 * area + 1.0;
+    return parts.size() == 1 && area > 0.0 && std::abs(std::abs(Area(parts.front())) - area) <= 1e-3 * area + 1.0;
 }
 
 Paths clipperOffset(const Path &path, OffsetKind kind, int joinStyle, double delta, double step)

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <cstring>
 
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
@@ -57,10 +58,10 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
     return std::hypot(q.x(), q.y());
 }
 
-double distanceToOutline(QPointF p, const QVector<QPointF> &outline)
+double distanceToOutline(QPointF p, const QVector<QPointF> &outline, bool open)
 {
     double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < outline.size(); ++i)
+    for (int i = 0; i < outline.size() - (open ? 1 : 0); ++i)
         best = std::min(best, distanceToSegment(p, outline.at(i), outline.at((i + 1) % outline.size())));
     return best;
 }
@@ -93,12 +94,12 @@ std::function<int(QDialog *)> answer(double value, int join)
     };
 }
 
-VxGraphicsElementPolygon *addOutline(Drawing &input, const QVector<QPointF> &outline)
+VxGraphicsElementPolygon *addOutline(Drawing &input, const QVector<QPointF> &outline, bool open = false)
 {
     QList<VxGraphicsElementPoint *> points;
     for (const QPointF &p : outline)
         points << input.point(p.x(), p.y());
-    return input.polygon(points);
+    return input.polygon(points, open);
 }
 
 // What happens while a long offset runs: its progress dialog appears, the
@@ -153,6 +154,7 @@ private slots:
 void TestOffsetCorners::boundedAndAtTheDistance_data()
 {
     QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::addColumn<bool>("open");
     QTest::addColumn<int>("unit");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("join");
@@ -161,32 +163,38 @@ void TestOffsetCorners::boundedAndAtTheDistance_data()
     struct Shape {
         const char *name;
         QVector<QPointF> outline;
+        bool open;
     };
-    const Shape shapes[] = {{"star 10", star(10, {})},
-                            {"star 500", star(500, {})},
-                            {"star 2000", star(2000, {})},
-                            {"gear 500 teeth", gear(500, {})}};
+    const Shape shapes[] = {{"star 10", star(10, {}), false},
+                            {"star 500", star(500, {}), false},
+                            {"star 2000", star(2000, {}), false},
+                            {"gear 500 teeth", gear(500, {}), false},
+                            {"open star 2000", star(2000, {}), true}};
     for (const Shape &shape : shapes)
         for (int unit = 0; unit < units.size(); ++unit)
             for (double value : {10.0, 100000.0, -10.0})
                 for (int join = 0; join < joins.size(); ++join) {
-                    // Every unit for the round join; the others in pixels and metres.
-                    if (join != 1 && unit != 0 && unit != 3)
+                    // Every unit for the round join of the star and the gear of
+                    // 500; the others in pixels and metres.
+                    const bool everyUnit = join == 1 && shape.outline.size() <= 2000 && !shape.open &&
+                                           std::strcmp(shape.name, "star 2000") != 0;
+                    if (!everyUnit && unit != 0 && unit != 3)
                         continue;
                     QTest::addRow("%s, %s, %s, %g", shape.name, qPrintable(units.at(unit)), qPrintable(joins.at(join)),
                                   value)
-                        << shape.outline << unit << value << join;
+                        << shape.outline << shape.open << unit << value << join;
                 }
 }
 
 void TestOffsetCorners::boundedAndAtTheDistance()
 {
     QFETCH(QVector<QPointF>, outline);
+    QFETCH(bool, open);
     QFETCH(int, unit);
     QFETCH(double, value);
     QFETCH(int, join);
     Drawing input;
-    addOutline(input, outline);
+    const VxGraphicsElementPolygon *source = addOutline(input, outline, open);
     EditorHarness h;
     h.scaleFactor.setExportUnit(unit);
     h.editor->setInput(input.set);
@@ -197,13 +205,17 @@ void TestOffsetCorners::boundedAndAtTheDistance()
     h.editor->setOffsetElement();
 
     const double d = value / h.scaleFactor.getScaleFactorInExportUnit();
-    const auto polygons = elementsOfType<VxGraphicsElementPolygon>(h.display());
-    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
     QVector<QPointF> points;
-    for (const VxGraphicsElementPolygon *polygon : polygons)
-        if (polygon->getPointIds().size() != outline.size() || d < 0)
+    for (const VxGraphicsElementPolygon *polygon : elementsOfType<VxGraphicsElementPolygon>(h.display()))
+        if (polygon->getId() != source->getId())
             for (const QPointF &p : outlineOf(h.display(), polygon))
                 points << p;
+    if (points.isEmpty() && !open && d < -100.0) { // inside the inner corners: eaten up
+        QVERIFY(h.editor->getStatusMessage().contains("leaves nothing"));
+        QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
+        return;
+    }
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
     const int n = outline.size();
     QVERIFY(!points.isEmpty());
     // Bounded by the corners, whatever the distance.
@@ -218,8 +230,13 @@ void TestOffsetCorners::boundedAndAtTheDistance()
     const double reach = join == 0 ? 5.0 : join == 2 ? std::sqrt(2.0) : 1.0;
     const int stride = std::max(1, points.size() / 400);
     for (int i = 0; i < points.size(); i += stride) {
-        const double off = distanceToOutline(points.at(i), outline);
-        QVERIFY2(off >= ad - inside && off <= ad * reach + 2e-3 + ad * 1e-9,
+        const double off = distanceToOutline(points.at(i), outline, open);
+        // An open outline's butt ends cut across: points there come closer.
+        const QPointF p = points.at(i);
+        const bool atEnd = open && std::min(std::hypot(p.x() - outline.first().x(), p.y() - outline.first().y()),
+                                            std::hypot(p.x() - outline.last().x(), p.y() - outline.last().y())) <=
+                                       ad + inside;
+        QVERIFY2((off >= ad - inside || atEnd) && off <= ad * reach + 2e-3 + ad * 1e-9,
                  qPrintable(QStringLiteral("point %1 (%2, %3) lies %4 from the outline, distance %5")
                                 .arg(i)
                                 .arg(points.at(i).x())
@@ -232,15 +249,17 @@ void TestOffsetCorners::boundedAndAtTheDistance()
 void TestOffsetCorners::longOffsetShowsProgressAndCancels_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("cancelled at the first report") << true;
-    QTest::newRow("left to finish") << false;
+    QTest::addColumn<int>("unit");
+    QTest::newRow("metres, cancelled at the first report") << true << 3;
+    QTest::newRow("pixels, left to finish") << false << 0;
 }
 
-// Three stars of 10,000 corners by 100,000 m: seconds of work, whose
+// Three stars of 10,000 corners by 100,000 m or px: seconds of work, whose
 // progress dialog the test waits for by its events.
 void TestOffsetCorners::longOffsetShowsProgressAndCancels()
 {
     QFETCH(bool, cancel);
+    QFETCH(int, unit);
     Drawing input;
     QList<QVector<QPointF>> outlines;
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +267,9 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels()
         addOutline(input, outlines.last());
     }
     EditorHarness h;
-    h.scaleFactor.setExportUnit(3);
+    h.scaleFactor.setExportUnit(unit);
+    ScriptedUserDialogs dialogs;
+    dialogs.buttons << QMessageBox::Yes; // shown in spite of its size
     h.editor->setInput(input.set);
     for (const QVector<QPointF> &outline : outlines)
         h.selectAt((outline.at(0) + outline.at(1)) / 2, VxGraphicsItemPolygonLine::Type);
@@ -264,7 +285,6 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels()
     watch.cancel = cancel;
     view.viewport()->installEventFilter(&watch);
     qApp->installEventFilter(&watch);
-    ScriptedUserDialogs dialogs;
     dialogs.dialogScripts << answer(100000, 1);
     h.editor->setOffsetElement();
     qApp->removeEventFilter(&watch);

@@ -2644,6 +2644,22 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>In Polygon umwandeln: Es ist kein Spline ausgewählt.</translation>
     </message>
     <message>
+        <source>Offset</source>
+        <translation>Versatz</translation>
+    </message>
+    <message>
+        <source>Making the offset outlines…</source>
+        <translation>Die Versatzkonturen werden erstellt…</translation>
+    </message>
+    <message>
+        <source>Offset: cancelled; nothing changed.</source>
+        <translation>Versatz: abgebrochen; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Offset: the drawing changed while the offset was made; nothing changed.</source>
+        <translation>Versatz: Die Zeichnung hat sich geändert, während der Versatz erstellt wurde; nichts wurde geändert.</translation>
+    </message>
+    <message>
         <source>Offset: select a line, polygon, spline, circle or arc.</source>
         <translation>Versatz: Wählen Sie eine Linie, ein Polygon, einen Spline, einen Kreis oder einen Bogen.</translation>
     </message>

@@ -2590,6 +2590,22 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Making the offset outlines…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset: cancelled; nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset: the drawing changed while the offset was made; nothing changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Offset: select a line, polygon, spline, circle or arc.</source>
         <translation type="unfinished"></translation>
     </message>
