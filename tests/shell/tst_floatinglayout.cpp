@@ -23,9 +23,6 @@
 #include "shell/Startup.h"
 #include "shell/ViewMainWindow.h"
 
-namespace {
-QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
-} // namespace
 using vxtest::dockTitled;
 using vxtest::dragBy;
 using vxtest::toText;
