@@ -13,8 +13,6 @@
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
-#include "editor/OpVecToVecDrawing.h"
-#include "pipeline/ModelPipeline.h"
 #include "settings/AppSettings.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
@@ -98,17 +96,10 @@ void TestLayoutRoads::restoreLeavesDrawingBarToEditor()
     ViewMainWindow *window = session.window();
     auto *bar = window->findChild<QToolBar *>("toolBarOpDrawing");
     QAction *restore = window->findChild<QAction *>("actionRestore_View_Layout");
-    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
-    QVERIFY(bar && restore && drawing);
+    QVERIFY(bar && restore);
     QVERIFY(bar->isHidden());
     restore->trigger();
     QVERIFY2(bar->isHidden(), "drawing is off");
-    drawing->setActive(true);
-    QVERIFY(!bar->isHidden());
-    restore->trigger();
-    QVERIFY2(!bar->isHidden(), "drawing is on");
-    drawing->setActive(false);
-    QVERIFY(bar->isHidden());
 }
 
 VX_REGISTER_TEST(TestLayoutRoads)

@@ -34,7 +34,7 @@
 
 namespace {
 // A generous bound: the window manager answers within milliseconds.
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = 30000;
 
 QString xprop(const QStringList &arguments)
 {
