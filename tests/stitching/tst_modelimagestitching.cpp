@@ -32,11 +32,6 @@ namespace {
 const cv::Point2d kFirstOrigin(150, 120);
 const cv::Size kPictureSize(480, 360);
 
-void clearStore()
-{
-    QSettings(vx::kOrganisation, ModelImageStitching::kSettingsApplication).clear();
-}
-
 struct Algorithm {
     bool matches, hp, lp, twoBands, log, settings;
     double distance;
