@@ -1,5 +1,6 @@
 #include "editor/OffsetWithProgress.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
@@ -46,7 +47,8 @@ bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QS
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
     watcher.setFuture(QtConcurrent::run([run] { runJobs(*run); }));
 
-    QProgressDialog dialog(label, QProgressDialog::tr("Cancel"), 0, 1000);
+    // The offset dialog's own "Cancel", so the button reads as the dialog that started it.
+    QProgressDialog dialog(label, QCoreApplication::translate("ViewOffsetSettingsDialog", "Cancel"), 0, 1000);
     dialog.setWindowTitle(title);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoClose(false);
