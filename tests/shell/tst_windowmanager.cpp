@@ -7,6 +7,7 @@
 // tst_shell_window_manager, which gives it an Xvfb of its own with openbox
 // (cmake/run-under-window-manager.sh).
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 #include "FloatingDrag.h"
@@ -102,6 +104,19 @@ bool standsAbove(QWidget *floating, QWidget *window)
     const WId above = shownTopLevel(floating);
     const QList<WId> order = stackingOrder();
     return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
+}
+
+// Until `condition` holds or kWaitMs have passed. Each look at the stacking
+// runs a few programs, so QTRY's count of its own steps would wait far longer.
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(kWaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 QString stackingText(const QList<QWidget *> &known)
@@ -192,8 +207,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         dock->resize(smaller);
         QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
         // Mapped while the main window is shown: above it.
-        QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, window) && standsAbove(bar, window),
-                                  qPrintable(stackingText({window, dock, bar})), kWaitMs);
+        QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
         dockLeft = dock->geometry();
         barLeft = bar->geometry();
         m_dialogs->buttons << QMessageBox::Yes;
@@ -213,8 +227,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QDockWidget *dock = vxtest::dockTitled(window, "Original");
     auto *bar = window->findChild<QToolBar *>("toolBarMain");
-    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, window) && standsAbove(bar, window),
-                              qPrintable(stackingText({window, dock, bar})), kWaitMs);
+    QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
     QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
     QVERIFY(bar->isWindow() && bar->isVisible());
     QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
@@ -259,7 +272,7 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2),
                    viewport->mapToGlobal(viewport->rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, module), qPrintable(stackingText({main, module, dock})), kWaitMs);
+    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     const QRect dockLeft = dock->geometry();
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
@@ -270,7 +283,7 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QVERIFY(module);
     QVERIFY(QTest::qWaitForWindowExposed(module));
     dock = module->findChild<QDockWidget *>(dockName);
-    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, module), qPrintable(stackingText({main, module, dock})), kWaitMs);
+    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     QVERIFY(dock->isFloating() && dock->isVisible());
     QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
     QVERIFY(module->close());
