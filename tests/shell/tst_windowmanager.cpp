@@ -245,16 +245,19 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("dockName");
-    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer";
-    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration";
+    // Whether closing the window asks first ("Yes" answers it).
+    QTest::addColumn<bool>("asksToClose");
+    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer" << false;
+    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration" << false;
     QTest::newRow("position markers") << "actionImage_Stitching_With_Position_Markers"
-                                      << "dockWidget_general_options";
+                                      << "dockWidget_general_options" << true;
 }
 
 void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
 {
     QFETCH(QString, action);
     QFETCH(QString, dockName);
+    QFETCH(bool, asksToClose);
     vxtest::Session session(*m_dialogs);
     ViewMainWindow *main = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -272,8 +275,13 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2),
                    viewport->mapToGlobal(viewport->rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+    const QSize smaller(dock->width(), dock->height() / 2);
+    dock->resize(smaller);
+    QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
     QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     const QRect dockLeft = dock->geometry();
+    if (asksToClose)
+        m_dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 
@@ -286,6 +294,8 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     QVERIFY(dock->isFloating() && dock->isVisible());
     QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
+    if (asksToClose)
+        m_dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
