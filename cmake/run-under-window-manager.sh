@@ -6,7 +6,7 @@
 # is missing that scripts/install-deps.sh installs.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop xwininfo; do
   if ! command -v "$tool" >/dev/null; then
     echo "needs $tool (scripts/install-deps.sh installs it)" >&2
     exit 77

@@ -1,12 +1,13 @@
 // Under a real window manager: floating docks and tool bars of a restored
-// layout stand where they were and above their window, in the window
-// manager's own stacking order (_NET_CLIENT_LIST_STACKING on the root
-// window), after a start and when a module window opens again. Without a
+// layout stand where they were and above their window, in the X server's
+// stacking of the root window's children (the manager's frames, and the
+// windows that bypass it), after a start and when a module window opens again. Without a
 // window manager every window stands where it was mapped and the fault
 // cannot show, so this class runs only in the CTest entry
 // tst_shell_window_manager, which gives it an Xvfb of its own with openbox
 // (cmake/run-under-window-manager.sh).
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 #include "FloatingDrag.h"
@@ -36,48 +38,97 @@ namespace {
 // A generous bound: the window manager answers within milliseconds.
 constexpr int kWaitMs = 30000;
 
-QString xprop(const QStringList &arguments)
+QString run(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStandardPaths::findExecutable("xprop"), arguments);
+    process.start(QStandardPaths::findExecutable(tool), arguments);
     if (!process.waitForFinished(30000))
         return QString();
     return QString::fromLatin1(process.readAllStandardOutput());
 }
 
-bool windowManagerRuns() { return xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id #"); }
+bool windowManagerRuns() { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id #"); }
 
-// The managed windows, bottom first.
+WId idAfter(const QString &text, const QString &label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + "\\s*(0x[0-9a-fA-F]+)");
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? WId(match.captured(1).toULongLong(nullptr, 16)) : 0;
+}
+
+// The child of the root window that holds `id`: the window manager's frame
+// of a managed window, the window itself when it bypasses the manager (a
+// floating tool bar restored from a layout does). 0 while not known.
+WId rootChildOf(WId id)
+{
+    for (int depth = 0; depth < 16 && id; ++depth) {
+        const QString text = run("xwininfo", {"-tree", "-id", QString("0x%1").arg(id, 0, 16)});
+        const WId root = idAfter(text, "Root window id:");
+        const WId parent = idAfter(text, "Parent window id:");
+        if (!root || !parent)
+            return 0;
+        if (parent == root)
+            return id;
+        id = parent;
+    }
+    return 0;
+}
+
+// The children of the root window as the X server stacks them, bottom first:
+// what the user sees, for managed and unmanaged windows alike.
 QList<WId> stackingOrder()
 {
+    const QString text = run("xwininfo", {"-root", "-children"});
     QList<WId> order;
-    const QString line = xprop({"-root", "_NET_CLIENT_LIST_STACKING"});
-    static const QRegularExpression id("0x[0-9a-fA-F]+");
-    QRegularExpressionMatchIterator ids = id.globalMatch(line.mid(line.indexOf('#')));
-    while (ids.hasNext())
-        order << WId(ids.next().captured(0).toULongLong(nullptr, 16));
+    static const QRegularExpression child("^\\s+(0x[0-9a-fA-F]+) ", QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator children = child.globalMatch(text.mid(text.indexOf("children")));
+    while (children.hasNext())
+        order.prepend(WId(children.next().captured(1).toULongLong(nullptr, 16)));
     return order;
 }
 
-// Whether the window manager has both and stacks `floating` above `window`.
+// Whether the window manager has taken `widget` (a frame of its own
+// around it), or the widget bypasses it.
+WId shownTopLevel(QWidget *widget)
+{
+    const WId top = rootChildOf(widget->winId());
+    const bool managed = top && top != widget->winId();
+    return managed || (top && widget->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) ? top : 0;
+}
+
+// Whether the X server stacks `floating` above `window`, once the window
+// manager has taken `window`.
 bool standsAbove(QWidget *floating, QWidget *window)
 {
+    const WId below = shownTopLevel(window);
+    const WId above = shownTopLevel(floating);
     const QList<WId> order = stackingOrder();
-    const int below = order.indexOf(window->winId());
-    const int above = order.indexOf(floating->winId());
-    return below >= 0 && above > below;
+    return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
+}
+
+// Until `condition` holds or kWaitMs have passed. Each look at the stacking
+// runs a few programs, so QTRY's count of its own steps would wait far longer.
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(kWaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 QString stackingText(const QList<QWidget *> &known)
 {
     QStringList names;
-    for (WId id : stackingOrder()) {
-        QString name = QString("0x%1").arg(id, 0, 16);
-        for (QWidget *widget : known)
-            if (widget->winId() == id)
-                name = widget->windowTitle();
-        names << name;
-    }
+    QList<QPair<WId, QString>> tops;
+    for (QWidget *widget : known)
+        tops << qMakePair(rootChildOf(widget->winId()), widget->windowTitle());
+    for (WId id : stackingOrder())
+        for (const auto &top : tops)
+            if (top.first == id)
+                names << QString("%1 (0x%2)").arg(top.second).arg(id, 0, 16);
     return "stacking, bottom first: " + names.join(", ");
 }
 
@@ -150,9 +201,13 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         vxtest::dragBy(bar, barGrab, middle + QPoint(300, 200) + barGrab);
         QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(bar->isWindow() && bar->isVisible(), kWaitMs);
+        // Floated at its docked height it would reach below the screen, and
+        // the window manager moves a window mapped so onto the screen.
+        const QSize smaller(dock->width(), dock->height() / 2);
+        dock->resize(smaller);
+        QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
         // Mapped while the main window is shown: above it.
-        QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, window) && standsAbove(bar, window),
-                                  qPrintable(stackingText({window, dock, bar})), kWaitMs);
+        QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
         dockLeft = dock->geometry();
         barLeft = bar->geometry();
         m_dialogs->buttons << QMessageBox::Yes;
@@ -172,8 +227,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QDockWidget *dock = vxtest::dockTitled(window, "Original");
     auto *bar = window->findChild<QToolBar *>("toolBarMain");
-    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, window) && standsAbove(bar, window),
-                              qPrintable(stackingText({window, dock, bar})), kWaitMs);
+    QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
     QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
     QVERIFY(bar->isWindow() && bar->isVisible());
     QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
@@ -191,16 +245,19 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("dockName");
-    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer";
-    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration";
+    // Whether closing the window asks first ("Yes" answers it).
+    QTest::addColumn<bool>("asksToClose");
+    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer" << false;
+    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration" << false;
     QTest::newRow("position markers") << "actionImage_Stitching_With_Position_Markers"
-                                      << "dockWidget_general_options";
+                                      << "dockWidget_general_options" << true;
 }
 
 void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
 {
     QFETCH(QString, action);
     QFETCH(QString, dockName);
+    QFETCH(bool, asksToClose);
     vxtest::Session session(*m_dialogs);
     ViewMainWindow *main = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -218,8 +275,13 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2),
                    viewport->mapToGlobal(viewport->rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, module), qPrintable(stackingText({main, module, dock})), kWaitMs);
+    const QSize smaller(dock->width(), dock->height() / 2);
+    dock->resize(smaller);
+    QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
+    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     const QRect dockLeft = dock->geometry();
+    if (asksToClose)
+        m_dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 
@@ -229,9 +291,11 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QVERIFY(module);
     QVERIFY(QTest::qWaitForWindowExposed(module));
     dock = module->findChild<QDockWidget *>(dockName);
-    QTRY_VERIFY2_WITH_TIMEOUT(standsAbove(dock, module), qPrintable(stackingText({main, module, dock})), kWaitMs);
+    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     QVERIFY(dock->isFloating() && dock->isVisible());
     QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
+    if (asksToClose)
+        m_dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
