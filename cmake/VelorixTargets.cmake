@@ -155,7 +155,10 @@ function(vx_add_qtest name)
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh" $<TARGET_FILE:${name}>)
   # A program that left out a test for a missing tool ends with 77 (see
   # tests/TestMain.h): CTest reports it skipped, and scripts/test.sh fails.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 SKIP_RETURN_CODE 77)
+  # Bounds only a runaway test should reach: a machine far busier than its
+  # cores runs the longest programs several times slower.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=1500000"
+                       TIMEOUT 1800 SKIP_RETURN_CODE 77)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
