@@ -37,6 +37,12 @@ private:
     QGraphicsView m_view;
 };
 
+// Where the view puts the mouse for a scene position (whole pixels).
+inline QPointF mouseAt(QGraphicsView &view, QPointF scenePos)
+{
+    return view.mapToScene(view.mapFromScene(scenePos));
+}
+
 inline void dragInView(QGraphicsScene &scene, const QVector<QPointF> &path, const QRectF &sceneRect)
 {
     ViewMouse mouse(scene, sceneRect);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "ElementOwnerCounters.h"
 #include "TestMain.h"
 #include "drawing/ElementIds.h"
 #include "drawing/ElementLifetime.h"
@@ -80,15 +81,8 @@ struct Elements {
     }
 };
 
-struct MementoCounter : VxGraphicsElementOwner {
-    int count = 0;
-    void createMemento() override { ++count; }
-};
-
-struct RefreshCounter : VxGraphicsElementMaskOwner {
-    int count = 0;
-    void refresh() override { ++count; }
-};
+using vxtest::MementoCounter;
+using vxtest::RefreshCounter;
 
 // How the drawing editor plugs in: an operator that also owns points. Its one
 // override serves both the Qt slot and the element hook.

@@ -9,6 +9,7 @@
 
 #include "DragTravel.h"
 #include "SceneDrag.h"
+#include "ElementOwnerCounters.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementMaskOwner.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
@@ -22,15 +23,8 @@
 
 namespace {
 
-struct MementoCounter : VxGraphicsElementOwner {
-    int count = 0;
-    void createMemento() override { ++count; }
-};
-
-struct RefreshCounter : VxGraphicsElementMaskOwner {
-    int count = 0;
-    void refresh() override { ++count; }
-};
+using vxtest::MementoCounter;
+using vxtest::RefreshCounter;
 
 // Three points, two mask corners and the origin marker in one scene, shown
 // through a view; the elements outlive the scene.
@@ -73,7 +67,6 @@ struct Scene {
     }
 };
 
-QPointF mouseAt(QGraphicsView &view, QPointF scenePos) { return view.mapToScene(view.mapFromScene(scenePos)); }
 
 } // namespace
 
@@ -135,7 +128,7 @@ void TestItemDrag::selectionChangedWhileHeld()
     QCOMPARE(s.scene->mouseGrabberItem()->type(), handle);
 
     edtest::DragTravel travel(*s.scene);
-    QPointF last = mouseAt(view, from);
+    QPointF last = vxtest::mouseAt(view, from);
     bool pointsMoved = false;
     bool maskMoved = false;
     const auto moveTo = [&](QPointF to) {
@@ -146,9 +139,9 @@ void TestItemDrag::selectionChangedWhileHeld()
             }
         travel.before();
         mouse.move(to);
-        const QString problem = travel.after(mouseAt(view, to) - last);
+        const QString problem = travel.after(vxtest::mouseAt(view, to) - last);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        last = mouseAt(view, to);
+        last = vxtest::mouseAt(view, to);
     };
     moveTo(from + QPointF(10, 5));
     moveTo(from + QPointF(20, 10));
@@ -231,7 +224,7 @@ void TestItemDrag::groupStopsTogetherAtTheLimit()
         mouse.move(from + QPointF(travel * i / 4, 0));
     mouse.release(from + QPointF(travel, 0));
 
-    const QPointF shift = moves ? mouseAt(view, from + QPointF(travel, 0)) - mouseAt(view, from) : QPointF();
+    const QPointF shift = moves ? vxtest::mouseAt(view, from + QPointF(travel, 0)) - vxtest::mouseAt(view, from) : QPointF();
     QCOMPARE(corner->pos(), cornerStart + shift);
     QCOMPARE(grabbed->pos(), from + shift);
     QVERIFY(qAbs(corner->pos().x()) <= 1e9);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "SceneDrag.h"
+#include "ElementOwnerCounters.h"
 #include "TestMain.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
@@ -37,15 +38,8 @@
 
 namespace {
 
-struct MementoCounter : VxGraphicsElementOwner {
-    int count = 0;
-    void createMemento() override { ++count; }
-};
-
-struct RefreshCounter : VxGraphicsElementMaskOwner {
-    int count = 0;
-    void refresh() override { ++count; }
-};
+using vxtest::MementoCounter;
+using vxtest::RefreshCounter;
 
 // One drawing of every kind, freed with the set helper; its scene is
 // destroyed first.

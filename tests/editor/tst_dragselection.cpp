@@ -48,9 +48,6 @@ QAction *action(const OpVecToVecDrawing &editor, const QString &text)
     return nullptr;
 }
 
-// Where the view puts the mouse for a scene position (whole pixels).
-QPointF mouseAt(QGraphicsView &view, QPointF scenePos) { return view.mapToScene(view.mapFromScene(scenePos)); }
-
 } // namespace
 
 class TestDragSelection : public QObject {
@@ -127,14 +124,14 @@ void TestDragSelection::selectionChangedWhileHeld()
     QCOMPARE(h.scene.mouseGrabberItem()->type(),
              handle == "point" ? int(VxGraphicsItemPoint::Type) : int(VxGraphicsItemMaskPoint::Type));
     DragTravel travel(h.scene);
-    QPointF last = mouseAt(view, from);
+    QPointF last = vxtest::mouseAt(view, from);
     bool maskMoved = false;
     const auto moveTo = [&](QPointF to) {
         for (QGraphicsItem *item : h.scene.selectedItems())
             maskMoved = maskMoved || item->type() == VxGraphicsItemMaskPoint::Type;
         travel.before();
         mouse.move(to);
-        const QPointF now = mouseAt(view, to);
+        const QPointF now = vxtest::mouseAt(view, to);
         const QString problem = travel.after(now - last);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         last = now;
@@ -243,7 +240,7 @@ void TestDragSelection::groupStopsTogetherAtTheLimit()
     QPointF shift;
     if (upFirst) {
         mouse.move(from + QPointF(0, -2e8));
-        shift = mouseAt(view, from + QPointF(0, -2e8)) - mouseAt(view, from);
+        shift = vxtest::mouseAt(view, from + QPointF(0, -2e8)) - vxtest::mouseAt(view, from);
         QVERIFY(shift.y() < -1e8);
     }
     for (double x : {1.1e9, 1.3e9, 1.6e9})

@@ -41,6 +41,19 @@ QByteArray svg(const QByteArray &rootAttributes, const QByteArray &body)
 
 const QString kBeyond = ": its coordinates lie beyond ±1e9, more than a drawing can hold";
 
+
+// Loads `path` into an empty store, unticked or ticked; `told` gets what
+// the import told the user.
+bool load(const QString &path, bool normalise, QString &told)
+{
+    SvgPendingStore::instance().deleteAndClear();
+    NoOwner owner;
+    ScriptedUserDialogs dialogs;
+    OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+    const bool loaded = importer.loadSvg(path, normalise);
+    told = iotest::importWarning(dialogs);
+    return loaded;
+}
 } // namespace
 
 class TestSvgBothWays : public QObject {
@@ -295,13 +308,10 @@ private slots:
         const QString path = write(content);
         QStringList loaded, told;
         for (bool normalise : {false, true}) {
-            SvgPendingStore::instance().deleteAndClear();
-            NoOwner owner;
-            ScriptedUserDialogs dialogs;
-            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-            QVERIFY2(importer.loadSvg(path, normalise), qPrintable(iotest::importWarning(dialogs)));
+            QString warningNow;
+            QVERIFY2(load(path, normalise, warningNow), qPrintable(warningNow));
             loaded << describeStore();
-            told << iotest::importWarning(dialogs);
+            told << warningNow;
         }
         const QString unticked = loaded.at(0);
         QVERIFY2(expected.endsWith(')') ? unticked == expected : unticked.startsWith(expected), qPrintable(unticked.left(300)));
@@ -323,18 +333,11 @@ private slots:
     {
         const QString path = write(svg("width=\"100\" height=\"100\" viewBox=\"0 0 100 100\"",
                                        "<foo/>\n<path d=\"M0 0 L20 0 L20 10 Z\"/>\n<path d=\"M0 0 L2e9 0 L2e9 10 Z\"/>\n"));
-        {
-            NoOwner owner;
-            ScriptedUserDialogs dialogs;
-            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-            QVERIFY(!importer.loadSvg(path, false));
-        }
-        NoOwner owner;
-        ScriptedUserDialogs dialogs;
-        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        QVERIFY2(importer.loadSvg(path, true), qPrintable(iotest::importWarning(dialogs)));
+        QString told;
+        QVERIFY(!load(path, false, told));
+        QVERIFY2(load(path, true, told), qPrintable(told));
         QCOMPARE(describeStore(), QString("P3 L0 G1 S0 loop(0,0 20,0 20,10)"));
-        QCOMPARE(iotest::importWarning(dialogs),
+        QCOMPARE(told,
                  "These shapes were left out:\n<path> drawn by Qt's SVG renderer (its line in the file is not known)" +
                      kBeyond);
     }
@@ -356,12 +359,10 @@ private slots:
         QFETCH(QByteArray, moved);
         const QString path = write(svg(rootAttributes + " xmlns:xlink=\"http://www.w3.org/1999/xlink\"",
                                        "<path id=\"a\" d=\"M0 0 L20 0 L20 10 Z\"/>\n<use xlink:href=\"#a\" " + moved + "/>\n"));
-        NoOwner owner;
-        ScriptedUserDialogs dialogs;
-        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        QVERIFY2(importer.loadSvg(path, true), qPrintable(iotest::importWarning(dialogs)));
+        QString told;
+        QVERIFY2(load(path, true, told), qPrintable(told));
         QCOMPARE(describeStore(), QString("P3 L0 G1 S0 loop(0,0 20,0 20,10)"));
-        QCOMPARE(iotest::importWarning(dialogs),
+        QCOMPARE(told,
                  "These shapes were left out:\n<path> drawn by Qt's SVG renderer (its line in the file is not known)" +
                      kBeyond);
     }

@@ -65,6 +65,22 @@ struct PortalRig {
     }
 };
 
+// A move to X1 written with `kept` characters Grbl keeps (kept >= 6).
+inline QByteArray wordsKeeping(int kept) { return "G1X1." + QByteArray(kept - 5, '0'); }
+
+// `words` with `count` copies of `filler` spread between its characters.
+inline QByteArray spread(const QByteArray &words, int count, char filler)
+{
+    QByteArray line;
+    for (int i = 0; i < words.size(); ++i) {
+        line += words.at(i);
+        const int before = count * i / words.size();
+        const int after = count * (i + 1) / words.size();
+        line += QByteArray(after - before, filler);
+    }
+    return line;
+}
+
 inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {
     const QString path = dir.filePath(name);

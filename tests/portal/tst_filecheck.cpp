@@ -1,6 +1,7 @@
 // A G-code file that Grbl would refuse is refused before the run, so that
 // no line of it moves the machine: a line longer than Grbl's line buffer
-// (counted as Grbl counts: comments, blanks and '/' left out), a character
+// (counted as Grbl counts: comments, blanks and '/' left out), one that
+// would not fit its receive buffer as sent, a character
 // Grbl would act on (a no-break space named as U+00A0). A line holding only
 // the tape marker "%" is left out, and the run goes through.
 #include <QtTest>
@@ -9,10 +10,8 @@
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
 
-namespace {
-// A move to X1 written with `kept` characters (kept >= 6).
-QByteArray wordsKeeping(int kept) { return "G1X1." + QByteArray(kept - 5, '0'); }
-} // namespace
+using vxtest::spread;
+using vxtest::wordsKeeping;
 
 class TestFileCheck : public QObject {
     Q_OBJECT
@@ -37,6 +36,16 @@ private slots:
         QTest::newRow("German") << "de" << before + wordsKeeping(120) + "\n"
                                 << "Zeile 3 der G-Code-Datei \"%1\" enthält außer Kommentaren und Leerzeichen 120 "
                                    "Zeichen; Grbl liest höchstens 79.\nEs wurde kein Lauf gestartet.";
+        // 79 kept characters, 49 '/' and 20 tabs: the tabs are not sent, the
+        // '/' are, and the line still does not fit Grbl's receive buffer.
+        const QByteArray tooLarge = "G21\n" + spread(spread(wordsKeeping(79), 49, '/'), 20, '\t') + " ; far\nM2\n";
+        QTest::newRow("129 bytes sent") << "en" << tooLarge
+                                        << "Line 2 of the G-code file \"%1\" goes out as 129 bytes besides its comments "
+                                           "and blanks; Grbl's receive buffer holds 128.\nNo run was started.";
+        QTest::newRow("129 bytes sent, German")
+            << "de" << tooLarge
+            << "Zeile 2 der G-Code-Datei \"%1\" wird außer Kommentaren und Leerzeichen als 129 Bytes gesendet; der "
+               "Empfangspuffer von Grbl fasst 128.\nEs wurde kein Lauf gestartet.";
         QTest::newRow("no-break space")
             << "en" << QByteArray("G1 X1\xC2\xA0Y2\n")
             << "Line 1 of the G-code file \"%1\" holds \"U+00A0\", which Grbl would take as a command.\nNo run was "
@@ -57,6 +66,7 @@ private slots:
         rig.controller->setSelectedGCodeFileNameNPath(path);
         rig.controller->runOrResume();
         QVERIFY(!rig.controller->isSenderRunning());
+        QVERIFY(!rig.controller->getIsRunActive());
         QCOMPARE(messages.all(), QStringList{text.arg(path)});
         QCOMPARE(rig.emulator.byteLog().mid(logStart).replace('?', QByteArray()), QByteArray());
     }

@@ -1,7 +1,7 @@
 // Every G-code line sent fits Grbl's 128-byte receive buffer, newline
 // included: the blanks and tabs Grbl throws away are not sent, and a line
 // that would still not fit (79 characters Grbl keeps and many '/', which
-// it ignores) is refused before the run, naming the line. The emulator
+// it ignores) is refused before the run (the file check's tests). The emulator
 // drops what arrives while its buffer is full, as the firmware does.
 #include <QBuffer>
 #include <QtTest>
@@ -11,23 +11,8 @@
 #include "WindowLayoutCheck.h"
 #include "modules/portal/GrblProtocol.h"
 
-namespace {
-// A move to X1 written with `kept` characters (kept >= 6).
-QByteArray wordsKeeping(int kept) { return "G1X1." + QByteArray(kept - 5, '0'); }
-
-// `words` with `count` copies of `filler` spread between its characters.
-QByteArray spread(const QByteArray &words, int count, char filler)
-{
-    QByteArray line;
-    for (int i = 0; i < words.size(); ++i) {
-        line += words.at(i);
-        const int before = count * i / words.size();
-        const int after = count * (i + 1) / words.size();
-        line += QByteArray(after - before, filler);
-    }
-    return line;
-}
-} // namespace
+using vxtest::spread;
+using vxtest::wordsKeeping;
 
 class TestLineFitsGrbl : public QObject {
     Q_OBJECT
@@ -97,40 +82,6 @@ private slots:
         QCOMPARE(rig.emulator.droppedBytes(), 0);
         QCOMPARE(rig.emulator.machineX(), 1.0);
         QVERIFY(rig.controller->getIsProcessEnded());
-    }
-
-    // A line that cannot fit: no line of the file reaches Grbl, and the
-    // user is told which line, in their language.
-    void lineThatCannotFitIsRefusedBeforeTheRun_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("text"); // %1: the path
-        QTest::newRow("English") << "en"
-                                 << "Line 2 of the G-code file \"%1\" goes out as 129 bytes besides its comments and "
-                                    "blanks; Grbl's receive buffer holds 128.\nNo run was started.";
-        QTest::newRow("German") << "de"
-                                << "Zeile 2 der G-Code-Datei \"%1\" wird außer Kommentaren und Leerzeichen als 129 "
-                                   "Bytes gesendet; der Empfangspuffer von Grbl fasst 128.\nEs wurde kein Lauf "
-                                   "gestartet.";
-    }
-    void lineThatCannotFitIsRefusedBeforeTheRun()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, text);
-        vxtest::WindowLanguage texts(language);
-        QTemporaryDir dir;
-        vxtest::PortalRig rig;
-        rig.connect();
-        vxtest::FeedbackMessages messages(*rig.controller);
-        const int logStart = rig.emulator.byteLog().size();
-        const QString path = vxtest::writeFile(
-            dir, "job.gcode", "G21\n" + spread(spread(wordsKeeping(79), 49, '/'), 20, '\t') + " ; far\nM2\n");
-        rig.controller->setSelectedGCodeFileNameNPath(path);
-        rig.controller->runOrResume();
-        QVERIFY(!rig.controller->isSenderRunning());
-        QVERIFY(!rig.controller->getIsRunActive());
-        QCOMPARE(messages.all(), QStringList{text.arg(path)});
-        QCOMPARE(rig.emulator.byteLog().mid(logStart).replace('?', QByteArray()), QByteArray());
     }
 
     // A command the program writes itself is held to the same bound.

@@ -35,24 +35,18 @@ private slots:
         // The silent check at every start asks no tool.
         App::instance()->setUpdateChecker([](bool) {});
     }
-    void init()
-    {
-        vxtest::clearSettingsStore();
-        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-        m_dialogs.emplace();
-    }
+    void init() { m_fixture.begin(); }
     void cleanup()
     {
-        QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
-        m_dialogs.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString unexpected = m_fixture.end();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
     void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
 
     void floatingDockAndBarSurviveExit();
 
 private:
-    std::optional<ScriptedUserDialogs> m_dialogs;
+    vxtest::MainWindowFixture m_fixture;
 };
 
 void TestFloatingLayout::floatingDockAndBarSurviveExit()
@@ -93,7 +87,7 @@ void TestFloatingLayout::floatingDockAndBarSurviveExit()
         dockLeft = dock->geometry();
         barLeft = bar->geometry();
 
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         window->findChild<QAction *>("actionExit")->trigger();
         exited = true;
     });
@@ -105,11 +99,11 @@ void TestFloatingLayout::floatingDockAndBarSurviveExit()
     QCOMPARE(first.run(), 0);
     QVERIFY(exited);
     QVERIFY(window.isNull());
-    QCOMPARE(m_dialogs->calls.size(), 1);
-    QCOMPARE(m_dialogs->calls.last().text, QString("Are you sure you want to exit?"));
+    QCOMPARE(m_fixture.dialogs->calls.size(), 1);
+    QCOMPARE(m_fixture.dialogs->calls.last().text, QString("Are you sure you want to exit?"));
 
     // The next start.
-    vxtest::Session session(*m_dialogs);
+    vxtest::Session session(*m_fixture.dialogs);
     window = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QDockWidget *dock = dockTitled(window, "Original");

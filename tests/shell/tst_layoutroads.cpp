@@ -27,17 +27,11 @@ class TestLayoutRoads : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { App::instance()->setUpdateChecker([](bool) {}); }
-    void init()
-    {
-        store().clear();
-        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-        m_dialogs.emplace();
-    }
+    void init() { m_fixture.begin(); }
     void cleanup()
     {
-        QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
-        m_dialogs.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString unexpected = m_fixture.end();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
     void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
 
@@ -46,7 +40,7 @@ private slots:
     void restoreLeavesDrawingBarToEditor();
 
 private:
-    std::optional<ScriptedUserDialogs> m_dialogs;
+    vxtest::MainWindowFixture m_fixture;
 };
 
 void TestLayoutRoads::signalSavesLayoutAsExit_data()
@@ -82,17 +76,17 @@ void TestLayoutRoads::signalSavesLayoutAsExit()
         QCOMPARE(first.run(), 0);
         QVERIFY(window.isNull());
     }
-    QVERIFY2(m_dialogs->calls.isEmpty(), "a signal asks nothing");
+    QVERIFY2(m_fixture.dialogs->calls.isEmpty(), "a signal asks nothing");
     QCOMPARE(store().value("lastSavedAppVersion").toString(), App::getVersion());
 
     // The next start has the layout the signal saved.
-    vxtest::Session session(*m_dialogs);
+    vxtest::Session session(*m_fixture.dialogs);
     QVERIFY(session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
 }
 
 void TestLayoutRoads::restoreLeavesDrawingBarToEditor()
 {
-    vxtest::Session session(*m_dialogs);
+    vxtest::Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     auto *bar = window->findChild<QToolBar *>("toolBarOpDrawing");
     QAction *restore = window->findChild<QAction *>("actionRestore_View_Layout");

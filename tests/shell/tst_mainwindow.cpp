@@ -137,7 +137,7 @@ private slots:
 
 private:
     QTemporaryDir m_tree;
-    std::unique_ptr<ScriptedUserDialogs> m_dialogs;
+    vxtest::MainWindowFixture m_fixture;
     QList<bool> m_updateModes;
 };
 
@@ -164,19 +164,16 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    vxtest::clearSettingsStore();
     // What's New has been seen for this version unless a test says otherwise.
-    QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-    m_dialogs.reset(new ScriptedUserDialogs);
+    m_fixture.begin();
     m_updateModes.clear();
     qApp->setStyleSheet(QString());
 }
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
-    m_dialogs.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString unexpected = m_fixture.end();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
 }
 
 void TestMainWindow::cleanupTestCase()
@@ -190,7 +187,7 @@ void TestMainWindow::startUpWithoutPauses()
 {
     QSettings(vx::kOrganisation, "Velorix-WhatsNew").clear();
     {
-        Session session(*m_dialogs, true);
+        Session session(*m_fixture.dialogs, true);
         // The silent check ran, the window is up, maximised, with "fusion".
         QCOMPARE(m_updateModes, QList<bool>({false}));
         QVERIFY(session.window() && session.window()->isVisible());
@@ -199,7 +196,7 @@ void TestMainWindow::startUpWithoutPauses()
         QCOMPARE(qApp->styleSheet(), Startup::toolTipStyleSheet());
         qApp->setStyleSheet(QString());
         QCOMPARE(QApplication::style()->metaObject()->className(), "QFusionStyle");
-        QCOMPARE(m_dialogs->count("exec"), 1); // What's New at the first start of a version
+        QCOMPARE(m_fixture.dialogs->count("exec"), 1); // What's New at the first start of a version
         QCOMPARE(session.window()->findChildren<QDockWidget *>().size(), 11);
         // The menu's check asks with reports.
         session.window()->findChild<QAction *>("actionCheck_for_Updates")->trigger();
@@ -229,7 +226,7 @@ void TestMainWindow::styleSheetPrecedence()
     const QString path = storedTheme.isEmpty() ? QString() : QDir(m_tree.path()).filePath(storedTheme);
     store().setValue("currentThemeFile", path);
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         QCOMPARE(qApp->styleSheet(), sheet);
     }
     // An unusable stored path is written back unchanged.
@@ -240,7 +237,7 @@ void TestMainWindow::themeMenu()
 {
     store().setValue("currentThemeFile", QDir(m_tree.path()).filePath("themes/b.thm"));
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         QMenu *menu = session.window()->findChild<QAction *>("actionTheme")->menu();
         QVERIFY(menu);
         QCOMPARE(texts(menu->actions()), QStringList({"Default", "a", "b"}));
@@ -260,7 +257,7 @@ void TestMainWindow::languageMenu()
     const QString before = app->getCurrentLanguageLocale();
     app->setLanguage("de");
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         QMenu *menu = session.window()->findChild<QAction *>("actionLanguage")->menu();
         QVERIFY(menu);
         const QList<QAction *> entries = menu->actions();
@@ -270,16 +267,16 @@ void TestMainWindow::languageMenu()
         QCOMPARE(entries[0]->text(), QLocale("de").nativeLanguageName() + " (" + QLocale("de").nativeCountryName() + ")");
         QVERIFY(entries[0]->isChecked() && !entries[1]->isChecked());
         // Building the menu switched nothing and said nothing.
-        QCOMPARE(m_dialogs->count("information"), 0);
+        QCOMPARE(m_fixture.dialogs->count("information"), 0);
 
         // The translated window: the German fixture has "Options" in its own context only.
-        m_dialogs->buttons << QMessageBox::Ok;
+        m_fixture.dialogs->buttons << QMessageBox::Ok;
         entries[1]->trigger();
         QCOMPARE(app->getCurrentLanguageLocale(), QString("pt_BR"));
-        QCOMPARE(m_dialogs->count("information"), 1);
-        QCOMPARE(m_dialogs->calls.last().text, QString("Please restart the application for full translation!"));
+        QCOMPARE(m_fixture.dialogs->count("information"), 1);
+        QCOMPARE(m_fixture.dialogs->calls.last().text, QString("Please restart the application for full translation!"));
         entries[1]->trigger();
-        QCOMPARE(m_dialogs->count("information"), 1);
+        QCOMPARE(m_fixture.dialogs->count("information"), 1);
 
         // A locale change of the system follows the system's language.
         QEvent localeChange(QEvent::LocaleChange);
@@ -305,15 +302,15 @@ void TestMainWindow::whatsNewOncePerVersion()
     QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", stored);
     // The layout's version in the other store is not the one that counts.
     store().setValue("lastSavedAppVersion", "Version 2.10.3");
-    Session session(*m_dialogs, shown == 1);
-    QCOMPARE(m_dialogs->count("exec"), shown);
+    Session session(*m_fixture.dialogs, shown == 1);
+    QCOMPARE(m_fixture.dialogs->count("exec"), shown);
     if (shown)
-        QCOMPARE(m_dialogs->calls.first().title, QString("ViewWhatsNewDialog"));
+        QCOMPARE(m_fixture.dialogs->calls.first().title, QString("ViewWhatsNewDialog"));
 }
 
 void TestMainWindow::formStructure()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window->minimumSize(), QSize(1024, 768));
@@ -381,7 +378,7 @@ void TestMainWindow::everyControlShowsWhole()
     QFETCH(bool, smallest);
 
     vxtest::WindowLanguage texts(language);
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     window->setWindowState(Qt::WindowNoState);
     // Tool bars laid out in one row, as on a screen far wider than this one.
@@ -421,7 +418,7 @@ void TestMainWindow::everyControlShowsWhole()
 // the window is made small, the window's own again when it is made large.
 void TestMainWindow::dockTabsFollowTheirRoom()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     window->setWindowState(Qt::WindowNoState);
     QTabBar *bar = nullptr;
@@ -440,7 +437,7 @@ void TestMainWindow::dockTabsFollowTheirRoom()
 
 void TestMainWindow::dockShortcutsChooseLayers()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     QStringList keys;
     for (const QShortcut *shortcut : window->findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly))
@@ -498,7 +495,7 @@ void TestMainWindow::rulersFromSettings()
         if (text != "true" && text != "false" && text != "1" && text != "0")
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("^Stored setting rulerSettings/%1/ruler=").arg(i + 1)));
     }
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     const char *actions[4] = {"leftRulerAction", "topRulerAction", "rightRulerAction", "bottomRulerAction"};
     for (int i = 0; i < 4; ++i) {
@@ -510,7 +507,7 @@ void TestMainWindow::rulersFromSettings()
     // Switching the left ruler over and closing with Yes stores the change.
     window->findChild<QAction *>("leftRulerAction")->trigger();
     QCOMPARE(window->getRuler(0) != nullptr, !present[0]);
-    m_dialogs->buttons << QMessageBox::Yes;
+    m_fixture.dialogs->buttons << QMessageBox::Yes;
     QVERIFY(window->close());
     QSettings settings(vx::kOrganisation, vx::kApplication);
     QCOMPARE(settings.value("rulerSettings/size").toInt(), 4);
@@ -522,16 +519,16 @@ void TestMainWindow::layoutVersionGate()
 {
     // Run 1: hide the main tool bar and close with Yes.
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         session.window()->findChild<QToolBar *>("toolBarMain")->hide();
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         QVERIFY(session.window()->close());
     }
     QCOMPARE(store().value("lastSavedAppVersion").toString(), QString("Version 2.10.3"));
     QVERIFY(!store().value("restoreViewLayoutWindowState").toByteArray().isEmpty());
     // Run 2, same version: the layout comes back.
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         QVERIFY(session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
         // Restore View Layout brings back the layout as built, rulers untouched.
         session.window()->findChild<QAction *>("actionRestore_View_Layout")->trigger();
@@ -541,7 +538,7 @@ void TestMainWindow::layoutVersionGate()
     // Run 3, after an update: the stored layout is ignored.
     store().setValue("lastSavedAppVersion", "Version 2.10.2");
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         QVERIFY(!session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
     }
 }
@@ -549,7 +546,7 @@ void TestMainWindow::layoutVersionGate()
 void TestMainWindow::restoreViewLayoutSyncsCorners()
 {
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         ViewMainWindow *window = session.window();
         QAction *left = window->findChild<QAction *>("cornerActionTopLeftLeftDock");
         QVERIFY(window->findChild<QAction *>("cornerActionTopLeftTopDock")->isChecked());
@@ -560,10 +557,10 @@ void TestMainWindow::restoreViewLayoutSyncsCorners()
         QCOMPARE(window->corner(Qt::TopLeftCorner), Qt::TopDockWidgetArea);
         QVERIFY(window->findChild<QAction *>("cornerActionTopLeftTopDock")->isChecked());
         left->trigger();
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         QVERIFY(window->close());
     }
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     QCOMPARE(session.window()->corner(Qt::TopLeftCorner), Qt::LeftDockWidgetArea);
     QVERIFY(session.window()->findChild<QAction *>("cornerActionTopLeftLeftDock")->isChecked());
 }
@@ -615,16 +612,16 @@ void TestMainWindow::damagedStoredLayoutIsDropped()
                                              : vxtest::withField(stored, offset, value));
     };
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         session.window()->findChild<QToolBar *>("toolBarMain")->hide();
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         QVERIFY(session.window()->close());
     }
     if (!byRestoreAction) {
         damage();
         QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
     }
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     QVERIFY(window);
     if (byRestoreAction) {
@@ -672,7 +669,7 @@ void TestMainWindow::usersToolBarRowsStay()
                 broken << bar->objectName();
         return broken;
     };
-    auto session = std::make_unique<Session>(*m_dialogs);
+    auto session = std::make_unique<Session>(*m_fixture.dialogs);
     ViewMainWindow *window = session->window();
     window->setWindowState(Qt::WindowNoState);
     // Far wider than the four bars in one row.
@@ -684,10 +681,10 @@ void TestMainWindow::usersToolBarRowsStay()
     QVERIFY(breaks(window).contains("toolBarLayer"));
     QVERIFY2(breaks(window).size() > 1, qPrintable(breaks(window).join(' ')));
     if (restart) {
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         QVERIFY(window->close());
         session.reset();
-        session = std::make_unique<Session>(*m_dialogs);
+        session = std::make_unique<Session>(*m_fixture.dialogs);
         window = session->window();
         window->setWindowState(Qt::WindowNoState);
         QVERIFY(breaks(window).contains("toolBarLayer"));
@@ -698,7 +695,7 @@ void TestMainWindow::usersToolBarRowsStay()
 
 void TestMainWindow::exitConfirmation()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     QPointer<ViewMainWindow> window = session.window();
     const QString file = store().fileName();
     store().sync();
@@ -707,16 +704,16 @@ void TestMainWindow::exitConfirmation()
     const QByteArray content = before.readAll();
     before.close();
 
-    m_dialogs->buttons << QMessageBox::No;
+    m_fixture.dialogs->buttons << QMessageBox::No;
     window->findChild<QAction *>("actionExit")->trigger();
-    QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Exit"));
-    QCOMPARE(m_dialogs->calls.last().text, QString("Are you sure you want to exit?"));
+    QCOMPARE(m_fixture.dialogs->calls.last().title, QString("Velorix - Exit"));
+    QCOMPARE(m_fixture.dialogs->calls.last().text, QString("Are you sure you want to exit?"));
     QVERIFY(window && window->isVisible());
     QFile after(file);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), content);
 
-    m_dialogs->buttons << QMessageBox::Yes;
+    m_fixture.dialogs->buttons << QMessageBox::Yes;
     window->findChild<QAction *>("actionExit")->trigger();
     QVERIFY(!window->isVisible());
     QCOMPARE(store().value("lastSavedAppVersion").toString(), QString("Version 2.10.3"));
@@ -734,10 +731,10 @@ void TestMainWindow::closedWindowGoesBeforeThePipeline()
         store().setValue(QString("rulerSettings/%1/ruler").arg(i), true);
     QPointer<ViewMainWindow> window;
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         window = session.window();
         QVERIFY(window->getRuler(3));
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         QVERIFY(window->close());
         QVERIFY(!window.isNull());
     }
@@ -751,12 +748,12 @@ void TestMainWindow::storedLayerChoiceWins()
     store().setValue("setImageInViewIndex", 4);
     store().setValue("setVectorInViewIndex", 2);
     {
-        Session session(*m_dialogs);
+        Session session(*m_fixture.dialogs);
         QCOMPARE(session.model()->getImageInViewIndex(), 4);
         QCOMPARE(session.model()->getVectorInViewIndex(), 2);
     }
     store().clear();
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     QCOMPARE(session.model()->getImageInViewIndex(), 0);
     QCOMPARE(session.model()->getVectorInViewIndex(), 0);
 }
@@ -770,21 +767,21 @@ void TestMainWindow::openPictureAndStatusText()
     cv::circle(picture, cv::Point(125, 85), 18, cv::Scalar(0, 0, 0), cv::FILLED);
     QVERIFY(cv::imwrite(path.toStdString(), picture));
 
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     OpInpToRasImage *input = session.model()->getOpInpToRasImage();
     // The last publisher wins the status bar; with the editor off that is the detection.
     session.model()->getOpVecToVecDrawing()->setActive(false);
 
     // Cancelled: nothing loaded; with no folder stored the dialog starts at home.
-    m_dialogs->fileNames << QString();
+    m_fixture.dialogs->fileNames << QString();
     window->findChild<QAction *>("actionOpenImage")->trigger();
-    QCOMPARE(m_dialogs->calls.last().kind, QString("getOpenFileName"));
-    QCOMPARE(m_dialogs->calls.last().title, QString("Open Input Image"));
-    QCOMPARE(m_dialogs->calls.last().text, "Images (" + vx::readablePicturePatterns() + ")");
+    QCOMPARE(m_fixture.dialogs->calls.last().kind, QString("getOpenFileName"));
+    QCOMPARE(m_fixture.dialogs->calls.last().title, QString("Open Input Image"));
+    QCOMPARE(m_fixture.dialogs->calls.last().text, "Images (" + vx::readablePicturePatterns() + ")");
     QVERIFY(input->getImagePath().isEmpty());
 
-    m_dialogs->fileNames << path;
+    m_fixture.dialogs->fileNames << path;
     window->findChild<QAction *>("actionOpenImage")->trigger();
     QCOMPARE(input->getImagePath(), path);
     // Both layers were at nothing: the original picture is shown.
@@ -820,8 +817,8 @@ void TestMainWindow::samplePictureShowsPartAndHoles()
     const QString sample = vxpaths::samplePicture();
     QVERIFY2(QFileInfo(sample).isFile(), qPrintable(sample));
 
-    Session session(*m_dialogs);
-    m_dialogs->fileNames << sample;
+    Session session(*m_fixture.dialogs);
+    m_fixture.dialogs->fileNames << sample;
     session.window()->findChild<QAction *>("actionOpenImage")->trigger();
     QCOMPARE(session.model()->getOpInpToRasImage()->getImagePath(), sample);
 
@@ -889,7 +886,7 @@ void TestMainWindow::floatingButtonPosition()
 
 void TestMainWindow::viewModeFollowsDrawingTool()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
     const QList<QAction *> modes = window->getGraphicsView()->getActions();
@@ -956,7 +953,7 @@ void TestMainWindow::exitStatus()
     QPointer<ViewMainWindow> window = startup.getControllerMainWindow()->getMainWindow();
     QTimer::singleShot(0, [&] {
         if (loopCode == -1) {
-            m_dialogs->buttons << QMessageBox::Yes;
+            m_fixture.dialogs->buttons << QMessageBox::Yes;
             window->close();
         } else {
             QCoreApplication::exit(loopCode == -2 ? -1 : loopCode);
@@ -1033,7 +1030,7 @@ void TestMainWindow::droppedFileIsLoaded()
     QVERIFY(cv::imwrite(dir.filePath("x.png").toStdString(), picture));
     QVERIFY(QFile::rename(dir.filePath("x.png"), path));
 
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewGraphicsViewVX *view = session.window()->getGraphicsView();
     QWidget *target = view->viewport();
     QVERIFY(view->acceptDrops());
@@ -1067,24 +1064,24 @@ void TestMainWindow::droppedFileIsLoaded()
     QVERIFY(source.open(QIODevice::ReadOnly));
     const QString damaged = dir.filePath("Damaged.png");
     writeFile(damaged, source.read(60));
-    m_dialogs->buttons << QMessageBox::Ok;
+    m_fixture.dialogs->buttons << QMessageBox::Ok;
     QMimeData bad;
     bad.setUrls({QUrl::fromLocalFile(damaged)});
     QDragEnterEvent badEnter(at, Qt::CopyAction, &bad, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &badEnter);
     QDropEvent badDrop(at, Qt::CopyAction, &bad, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &badDrop);
-    QCOMPARE(m_dialogs->count("warning"), 1);
-    QCOMPARE(m_dialogs->calls.last().title, QStringLiteral("Open Input Image"));
-    QVERIFY2(m_dialogs->calls.last().text.contains(damaged), qPrintable(m_dialogs->calls.last().text));
-    QVERIFY2(m_dialogs->calls.last().text.contains("damaged"), qPrintable(m_dialogs->calls.last().text));
+    QCOMPARE(m_fixture.dialogs->count("warning"), 1);
+    QCOMPARE(m_fixture.dialogs->calls.last().title, QStringLiteral("Open Input Image"));
+    QVERIFY2(m_fixture.dialogs->calls.last().text.contains(damaged), qPrintable(m_fixture.dialogs->calls.last().text));
+    QVERIFY2(m_fixture.dialogs->calls.last().text.contains("damaged"), qPrintable(m_fixture.dialogs->calls.last().text));
     QCOMPARE(input->getImagePath(), path);
     QCOMPARE(input->getOutputImage().cols, 100);
 }
 
 void TestMainWindow::rightClickShowsEditorMenu()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     showDrawing(window, session.model());
     ViewGraphicsViewVX *view = window->getGraphicsView();
@@ -1123,7 +1120,7 @@ void TestMainWindow::rightClickShowsEditorMenu()
 
 void TestMainWindow::mouseDrawsRectangle()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     showDrawing(window, session.model());
     ViewGraphicsViewVX *view = window->getGraphicsView();
@@ -1158,7 +1155,7 @@ void TestMainWindow::mouseDrawsRectangle()
 
 void TestMainWindow::mouseMoveReachesPolygonTool()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     showDrawing(window, session.model());
     ViewGraphicsViewVX *view = window->getGraphicsView();
@@ -1185,7 +1182,7 @@ void TestMainWindow::mouseMoveReachesPolygonTool()
 // end on its circle.
 void TestMainWindow::releaseWithoutToolReachesEditor()
 {
-    Session session(*m_dialogs);
+    Session session(*m_fixture.dialogs);
     ViewMainWindow *window = session.window();
     ModelPipeline *model = session.model();
     OpVecToVecDrawing *drawing = model->getOpVecToVecDrawing();
@@ -1272,7 +1269,7 @@ void TestMainWindow::acceptedUpdateEndsBeforeSplash()
         });
         checker.check(interactive);
     });
-    m_dialogs->buttons << QMessageBox::Yes;
+    m_fixture.dialogs->buttons << QMessageBox::Yes;
     Startup startup(0);
     bool threw = false;
     try {
@@ -1285,8 +1282,8 @@ void TestMainWindow::acceptedUpdateEndsBeforeSplash()
 
     QVERIFY(threw);
     QCOMPARE(ended, 0);
-    QCOMPARE(m_dialogs->calls.size(), 1);
-    QCOMPARE(m_dialogs->calls.first().kind, QString("question"));
+    QCOMPARE(m_fixture.dialogs->calls.size(), 1);
+    QCOMPARE(m_fixture.dialogs->calls.first().kind, QString("question"));
     QVERIFY(shownWhenEnded.isEmpty());
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(", ")));
     QVERIFY(!startup.getModelPipeline() && !startup.getControllerMainWindow());
@@ -1351,11 +1348,11 @@ void TestMainWindow::exitOnFullDiskKeepsSettings()
     if (!cannot.isEmpty())
         QSKIP(qPrintable("this machine cannot make the fault: " + cannot));
     vxtest::WindowLanguage texts(language);
-    session.emplace(*m_dialogs);
+    session.emplace(*m_fixture.dialogs);
     const QByteArray content = writefaults::readAll(file);
     QVERIFY(content.size() > 600);
 
-    m_dialogs->buttons << QMessageBox::Yes << QMessageBox::Ok;
+    m_fixture.dialogs->buttons << QMessageBox::Yes << QMessageBox::Ok;
     {
         // Room for Qt's lock file, not for the settings.
         std::unique_ptr<writefaults::FileSizeLimit> atExit;
@@ -1365,17 +1362,17 @@ void TestMainWindow::exitOnFullDiskKeepsSettings()
         QVERIFY(!atExit || atExit->isActive());
     }
     QCOMPARE(writefaults::readAll(file), content);
-    QVERIFY(!m_dialogs->calls.isEmpty());
-    QCOMPARE(m_dialogs->calls.last().kind, QString("warning"));
+    QVERIFY(!m_fixture.dialogs->calls.isEmpty());
+    QCOMPARE(m_fixture.dialogs->calls.last().kind, QString("warning"));
     if (language == "de") {
-        QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Beenden"));
-        QCOMPARE(m_dialogs->calls.last().text,
+        QCOMPARE(m_fixture.dialogs->calls.last().title, QString("Velorix - Beenden"));
+        QCOMPARE(m_fixture.dialogs->calls.last().text,
                  QString("Die Einstellungen konnten nicht in \"%1\" gespeichert werden: %2\n"
                          "Die bisherigen Einstellungen bleiben erhalten.")
                      .arg(file, reason));
     } else {
-        QCOMPARE(m_dialogs->calls.last().title, QString("Velorix - Exit"));
-        QCOMPARE(m_dialogs->calls.last().text,
+        QCOMPARE(m_fixture.dialogs->calls.last().title, QString("Velorix - Exit"));
+        QCOMPARE(m_fixture.dialogs->calls.last().text,
                  QString("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
                      .arg(file, reason));
     }

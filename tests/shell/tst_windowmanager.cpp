@@ -154,19 +154,11 @@ private slots:
         QVERIFY2(windowManagerRuns(), "no window manager on this display: nothing here would be tested");
         App::instance()->setUpdateChecker([](bool) {});
     }
-    void init()
-    {
-        for (const char *application :
-             {vx::kApplication, "Velorix-ImageVectorizer", "Velorix-CameraCalibration", "Velorix-AMIS"})
-            QSettings(vx::kOrganisation, application).clear();
-        QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
-        m_dialogs.emplace();
-    }
+    void init() { m_fixture.begin(); }
     void cleanup()
     {
-        QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
-        m_dialogs.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString unexpected = m_fixture.end();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
     void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
 
@@ -175,7 +167,7 @@ private slots:
     void moduleWindowsFloatingAboveWhenOpenedAgain();
 
 private:
-    std::optional<ScriptedUserDialogs> m_dialogs;
+    vxtest::MainWindowFixture m_fixture;
 };
 
 void TestWindowManager::mainWindowsFloatingAboveAfterStart()
@@ -210,7 +202,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
         dockLeft = dock->geometry();
         barLeft = bar->geometry();
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
         window->findChild<QAction *>("actionExit")->trigger();
         exited = true;
     });
@@ -222,7 +214,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(exited);
 
     // The next start: both float where they were, above the main window.
-    vxtest::Session session(*m_dialogs);
+    vxtest::Session session(*m_fixture.dialogs);
     window = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QDockWidget *dock = vxtest::dockTitled(window, "Original");
@@ -258,7 +250,7 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QFETCH(QString, action);
     QFETCH(QString, dockName);
     QFETCH(bool, asksToClose);
-    vxtest::Session session(*m_dialogs);
+    vxtest::Session session(*m_fixture.dialogs);
     ViewMainWindow *main = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QAction *open = main->findChild<QAction *>(action);
@@ -281,7 +273,7 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     const QRect dockLeft = dock->geometry();
     if (asksToClose)
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 
@@ -295,7 +287,7 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QVERIFY(dock->isFloating() && dock->isVisible());
     QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
     if (asksToClose)
-        m_dialogs->buttons << QMessageBox::Yes;
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
