@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace vx {
 namespace geometry {
@@ -22,19 +23,30 @@ struct OffsetRun {
     std::atomic<bool> cancelled{false};
 };
 
-void runJobs(OffsetRun &run)
+std::function<void()> &stepObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+void runJobs(OffsetRun &run, const std::function<void()> &observer)
 {
     const int count = run.jobs.size();
     for (int i = 0; i < count && !run.cancelled; ++i) {
         OffsetJob &job = run.jobs[i];
-        job.result = offsetOutline(job.outline, job.kind, job.joinStyle, job.distance, [&run, i, count](double done) {
-            run.permille = static_cast<int>(1000.0 * (i + done) / count);
-            return !run.cancelled;
-        });
+        job.result = offsetOutline(job.outline, job.kind, job.joinStyle, job.distance,
+                                   [&run, &observer, i, count](double done) {
+                                       run.permille = static_cast<int>(1000.0 * (i + done) / count);
+                                       if (observer)
+                                           observer();
+                                       return !run.cancelled;
+                                   });
     }
 }
 
 } // namespace
+
+void setOffsetStepObserver(std::function<void()> observer) { stepObserver() = std::move(observer); }
 
 bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QString &label)
 {
@@ -45,7 +57,7 @@ bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QS
     QFutureWatcher<void> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([run] { runJobs(*run); }));
+    watcher.setFuture(QtConcurrent::run([run, observer = stepObserver()] { runJobs(*run, observer); }));
 
     // The offset dialog's own "Cancel", so the button reads as the dialog that started it.
     QProgressDialog dialog(label, QCoreApplication::translate("ViewOffsetSettingsDialog", "Cancel"), 0, 1000);

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "editor/DrawingGeometry.h"
 
@@ -27,6 +28,11 @@ constexpr int kOffsetProgressDelayMs = 300;
 // Runs every job; false when the user cancelled (the results are then
 // empty). label and title are the dialog's texts.
 bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QString &label);
+
+// Called on the worker after each progress report, before its next step;
+// it may block. Lets a test hold the work where it wants, whatever the
+// machine's speed. Set it only while no offset runs; empty by default.
+void setOffsetStepObserver(std::function<void()> observer);
 
 } // namespace geometry
 } // namespace vx

@@ -8,13 +8,20 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "EditorHarness.h"
 #include "ScriptedUserDialogs.h"
 #include "SelectionCommandsSupport.h"
 #include "TestMain.h"
 #include "editor/DrawingGeometry.h"
+#include "editor/OffsetWithProgress.h"
 
 using namespace edtest;
 namespace geo = vx::geometry;
@@ -102,9 +109,9 @@ VxGraphicsElementPolygon *addOutline(Drawing &input, const QVector<QPointF> &out
     return input.polygon(points, open);
 }
 
-// What happens while a long offset runs: its progress dialog appears, the
-// window paints, and (when asked to) Cancel is clicked at the first paint
-// after the first progress report.
+// What happens while a long offset runs: its progress dialog appears with
+// the progress reported so far, the window paints, and then (when asked to)
+// Cancel is clicked, or else the held work is let go.
 class ProgressWatch : public QObject {
 public:
     QGraphicsView *view = nullptr;
@@ -113,6 +120,7 @@ public:
     bool reported = false;
     int paintsAfterReport = 0;
     QPointer<QProgressDialog> dialog;
+    std::function<void()> letGo;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -121,21 +129,63 @@ protected:
             if (auto *shown = qobject_cast<QProgressDialog *>(watched)) {
                 dialog = shown;
                 dialogShown = true;
-                QObject::connect(shown->findChild<QProgressBar *>(), &QProgressBar::valueChanged, this, [this] {
-                    if (!reported) {
-                        reported = true;
-                        view->viewport()->update();
-                    }
-                });
+                if (shown->value() > 0)
+                    noteReport();
+                QObject::connect(shown->findChild<QProgressBar *>(), &QProgressBar::valueChanged, this,
+                                 [this] { noteReport(); });
             }
         } else if (event->type() == QEvent::Paint && reported && watched == view->viewport()) {
-            if (++paintsAfterReport == 1 && cancel && dialog)
-                QTimer::singleShot(0, dialog, [this] {
-                    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-                });
+            if (++paintsAfterReport == 1) {
+                if (cancel && dialog)
+                    QTimer::singleShot(0, dialog, [this] {
+                        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                    });
+                else
+                    letGo();
+            }
         }
         return false;
     }
+
+private:
+    void noteReport()
+    {
+        if (!reported) {
+            reported = true;
+            view->viewport()->update();
+        }
+    }
+};
+
+// Holds the offset's worker at its first progress report until let go, so
+// the test, not the machine's speed, decides what happens while it runs.
+// Only a runaway reaches the bound.
+class HeldOffset {
+public:
+    HeldOffset()
+    {
+        geo::setOffsetStepObserver([this] {
+            // Work on the GUI thread would wait for itself: nothing to hold.
+            if (QThread::currentThread() != qApp->thread() && m_first.exchange(false))
+                m_gate.tryAcquire(1, 600000);
+        });
+    }
+    ~HeldOffset()
+    {
+        letGo();
+        QThreadPool::globalInstance()->waitForDone();
+        geo::setOffsetStepObserver({});
+    }
+    void letGo()
+    {
+        if (!m_released.exchange(true))
+            m_gate.release();
+    }
+
+private:
+    QSemaphore m_gate;
+    std::atomic<bool> m_first{true};
+    std::atomic<bool> m_released{false};
 };
 
 } // namespace
@@ -254,8 +304,10 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels_data()
     QTest::newRow("pixels, left to finish") << false << 0;
 }
 
-// Three stars of 10,000 corners by 100,000 m or px: seconds of work, whose
-// progress dialog the test waits for by its events.
+// Three stars of 500 corners by 100,000 m or px, built from pieces with
+// progress reports. The worker is held at its first report: the dialog
+// appears after its delay, the window paints, and only then is the work
+// cancelled or let go, however fast or busy the machine.
 void TestOffsetCorners::longOffsetShowsProgressAndCancels()
 {
     QFETCH(bool, cancel);
@@ -263,7 +315,7 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels()
     Drawing input;
     QList<QVector<QPointF>> outlines;
     for (int i = 0; i < 3; ++i) {
-        outlines << star(10000, QPointF(1000.0 * i, 0));
+        outlines << star(500, QPointF(1000.0 * i, 0));
         addOutline(input, outlines.last());
     }
     EditorHarness h;
@@ -280,14 +332,17 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels()
     const QStringList before = describe(h.display());
     const int undoSteps = h.editor->getUndoMementoCount();
 
+    HeldOffset held;
     ProgressWatch watch;
     watch.view = &view;
     watch.cancel = cancel;
+    watch.letGo = [&held] { held.letGo(); };
     view.viewport()->installEventFilter(&watch);
     qApp->installEventFilter(&watch);
     dialogs.dialogScripts << answer(100000, 1);
     h.editor->setOffsetElement();
     qApp->removeEventFilter(&watch);
+    held.letGo(); // a cancelled worker finishes its step and ends
 
     QVERIFY(watch.dialogShown);
     QVERIFY(watch.reported);

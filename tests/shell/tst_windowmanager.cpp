@@ -35,14 +35,17 @@
 #include "shell/ViewMainWindow.h"
 
 namespace {
-// A generous bound: the window manager answers within milliseconds.
-constexpr int kWaitMs = 30000;
+// A bound only a runaway reaches. The window manager answers within
+// milliseconds on an idle machine; on one far busier than its cores, it, the
+// X server and every look at the stacking (a few programs each) wait their
+// turn, and one look can take seconds.
+constexpr int kWaitMs = 120000;
 
 QString run(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
     process.start(QStandardPaths::findExecutable(tool), arguments);
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(kWaitMs))
         return QString();
     return QString::fromLatin1(process.readAllStandardOutput());
 }
@@ -132,11 +135,24 @@ QString stackingText(const QList<QWidget *> &known)
     return "stacking, bottom first: " + names.join(", ");
 }
 
-// The module window the action opened: a shown main window other than `main`.
-QMainWindow *openedWindow(QMainWindow *main)
+// The shown main windows.
+QList<QMainWindow *> shownMainWindows()
 {
+    QList<QMainWindow *> shown;
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<QMainWindow *>(widget); window && window != main && window->isVisible())
+        if (auto *window = qobject_cast<QMainWindow *>(widget); window && window->isVisible())
+            shown << window;
+    return shown;
+}
+
+// The module window `open` opens: a shown main window that was not shown
+// before (one a failed row left open is not it).
+QMainWindow *openedBy(QAction *open)
+{
+    const QList<QMainWindow *> before = shownMainWindows();
+    open->trigger();
+    for (QMainWindow *window : shownMainWindows())
+        if (!before.contains(window))
             return window;
     return nullptr;
 }
@@ -181,7 +197,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
     bool exited = false;
     QTimer::singleShot(0, [&] {
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
         QDockWidget *dock = vxtest::dockTitled(window, "Original");
         auto *bar = window->findChild<QToolBar *>("toolBarMain");
         QVERIFY(dock && bar);
@@ -216,7 +232,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     // The next start: both float where they were, above the main window.
     vxtest::Session session(*m_fixture.dialogs);
     window = session.window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
     QDockWidget *dock = vxtest::dockTitled(window, "Original");
     auto *bar = window->findChild<QToolBar *>("toolBarMain");
     QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
@@ -252,15 +268,14 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QFETCH(bool, asksToClose);
     vxtest::Session session(*m_fixture.dialogs);
     ViewMainWindow *main = session.window();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
     QAction *open = main->findChild<QAction *>(action);
     QVERIFY(open);
 
     // Opened, its dock floated by its title bar onto the main window, closed.
-    open->trigger();
-    QPointer<QMainWindow> module = openedWindow(main);
+    QPointer<QMainWindow> module = openedBy(open);
     QVERIFY(module);
-    QVERIFY(QTest::qWaitForWindowExposed(module));
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
     auto *dock = module->findChild<QDockWidget *>(dockName);
     QVERIFY(dock && dock->isVisible());
     QWidget *viewport = main->getGraphicsView()->viewport();
@@ -278,10 +293,9 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 
     // Opened again: the dock floats where it was, above its window.
-    open->trigger();
-    module = openedWindow(main);
+    module = openedBy(open);
     QVERIFY(module);
-    QVERIFY(QTest::qWaitForWindowExposed(module));
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
     dock = module->findChild<QDockWidget *>(dockName);
     QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
     QVERIFY(dock->isFloating() && dock->isVisible());
