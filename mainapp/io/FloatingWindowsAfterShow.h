@@ -5,7 +5,8 @@
 // window: a window manager then takes them while their main window is not
 // yet its own and stacks them below it for good (openbox keeps them there
 // even when the main window is raised). Hidden as the main window is shown
-// and shown again after it, they are mapped after it and stay on top.
+// and shown again once it is exposed, they are mapped after it and stay on
+// top.
 
 class QMainWindow;
 
