@@ -22,6 +22,15 @@ public:
     bool exposed() { return QTest::qWaitForWindowExposed(&m_view); }
     // For a test that zooms or turns the view.
     QGraphicsView &view() { return m_view; }
+    // Zoomed out by `scale` around the scene's origin, without scroll bars:
+    // drags across the whole of a huge scene.
+    void zoomOut(double scale)
+    {
+        m_view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view.scale(scale, scale);
+        m_view.centerOn(0, 0);
+    }
     void press(QPointF scenePos) { send(QEvent::MouseButtonPress, scenePos, Qt::LeftButton, Qt::LeftButton); }
     void move(QPointF scenePos) { send(QEvent::MouseMove, scenePos, Qt::NoButton, Qt::LeftButton); }
     void release(QPointF scenePos) { send(QEvent::MouseButtonRelease, scenePos, Qt::LeftButton, Qt::NoButton); }

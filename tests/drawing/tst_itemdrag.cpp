@@ -202,11 +202,8 @@ void TestItemDrag::groupStopsTogetherAtTheLimit()
     s.maskCorner(QPointF(9e8, 3e8));
     s.addOrigin(QPointF(-3e8, -3e8));
     vxtest::ViewMouse mouse(*s.scene, QRectF(-2e9, -2e9, 4e9, 4e9));
+    mouse.zoomOut(1e-7);
     QGraphicsView &view = mouse.view();
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.scale(1e-7, 1e-7);
-    view.centerOn(0, 0);
     QVERIFY(mouse.exposed());
     QGraphicsItem *corner = s.at(QPointF(9e8, 3e8), VxGraphicsItemMaskPoint::Type);
     corner->setSelected(true);

@@ -219,11 +219,8 @@ void TestDragSelection::groupStopsTogetherAtTheLimit()
     h.editor->setInput(input.set);
 
     vxtest::ViewMouse mouse(h.scene, QRectF(-2e9, -2e9, 4e9, 4e9));
+    mouse.zoomOut(1e-7);
     QGraphicsView &view = mouse.view();
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.scale(1e-7, 1e-7);
-    view.centerOn(0, 0);
     QVERIFY(mouse.exposed());
     h.editor->selectAllElements();
     const QStringList before = vxstate::describe(h.display());

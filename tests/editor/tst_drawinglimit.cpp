@@ -56,17 +56,9 @@ QStringList exportProblems(const VxGraphicsElementSet &set)
     return problems;
 }
 
-// The main view zoomed out so far that one pixel spans 1e7 scene units:
-// the user's mouse travel reaches past the edge of a drawing.
-// A view zoomed out so far that one pixel spans 1e7 scene units.
-void zoomOut(vxtest::ViewMouse &mouse)
-{
-    QGraphicsView &view = mouse.view();
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.scale(1e-7, 1e-7);
-    view.centerOn(0, 0);
-}
+// The view zoomed out so far that one pixel spans 1e7 scene units: the
+// user's mouse travel reaches past the edge of a drawing.
+void zoomOut(vxtest::ViewMouse &mouse) { mouse.zoomOut(1e-7); }
 
 } // namespace
 
