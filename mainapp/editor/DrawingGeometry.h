@@ -74,13 +74,20 @@ CornerCut cutCorners(const QVector<QPointF> &points, const QVector<bool> &select
 // at most kRoundPointsPerTurn per full turn and, summed over all corners,
 // kRoundPointsPerTurn plus kRoundPointsPerCorner for each corner, however
 // large the distance; offsetArcStep gives the step that keeps to it.
-// The work is split into many small Clipper unions, so progress, when
-// given, is called between them with the share done (0 to 1); when it
-// returns false the offset stops and returns no outline.
+// The work goes in stages of many small steps, each bounded by the part of
+// the outline it handles; progress, when given, is called between any two
+// with the stage and the share done (0 to 1); when it returns false the
+// offset stops at once and returns no outline.
 enum class OffsetKind { Closed, Open, Line };
+enum class OffsetStage {
+    Pieces,   // the outline taken apart into simple pieces
+    Cells,    // the plane divided into cells of a few pieces each
+    Join,     // the pieces joined within each cell
+    Assemble, // the cells' outlines joined into the result
+};
 constexpr int kRoundPointsPerTurn = 1000;
 constexpr int kRoundPointsPerCorner = 16;
-using OffsetProgress = std::function<bool(double done)>;
+using OffsetProgress = std::function<bool(OffsetStage stage, double done)>;
 QVector<QVector<QPointF>> offsetOutline(const QVector<QPointF> &outline, OffsetKind kind, int joinStyle,
                                         double distance, const OffsetProgress &progress = {});
 // Angle (radians) between two points of a round join of the outline at the

@@ -1,14 +1,19 @@
 // Offsets of outlines. Clipper's own offset hands its whole raw outline to
-// one union, whose cost grows with the square of the corners once the
-// distance is large against the outline (every corner's arc crosses every
-// other): minutes for a few thousand corners. The raw outline is the sum of
-// simple pieces instead: the outline itself, one quad per edge and one fan
-// per corner that gets a join (and one per round or square line end), all
-// turning the same way, so the region Clipper's union keeps is the union of
-// the pieces (a shrink: the outline less that union). The pieces are joined
-// a few at a time, then in pairs: each step is small, and the whole can
-// report progress and stop between steps.
+// one union, one sweep that cannot stop: its cost grows with the square of
+// the corners once the distance is large against the outline (every
+// corner's arc crosses every other), or once the outline is spiky (a line
+// across it meets a good share of its edges): minutes for a few thousand
+// corners. The raw outline is taken apart into the outline itself and
+// simple pieces instead: one quad per edge and one fan per corner that gets
+// a join (and one per round or square line end). Added up they wind as the
+// raw outline does, crossing itself or not, so the region Clipper's union
+// keeps, where the winding number is above zero, is found from them cell by
+// cell (OffsetCells), in steps that each handle a bounded part and between
+// which the work reports progress and can stop. Outlines of a few corners
+// still go to Clipper whole.
 #include "editor/DrawingGeometry.h"
+
+#include "editor/OffsetCells.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -33,8 +38,8 @@ const double kCoarsestStep = 2.0 * std::acos(0.75);
 // Up to this many corners Clipper's own offset is quick whatever the
 // distance (its arcs keep to the same budget).
 constexpr int kFewCorners = 64;
-// Pieces handed to one union at the first level; above it, two results.
-constexpr int kPiecesPerUnion = 32;
+// Corners between two progress reports while the pieces are made.
+constexpr int kCornersPerStep = 4096;
 
 struct Normal {
     double x = 0.0;
@@ -204,59 +209,7 @@ void addLineEnd(Paths &pieces, const IntPoint &v, Normal n, int joinStyle, doubl
         return;
     }
     addPiece(pieces, {shifted(v, n.x * d, n.y * d), shifted(v, (n.x + t.x) * d, (n.y + t.y) * d),
-                      shifted(v, (t.x - n.x) * d, (t.y - n.y) * d), shifted(v, -n.x * d, -n.y * d)});
-}
-
-Paths pieceUnion(const Paths &paths)
-{
-    Clipper clipper;
-    clipper.AddPaths(paths, ptSubject, true);
-    Paths result;
-    clipper.Execute(ctUnion, result, pftNonZero, pftNonZero);
-    return result;
-}
-
-// The pieces joined in a tree of small unions; false when stopped.
-bool uniteAll(std::vector<Paths> nodes, Paths &united, const OffsetProgress &progress, double share)
-{
-    united.clear();
-    if (nodes.empty())
-        return true;
-    int total = 0;
-    for (int n = static_cast<int>(nodes.size()), group = kPiecesPerUnion; n > 1 || total == 0; group = 2) {
-        n = (n + group - 1) / group;
-        total += n;
-    }
-    int done = 0;
-    int group = kPiecesPerUnion;
-    do {
-        std::vector<Paths> next;
-        next.reserve(nodes.size() / group + 1);
-        for (size_t i = 0; i < nodes.size(); i += group) {
-            Paths paths;
-            for (size_t j = i; j < std::min(nodes.size(), i + group); ++j)
-                paths.insert(paths.end(), nodes[j].begin(), nodes[j].end());
-            next.push_back(pieceUnion(paths));
-            if (progress && !progress(share * ++done / std::max(total, 1)))
-                return false;
-        }
-        nodes.swap(next);
-        group = 2;
-    } while (nodes.size() > 1);
-    united = nodes.empty() ? Paths() : nodes.front();
-    return true;
-}
-
-// A closed outline that crosses itself has no single inside the pieces
-// could add to: Clipper's own offset takes it as it always did. Crossings
-// that truncation to whole units makes between close edges change the
-// area by a thousandth at most and are left to the union.
-bool isSimple(const Path &path)
-{
-    Paths parts;
-    SimplifyPolygon(path, parts, pftNonZero);
-    const double area = std::abs(Area(path));
-    return parts.size() == 1 && area > 0.0 && std::abs(std::abs(Area(parts.front())) - area) <= 1e-3 * area + 1.0;
+                      shifted(v, (t.x - n.x) * d, (t.y - n.y) * d), shifted(v, -n.x * d, -n.y * d), v});
 }
 
 Paths clipperOffset(const Path &path, OffsetKind kind, int joinStyle, double delta, double step)
@@ -330,58 +283,55 @@ bool offsetPaths(const QVector<QPointF> &points, OffsetKind kind, int joinStyle,
     const Outline o = outlineFor(points, kind, joinStyle, delta);
     const double step = arcStep(o, delta);
     const int m = static_cast<int>(o.path.size());
-    if (m <= kFewCorners || (o.closed && !isSimple(o.path)) || delta == 0.0) {
+    if (m <= kFewCorners) {
         solution = clipperOffset(o.path, kind, joinStyle, delta, step);
-        return !progress || progress(1.0);
+        return !progress || progress(OffsetStage::Join, 1.0);
     }
 
-    std::vector<Paths> pieces;
-    pieces.reserve(2 * o.path.size() + 3);
-    const int edges = static_cast<int>(o.normals.size());
-    size_t nextJoin = 0;
-    for (int j = 0; j < edges; ++j) {
-        const IntPoint &a = o.path[j];
-        const IntPoint &b = o.path[(j + 1) % m];
-        const Normal n = o.normals[j];
-        Paths piece;
-        if (o.closed)
-            addPiece(piece, {a, shifted(a, n.x * delta, n.y * delta), shifted(b, n.x * delta, n.y * delta), b});
-        else
-            addPiece(piece, {shifted(a, n.x * delta, n.y * delta), shifted(b, n.x * delta, n.y * delta),
-                             shifted(b, -n.x * delta, -n.y * delta), shifted(a, -n.x * delta, -n.y * delta)});
-        for (; nextJoin < o.joins.size() && o.joins[nextJoin].vertex <= j + 1 && o.joins[nextJoin].vertex < m;
-             ++nextJoin) {
-            const Join &join = o.joins[nextJoin];
-            addJoin(piece, o.path[join.vertex], join, joinStyle, step);
+    // The pieces, all turning the way of the offset's side: outward for a
+    // closed outline that grows (and every open one), inward for one that
+    // shrinks. The outline itself counts as it winds, crossing itself or not.
+    CellWork work;
+    work.sign = o.closed && delta < 0.0 ? -1 : 1;
+    if (o.closed)
+        work.outline.push_back(o.path);
+    Paths &pieces = work.pieces;
+    if (delta != 0.0) {
+        pieces.reserve(o.path.size() + o.joins.size() + 2);
+        const int edges = static_cast<int>(o.normals.size());
+        size_t nextJoin = 0;
+        for (int j = 0; j < edges; ++j) {
+            const IntPoint &a = o.path[j];
+            const IntPoint &b = o.path[(j + 1) % m];
+            const Normal n = o.normals[j];
+            if (o.closed)
+                addPiece(pieces, {a, shifted(a, n.x * delta, n.y * delta), shifted(b, n.x * delta, n.y * delta), b});
+            else // both sides, through the ends, where the joins and line ends meet it
+                addPiece(pieces, {shifted(a, n.x * delta, n.y * delta), shifted(b, n.x * delta, n.y * delta), b,
+                                  shifted(b, -n.x * delta, -n.y * delta), shifted(a, -n.x * delta, -n.y * delta), a});
+            for (; nextJoin < o.joins.size() && o.joins[nextJoin].vertex <= j + 1 && o.joins[nextJoin].vertex < m;
+                 ++nextJoin) {
+                const Join &join = o.joins[nextJoin];
+                addJoin(pieces, o.path[join.vertex], join, joinStyle, step);
+            }
+            if ((j + 1) % kCornersPerStep == 0 && progress &&
+                !progress(OffsetStage::Pieces, 0.05 * (j + 1) / std::max(edges, 1)))
+                return false;
         }
-        if (!piece.empty())
-            pieces.push_back(std::move(piece));
+        if (kind == OffsetKind::Line && joinStyle != 0) {
+            addLineEnd(pieces, o.path.back(), o.normals.back(), joinStyle, delta, step);
+            const Normal tail = o.normals.front();
+            addLineEnd(pieces, o.path.front(), {-tail.x, -tail.y}, joinStyle, delta, step);
+        }
+        if (work.sign < 0)
+            for (Path &piece : pieces)
+                ReversePath(piece);
     }
-    if (kind == OffsetKind::Line && joinStyle != 0) {
-        const Normal head = o.normals.back();
-        const Normal tail = o.normals.front();
-        Paths ends;
-        addLineEnd(ends, o.path.back(), head, joinStyle, delta, step);
-        addLineEnd(ends, o.path.front(), {-tail.x, -tail.y}, joinStyle, delta, step);
-        pieces.push_back(ends);
-    }
-    if (o.closed && delta > 0.0)
-        pieces.push_back({o.path});
-
-    const bool shrink = o.closed && delta < 0.0;
-    Paths united;
-    if (!uniteAll(std::move(pieces), united, progress, shrink ? 0.95 : 1.0))
+    if (progress && !progress(OffsetStage::Pieces, 0.05))
         return false;
-    if (shrink) {
-        Clipper clipper;
-        clipper.AddPath(o.path, ptSubject, true);
-        clipper.AddPaths(united, ptClip, true);
-        clipper.Execute(ctDifference, solution, pftNonZero, pftNonZero);
-        if (progress && !progress(1.0))
-            return false;
-    } else {
-        solution.swap(united);
-    }
+
+    if (!joinInCells(std::move(work), solution, progress, 0.05))
+        return false;
     tidy(solution);
     return true;
 }

@@ -23,22 +23,22 @@ struct OffsetRun {
     std::atomic<bool> cancelled{false};
 };
 
-std::function<void()> &stepObserver()
+std::function<void(OffsetStage)> &stepObserver()
 {
-    static std::function<void()> observer;
+    static std::function<void(OffsetStage)> observer;
     return observer;
 }
 
-void runJobs(OffsetRun &run, const std::function<void()> &observer)
+void runJobs(OffsetRun &run, const std::function<void(OffsetStage)> &observer)
 {
     const int count = run.jobs.size();
     for (int i = 0; i < count && !run.cancelled; ++i) {
         OffsetJob &job = run.jobs[i];
         job.result = offsetOutline(job.outline, job.kind, job.joinStyle, job.distance,
-                                   [&run, &observer, i, count](double done) {
+                                   [&run, &observer, i, count](OffsetStage stage, double done) {
                                        run.permille = static_cast<int>(1000.0 * (i + done) / count);
                                        if (observer)
-                                           observer();
+                                           observer(stage);
                                        return !run.cancelled;
                                    });
     }
@@ -46,7 +46,7 @@ void runJobs(OffsetRun &run, const std::function<void()> &observer)
 
 } // namespace
 
-void setOffsetStepObserver(std::function<void()> observer) { stepObserver() = std::move(observer); }
+void setOffsetStepObserver(std::function<void(OffsetStage)> observer) { stepObserver() = std::move(observer); }
 
 bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QString &label)
 {
@@ -78,13 +78,15 @@ bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QS
     if (!watcher.isFinished())
         loop.exec(QEventLoop::AllEvents);
     tick.stop();
-    if (dialog.wasCanceled()) {
+    // Cancel, or the loop ended unfinished: the program is ending
+    // (QCoreApplication::exit ends every loop), and waits for no more than
+    // the step the worker is in.
+    if (dialog.wasCanceled() || !watcher.isFinished()) {
         run->cancelled = true; // the worker stops after its current step; its results are dropped
         for (OffsetJob &job : jobs)
             job.result.clear();
         return false;
     }
-    watcher.waitForFinished();
     jobs = run->jobs;
     return true;
 }

@@ -25,14 +25,17 @@ struct OffsetJob {
 // The dialog appears once the work has run this long.
 constexpr int kOffsetProgressDelayMs = 300;
 
-// Runs every job; false when the user cancelled (the results are then
-// empty). label and title are the dialog's texts.
+// Runs every job; false when the user cancelled or the program is ending
+// (its event loop was told to end while the work ran): the results are
+// then empty, and the work stops after the step it is in. label and title
+// are the dialog's texts.
 bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QString &label);
 
-// Called on the worker after each progress report, before its next step;
-// it may block. Lets a test hold the work where it wants, whatever the
-// machine's speed. Set it only while no offset runs; empty by default.
-void setOffsetStepObserver(std::function<void()> observer);
+// Called on the worker after each progress report with the stage it
+// reported from, before its next step; it may block. Lets a test hold the
+// work where it wants, whatever the machine's speed. Set it only while no
+// offset runs; empty by default.
+void setOffsetStepObserver(std::function<void(OffsetStage)> observer);
 
 } // namespace geometry
 } // namespace vx

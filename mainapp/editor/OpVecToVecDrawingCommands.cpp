@@ -7,9 +7,12 @@
 // says why in the status message and changes nothing. Elements leave the working set
 // through discardElement: items of the last redraw may still point at them.
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/UserDialogs.h"
@@ -104,6 +107,20 @@ bool lineCornerAt(VxGraphicsElement *corner, const VxGraphicsElementSet &set, Li
     at->end1 = end1->getPosition();
     at->end2 = end2->getPosition();
     return true;
+}
+
+// The drawing as it is: each element of the working set with the revision
+// of its content. Any change since gives another, an element added,
+// removed or replaced as much as a point moved in place by a drag.
+using DrawingState = QHash<QUuid, QPair<const VxGraphicsElement *, std::uint64_t>>;
+DrawingState stateOf(const VxGraphicsElementSet &set)
+{
+    DrawingState state;
+    state.reserve(set.size());
+    for (auto it = set.cbegin(); it != set.cend(); ++it)
+        state.insert(it.key(), qMakePair(static_cast<const VxGraphicsElement *>(it.value()),
+                                         it.value() ? it.value()->getRevision() : 0));
+    return state;
 }
 
 } // namespace
@@ -381,7 +398,10 @@ void OpVecToVecDrawing::setOffsetElement()
         jobOf.insert(e, jobs.size());
         jobs.append(job);
     }
-    const VxGraphicsElementSet working = currentElements;
+    // The outlines were taken at OK; the user may go on working until the
+    // progress dialog holds the window, and anything changed meanwhile
+    // voids them.
+    const DrawingState before = stateOf(currentElements);
     QPointer<OpVecToVecDrawing> self(this);
     const bool completed = geo::offsetWithProgress(jobs, tr("Offset"), tr("Making the offset outlines…"));
     if (!self)
@@ -390,7 +410,7 @@ void OpVecToVecDrawing::setOffsetElement()
         setStatusMessage(tr("Offset: cancelled; nothing changed."));
         return;
     }
-    if (currentElements != working) {
+    if (stateOf(currentElements) != before) {
         setStatusMessage(tr("Offset: the drawing changed while the offset was made; nothing changed."));
         return;
     }

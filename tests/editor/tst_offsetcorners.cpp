@@ -1,22 +1,25 @@
 // Offsets of outlines with many corners: the points of the result are
 // bounded by the input's corners (not by the distance), every point still
 // lies at the distance, and a long offset shows its progress, lets the
-// window paint and can be cancelled without changing the drawing.
+// window paint and can be cancelled without changing the drawing, in any
+// of its stages, spiky and self-crossing outlines too; a change of the
+// drawing while it runs voids it.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-#include <atomic>
+#include <QTimer>
 #include <cstring>
 #include <functional>
 
 #include "EditorHarness.h"
+#include "OffsetStageHold.h"
+#include "SceneDrag.h"
 #include "ScriptedUserDialogs.h"
 #include "SelectionCommandsSupport.h"
 #include "TestMain.h"
@@ -24,6 +27,7 @@
 #include "editor/OffsetWithProgress.h"
 
 using namespace edtest;
+using vxtest::OffsetStageHold;
 namespace geo = vx::geometry;
 
 namespace {
@@ -157,35 +161,59 @@ private:
     }
 };
 
-// Holds the offset's worker at its first progress report until let go, so
-// the test, not the machine's speed, decides what happens while it runs.
-// Only a runaway reaches the bound.
-class HeldOffset {
+// Spikes between corners at r1 and r2 of the centre; every `turns` corners
+// of the outline go once around it (more than once: it crosses itself).
+QVector<QPointF> spikes(int corners, double r1, double r2, int turns = 1)
+{
+    QVector<QPointF> points;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2.0 * M_PI * ((static_cast<long long>(i) * turns) % corners) / corners;
+        const double r = i % 2 ? r1 : r2;
+        points << QPointF(r * std::cos(a), r * std::sin(a));
+    }
+    return points;
+}
+
+// The program's progress dialog, once it is shown.
+QProgressDialog *shownProgressDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QProgressDialog *>(w))
+            if (dialog->isVisible())
+                return dialog;
+    return nullptr;
+}
+
+// Runs `act` once, from the event loop, as soon as `ready` holds (checked
+// every few milliseconds while the offset's loop runs); a runaway that never
+// gets there is acted on after two minutes all the same, and noted.
+class WhenReady : public QObject {
 public:
-    HeldOffset()
+    WhenReady(std::function<bool()> ready, std::function<void()> act)
+        : m_ready(std::move(ready)), m_act(std::move(act))
     {
-        geo::setOffsetStepObserver([this] {
-            // Work on the GUI thread would wait for itself: nothing to hold.
-            if (QThread::currentThread() != qApp->thread() && m_first.exchange(false))
-                m_gate.tryAcquire(1, 600000);
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_acted)
+                return;
+            m_done = m_ready();
+            if (m_done || m_clock.elapsed() > 120000) {
+                m_acted = true;
+                m_act();
+            }
         });
+        m_timer.start(5);
     }
-    ~HeldOffset()
-    {
-        letGo();
-        QThreadPool::globalInstance()->waitForDone();
-        geo::setOffsetStepObserver({});
-    }
-    void letGo()
-    {
-        if (!m_released.exchange(true))
-            m_gate.release();
-    }
+    // Acted once ready (not by the bound).
+    bool done() const { return m_done; }
 
 private:
-    QSemaphore m_gate;
-    std::atomic<bool> m_first{true};
-    std::atomic<bool> m_released{false};
+    std::function<bool()> m_ready;
+    std::function<void()> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_done = false;
+    bool m_acted = false;
 };
 
 } // namespace
@@ -199,6 +227,9 @@ private slots:
     void boundedAndAtTheDistance();
     void longOffsetShowsProgressAndCancels_data();
     void longOffsetShowsProgressAndCancels();
+    void cancelStopsEveryStage_data();
+    void cancelStopsEveryStage();
+    void drawingChangedMeanwhileIsSeen();
 };
 
 void TestOffsetCorners::boundedAndAtTheDistance_data()
@@ -332,7 +363,7 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels()
     const QStringList before = describe(h.display());
     const int undoSteps = h.editor->getUndoMementoCount();
 
-    HeldOffset held;
+    OffsetStageHold held(geo::OffsetStage::Pieces);
     ProgressWatch watch;
     watch.view = &view;
     watch.cancel = cancel;
@@ -357,6 +388,105 @@ void TestOffsetCorners::longOffsetShowsProgressAndCancels()
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1);
     h.editor->undo();
     QCOMPARE(describe(h.display()), before);
+}
+
+void TestOffsetCorners::cancelStopsEveryStage_data()
+{
+    QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("join");
+    QTest::addColumn<int>("stage");
+    const char *stages[] = {"pieces", "cells", "join", "assemble"};
+    struct Shape {
+        const char *name;
+        QVector<QPointF> outline;
+        double value;
+        int join;
+    };
+    // A spiky star of 40 px whose spikes lie a hundredth of a pixel apart
+    // (one Clipper call to check it ran for minutes); one that goes three
+    // times around and crosses itself everywhere, by a small and a large
+    // distance.
+    const Shape shapes[] = {{"spiky star 10000 by 10", spikes(10000, 20, 40), 10.0, 0},
+                            {"self-crossing star 2000 by 1", spikes(2000, 150, 200, 3), 1.0, 1},
+                            {"self-crossing star 2000 by 100000", spikes(2000, 150, 200, 3), 100000.0, 1}};
+    for (const Shape &shape : shapes)
+        for (int stage = 0; stage < 4; ++stage)
+            QTest::addRow("%s, %s", shape.name, stages[stage])
+                << shape.outline << shape.value << shape.join << stage;
+}
+
+// Cancel while the worker is held at its first report of each stage: the
+// report comes before that stage's work is done, the worker stops at that
+// very report (no step after it), the pool is idle, and nothing changed.
+void TestOffsetCorners::cancelStopsEveryStage()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(double, value);
+    QFETCH(int, join);
+    QFETCH(int, stage);
+    Drawing input;
+    addOutline(input, outline);
+    EditorHarness h;
+    ScriptedUserDialogs dialogs;
+    dialogs.buttons << QMessageBox::Yes; // shown in spite of its size
+    h.editor->setInput(input.set);
+    h.selectAt((outline.at(0) + outline.at(1)) / 2, VxGraphicsItemPolygonLine::Type);
+    const QStringList before = describe(h.display());
+    const int undoSteps = h.editor->getUndoMementoCount();
+
+    OffsetStageHold held(static_cast<geo::OffsetStage>(stage));
+    WhenReady cancel([&held] { return held.isHeld() && shownProgressDialog(); },
+                     [] {
+                         if (QProgressDialog *dialog = shownProgressDialog())
+                             QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                     });
+    dialogs.dialogScripts << answer(value, join);
+    h.editor->setOffsetElement();
+    QVERIFY2(cancel.done(), "the stage was reached and the progress dialog shown");
+    held.letGo();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(120000));
+    QCOMPARE(held.reportsAfterLetGo(), 0);
+    QCOMPARE(describe(h.display()), before);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps);
+    QCOMPARE(h.editor->getStatusMessage(), QString("Offset: cancelled; nothing changed."));
+}
+
+// A corner of the outline dragged in place in the view while the offset
+// runs (as the user can before the progress dialog holds the window): the
+// offset of the outline as it was is dropped, the drag stays, one undo step.
+void TestOffsetCorners::drawingChangedMeanwhileIsSeen()
+{
+    const QVector<QPointF> outline = star(500, {});
+    Drawing input;
+    addOutline(input, outline);
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    h.selectAt((outline.at(0) + outline.at(1)) / 2, VxGraphicsItemPolygonLine::Type);
+    vxtest::ViewMouse mouse(h.scene, QRectF(-250, -250, 500, 500));
+    QVERIFY(mouse.exposed());
+    const int undoSteps = h.editor->getUndoMementoCount();
+
+    OffsetStageHold held(geo::OffsetStage::Pieces);
+    const QPointF corner = vxtest::mouseAt(mouse.view(), outline.at(0));
+    const QPointF moved = vxtest::mouseAt(mouse.view(), outline.at(0) + QPointF(-30, 0));
+    WhenReady drag([&held] { return held.isHeld(); },
+                   [&] {
+                       mouse.press(corner);
+                       mouse.move(moved);
+                       mouse.release(moved);
+                       held.letGo();
+                   });
+    ScriptedUserDialogs dialogs;
+    dialogs.dialogScripts << answer(10, 1);
+    h.editor->setOffsetElement();
+    QVERIFY2(drag.done(), "the corner was dragged while the offset ran");
+    QCOMPARE(h.editor->getStatusMessage(),
+             QString("Offset: the drawing changed while the offset was made; nothing changed."));
+    QCOMPARE(elementsOfType<VxGraphicsElementPolygon>(h.display()).size(), 1);
+    QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1); // the drag's
+    const QPointF now = outlineOf(h.display(), elementsOfType<VxGraphicsElementPolygon>(h.display()).first()).at(0);
+    QVERIFY2(QLineF(now, outline.at(0)).length() > 20, "the corner went where it was dragged");
 }
 
 VX_REGISTER_TEST(TestOffsetCorners)

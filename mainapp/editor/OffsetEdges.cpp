@@ -1,0 +1,264 @@
+#include "editor/OffsetEdges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace vx {
+namespace geometry {
+
+namespace {
+
+using namespace ClipperLib;
+using Wide = __int128;
+
+// Edges linked, and paths added up, between two progress reports.
+constexpr size_t kEdgesPerStep = size_t(1) << 16;
+constexpr size_t kPathsPerStep = size_t(1) << 10;
+// Edges checked against all others when counting crossings.
+constexpr size_t kCrossingSamples = 256;
+
+bool before(const IntPoint &a, const IntPoint &b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); }
+
+// Positive for p left of the way from a to b.
+Wide turn(const IntPoint &a, const IntPoint &b, const IntPoint &p)
+{
+    return Wide(b.X - a.X) * Wide(p.Y - a.Y) - Wide(b.Y - a.Y) * Wide(p.X - a.X);
+}
+
+// Whether two segments cross or touch, apart from a shared end.
+bool segmentsMeet(const Edge &a, const Edge &b)
+{
+    if (a.from == b.from || a.from == b.to || a.to == b.from || a.to == b.to)
+        return false;
+    const auto side = [](Wide t) { return t > 0 ? 1 : t < 0 ? -1 : 0; };
+    const int d1 = side(turn(a.from, a.to, b.from));
+    const int d2 = side(turn(a.from, a.to, b.to));
+    const int d3 = side(turn(b.from, b.to, a.from));
+    const int d4 = side(turn(b.from, b.to, a.to));
+    if (d1 * d2 > 0 || d3 * d4 > 0)
+        return false;
+    if (d1 != 0 || d2 != 0 || d3 != 0 || d4 != 0)
+        return true;
+    // On one line: overlapping spans.
+    const bool vertical = a.from.X == a.to.X;
+    const cInt a0 = vertical ? std::min(a.from.Y, a.to.Y) : std::min(a.from.X, a.to.X);
+    const cInt a1 = vertical ? std::max(a.from.Y, a.to.Y) : std::max(a.from.X, a.to.X);
+    const cInt b0 = vertical ? std::min(b.from.Y, b.to.Y) : std::min(b.from.X, b.to.X);
+    const cInt b1 = vertical ? std::max(b.from.Y, b.to.Y) : std::max(b.from.X, b.to.X);
+    return a0 <= b1 && b0 <= a1;
+}
+
+// A sort in steps: blocks sorted one at a time, then merged in pairs.
+template <typename T, typename Less>
+bool sortInSteps(std::vector<T> &items, Less less, const std::function<bool()> &step)
+{
+    const size_t block = kEdgesPerStep;
+    for (size_t i = 0; i < items.size(); i += block) {
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                  items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), i + block)), less);
+        if (!step())
+            return false;
+    }
+    for (size_t width = block; width < items.size(); width *= 2)
+        for (size_t i = 0; i + width < items.size(); i += 2 * width) {
+            std::inplace_merge(items.begin() + static_cast<std::ptrdiff_t>(i),
+                               items.begin() + static_cast<std::ptrdiff_t>(i + width),
+                               items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), i + 2 * width)),
+                               less);
+            if (!step())
+                return false;
+        }
+    return true;
+}
+
+
+// Closed outlines from edges that meet end to end (as many leave each point
+// as arrive). At a point where outlines touch, the way that turns most to
+// the left goes on, which keeps each outline apart. The winding number of
+// the result is the edges' however they are linked.
+class EdgeLinker {
+public:
+    explicit EdgeLinker(std::vector<Edge> edges) : m_edges(std::move(edges)) {}
+
+    // step(linked) is asked now and then; false when it stopped the work.
+    bool link(Paths &result, const std::function<bool(size_t)> &step)
+    {
+        m_leaving.resize(m_edges.size());
+        for (size_t i = 0; i < m_edges.size(); ++i)
+            m_leaving[i] = i;
+        if (!sortInSteps(m_leaving, [this](size_t a, size_t b) { return before(m_edges[a].from, m_edges[b].from); },
+                         [&step] { return step(0); }))
+            return false;
+        std::vector<char> used(m_edges.size(), 0);
+        size_t linked = 0;
+        size_t reported = 0;
+        for (size_t first = 0; first < m_edges.size(); ++first) {
+            if (used[first])
+                continue;
+            Path path{m_edges[first].from};
+            size_t current = first;
+            bool closed = false;
+            for (;;) {
+                used[current] = 1;
+                ++linked;
+                const Edge &edge = m_edges[current];
+                if (edge.to == m_edges[first].from) {
+                    closed = true;
+                    break;
+                }
+                path.push_back(edge.to);
+                const size_t next = nextEdge(used, edge);
+                if (next == size_t(-1))
+                    break;
+                current = next;
+            }
+            if (closed && path.size() >= 3)
+                result.push_back(std::move(path));
+            if (linked - reported >= kEdgesPerStep) {
+                reported = linked;
+                if (!step(linked))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    size_t nextEdge(const std::vector<char> &used, const Edge &in) const
+    {
+        const auto range = std::equal_range(m_leaving.begin(), m_leaving.end(), in.to,
+                                            Leaving{m_edges});
+        const long double ux = static_cast<long double>(in.to.X - in.from.X);
+        const long double uy = static_cast<long double>(in.to.Y - in.from.Y);
+        size_t best = size_t(-1);
+        long double bestAngle = -10;
+        for (auto it = range.first; it != range.second; ++it) {
+            if (used[*it])
+                continue;
+            const Edge &out = m_edges[*it];
+            const long double wx = static_cast<long double>(out.to.X - out.from.X);
+            const long double wy = static_cast<long double>(out.to.Y - out.from.Y);
+            const long double angle = std::atan2(ux * wy - uy * wx, ux * wx + uy * wy);
+            if (angle > bestAngle) {
+                bestAngle = angle;
+                best = *it;
+            }
+        }
+        return best;
+    }
+
+    // Orders edge indices by their start against a point, both ways.
+    struct Leaving {
+        const std::vector<Edge> &edges;
+        bool operator()(size_t i, const IntPoint &p) const { return before(edges[i].from, p); }
+        bool operator()(const IntPoint &p, size_t i) const { return before(p, edges[i].from); }
+    };
+
+    std::vector<Edge> m_edges;
+    std::vector<size_t> m_leaving;
+};
+
+} // namespace
+
+bool linkEdges(std::vector<Edge> edges, Paths &result, const std::function<bool()> &step)
+{
+    return EdgeLinker(std::move(edges)).link(result, [&step](size_t) { return step(); });
+}
+
+bool addUp(const std::vector<const Path *> &paths, Paths &result, const std::function<bool()> &step)
+{
+    struct Way {
+        IntPoint low;  // the lesser end
+        IntPoint high; // the other
+        int dir;       // +1 from low to high
+    };
+    std::vector<Way> ways;
+    size_t total = 0;
+    for (const Path *path : paths)
+        total += path->size();
+    ways.reserve(total);
+    auto take = [&ways](const Path &path) {
+        for (size_t i = 0; i < path.size(); ++i) {
+            const IntPoint &a = path[i];
+            const IntPoint &b = path[(i + 1) % path.size()];
+            if (a == b)
+                continue;
+            ways.push_back(before(a, b) ? Way{a, b, 1} : Way{b, a, -1});
+        }
+    };
+    size_t taken = 0;
+    for (const Path *path : paths) {
+        take(*path);
+        if (++taken % kPathsPerStep == 0 && !step())
+            return false;
+    }
+    if (!sortInSteps(ways,
+                     [](const Way &a, const Way &b) {
+                         return before(a.low, b.low) || (a.low == b.low && before(a.high, b.high));
+                     },
+                     step))
+        return false;
+    std::vector<Edge> left;
+    for (size_t i = 0; i < ways.size();) {
+        size_t j = i;
+        int sum = 0;
+        for (; j < ways.size() && ways[j].low == ways[i].low && ways[j].high == ways[i].high; ++j)
+            sum += ways[j].dir;
+        for (int k = 0; k < std::abs(sum); ++k)
+            left.push_back(sum > 0 ? Edge{ways[i].low, ways[i].high} : Edge{ways[i].high, ways[i].low});
+        i = j;
+    }
+    ways.clear();
+    ways.shrink_to_fit();
+    if (!step())
+        return false;
+    return linkEdges(std::move(left), result, step);
+}
+
+void netAlongLine(std::vector<std::pair<cInt, int>> &ends, const std::function<void(cInt, cInt, int)> &take)
+{
+    std::sort(ends.begin(), ends.end());
+    int sum = 0;
+    for (size_t i = 0; i < ends.size();) {
+        const cInt at = ends[i].first;
+        while (i < ends.size() && ends[i].first == at)
+            sum += ends[i++].second;
+        if (sum != 0 && i < ends.size())
+            take(at, ends[i].first, sum);
+    }
+}
+
+bool crossingsPerEdge(const Paths &paths, size_t enough, size_t &perEdge, const std::function<bool()> &step)
+{
+    std::vector<Edge> edges;
+    for (const Path &path : paths)
+        for (size_t i = 0; i < path.size(); ++i)
+            edges.push_back({path[i], path[(i + 1) % path.size()]});
+    perEdge = 0;
+    if (edges.empty())
+        return true;
+    const size_t samples = std::min(edges.size(), kCrossingSamples);
+    size_t found = 0;
+    for (size_t k = 0; k < samples; ++k) {
+        const Edge &e = edges[k * edges.size() / samples];
+        const cInt left = std::min(e.from.X, e.to.X), right = std::max(e.from.X, e.to.X);
+        const cInt top = std::min(e.from.Y, e.to.Y), bottom = std::max(e.from.Y, e.to.Y);
+        for (const Edge &f : edges) {
+            if (std::max(f.from.X, f.to.X) < left || std::min(f.from.X, f.to.X) > right ||
+                std::max(f.from.Y, f.to.Y) < top || std::min(f.from.Y, f.to.Y) > bottom)
+                continue;
+            found += segmentsMeet(e, f);
+        }
+        perEdge = found / (k + 1);
+        if (perEdge > enough && k + 1 >= kCrossingSamples / 8)
+            return true;
+        if (!step())
+            return false;
+    }
+    return true;
+}
+
+
+} // namespace geometry
+} // namespace vx
