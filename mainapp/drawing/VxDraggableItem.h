@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <cmath>
+#include <cstdint>
 
 class VxItemDrag;
 
@@ -19,11 +20,26 @@ public:
                std::fabs(p.y()) <= kCoordinateLimit;
     }
 
+    VxDraggableItem() : m_serial(nextSerial()) {}
+    VxDraggableItem(const VxDraggableItem &) : m_serial(nextSerial()) {}
+    VxDraggableItem &operator=(const VxDraggableItem &) { return *this; }
     virtual ~VxDraggableItem() = default;
+    // Never the same for two items, even at one address one after the
+    // other: a drag tells an item that joined from one that died.
+    std::uint64_t dragSerial() const { return m_serial; }
     // False keeps the whole dragged group where it is.
     virtual bool acceptsDragTo(QPointF position) = 0;
     // The drag moved this item: it notes whom to tell at its end.
     virtual void movedBy(VxItemDrag &running) = 0;
     // The drag this item runs while it holds the mouse.
     virtual VxItemDrag &drag() = 0;
+
+private:
+    // GUI thread only, as every scene item.
+    static std::uint64_t nextSerial()
+    {
+        static std::uint64_t next = 0;
+        return ++next;
+    }
+    std::uint64_t m_serial;
 };

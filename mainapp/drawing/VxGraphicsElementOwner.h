@@ -5,12 +5,16 @@
 // The drawing editor implements it next to its Operator base (whose
 // createMemento slot has the same signature, so one override serves both).
 // Kept here so that the drawing layer never depends on the pipeline layer.
+// A drag holds its owner guarded (VxLifetime): an owner gone before the
+// drag's end is told nothing.
 
 #include <QPointF>
 
+#include "drawing/VxLifetime.h"
+
 class VxGraphicsElementPoint;
 
-class VxGraphicsElementOwner {
+class VxGraphicsElementOwner : public VxLifetime {
 public:
     virtual ~VxGraphicsElementOwner() = default;
     virtual void createMemento() = 0;

@@ -6,6 +6,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "drawing/VxDraggableItem.h"
@@ -26,6 +27,17 @@ bool movesWithAncestor(const QGraphicsItem *item)
 QPointF inParent(const QGraphicsItem *item, QPointF scenePos)
 {
     return item->parentItem() ? item->parentItem()->mapFromScene(scenePos) : scenePos;
+}
+
+std::uint64_t serialOf(QGraphicsItem *item)
+{
+    const auto *draggable = dynamic_cast<const VxDraggableItem *>(item);
+    return draggable ? draggable->dragSerial() : 0;
+}
+
+template <typename T> bool holds(const QVector<VxGuarded<T>> &guarded, const T *object)
+{
+    return std::any_of(guarded.cbegin(), guarded.cend(), [object](const VxGuarded<T> &g) { return g.refersTo(object); });
 }
 
 } // namespace
@@ -63,13 +75,16 @@ void VxItemDrag::moved(QGraphicsItem *grabber, QGraphicsSceneMouseEvent *event)
         moving.append(grabber);
 
     // 2. Their starts: kept while an item goes on moving from where the last
-    // move left it; new for one that joins or was moved otherwise.
+    // move left it; new for one that joins or was moved otherwise, and for
+    // one that took the address of an item that died meanwhile.
     QHash<QGraphicsItem *, Start> starts;
     starts.reserve(moving.size());
     for (QGraphicsItem *item : qAsConst(moving)) {
         const auto known = m_starts.constFind(item);
         const QPointF at = item->pos();
-        starts.insert(item, known != m_starts.cend() && known->placed == at ? *known : Start{at, m_lastMouse, at});
+        const std::uint64_t serial = serialOf(item);
+        const bool goesOn = known != m_starts.cend() && known->serial == serial && known->placed == at;
+        starts.insert(item, goesOn ? *known : Start{at, m_lastMouse, at, serial});
     }
     m_starts.swap(starts);
     m_lastMouse = mouse;
@@ -115,14 +130,23 @@ void VxItemDrag::sceneEvent(const QEvent *event)
 
 void VxItemDrag::snapshotAtEnd(VxGraphicsElementOwner *owner)
 {
-    if (owner && !m_owners.contains(owner))
-        m_owners.append(owner);
+    if (owner && !holds(m_owners, owner))
+        m_owners.append(VxGuarded<VxGraphicsElementOwner>(owner));
 }
 
 void VxItemDrag::refreshAtEnd(VxGraphicsElementMaskOwner *owner)
 {
-    if (owner && !m_maskOwners.contains(owner))
-        m_maskOwners.append(owner);
+    if (owner && !holds(m_maskOwners, owner))
+        m_maskOwners.append(VxGuarded<VxGraphicsElementMaskOwner>(owner));
+}
+
+void VxItemDrag::refreshedNow(VxGraphicsElementMaskOwner *owner)
+{
+    m_maskOwners.erase(std::remove_if(m_maskOwners.begin(), m_maskOwners.end(),
+                                      [owner](const VxGuarded<VxGraphicsElementMaskOwner> &g) {
+                                          return g.refersTo(owner);
+                                      }),
+                       m_maskOwners.end());
 }
 
 void VxItemDrag::end()
@@ -131,16 +155,25 @@ void VxItemDrag::end()
     m_mouseKnown = false;
     // The owner may move items once more (onto an arc) while it takes the
     // snapshot: that is no new drag.
-    const QVector<VxGraphicsElementOwner *> owners = std::exchange(m_owners, {});
-    const QVector<VxGraphicsElementMaskOwner *> masks = std::exchange(m_maskOwners, {});
-    for (VxGraphicsElementOwner *owner : owners)
-        owner->createMemento();
+    const QVector<VxGuarded<VxGraphicsElementOwner>> owners = std::exchange(m_owners, {});
+    const QVector<VxGuarded<VxGraphicsElementMaskOwner>> masks = std::exchange(m_maskOwners, {});
+    for (const VxGuarded<VxGraphicsElementOwner> &owner : owners)
+        if (VxGraphicsElementOwner *alive = owner.get())
+            alive->createMemento();
     // A mask recomputes and redraws the scene: not inside the handler or
-    // the scene change that ends the drag, whose items it would delete.
-    for (VxGraphicsElementMaskOwner *mask : masks) {
-        if (QObject *context = dynamic_cast<QObject *>(mask))
-            QTimer::singleShot(0, context, [mask] { mask->refresh(); });
+    // the scene change that ends the drag, whose items it would delete. The
+    // queued call holds the mask as guarded as the drag did.
+    for (const VxGuarded<VxGraphicsElementMaskOwner> &mask : masks) {
+        VxGraphicsElementMaskOwner *alive = mask.get();
+        if (!alive)
+            continue;
+        if (QObject *context = dynamic_cast<QObject *>(alive))
+            QTimer::singleShot(0, context, [mask] {
+                if (VxGraphicsElementMaskOwner *still = mask.get())
+                    still->refresh();
+            });
         else
-            mask->refresh();
+            alive->refresh();
     }
 }
+

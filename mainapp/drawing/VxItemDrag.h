@@ -22,10 +22,18 @@
 // that takes a snapshot while the drag goes on marks the moves so far
 // recorded, so that no move is recorded twice. Moves made by commands
 // (setPos) are no drag.
+//
+// The drag keeps nothing it does not hold: the owners it is to tell are
+// guarded (an owner gone first, as the operators at exit before the scene
+// that holds a dragged item, is told nothing), and an item is known by its
+// drag serial, not only its address.
 
 #include <QHash>
 #include <QPointF>
 #include <QVector>
+#include <cstdint>
+
+#include "drawing/VxLifetime.h"
 
 class QEvent;
 class QGraphicsItem;
@@ -42,15 +50,15 @@ public:
     void released(const QGraphicsSceneMouseEvent *event);
     // From the item's sceneEvent: the loss of the mouse grab ends the drag.
     void sceneEvent(const QEvent *event);
-    // Tells whoever the moves so far concern, once; the item's destructor
-    // calls it (Qt sends nothing to a dying item).
+    // Tells whoever the moves so far concern and is still there, once; the
+    // item's destructor calls it (Qt sends nothing to a dying item).
     void end();
 
     // From the moved items (VxDraggableItem::movedBy): whom the end tells.
     void snapshotAtEnd(VxGraphicsElementOwner *owner);
     void refreshAtEnd(VxGraphicsElementMaskOwner *owner);
     // A mask corner's own release recomputes its mask at once.
-    void refreshedNow(VxGraphicsElementMaskOwner *owner) { m_maskOwners.removeAll(owner); }
+    void refreshedNow(VxGraphicsElementMaskOwner *owner);
 
     // Moves of a drawing wait for a snapshot.
     bool isPending() const { return !m_owners.isEmpty(); }
@@ -62,12 +70,13 @@ private:
         QPointF position; // the item's, when it started moving
         QPointF mouse;    // the mouse's, in the scene, then
         QPointF placed;   // where the last move left the item
+        std::uint64_t serial = 0; // the item's drag serial (0: not a VxDraggableItem)
     };
 
     QHash<QGraphicsItem *, Start> m_starts;
     // The mouse's scene position at the last press or move; none before.
     QPointF m_lastMouse;
     bool m_mouseKnown = false;
-    QVector<VxGraphicsElementOwner *> m_owners;
-    QVector<VxGraphicsElementMaskOwner *> m_maskOwners;
+    QVector<VxGuarded<VxGraphicsElementOwner>> m_owners;
+    QVector<VxGuarded<VxGraphicsElementMaskOwner>> m_maskOwners;
 };

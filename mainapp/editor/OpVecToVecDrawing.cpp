@@ -38,9 +38,8 @@ OpVecToVecDrawing::OpVecToVecDrawing(const QString &name, ModelScaleFactor *scal
 
 OpVecToVecDrawing::~OpVecToVecDrawing()
 {
-    // An item still dragged when its scene goes later must not call back.
-    if (VxItemDrag *drag = dragInProgress())
-        drag->recorded();
+    // A drag or timer that still holds the editor finds it gone from here on.
+    endLifetime();
     if (persistsSettings())
         saveSettings();
     for (const rx::Subscription &subscription : m_subscriptions)

@@ -33,6 +33,8 @@ OpRasToRasMask::OpRasToRasMask(const QString &name) : OpRasToRas(name)
 
 OpRasToRasMask::~OpRasToRasMask()
 {
+    // A drag or a queued recompute that still holds the mask finds it gone.
+    endLifetime();
     if (persistsSettings())
         saveSettings();
     vx::deleteElementSet(m_maskElements);
