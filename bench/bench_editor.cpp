@@ -12,6 +12,8 @@
 // each until the view has painted and nothing more is pending (a paint that
 // schedules another is waited for too, and the paints are counted), against
 // bare Qt items of the same structure doing the same in the same run.
+// BM_LargeOffset and BM_ManyCorners time Offsets the same way, the latter
+// beside Clipper's own offset of the same outline.
 #include <QApplication>
 #include <QDialog>
 #include <QGraphicsScene>
@@ -42,10 +44,20 @@
 #include "drawing/ViewGraphicsViewVX.h"
 #include "editor/OpVecToVecDrawing.h"
 #include "pipeline/ControllerPipeline.h"
+#include "editor/DrawingGeometry.h"
+#include "editor/OffsetWithProgress.h"
 #include "pipeline/ModelPipeline.h"
 
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
+#include <csignal>
+#include <poll.h>
+#include <polyclipping/clipper.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BenchDrawing.h"
 #include "BenchMain.h"
@@ -499,21 +511,27 @@ BENCHMARK(BM_LargeOffset)
     ->Iterations(3);
 
 // Offset of outlines with many corners (BM_ManyCorners): a star (spikes of
-// radius 200 between corners at 100, so every other corner turns almost
-// all the way back) or a gear (square teeth, four corners each) of 10, 500,
-// 2,000 and 10,000 corners, by 10 and 100,000 in every export unit, round
-// join beside the sharp join of the same outline in the same run; in the
-// program's wiring from the user's OK until the view has painted the
-// result, with the heap's peak above where it started. A round join used
-// to give each corner its own arc of up to 1,000 points per turn: minutes
-// for a 2,000-corner star by 100,000 m.
+// radius 200 between corners at 100, so every other corner turns almost all
+// the way back), a gear (square teeth, four corners each) or a star whose
+// corners go three times around its centre (an outline that crosses itself
+// everywhere), of 500, 2,000, 10,000 and 20,000 corners, by 1, 10 and
+// 100,000 in every export unit, round or sharp. Timed in the program's
+// wiring: from the user's OK until the view has painted the result, with the
+// heap's peak above where it started; the offset alone (the worker's call,
+// no window); then the same offset cancelled half way (when it runs long
+// enough for its progress dialog to show): from the click on Cancel until
+// the worker is idle. Beside it, in the same run, Clipper's own offset of
+// the same outline (one ClipperOffset call, as the program made before,
+// with the same arc tolerance) with its heap's peak: in a child process,
+// since it cannot be stopped, ended after kPeerLimitS.
 QVector<QPointF> manyCornerOutline(int shape, int corners)
 {
     QVector<QPointF> points;
-    if (shape == 0) {
+    if (shape != 1) {
+        const int turns = shape == 2 ? 3 : 1;
         for (int i = 0; i < corners; ++i) {
-            const double a = 2.0 * M_PI * i / corners;
-            const double r = i % 2 ? 100.0 : 200.0;
+            const double a = 2.0 * M_PI * ((static_cast<long long>(i) * turns) % corners) / corners;
+            const double r = i % 2 ? (shape == 2 ? 150.0 : 100.0) : 200.0;
             points << QPointF(r * std::cos(a), r * std::sin(a));
         }
         return points;
@@ -555,16 +573,84 @@ private:
     std::thread m_thread;
 };
 
+constexpr int kPeerLimitS = 60;
+
+// Clipper's own offset of the outline as the program hands it over, in a
+// child process ended after kPeerLimitS: seconds (negative when ended) and
+// the child's heap peak in bytes.
+struct PeerFigures {
+    double seconds = -1.0;
+    double peak = 0.0;
+    int points = 0;
+};
+PeerFigures clipperOwnOffset(const QVector<QPointF> &outline, int join, double distance)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ClipperLib::Path path;
+        for (const QPointF &p : outline)
+            path.push_back(ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(p.x() * 1000.0),
+                                                static_cast<ClipperLib::cInt>(p.y() * 1000.0)));
+        const double delta = distance * 1000.0;
+        const double step = vx::geometry::offsetArcStep(outline, vx::geometry::OffsetKind::Closed, distance);
+        HeapPeak heap;
+        QElapsedTimer timer;
+        timer.start();
+        ClipperLib::ClipperOffset offset;
+        offset.MiterLimit = 5.0;
+        offset.ArcTolerance = std::max(0.25, std::abs(delta) * (1.0 - std::cos(step / 2.0)));
+        offset.AddPath(path, join == 1 ? ClipperLib::jtRound : ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths solution;
+        offset.Execute(solution, delta);
+        PeerFigures f;
+        f.seconds = timer.nsecsElapsed() / 1e9;
+        f.peak = heap.stop();
+        for (const ClipperLib::Path &p : solution)
+            f.points += static_cast<int>(p.size());
+        const ssize_t written = write(fds[1], &f, sizeof f);
+        _exit(written == sizeof f ? 0 : 1);
+    }
+    ::close(fds[1]);
+    PeerFigures f;
+    pollfd wait{fds[0], POLLIN, 0};
+    if (child > 0 && poll(&wait, 1, kPeerLimitS * 1000) == 1 && read(fds[0], &f, sizeof f) == sizeof f) {
+        waitpid(child, nullptr, 0);
+    } else if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        f = {};
+        f.seconds = -kPeerLimitS;
+    }
+    ::close(fds[0]);
+    return f;
+}
+
+// The progress dialog, once it is shown.
+QProgressDialog *shownProgressDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QProgressDialog *>(w))
+            if (dialog->isVisible())
+                return dialog;
+    return nullptr;
+}
+
 void BM_ManyCorners(benchmark::State &state)
 {
-    static const double kValues[] = {10.0, 100000.0};
+    static const double kValues[] = {1.0, 10.0, 100000.0};
     const int shape = static_cast<int>(state.range(0));
     const int corners = static_cast<int>(state.range(1));
     const double value = kValues[state.range(2)];
     const int unit = static_cast<int>(state.range(3));
+    const int join = static_cast<int>(state.range(4));
+    const QVector<QPointF> outlinePoints = manyCornerOutline(shape, corners);
     VxGraphicsElementSet input;
     QList<VxGraphicsElementPoint *> points;
-    for (const QPointF &p : manyCornerOutline(shape, corners)) {
+    for (const QPointF &p : outlinePoints) {
         points << new VxGraphicsElementPoint(p);
         input.insert(points.last()->getId(), points.last());
     }
@@ -576,18 +662,17 @@ void BM_ManyCorners(benchmark::State &state)
     scaleFactor->setScaleFactor(1.0);
     scaleFactor->setExportUnit(unit);
     program.drawing->setOffsetValue(value);
+    program.drawing->setOffsetPushButtonSelection(join);
+    const double distance = value / scaleFactor->getScaleFactorInExportUnit();
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
     vxbench::waitUntilIdle();
 
-    // join 1 round, 0 sharp: points, seconds, peak bytes
-    struct Figures {
-        int points = 0;
-        double seconds = 0.0;
-        double peak = 0.0;
-    } figures[2];
-    auto offsetOnce = [&](int join) {
-        program.drawing->setOffsetPushButtonSelection(join);
+    double seconds = 0.0;
+    double peak = 0.0;
+    int resultPoints = 0;
+    bool painted = true;
+    for (auto _ : state) {
         program.selectOnePolygon();
         program.paints->waitForIdle();
         const int before = program.drawing->getDisplayElements().size();
@@ -597,34 +682,71 @@ void BM_ManyCorners(benchmark::State &state)
         program.drawing->setOffsetElement();
         const int added = program.drawing->getDisplayElements().size() - before;
         if (added > 0)
-            program.paints->waitForIdle();
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        Figures &f = figures[join == 1 ? 0 : 1];
-        f.peak = std::max(f.peak, heap.stop());
-        f.seconds += seconds;
-        f.points = std::max(0, added - 1);
+            painted = program.paints->waitForIdle() && painted;
+        const double s = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        seconds += s;
+        peak = std::max(peak, heap.stop());
+        resultPoints = std::max(0, added - 1);
         if (added > 0)
             program.drawing->undo();
-        return seconds;
-    };
-    for (auto _ : state) {
-        state.SetIterationTime(offsetOnce(1));
-        offsetOnce(0);
     }
     const double n = static_cast<double>(state.iterations());
+    seconds /= n;
+
+    // The offset alone, as the worker makes it, for a like comparison with
+    // Clipper's own call.
+    QElapsedTimer alone;
+    alone.start();
+    const QVector<QVector<QPointF>> made =
+        vx::geometry::offsetOutline(outlinePoints, vx::geometry::OffsetKind::Closed, join, distance);
+    const double offsetAlone = alone.nsecsElapsed() / 1e9;
+
+    // Cancelled half way through the work, once the progress dialog shows:
+    // from the click until the worker is idle.
+    double cancelToIdle = -1.0;
+    if (offsetAlone > 2.0 * vx::geometry::kOffsetProgressDelayMs / 1000.0) {
+        program.selectOnePolygon();
+        program.paints->waitForIdle();
+        QElapsedTimer started;
+        QElapsedTimer clicked;
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            QProgressDialog *dialog = shownProgressDialog();
+            if (clicked.isValid() || !dialog || started.nsecsElapsed() / 1e9 < offsetAlone / 2)
+                return;
+            clicked.start();
+            dialog->cancel();
+        });
+        started.start();
+        cancel.start(5);
+        program.drawing->setOffsetElement();
+        QThreadPool::globalInstance()->waitForDone();
+        if (clicked.isValid())
+            cancelToIdle = clicked.nsecsElapsed() / 1e9;
+        cancel.stop();
+        vxbench::waitUntilIdle();
+    }
+    const PeerFigures peer = clipperOwnOffset(outlinePoints, join, distance);
+
     state.counters["corners"] = static_cast<double>(points.size());
-    state.counters["distance"] = value / scaleFactor->getScaleFactorInExportUnit();
-    state.counters["round_ms"] = figures[0].seconds / n * 1e3;
-    state.counters["round_points"] = figures[0].points;
-    state.counters["round_peakMB"] = figures[0].peak / 1e6;
-    state.counters["sharp_ms"] = figures[1].seconds / n * 1e3;
-    state.counters["sharp_points"] = figures[1].points;
-    state.counters["sharp_peakMB"] = figures[1].peak / 1e6;
+    state.counters["distance"] = distance;
+    state.counters["ours_ms"] = seconds * 1e3;
+    state.counters["ours_points"] = resultPoints;
+    state.counters["ours_peakMB"] = peak / 1e6;
+    state.counters["offset_alone_ms"] = offsetAlone * 1e3;
+    state.counters["offset_alone_paths"] = made.size();
+    state.counters["cancel_to_idle_ms"] = cancelToIdle * 1e3;
+    state.counters["clipper_ms"] = peer.seconds * 1e3; // negative: ended unfinished after that long
+    state.counters["clipper_points"] = peer.points;
+    state.counters["clipper_peakMB"] = peer.peak / 1e6;
+    if (!painted)
+        state.SkipWithError("the view did not become idle");
     UserDialogs::install(previousDialogs);
 }
 BENCHMARK(BM_ManyCorners)
-    ->ArgNames({"gear", "corners", "value", "unit"})
-    ->ArgsProduct({{0, 1}, {10, 500, 2000, 10000}, {0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"shape", "corners", "value", "unit", "round"})
+    ->ArgsProduct({{0, 1, 2}, {500, 2000, 10000, 20000}, {0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
