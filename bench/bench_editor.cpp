@@ -718,14 +718,24 @@ void BM_ManyCorners(benchmark::State &state)
             clicked.start();
             dialog->cancel();
         });
+        // The worker's first report after the click, where it stops.
+        std::atomic<qint64> stoppedAt{-1};
+        vx::geometry::setOffsetStepObserver([&](vx::geometry::OffsetStage) {
+            if (clicked.isValid() && stoppedAt < 0)
+                stoppedAt = clicked.nsecsElapsed();
+        });
         started.start();
         cancel.start(5);
         program.drawing->setOffsetElement();
+        const double returned = clicked.isValid() ? clicked.nsecsElapsed() / 1e9 : -1.0;
         QThreadPool::globalInstance()->waitForDone();
         if (clicked.isValid())
             cancelToIdle = clicked.nsecsElapsed() / 1e9;
+        vx::geometry::setOffsetStepObserver({});
         cancel.stop();
         vxbench::waitUntilIdle();
+        state.counters["cancel_window_back_ms"] = returned * 1e3;
+        state.counters["cancel_worker_stop_ms"] = stoppedAt / 1e6;
     }
     const PeerFigures peer = clipperOwnOffset(outlinePoints, join, distance);
 

@@ -1,13 +1,22 @@
 #pragma once
-// Holds an offset's worker at its first progress report of one stage until
-// the test lets it go, and records what the worker reported: so a test, not
-// the machine's speed, decides where the work is when it cancels or ends
-// the program. Only a runaway reaches the bound of the hold.
-#include <QCoreApplication>
+// What a test needs to act while an Offset runs: a hold of the worker at
+// its first progress report of one stage until the test lets it go (with a
+// record of what the worker reported after), so a test, not the machine's
+// speed, decides where the work is when it cancels or ends the program; and
+// an action run from the event loop once a condition holds. Only a runaway
+// reaches their bounds.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QPointF>
+#include <QTimer>
+#include <QVector>
 #include <atomic>
+#include <cmath>
+#include <functional>
 
 #include "editor/OffsetWithProgress.h"
 
@@ -64,5 +73,61 @@ private:
     std::atomic<int> m_reports{0};
     std::atomic<int> m_after{0};
 };
+
+// Runs `act` once, from the event loop, as soon as `ready` holds (checked
+// every few milliseconds, as while an offset's loop runs); a runaway that
+// never gets there is acted on after two minutes all the same, and noted.
+class WhenReady : public QObject {
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> act)
+        : m_ready(std::move(ready)), m_act(std::move(act))
+    {
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_acted)
+                return;
+            m_done = m_ready();
+            if (m_done || m_clock.elapsed() > 120000) {
+                m_acted = true;
+                m_act();
+            }
+        });
+        m_timer.start(5);
+    }
+    // Acted once ready (not by the bound).
+    bool done() const { return m_done; }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_done = false;
+    bool m_acted = false;
+};
+
+// Spikes between corners at r1 and r2 of the centre, the outline going
+// `turns` times around it (more than once, it crosses itself everywhere):
+// outlines that keep an offset busy.
+inline QVector<QPointF> spikes(int corners, double r1, double r2, int turns = 1, QPointF centre = QPointF())
+{
+    QVector<QPointF> points;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2.0 * M_PI * ((static_cast<long long>(i) * turns) % corners) / corners;
+        const double r = i % 2 ? r1 : r2;
+        points << centre + QPointF(r * std::cos(a), r * std::sin(a));
+    }
+    return points;
+}
+
+// The offset's progress dialog, once it is shown.
+inline QProgressDialog *shownProgressDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QProgressDialog *>(w))
+            if (dialog->isVisible())
+                return dialog;
+    return nullptr;
+}
 
 } // namespace vxtest

@@ -6,7 +6,6 @@
 // drawing while it runs voids it.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -28,6 +27,9 @@
 
 using namespace edtest;
 using vxtest::OffsetStageHold;
+using vxtest::shownProgressDialog;
+using vxtest::spikes;
+using vxtest::WhenReady;
 namespace geo = vx::geometry;
 
 namespace {
@@ -159,61 +161,6 @@ private:
             view->viewport()->update();
         }
     }
-};
-
-// Spikes between corners at r1 and r2 of the centre; every `turns` corners
-// of the outline go once around it (more than once: it crosses itself).
-QVector<QPointF> spikes(int corners, double r1, double r2, int turns = 1)
-{
-    QVector<QPointF> points;
-    for (int i = 0; i < corners; ++i) {
-        const double a = 2.0 * M_PI * ((static_cast<long long>(i) * turns) % corners) / corners;
-        const double r = i % 2 ? r1 : r2;
-        points << QPointF(r * std::cos(a), r * std::sin(a));
-    }
-    return points;
-}
-
-// The program's progress dialog, once it is shown.
-QProgressDialog *shownProgressDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QProgressDialog *>(w))
-            if (dialog->isVisible())
-                return dialog;
-    return nullptr;
-}
-
-// Runs `act` once, from the event loop, as soon as `ready` holds (checked
-// every few milliseconds while the offset's loop runs); a runaway that never
-// gets there is acted on after two minutes all the same, and noted.
-class WhenReady : public QObject {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> act)
-        : m_ready(std::move(ready)), m_act(std::move(act))
-    {
-        m_clock.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_acted)
-                return;
-            m_done = m_ready();
-            if (m_done || m_clock.elapsed() > 120000) {
-                m_acted = true;
-                m_act();
-            }
-        });
-        m_timer.start(5);
-    }
-    // Acted once ready (not by the bound).
-    bool done() const { return m_done; }
-
-private:
-    std::function<bool()> m_ready;
-    std::function<void()> m_act;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_done = false;
-    bool m_acted = false;
 };
 
 } // namespace
@@ -403,7 +350,7 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
         double value;
         int join;
     };
-    // A spiky star of 40 px whose spikes lie a hundredth of a pixel apart
+    // A spiky star of 40 px whose spikes lie hundredths of a pixel apart
     // (one Clipper call to check it ran for minutes); one that goes three
     // times around and crosses itself everywhere, by a small and a large
     // distance.

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -83,51 +82,17 @@ QList<QGraphicsItem *> itemsOfType(QGraphicsScene *scene, int type)
     return found;
 }
 
-// Runs `act` once, from the event loop, as soon as `ready` holds (checked
-// every few milliseconds); a runaway that never gets there is acted on after
-// two minutes all the same, and noted.
-class WhenReady : public QObject {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> act)
-        : m_ready(std::move(ready)), m_act(std::move(act))
-    {
-        m_clock.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_acted)
-                return;
-            m_done = m_ready();
-            if (m_done || m_clock.elapsed() > 120000) {
-                m_acted = true;
-                m_act();
-            }
-        });
-        m_timer.start(5);
-    }
-    bool done() const { return m_done; }
-
-private:
-    std::function<bool()> m_ready;
-    std::function<void()> m_act;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_done = false;
-    bool m_acted = false;
-};
-
-// Spikes between corners at r1 and r2 of the centre, going `turns` times
-// around it (more than once: the outline crosses itself).
-VxGraphicsElementSet spikes(int corners, double r1, double r2, int turns)
+// The outline as a drawing's polygon, in the middle of the view.
+VxGraphicsElementSet polygonOf(const QVector<QPointF> &outline)
 {
     VxGraphicsElementSet set;
     QList<VxGraphicsElementPoint *> points;
-    for (int i = 0; i < corners; ++i) {
-        const double a = 2.0 * M_PI * ((static_cast<long long>(i) * turns) % corners) / corners;
-        const double r = i % 2 ? r1 : r2;
-        points << new VxGraphicsElementPoint(QPointF(400 + r * std::cos(a), 300 + r * std::sin(a)));
+    for (const QPointF &p : outline) {
+        points << new VxGraphicsElementPoint(p);
         set.insert(points.last()->getId(), points.last());
     }
-    auto *outline = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
-    set.insert(outline->getId(), outline);
+    auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
+    set.insert(polygon->getId(), polygon);
     return set;
 }
 
@@ -258,7 +223,8 @@ void TestExitDuringWork::exitDuringEveryOffsetStage()
     QFETCH(int, turns);
     QFETCH(double, value);
     QTest::ignoreMessage(QtInfoMsg, kSignalSaved);
-    VxGraphicsElementSet input = spikes(4000, turns == 1 ? 20 : 150, turns == 1 ? 40 : 200, turns);
+    VxGraphicsElementSet input =
+        polygonOf(vxtest::spikes(4000, turns == 1 ? 20 : 150, turns == 1 ? 40 : 200, turns, QPointF(400, 300)));
     {
         Startup startup(0);
         startup.start();
@@ -280,7 +246,7 @@ void TestExitDuringWork::exitDuringEveryOffsetStage()
             return dialog->result();
         };
         QTimer::singleShot(0, drawing, [drawing] { drawing->setOffsetElement(); });
-        WhenReady end([&hold] { return hold.isHeld(); }, [] { std::raise(SIGTERM); });
+        vxtest::WhenReady end([&hold] { return hold.isHeld(); }, [] { std::raise(SIGTERM); });
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
