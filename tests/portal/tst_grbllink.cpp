@@ -149,7 +149,70 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 30000);
         QVERIFY(endedByStop.load());
         QVERIFY(!exchange.result());
-        model.cancelStopQuietly();
+        model.setIsStopping(false);
+        model.setSerial(nullptr);
+    }
+
+    // The rest of a Stop, its feed hold written: Grbl is reset only once it
+    // rests held (Hold:0, feed 0), after a rest of 100 ms, and the Stop ends
+    // once Grbl has greeted and reported Idle or Alarm. A report of a machine
+    // not held (its hold was lost) brings the hold again; an alarm, which
+    // Grbl does not hold and which empties its planner, ends it without a
+    // reset; silence ends it unanswered.
+    void stopMachineEndings_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<bool>("holdFirst");
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("idle, held") << "idle" << true << int(GrblLink::StopEnding::Reset) << 1;
+        QTest::newRow("idle, the hold lost") << "idle" << false << int(GrblLink::StopEnding::Reset) << 1;
+        QTest::newRow("moving, held") << "moving" << true << int(GrblLink::StopEnding::Reset) << 1;
+        QTest::newRow("alarm") << "alarm" << true << int(GrblLink::StopEnding::Alarm) << 0;
+        QTest::newRow("silent") << "silent" << true << int(GrblLink::StopEnding::NoAnswer) << 0;
+    }
+    void stopMachineEndings()
+    {
+        QFETCH(QString, machine);
+        QFETCH(bool, holdFirst);
+        QFETCH(int, ending);
+        QFETCH(int, resets);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QList<int> rests;
+        int resetsAtRest = -1;
+        link.setRest([&](int ms) {
+            rests << ms;
+            resetsAtRest = emulator.countOf('\x18');
+        });
+        if (machine == "moving") {
+            emulator.setMotionMs(60000);
+            link.sendCommand("G1X10", true);
+            QVERIFY(emulator.waitFor([&] { return emulator.state() == "Run"; }, 30000));
+        } else if (machine == "alarm") {
+            emulator.raiseAlarm(9);
+            QVERIFY(emulator.waitFor([&] { return emulator.state() == "Alarm"; }, 30000));
+        } else if (machine == "silent") {
+            emulator.setSilent(true);
+        }
+        if (holdFirst)
+            QVERIFY(link.write("!"));
+        // Only the silent machine reaches the bound on silence.
+        const GrblLink::StopEnding ended = link.stopMachine(machine == "silent" ? 300 : 30000);
+        QCOMPARE(int(ended), ending);
+        QCOMPARE(emulator.countOf('\x18'), resets);
+        QCOMPARE(rests, resets ? QList<int>{100} : QList<int>());
+        if (resets) {
+            // The rest came before the reset, with the machine held at rest.
+            QCOMPARE(resetsAtRest, 0);
+            QVERIFY(emulator.countOf('!') >= 1);
+            QCOMPARE(emulator.state(), QByteArray("Idle"));
+            QVERIFY(!emulator.alarmsRaised().contains(3));
+        }
         model.setSerial(nullptr);
     }
 
