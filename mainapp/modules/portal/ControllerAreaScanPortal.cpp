@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "io/MachineDevices.h"
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
 #include "modules/portal/GrblSerial.h"
@@ -31,6 +32,8 @@ ControllerAreaScanPortal::PortLister &portLister()
 QList<ControllerAreaScanPortal::PortInfo> systemPorts()
 {
     QList<ControllerAreaScanPortal::PortInfo> ports;
+    if (!vx::machineDevicesAllowed("serial port listing"))
+        return ports;
     for (const serial::PortInfo &port : serial::list_ports())
         ports.append({QString::fromStdString(port.port), QString::fromStdString(port.description)});
     return ports;

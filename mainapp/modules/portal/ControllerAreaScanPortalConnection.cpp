@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "io/MachineDevices.h"
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
 #include "modules/portal/GrblSerial.h"
@@ -174,6 +175,10 @@ bool ControllerAreaScanPortal::startSerialConnection()
     m_link->clearReferenced();
     m_missedReplies = 0;
     connectModelSignals();
+    if (!vx::mayOpenSerialPort(names.at(index).toLocal8Bit())) {
+        setFeedBackMessage(tr("Cannot open serial port"));
+        return false;
+    }
     try {
         const uint32_t timeout = uint32_t(m_pollIntervalMs);
         auto port = std::make_shared<serial::Serial>(names.at(index).toStdString(), m_model->getBaudRate(),
