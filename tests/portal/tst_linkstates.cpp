@@ -29,6 +29,8 @@ template <> inline char *toString(const LinkLifecycle::State &state) { return qs
 
 namespace {
 
+const char kRunRefusedWhileStopping[] = "The gantry is being stopped: \"Run or Resume\" was not carried out.";
+
 // Holds the controller's tasks at their named steps until released.
 class HeldSteps {
 public:
@@ -485,7 +487,8 @@ void TestLinkStates::runOrResumeAfterStopIsRefused()
         [&] {
             resumesOffered += resumeAction->isEnabled();
             if (throughTheWindow)
-                QVERIFY(vxtest::queueClick(window->findChild<QToolBar *>("toolBarActions")->widgetForAction(resumeAction)));
+                QVERIFY(vxtest::queueClick(
+                    window->findChild<QToolBar *>("toolBarActions")->widgetForAction(resumeAction)));
             else
                 rig.controller->runOrResume();
         });
@@ -510,8 +513,7 @@ void TestLinkStates::runOrResumeAfterStopIsRefused()
     // The machine stands where the hold stopped it, short of the stopped jogs.
     QVERIFY2(rig.emulator.machineX() < x + 5.0, qPrintable(QString::number(rig.emulator.machineX())));
     if (!throughTheWindow)
-        QVERIFY2(messages.all().join('\n').contains("The gantry is being stopped: \"Run or Resume\" was not carried out."),
-                 qPrintable(messages.all().join('\n')));
+        QVERIFY2(messages.all().join('\n').contains(kRunRefusedWhileStopping), qPrintable(messages.all().join('\n')));
 }
 
 void TestLinkStates::runRequestedDuringAStopIsRefused()
@@ -550,8 +552,7 @@ void TestLinkStates::runRequestedDuringAStopIsRefused()
     QCOMPARE(rig.emulator.countOf('~'), 0);
     QCOMPARE(rig.emulator.plannedBlocks(), 0);
     QVERIFY(rig.emulator.machineX() < x + 5.0);
-    QVERIFY2(messages.all().join('\n').contains("The gantry is being stopped: \"Run or Resume\" was not carried out."),
-             qPrintable(messages.all().join('\n')));
+    QVERIFY2(messages.all().join('\n').contains(kRunRefusedWhileStopping), qPrintable(messages.all().join('\n')));
 }
 
 void TestLinkStates::connectWhileADisconnectWaits()

@@ -54,7 +54,8 @@ private slots:
                             rig.controller->runOrResume();
                         });
         // Whether the second request waits too or was refused, the machine then moves on.
-        CallWhen machine([&] { return window.inside() || window.done(); }, [&] { vxtest::releaseMachine(rig.emulator); });
+        CallWhen machine([&] { return window.inside() || window.done(); },
+                         [&] { vxtest::releaseMachine(rig.emulator); });
         rig.controller->moveToRelativeCordinates(3);
         QVERIFY(scan.done());
         QVERIFY(window.done());

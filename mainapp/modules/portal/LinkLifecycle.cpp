@@ -24,37 +24,35 @@ bool isManual(Command command)
     }
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("ControllerAreaScanPortal", text); }
-
-// The name the user clicked.
+// The name of what the user clicked.
 QString commandText(Command command)
 {
     switch (command) {
     case Command::Connect:
-        return tr("Connect");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Connect");
     case Command::Disconnect:
-        return tr("Disconnect");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Disconnect");
     case Command::Run:
     case Command::Resume:
-        return tr("Run or Resume");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Run or Resume");
     case Command::Hold:
-        return tr("Hold");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Hold");
     case Command::Stop:
-        return tr("Stop");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Stop");
     case Command::Home:
-        return tr("Home");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Home");
     case Command::Unlock:
-        return tr("Unlock");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Unlock");
     case Command::Jog:
-        return tr("Move relative to current position");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Move relative to current position");
     case Command::MoveTo:
-        return tr("Move to absolute position");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Move to absolute position");
     case Command::Zero:
-        return tr("Reset Zero");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Reset Zero");
     case Command::SetOrigin:
-        return tr("Set origin");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Set origin");
     case Command::SoftReset:
-        return tr("Soft Reset");
+        return QCoreApplication::translate("ControllerAreaScanPortal", "Soft Reset");
     }
     return QString();
 }
@@ -119,22 +117,31 @@ Verdict LinkLifecycle::verdict(State state, Command command)
 
 QString LinkLifecycle::refusalText(State state, Command command)
 {
-    const QString what = commandText(command);
+    QString text;
     switch (state) {
     case State::Stopping:
-        return tr("The gantry is being stopped: \"%1\" was not carried out.\nNothing reaches the gantry until Grbl "
-                  "has been reset; try again once it is idle.")
-            .arg(what);
+        text = QCoreApplication::translate("ControllerAreaScanPortal",
+                                           "The gantry is being stopped: \"%1\" was not carried out.\nNothing "
+                                           "reaches the gantry until Grbl has been reset; try again once it is idle.");
+        break;
     case State::Disconnecting:
     case State::Reconnecting:
-        return tr("The gantry is being disconnected: \"%1\" was not carried out.").arg(what);
+        text = QCoreApplication::translate("ControllerAreaScanPortal",
+                                           "The gantry is being disconnected: \"%1\" was not carried out.");
+        break;
     case State::Connecting:
-        return tr("The gantry is still connecting: \"%1\" was not carried out.").arg(what);
+        text = QCoreApplication::translate("ControllerAreaScanPortal",
+                                           "The gantry is still connecting: \"%1\" was not carried out.");
+        break;
     case State::Held:
-        return tr("The gantry is held: \"%1\" was not carried out.\nResume or stop it first.").arg(what);
+        text = QCoreApplication::translate("ControllerAreaScanPortal",
+                                           "The gantry is held: \"%1\" was not carried out.\nResume or stop it first.");
+        break;
     default:
-        return tr("\"%1\" was not carried out.").arg(what);
+        text = QCoreApplication::translate("ControllerAreaScanPortal", "\"%1\" was not carried out.");
+        break;
     }
+    return text.arg(commandText(command));
 }
 
 const char *LinkLifecycle::name(State state)

@@ -33,7 +33,21 @@ public:
         Disconnecting, // the machine is held, put to sleep and reset; then the port closes
         Reconnecting,  // disconnecting as above, then connecting again
     };
-    enum class Command { Connect, Disconnect, Run, Resume, Hold, Stop, Home, Unlock, Jog, MoveTo, Zero, SetOrigin, SoftReset };
+    enum class Command {
+        Connect,
+        Disconnect,
+        Run,
+        Resume,
+        Hold,
+        Stop,
+        Home,
+        Unlock,
+        Jog,
+        MoveTo,
+        Zero,
+        SetOrigin,
+        SoftReset
+    };
     enum class Verdict {
         Act,    // acts now
         Wait,   // waits until the state changes, then asks again

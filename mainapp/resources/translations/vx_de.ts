@@ -149,6 +149,80 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation>Starten oder Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Referenzfahrt</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Entsperren</translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation>Relativ zur aktuellen Position fahren</translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation>Zu absoluter Position fahren</translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation>Nullpunkt hier</translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation>Soft-Reset</translation>
+    </message>
+    <message>
+        <source>The gantry is being stopped: &quot;%1&quot; was not carried out.
+Nothing reaches the gantry until Grbl has been reset; try again once it is idle.</source>
+        <translation>Das Portal wird gestoppt: &quot;%1&quot; wurde nicht ausgeführt.
+Bis Grbl zurückgesetzt ist, erreicht nichts das Portal; bitte erneut versuchen, sobald es im Leerlauf ist.</translation>
+    </message>
+    <message>
+        <source>The gantry is being disconnected: &quot;%1&quot; was not carried out.</source>
+        <translation>Das Portal wird getrennt: &quot;%1&quot; wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>The gantry is still connecting: &quot;%1&quot; was not carried out.</source>
+        <translation>Das Portal wird noch verbunden: &quot;%1&quot; wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>The gantry is held: &quot;%1&quot; was not carried out.
+Resume or stop it first.</source>
+        <translation>Das Portal ist angehalten: &quot;%1&quot; wurde nicht ausgeführt.
+Bitte zuerst fortsetzen oder stoppen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not carried out.</source>
+        <translation>&quot;%1&quot; wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being stopped: its state is unknown.
+Please check the machine.</source>
+        <translation>Das Portal hat beim Stoppen nicht innerhalb von %1 Sekunden geantwortet: sein Zustand ist unbekannt.
+Bitte die Maschine prüfen.</translation>
+    </message>
+    <message>
         <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
 No run was started.</source>
         <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; enthält außer Kommentaren und Leerzeichen %3 Zeichen; Grbl liest höchstens %4.

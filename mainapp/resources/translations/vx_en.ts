@@ -147,6 +147,77 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is being stopped: &quot;%1&quot; was not carried out.
+Nothing reaches the gantry until Grbl has been reset; try again once it is idle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is being disconnected: &quot;%1&quot; was not carried out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is still connecting: &quot;%1&quot; was not carried out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is held: &quot;%1&quot; was not carried out.
+Resume or stop it first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not carried out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being stopped: its state is unknown.
+Please check the machine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
 No run was started.</source>
         <translation type="unfinished"></translation>
