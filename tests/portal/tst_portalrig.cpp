@@ -62,9 +62,10 @@ private slots:
         vxtest::PortalRig rig;
         rig.expectedTimeoutMs = ModelAreaScanPortal::kDefaultExchangeTimeoutMs + 1;
         QVERIFY(!rig.connect());
+        // No listing of the machine's ports was even attempted.
+        QCOMPARE(vx::refusedMachineDeviceCount(), refused);
         QCOMPARE(rig.listings, 1);
         QCOMPARE(rig.controller->getSerialPortNameList(), QStringList{rig.emulator.portName()});
-        QCOMPARE(vx::refusedMachineDeviceCount(), refused);
         QVERIFY(!rig.controller->getStartSerialPortConnection());
         QVERIFY(!rig.controller->getSerial());
         QCOMPARE(rig.controller->getLinkState(), LinkLifecycle::State::Disconnected);
