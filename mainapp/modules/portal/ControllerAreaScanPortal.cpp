@@ -156,10 +156,6 @@ rx::Observable<float> ControllerAreaScanPortal::getObservableResetZeroPositionY(
 {
     return m_model->getObservableResetZeroPositionY();
 }
-rx::Observable<bool> ControllerAreaScanPortal::getObservableIsConnecting() const
-{
-    return m_model->getObservableIsConnecting();
-}
 bool ControllerAreaScanPortal::getIsConnecting() const { return m_model->getIsConnecting(); }
 bool ControllerAreaScanPortal::getIsMachineReferenced() const { return m_link->isReferenced(); }
 

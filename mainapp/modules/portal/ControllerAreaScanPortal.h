@@ -61,7 +61,6 @@ public:
     rx::Observable<float> getObservableResetZeroPositionX() const;
     rx::Observable<float> getObservableResetZeroPositionY() const;
     // True from the opening of the port until the device answered as Grbl (or failed to).
-    rx::Observable<bool> getObservableIsConnecting() const;
     bool getIsConnecting() const;
 
     // How a port's description is listed: the gantry's board under the gantry's name.
@@ -217,6 +216,7 @@ private:
     static QString whyFileCannotRun(const QString &path, const std::atomic<bool> *cancel);
     // The Stop asked for by a task (a run that must end): on the GUI thread.
     void requestStopFromTask();
+    // The Stop of `ticket` has ended (ending: a GrblLink::StopEnding).
     void finishStop(Ticket ticket, int ending);
     // The command of `ticket` has ended (its task, or its request was refused).
     void finishCommand(Ticket ticket);
@@ -226,13 +226,14 @@ private:
     void finishDisconnect(Ticket ticket);
     // Closes the port; only once no task reads it.
     bool closePort();
-    // Opens the selected port and asks the device whether it is Grbl.
+    // The device on the port opened for `ticket` answered as Grbl or did not.
     void finishSerialConnection(Ticket ticket, bool grbl, const QString &portName);
     void handlePortLost();
     // A Grbl locked by a limit alarm is reset first, so that the next line is
     // read (on a task's thread). Returns the alarm the reset raised (0: none);
     // with quiet set its text is left to the caller.
     int resetWhenLocked(bool quiet);
+    // Tells the step observer (tests) that a task reached `step`.
     void note(const char *step) const
     {
         if (m_stepObserver)
