@@ -153,6 +153,54 @@ private slots:
         model.setSerial(nullptr);
     }
 
+    // The emulator takes the real-time bytes as Grbl 1.1h does, which the
+    // Stop relies on: "!" holds a moving machine (Hold:1, then Hold:0 at
+    // rest) and one standing still (Hold:0); "~" resumes only a hold at rest;
+    // a reset empties the planner and raises ALARM:3 when it comes in motion,
+    // a hold still slowing down included, but not at rest.
+    void emulatorTakesRealTimeBytesAsGrbl_data()
+    {
+        QTest::addColumn<bool>("moving");
+        QTest::addColumn<QList<QByteArray>>("writes"); // each written once the state before it is reached
+        QTest::addColumn<QList<QByteArray>>("states"); // reached after each write
+        QTest::addColumn<int>("planned");              // blocks left at the end
+        QTest::addColumn<bool>("alarm3");
+        using L = QList<QByteArray>;
+        QTest::newRow("hold in motion, resume at rest") << true << L{"!", "~"} << L{"Hold:0", "Run"} << 1 << false;
+        QTest::newRow("resume while slowing down is not taken") << true << L{"!~"} << L{"Hold:0"} << 1 << false;
+        QTest::newRow("hold standing still, resume") << false << L{"!", "~"} << L{"Hold:0", "Idle"} << 0 << false;
+        QTest::newRow("reset at rest") << true << L{"!", "\x18"} << L{"Hold:0", "Idle"} << 0 << false;
+        QTest::newRow("reset while slowing down") << true << L{"!\x18"} << L{"Alarm"} << 0 << true;
+        QTest::newRow("reset in motion") << true << L{"\x18"} << L{"Alarm"} << 0 << true;
+    }
+    void emulatorTakesRealTimeBytesAsGrbl()
+    {
+        QFETCH(bool, moving);
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QList<QByteArray>, states);
+        QFETCH(int, planned);
+        QFETCH(bool, alarm3);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        if (moving) {
+            emulator.setMotionMs(600000);
+            link.sendCommand("G1X10", true);
+            QCOMPARE(emulator.state(), QByteArray("Run"));
+        }
+        for (int i = 0; i < writes.size(); ++i) {
+            QVERIFY(link.write(writes.at(i)));
+            QVERIFY2(emulator.waitFor([&] { return emulator.state() == states.at(i); }, 30000),
+                     emulator.state().constData());
+        }
+        QCOMPARE(emulator.plannedBlocks(), planned);
+        QCOMPARE(emulator.alarmsRaised().contains(3), alarm3);
+        model.setSerial(nullptr);
+    }
+
     // The rest of a Stop, its feed hold written: Grbl is reset only once it
     // rests held (Hold:0, feed 0), after a rest of 100 ms, and the Stop ends
     // once Grbl has greeted and reported Idle or Alarm. A report of a machine
