@@ -45,6 +45,16 @@ QByteArray ownValue(const Node *node, const char *property)
 
 bool hiddenByItself(const Node *node) { return ownValue(node, "display") == "none"; }
 
+void countPassedOver(const Node *element, QMap<QString, int> &leftOut, bool invisible)
+{
+    if (hiddenByItself(element))
+        return;
+    const QByteArray visibility = ownValue(element, "visibility");
+    if (visibility == "hidden" || visibility == "collapse" || (invisible && visibility != "visible"))
+        return;
+    ++leftOut[QString::fromUtf8(element->local_name(), int(element->local_name_size()))];
+}
+
 void countLeftOut(const Node *container, QMap<QString, int> &leftOut, bool invisible)
 {
     static const char *const kDrawn[] = {"a", "circle", "ellipse", "foreignObject", "image",
@@ -52,14 +62,8 @@ void countLeftOut(const Node *container, QMap<QString, int> &leftOut, bool invis
     for (const Node *child = container->first_node(); child; child = child->next_sibling()) {
         if (!inSvgNamespace(child))
             continue;
-        if (std::none_of(std::begin(kDrawn), std::end(kDrawn), [child](const char *drawn) { return named(child, drawn); }))
-            continue;
-        if (hiddenByItself(child))
-            continue;
-        const QByteArray visibility = ownValue(child, "visibility");
-        if (visibility == "hidden" || visibility == "collapse" || (invisible && visibility != "visible"))
-            continue;
-        ++leftOut[QString::fromUtf8(child->local_name(), int(child->local_name_size()))];
+        if (std::any_of(std::begin(kDrawn), std::end(kDrawn), [child](const char *drawn) { return named(child, drawn); }))
+            countPassedOver(child, leftOut, invisible);
     }
 }
 

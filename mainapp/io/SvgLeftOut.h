@@ -16,5 +16,8 @@ bool hiddenByItself(const rapidxml_ns::xml_node<> *node);
 // counted. invisible: the container's visibility (hidden or collapse),
 // which a child may turn back to visible.
 void countLeftOut(const rapidxml_ns::xml_node<> *container, QMap<QString, int> &leftOut, bool invisible);
+// Counts an element SVG 1.1 does not know by name, as countLeftOut counts
+// a child, unless it is hidden or invisible.
+void countPassedOver(const rapidxml_ns::xml_node<> *element, QMap<QString, int> &leftOut, bool invisible);
 
 } // namespace svgload

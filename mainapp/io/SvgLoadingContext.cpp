@@ -548,6 +548,13 @@ private:
     std::vector<const rapidxml_ns::xml_node<> *> nodeStack;
 
 public:
+    // An element SVG 1.1 does not know, passed over with its content.
+    void passOver(const rapidxml_ns::xml_node<> *node)
+    {
+        if (!paintStack.back().hidden)
+            svgload::countPassedOver(node, leftOut, paintStack.back().invisible);
+    }
+
     // After the walk: the root's own children (the root has no start and end events).
     void countRootLeftOut(const rapidxml_ns::xml_node<> *root)
     {
@@ -581,24 +588,35 @@ struct ContextFactories {
     };
 };
 
-// The standard error policy, except that the presentation attributes Qt's
-// own SVG generator writes and the SVG library does not know are ignored:
-// a file this program normalised or saved must load back.
+// The standard error policy, except that what the file names and SVG 1.1
+// does not know, or not at that place, is passed over, as Qt's SVG renderer
+// and browsers pass it over: elements with their content (one a viewer may
+// draw, such as an editor's flowed text, is named among those not loaded),
+// attributes (data-*, an editor's own) and style properties. A value that
+// cannot be read stays an error: its element cannot be read as meant.
 struct ErrorPolicy : svgpp::policy::error::raise_exception<Context> {
     using Base = svgpp::policy::error::raise_exception<Context>;
-    using Base::unknown_attribute;
 
-    template <class XMLAttribute, class AttributeName>
-    static bool unknown_attribute(const Context &context, const XMLAttribute &attribute, const AttributeName &name,
-                                  BOOST_SCOPED_ENUM(svgpp::detail::namespace_id) namespaceId, tag::source::attribute source,
-                                  typename boost::enable_if<typename svgpp::detail::is_char_range<AttributeName>::type>::type * = nullptr)
+    template <class XMLElement, class ElementName>
+    static bool unknown_element(const Context &context, const XMLElement &element, const ElementName &)
     {
-        static const char kVectorEffect[] = "vector-effect";
-        const auto length = static_cast<std::size_t>(boost::size(name));
-        if (length == sizeof(kVectorEffect) - 1 && std::equal(boost::begin(name), boost::end(name), kVectorEffect))
-            return true;
-        return Base::unknown_attribute(context, attribute, name, namespaceId, source);
+        // The traversal hands its context as const; the count is the walk's own record.
+        const_cast<Context &>(context).passOver(element);
+        return true;
     }
+    template <class XMLElement> static bool unexpected_element(const Context &, const XMLElement &) { return true; }
+    template <class XMLAttribute, class AttributeName>
+    static bool unknown_attribute(const Context &, const XMLAttribute &, const AttributeName &,
+                                  BOOST_SCOPED_ENUM(svgpp::detail::namespace_id), tag::source::attribute)
+    {
+        return true;
+    }
+    template <class XMLAttribute, class AttributeName>
+    static bool unknown_attribute(const Context &, const XMLAttribute &, const AttributeName &, tag::source::css)
+    {
+        return true;
+    }
+    static bool unexpected_attribute(const Context &, svgpp::detail::attribute_id, tag::source::attribute) { return true; }
 
     // A display value SVG 1.1 lacks (CSS's inline-block, flex ...) only means "shown".
     using Base::parse_failed;

@@ -366,6 +366,26 @@ private slots:
             << QByteArray(entities + "<svg\n  xmlns=\"&ns_svg;\"\n  " + size + ">\n&pl;\n<polyline\n  points=\"0,0 &pts; 2e9,0\"/>\n</svg>\n")
             << "P4 L0 G1 S0 " + overOpen << leftOut + "<polyline> at line 12" + kBeyond << QString() << QString();
 
+        QTest::newRow("an external entity is not read")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e SYSTEM \"file:///etc/hostname\">\n"
+               "<!ENTITY p SYSTEM \"http://example.com/p.svg\">\n]>\n" + svg(box, "<desc>&e;</desc>&p;\n" + pair)
+            << pairLoaded << QString() << QString() << QString();
+
+        // Names SVG 1.1 does not know, or not at their place, are passed
+        // over as Qt's renderer passes them over; an element a viewer may
+        // draw is named.
+        QTest::newRow("unknown attributes and style properties")
+            << svg(box + " comp-op=\"xor\" data-name=\"Layer 1\"",
+                   "<g comp-op=\"xor\" data-kind=\"part\">\n<polygon comp-op=\"xor\" points=\"" + over + "\" x1=\"3\"/>\n</g>\n"
+                   "<polyline style=\"comp-op: xor; paint-order: stroke; -inkscape-stroke: none\" points=\"" + over + "\"/>\n")
+            << "P8 L0 G2 S0 " + overClosed + " " + overOpen << QString() << QString() << QString();
+        QTest::newRow("elements SVG does not know, or not there")
+            << svg(box, "<flowRoot><flowRegion><rect width=\"9\" height=\"9\"/></flowRegion><flowPara>a</flowPara></flowRoot>\n"
+                        "<foo display=\"none\"/><g visibility=\"hidden\"><foo/></g><stop/>\n<path d=\"M0 0 L1 0\"><tspan/></path>\n" + pair)
+            << "P9 L0 G3 S0 poly(0,0 1,0) " + overOpen + " poly(30,0 40,0 40,10)"
+            << "These elements were not loaded (the import reads lines, polylines, polygons and paths only):\nflowRoot: 1"
+            << QString() << QString();
+
         // What the file says itself never changes what a shape is.
         QTest::newRow("comp-op in a style sheet")
             << svg(box, "<style>polygon, polyline { comp-op: xor }</style>\n<polygon points=\"" + over +
@@ -499,25 +519,15 @@ private slots:
         QTest::newRow("no svg root") << "<html>" + svg(QByteArray(), shape) + "</html>"
                                      << "the file holds no SVG drawing: its root element is <html>" << 0;
         QTest::newRow("empty file") << QByteArray() << "XML error at line 1, column ..." << 0;
-        QTest::newRow("comp-op on a polygon")
-            << svg(QByteArray(), "<polygon comp-op=\"xor\" points=\"0,0 10,0 10,10\"/>\n")
-            << "<polygon> at line 2: the attribute \"comp-op\" is no SVG attribute" << 0;
-        QTest::newRow("comp-op on a group")
-            << svg(QByteArray(), "<g comp-op=\"xor\">\n" + shape + "</g>\n")
-            << "<g> at line 2: the attribute \"comp-op\" is no SVG attribute" << 0;
         const QByteArray rootAfterDoctype = "<?xml version=\"1.0\"?>\n<!-- <svg> -->\n<!DOCTYPE svg [\n<!ENTITY e \"a ]> b\">\n"
-                                            "<!-- ]> -->\n]>\n\n<svg\n comp-op=\"xor\" xmlns=\"http://www.w3.org/2000/svg\">" +
+                                            "<!-- ]> -->\n]>\n\n<svg\n stroke-width=\"wide\" xmlns=\"http://www.w3.org/2000/svg\">" +
                                             shape + "</svg>\n";
-        const QString rootRefused = "<svg> at line 8: the attribute \"comp-op\" is no SVG attribute";
-        QTest::newRow("comp-op on the root, after a DOCTYPE") << rootAfterDoctype << rootRefused << 0;
-        QTest::newRow("comp-op on the root, after a DOCTYPE, UTF-16") << utf16(rootAfterDoctype, true) << rootRefused << 0;
-        QTest::newRow("comp-op on the root, after a DOCTYPE, UTF-8 with byte order mark")
+        const QString rootRefused = "<svg> at line 8: the value of \"stroke-width\" cannot be read: \"wide\"";
+        QTest::newRow("a root that cannot be read, after a DOCTYPE") << rootAfterDoctype << rootRefused << 0;
+        QTest::newRow("a root that cannot be read, after a DOCTYPE, UTF-16") << utf16(rootAfterDoctype, true)
+                                                                            << rootRefused << 0;
+        QTest::newRow("a root that cannot be read, after a DOCTYPE, UTF-8 with byte order mark")
             << "\xef\xbb\xbf" + rootAfterDoctype << rootRefused << 0;
-        QTest::newRow("comp-op in the style attribute")
-            << svg(QByteArray(), "<polyline style=\"comp-op: xor\" points=\"0,0 10,0 10,10\"/>\n")
-            << "<polyline> at line 2: the style property \"comp-op\" is no SVG property" << 0;
-        QTest::newRow("an element SVG does not know") << svg(QByteArray(), "<foo/>\n" + shape + "\n")
-                                                      << "<foo> at line 2: no element SVG knows" << 0;
         QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a \"aaaaaaaaaa\">\n";
         for (char c = 'b'; c <= 'j'; ++c)
             bomb += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ';').repeated(10) + "\">\n";
@@ -527,10 +537,6 @@ private slots:
         wide += svg(QByteArray(), "<desc>" + QByteArray("&a;").repeated(300) + "</desc>" + shape);
         QTest::newRow("entities beyond the size limit")
             << wide << "its entities expand the file beyond 1,048,576 characters, the limit" << 1;
-        QTest::newRow("an external entity is not read")
-            << "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e SYSTEM \"file:///etc/hostname\">\n]>\n" +
-                   svg(QByteArray(), "&e;<foo/>")
-            << "<foo> at line 6: no element SVG knows" << 0;
     }
     void refusedBothWays()
     {

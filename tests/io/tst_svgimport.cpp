@@ -370,7 +370,6 @@ private slots:
         QTest::addColumn<int>("maxFileSizeMB");
         QTest::newRow("not XML") << QByteArray("this is not xml <<<") << "Error:\n" << false << 0;
         QTest::newRow("truncated XML") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>" << "Error:\n" << false << 0;
-        QTest::newRow("unknown SVG element") << svg("<path d='M0 0 L1 1'/><foo/>") << "Error:\n" << false << 0;
         QTest::newRow("path without d") << svg("<path d='M0 0 L1 1'/><path/>") << "Error:\n" << false << 0;
         QTest::newRow("non-local reference") << svg("<path d='M0 0 L1 1'/><path fill='url(other.svg#g)' d='M0 0 L1 1'/>")
                                              << "Error:\nNon-local references aren't supported" << false << 0;
@@ -467,13 +466,8 @@ private slots:
                 << error + "\\[its entities expand the file beyond 1,048,576 characters, the limit\\]";
         }
         QTest::newRow("unknown element") << svg("<path d='M0 0 L1 1'/>\n<foo id='f'/>") << false << 0
-                                         << error + "\\[<foo id=\"f\"> at line 2\\]: \\[no element SVG knows\\]";
-        QTest::newRow("element in the wrong place") << svg("<stop/>") << false << 0
-                                                    << error + "\\[<stop> at line 1\\]: \\[this element is not allowed here\\]";
-        QTest::newRow("unknown attribute") << svg("<path d='M0 0 L1 1' colour='red'/>") << false << 0
-                                           << error + "\\[<path> at line 1\\]: \\[the attribute \"colour\" is no SVG attribute\\]";
-        QTest::newRow("unknown style property") << svg("<path d='M0 0 L1 1' style='colour:red'/>") << false << 0
-                                                << error + "\\[<path> at line 1\\]: \\[the style property \"colour\" is no SVG property\\]";
+                                         << "\\[These elements were not loaded \\(the import reads lines, polylines, "
+                                            "polygons and paths only\\):\\]\nfoo: 1";
         QTest::newRow("missing attribute") << svg("<path/>") << false << 0
                                            << error + "\\[<path> at line 1\\]: \\[the required attribute \"d\" is missing\\]";
         QTest::newRow("value that does not parse") << svg("<path d='M0 0 L1 1' stroke-width='wide'/>") << false << 0

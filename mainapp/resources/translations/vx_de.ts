@@ -2987,26 +2987,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Diese Größe ist nicht verwendbar, die Zeichnung wird daher nicht danach skaliert:</translation>
     </message>
     <message>
-        <source>no element SVG knows</source>
-        <translation>kein Element, das SVG kennt</translation>
-    </message>
-    <message>
-        <source>this element is not allowed here</source>
-        <translation>dieses Element ist hier nicht erlaubt</translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is no SVG attribute</source>
-        <translation>das Attribut „%1“ ist kein SVG-Attribut</translation>
-    </message>
-    <message>
-        <source>the style property &quot;%1&quot; is no SVG property</source>
-        <translation>die Stileigenschaft „%1“ ist keine SVG-Eigenschaft</translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is not allowed here</source>
-        <translation>das Attribut „%1“ ist hier nicht erlaubt</translation>
-    </message>
-    <message>
         <source>the required attribute &quot;%1&quot; is missing</source>
         <translation>das erforderliche Attribut „%1“ fehlt</translation>
     </message>

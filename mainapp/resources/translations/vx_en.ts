@@ -2933,26 +2933,6 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no element SVG knows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>this element is not allowed here</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is no SVG attribute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the style property &quot;%1&quot; is no SVG property</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is not allowed here</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the required attribute &quot;%1&quot; is missing</source>
         <translation type="unfinished"></translation>
     </message>
