@@ -201,6 +201,7 @@ private:
 
 struct ProgramLoad {
     double seconds = 0.0;
+    double actionSeconds = 0.0; // until the action returned, the scene built
     double peakMB = 0.0;
     int elements = 0;
     bool painted = false;
@@ -224,6 +225,7 @@ ProgramLoad loadInProgram(bool normalise)
         QElapsedTimer timer;
         timer.start();
         program.drawing->loadSvgElements();
+        load.actionSeconds = timer.nsecsElapsed() / 1e9;
         load.painted = program.paints->waitForIdle();
         load.seconds = timer.nsecsElapsed() / 1e9;
         load.peakMB = (sampler.stop() - before) / 1024.0;
@@ -237,7 +239,7 @@ ProgramLoad loadInProgram(bool normalise)
 void BM_LoadSvgInProgram(benchmark::State &state)
 {
     styledFile();
-    double unticked = 0.0, ticked = 0.0, untickedMB = 0.0, tickedMB = 0.0;
+    double unticked = 0.0, ticked = 0.0, untickedMB = 0.0, tickedMB = 0.0, untickedAction = 0.0, tickedAction = 0.0;
     int elements[2] = {0, 0};
     bool painted = true;
     int round = 0;
@@ -252,6 +254,8 @@ void BM_LoadSvgInProgram(benchmark::State &state)
         painted = painted && loads[0].painted && loads[1].painted;
         unticked += loads[0].seconds;
         ticked += loads[1].seconds;
+        untickedAction += loads[0].actionSeconds;
+        tickedAction += loads[1].actionSeconds;
         untickedMB = std::max(untickedMB, loads[0].peakMB);
         tickedMB = std::max(tickedMB, loads[1].peakMB);
         elements[0] = loads[0].elements;
@@ -266,6 +270,8 @@ void BM_LoadSvgInProgram(benchmark::State &state)
     state.counters["unticked_ms"] = unticked / n * 1000.0;
     state.counters["ticked_ms"] = ticked / n * 1000.0;
     state.counters["time_ratio"] = ticked / unticked;
+    state.counters["unticked_action_ms"] = untickedAction / n * 1000.0;
+    state.counters["ticked_action_ms"] = tickedAction / n * 1000.0;
     state.counters["unticked_peak_MB"] = untickedMB;
     state.counters["ticked_peak_MB"] = tickedMB;
     state.counters["memory_ratio"] = tickedMB / untickedMB;
