@@ -668,10 +668,10 @@ void BM_ManyCorners(benchmark::State &state)
             clicked.start();
             dialog->cancel();
         });
-        // The worker's first report after the click, where it stops.
+        // The worker's last report after the click: where it stopped.
         std::atomic<qint64> stoppedAt{-1};
         vx::geometry::setOffsetStepObserver([&](vx::geometry::OffsetStage) {
-            if (clicked.isValid() && stoppedAt < 0)
+            if (clicked.isValid())
                 stoppedAt = clicked.nsecsElapsed();
         });
         started.start();

@@ -66,7 +66,12 @@ bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QS
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(kOffsetProgressDelayMs);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    // The worker hears of a Cancel at once, not once the window is done
+    // with what it paints before the loop returns.
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&loop, run] {
+        run->cancelled = true;
+        loop.quit();
+    });
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, run] {

@@ -343,6 +343,7 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("join");
     QTest::addColumn<int>("stage");
+    QTest::addColumn<bool>("busyWindow");
     const char *stages[] = {"pieces", "cells", "join", "assemble"};
     struct Shape {
         const char *name;
@@ -360,18 +361,25 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     for (const Shape &shape : shapes)
         for (int stage = 0; stage < 4; ++stage)
             QTest::addRow("%s, %s", shape.name, stages[stage])
-                << shape.outline << shape.value << shape.join << stage;
+                << shape.outline << shape.value << shape.join << stage << false;
+    // The window busy after the click (a repaint) until the worker is idle:
+    // the worker stops all the same.
+    for (int stage = 0; stage < 4; ++stage)
+        QTest::addRow("%s, %s, window busy", shapes[0].name, stages[stage])
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true;
 }
 
 // Cancel while the worker is held at its first report of each stage: the
 // report comes before that stage's work is done, the worker stops at that
-// very report (no step after it), the pool is idle, and nothing changed.
+// very report (no step after it), also when the window is still busy after
+// the click, the pool is idle, and nothing changed.
 void TestOffsetCorners::cancelStopsEveryStage()
 {
     QFETCH(QVector<QPointF>, outline);
     QFETCH(double, value);
     QFETCH(int, join);
     QFETCH(int, stage);
+    QFETCH(bool, busyWindow);
     Drawing input;
     addOutline(input, outline);
     EditorHarness h;
@@ -384,9 +392,13 @@ void TestOffsetCorners::cancelStopsEveryStage()
 
     OffsetStageHold held(static_cast<geo::OffsetStage>(stage));
     WhenReady cancel([&held] { return held.isHeld() && shownProgressDialog(); },
-                     [] {
+                     [&held, busyWindow] {
                          if (QProgressDialog *dialog = shownProgressDialog())
                              QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                         if (busyWindow) {
+                             held.letGo();
+                             QThreadPool::globalInstance()->waitForDone(120000);
+                         }
                      });
     dialogs.dialogScripts << answer(value, join);
     h.editor->setOffsetElement();
