@@ -63,6 +63,7 @@
 #include "BenchMain.h"
 #include "BenchProgramWiring.h"
 #include "BenchShownView.h"
+#include "OffsetStageHold.h"
 
 namespace {
 
@@ -579,16 +580,6 @@ PeerFigures clipperOwnOffset(const QVector<QPointF> &outline, int join, double d
     return f;
 }
 
-// The progress dialog, once it is shown.
-QProgressDialog *shownProgressDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QProgressDialog *>(w))
-            if (dialog->isVisible())
-                return dialog;
-    return nullptr;
-}
-
 void BM_ManyCorners(benchmark::State &state)
 {
     static const double kValues[] = {1.0, 10.0, 100000.0};
@@ -598,16 +589,7 @@ void BM_ManyCorners(benchmark::State &state)
     const int unit = static_cast<int>(state.range(3));
     const int join = static_cast<int>(state.range(4));
     const QVector<QPointF> outlinePoints = manyCornerOutline(shape, corners);
-    VxGraphicsElementSet input;
-    QList<VxGraphicsElementPoint *> points;
-    for (const QPointF &p : outlinePoints) {
-        points << new VxGraphicsElementPoint(p);
-        input.insert(points.last()->getId(), points.last());
-    }
-    auto *outline = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
-    input.insert(outline->getId(), outline);
-
-    ProgramWiring program(input);
+    ProgramWiring program(vxtest::polygonOf(outlinePoints));
     ModelScaleFactor *scaleFactor = program.model->getScaleFactor();
     scaleFactor->setScaleFactor(1.0);
     scaleFactor->setExportUnit(unit);
@@ -662,7 +644,7 @@ void BM_ManyCorners(benchmark::State &state)
         QElapsedTimer clicked;
         QTimer cancel;
         QObject::connect(&cancel, &QTimer::timeout, [&] {
-            QProgressDialog *dialog = shownProgressDialog();
+            QProgressDialog *dialog = vxtest::shownProgressDialog();
             if (clicked.isValid() || !dialog || started.nsecsElapsed() / 1e9 < offsetAlone / 2)
                 return;
             clicked.start();
@@ -689,7 +671,7 @@ void BM_ManyCorners(benchmark::State &state)
     }
     const PeerFigures peer = clipperOwnOffset(outlinePoints, join, distance);
 
-    state.counters["corners"] = static_cast<double>(points.size());
+    state.counters["corners"] = static_cast<double>(outlinePoints.size());
     state.counters["distance"] = distance;
     state.counters["ours_ms"] = seconds * 1e3;
     state.counters["ours_points"] = resultPoints;

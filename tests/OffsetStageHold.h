@@ -4,7 +4,7 @@
 // record of what the worker reported after), so a test, not the machine's
 // speed, decides where the work is when it cancels or ends the program; and
 // an action run from the event loop once a condition holds. Only a runaway
-// reaches their bounds.
+// reaches their bounds. Shared by the tests and the benchmark of Offset.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -18,6 +18,9 @@
 #include <cmath>
 #include <functional>
 
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
+#include "drawing/VxGraphicsElementSet.h"
 #include "editor/OffsetWithProgress.h"
 
 namespace vxtest {
@@ -118,6 +121,21 @@ inline QVector<QPointF> spikes(int corners, double r1, double r2, int turns = 1,
         points << centre + QPointF(r * std::cos(a), r * std::sin(a));
     }
     return points;
+}
+
+// The outline as a drawing's closed polygon with its points; the caller
+// owns the elements.
+inline VxGraphicsElementSet polygonOf(const QVector<QPointF> &outline)
+{
+    VxGraphicsElementSet set;
+    QList<VxGraphicsElementPoint *> points;
+    for (const QPointF &p : outline) {
+        points << new VxGraphicsElementPoint(p);
+        set.insert(points.last()->getId(), points.last());
+    }
+    auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
+    set.insert(polygon->getId(), polygon);
+    return set;
 }
 
 // The offset's progress dialog, once it is shown.

@@ -646,24 +646,23 @@ bool assemble(const Paths &cells, Paths &result, CellJoiner &joiner)
                 return false;
         }
     }
-    for (auto &[x, ends] : vertical) {
-        const cInt at = x;
-        netAlongLine(ends, [&edges, at](cInt from, cInt to, int sum) {
-            for (int k = 0; k < std::abs(sum); ++k)
-                edges.push_back(sum > 0 ? Edge{IntPoint(at, from), IntPoint(at, to)}
-                                        : Edge{IntPoint(at, to), IntPoint(at, from)});
-        });
-    }
-    vertical.clear();
-    for (auto &[y, ends] : horizontal) {
-        const cInt at = y;
-        netAlongLine(ends, [&edges, at](cInt from, cInt to, int sum) {
-            for (int k = 0; k < std::abs(sum); ++k)
-                edges.push_back(sum > 0 ? Edge{IntPoint(from, at), IntPoint(to, at)}
-                                        : Edge{IntPoint(to, at), IntPoint(from, at)});
-        });
-    }
-    horizontal.clear();
+    // What is left along each line, as edges (x and y swapped for a
+    // vertical line).
+    const auto netLines = [&edges](std::unordered_map<cInt, std::vector<std::pair<cInt, int>>> &lines,
+                                   bool isVertical) {
+        for (auto &[line, ends] : lines) {
+            const cInt at = line;
+            netAlongLine(ends, [&edges, at, isVertical](cInt from, cInt to, int sum) {
+                const IntPoint a = isVertical ? IntPoint(at, from) : IntPoint(from, at);
+                const IntPoint b = isVertical ? IntPoint(at, to) : IntPoint(to, at);
+                for (int k = 0; k < std::abs(sum); ++k)
+                    edges.push_back(sum > 0 ? Edge{a, b} : Edge{b, a});
+            });
+        }
+        lines.clear();
+    };
+    netLines(vertical, true);
+    netLines(horizontal, false);
     if (!report(total / 3))
         return false;
     return linkEdges(std::move(edges), result, [&report, total] { return report(2 * total / 3); });

@@ -82,20 +82,6 @@ QList<QGraphicsItem *> itemsOfType(QGraphicsScene *scene, int type)
     return found;
 }
 
-// The outline as a drawing's polygon, in the middle of the view.
-VxGraphicsElementSet polygonOf(const QVector<QPointF> &outline)
-{
-    VxGraphicsElementSet set;
-    QList<VxGraphicsElementPoint *> points;
-    for (const QPointF &p : outline) {
-        points << new VxGraphicsElementPoint(p);
-        set.insert(points.last()->getId(), points.last());
-    }
-    auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
-    set.insert(polygon->getId(), polygon);
-    return set;
-}
-
 } // namespace
 
 class TestExitDuringWork : public QObject {
@@ -224,7 +210,7 @@ void TestExitDuringWork::exitDuringEveryOffsetStage()
     QFETCH(double, value);
     QTest::ignoreMessage(QtInfoMsg, kSignalSaved);
     VxGraphicsElementSet input =
-        polygonOf(vxtest::spikes(4000, turns == 1 ? 20 : 150, turns == 1 ? 40 : 200, turns, QPointF(400, 300)));
+        vxtest::polygonOf(vxtest::spikes(4000, turns == 1 ? 20 : 150, turns == 1 ? 40 : 200, turns, QPointF(400, 300)));
     {
         Startup startup(0);
         startup.start();
