@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <polyclipping/clipper.hpp>
 
 #include "EditorHarness.h"
 #include "OffsetStageHold.h"
@@ -163,6 +164,49 @@ private:
     }
 };
 
+namespace cl = ClipperLib;
+
+cl::Paths inClipperUnits(const QVector<QVector<QPointF>> &outlines)
+{
+    cl::Paths paths;
+    for (const QVector<QPointF> &outline : outlines) {
+        cl::Path path;
+        for (const QPointF &p : outline)
+            path.push_back(cl::IntPoint(std::llround(p.x() * 1000.0), std::llround(p.y() * 1000.0)));
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// Clipper's own offset of the outline, one call, as the program made it
+// before: the same miter limit, line ends and arc tolerance.
+cl::Paths clippersOwnOffset(const QVector<QPointF> &outline, geo::OffsetKind kind, int join, double distance)
+{
+    cl::Path path;
+    for (const QPointF &p : outline)
+        path.push_back(cl::IntPoint(static_cast<cl::cInt>(p.x() * 1000.0), static_cast<cl::cInt>(p.y() * 1000.0)));
+    const double delta = (kind == geo::OffsetKind::Closed ? distance : std::abs(distance)) * 1000.0;
+    const double step = geo::offsetArcStep(outline, kind, distance);
+    cl::ClipperOffset offset;
+    offset.MiterLimit = 5.0;
+    offset.ArcTolerance = std::max(0.25, std::abs(delta) * (1.0 - std::cos(step / 2.0)));
+    const cl::JoinType joins[] = {cl::jtMiter, cl::jtRound, cl::jtSquare};
+    offset.AddPath(path, joins[join], kind == geo::OffsetKind::Closed ? cl::etClosedPolygon : cl::etOpenButt);
+    cl::Paths solution;
+    offset.Execute(solution, delta);
+    return solution;
+}
+
+double perimeterOf(const cl::Paths &paths)
+{
+    double length = 0.0;
+    for (const cl::Path &p : paths)
+        for (size_t i = 0; i < p.size(); ++i)
+            length += std::hypot(static_cast<double>(p[(i + 1) % p.size()].X - p[i].X),
+                                 static_cast<double>(p[(i + 1) % p.size()].Y - p[i].Y));
+    return length;
+}
+
 } // namespace
 
 class TestOffsetCorners : public QObject {
@@ -172,6 +216,8 @@ private slots:
 
     void boundedAndAtTheDistance_data();
     void boundedAndAtTheDistance();
+    void sameRegionAsClippersOwnOffset_data();
+    void sameRegionAsClippersOwnOffset();
     void longOffsetShowsProgressAndCancels_data();
     void longOffsetShowsProgressAndCancels();
     void cancelStopsEveryStage_data();
@@ -272,6 +318,67 @@ void TestOffsetCorners::boundedAndAtTheDistance()
                                 .arg(off)
                                 .arg(ad)));
     }
+}
+
+void TestOffsetCorners::sameRegionAsClippersOwnOffset_data()
+{
+    QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("join");
+    const char *joins[] = {"sharp", "round", "square"};
+    const struct {
+        const char *name;
+        QVector<QPointF> outline;
+        geo::OffsetKind kind;
+    } shapes[] = {{"star 2000", star(2000, {}), geo::OffsetKind::Closed},
+                  {"gear 500 teeth", gear(500, {}), geo::OffsetKind::Closed},
+                  {"spiky star 2000", spikes(2000, 20, 40), geo::OffsetKind::Closed},
+                  {"self-crossing star 2000", spikes(2000, 150, 200, 3), geo::OffsetKind::Closed},
+                  {"open star 2000", star(2000, {}), geo::OffsetKind::Open}};
+    for (const auto &shape : shapes)
+        for (double distance : {1.0, 10.0, -10.0, 150.0})
+            for (int join = 0; join < 3; ++join)
+                QTest::addRow("%s, %s, %g", shape.name, joins[join], distance)
+                    << shape.outline << int(shape.kind) << distance << join;
+}
+
+// The region is the one Clipper's own offset keeps, within rounding: the
+// area where the two differ is no more than a strip along the result's
+// outline as wide as the arcs' tolerance and a few thousandths.
+void TestOffsetCorners::sameRegionAsClippersOwnOffset()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(int, kind);
+    QFETCH(double, distance);
+    QFETCH(int, join);
+    const auto offsetKind = static_cast<geo::OffsetKind>(kind);
+    const cl::Paths ours = inClipperUnits(geo::offsetOutline(outline, offsetKind, join, distance));
+    const cl::Paths theirs = clippersOwnOffset(outline, offsetKind, join, distance);
+    cl::Clipper clipper;
+    clipper.AddPaths(ours, cl::ptSubject, true);
+    clipper.AddPaths(theirs, cl::ptClip, true);
+    cl::Paths differ;
+    clipper.Execute(cl::ctXor, differ, cl::pftNonZero, cl::pftNonZero);
+    // Outer outlines turn positively, holes the other way.
+    const auto areaOf = [](const cl::Paths &paths) {
+        double sum = 0.0;
+        for (const cl::Path &p : paths)
+            sum += cl::Area(p);
+        return std::abs(sum);
+    };
+    const double area = areaOf(differ);
+    const double theirArea = areaOf(theirs);
+    const double step = geo::offsetArcStep(outline, offsetKind, distance);
+    const double tolerance = std::max(0.25, std::abs(distance) * 1000.0 * (1.0 - std::cos(step / 2.0)));
+    const double strip = (tolerance + 3.0) * perimeterOf(theirs);
+    QVERIFY2(area <= strip, qPrintable(QString("differ by %1 of %2 (ours %6; strip %3); %4 against %5 outlines")
+                                           .arg(area)
+                                           .arg(theirArea)
+                                           .arg(strip)
+                                           .arg(ours.size())
+                                           .arg(theirs.size())
+                                           .arg(areaOf(ours))));
 }
 
 void TestOffsetCorners::longOffsetShowsProgressAndCancels_data()
