@@ -50,6 +50,7 @@
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
@@ -648,7 +649,7 @@ void BM_ManyCorners(benchmark::State &state)
             if (clicked.isValid() || !dialog || started.nsecsElapsed() / 1e9 < offsetAlone / 2)
                 return;
             clicked.start();
-            dialog->cancel();
+            dialog->findChild<QPushButton *>()->click(); // as the user does: cancel() alone stops nothing
         });
         // The worker's last report after the click: where it stopped.
         std::atomic<qint64> stoppedAt{-1};

@@ -67,11 +67,14 @@ bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QS
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(kOffsetProgressDelayMs);
     // The worker hears of a Cancel at once, not once the window is done
-    // with what it paints before the loop returns.
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&loop, run] {
+    // with what it paints before the loop returns. Escape closes the dialog
+    // without its cancel signal: it cancels all the same.
+    const auto stop = [&loop, run] {
         run->cancelled = true;
         loop.quit();
-    });
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, stop);
+    QObject::connect(&dialog, &QDialog::rejected, &loop, stop);
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, &dialog, [&dialog, run] {
@@ -86,7 +89,7 @@ bool offsetWithProgress(QVector<OffsetJob> &jobs, const QString &title, const QS
     // Cancel, or the loop ended unfinished: the program is ending
     // (QCoreApplication::exit ends every loop), and waits for no more than
     // the step the worker is in.
-    if (dialog.wasCanceled() || !watcher.isFinished()) {
+    if (run->cancelled || dialog.wasCanceled() || !watcher.isFinished()) {
         run->cancelled = true; // the worker stops after its current step; its results are dropped
         for (OffsetJob &job : jobs)
             job.result.clear();

@@ -451,6 +451,7 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     QTest::addColumn<int>("join");
     QTest::addColumn<int>("stage");
     QTest::addColumn<bool>("busyWindow");
+    QTest::addColumn<bool>("escape"); // Escape, not the button
     const char *stages[] = {"pieces", "cells", "join", "assemble"};
     struct Shape {
         const char *name;
@@ -468,12 +469,15 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     for (const Shape &shape : shapes)
         for (int stage = 0; stage < 4; ++stage)
             QTest::addRow("%s, %s", shape.name, stages[stage])
-                << shape.outline << shape.value << shape.join << stage << false;
+                << shape.outline << shape.value << shape.join << stage << false << false;
     // The window busy after the click (a repaint) until the worker is idle:
-    // the worker stops all the same.
-    for (int stage = 0; stage < 4; ++stage)
+    // the worker stops all the same. Escape cancels as the button does.
+    for (int stage = 0; stage < 4; ++stage) {
         QTest::addRow("%s, %s, window busy", shapes[0].name, stages[stage])
-            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true;
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true << false;
+        QTest::addRow("%s, %s, Escape", shapes[0].name, stages[stage])
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << false << true;
+    }
 }
 
 // Cancel while the worker is held at its first report of each stage: the
@@ -487,6 +491,7 @@ void TestOffsetCorners::cancelStopsEveryStage()
     QFETCH(int, join);
     QFETCH(int, stage);
     QFETCH(bool, busyWindow);
+    QFETCH(bool, escape);
     Drawing input;
     addOutline(input, outline);
     EditorHarness h;
@@ -499,9 +504,13 @@ void TestOffsetCorners::cancelStopsEveryStage()
 
     OffsetStageHold held(static_cast<geo::OffsetStage>(stage));
     WhenReady cancel([&held] { return held.isHeld() && shownProgressDialog(); },
-                     [&held, busyWindow] {
-                         if (QProgressDialog *dialog = shownProgressDialog())
-                             QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                     [&held, busyWindow, escape] {
+                         if (QProgressDialog *dialog = shownProgressDialog()) {
+                             if (escape)
+                                 QTest::keyClick(dialog, Qt::Key_Escape);
+                             else
+                                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                         }
                          if (busyWindow) {
                              held.letGo();
                              QThreadPool::globalInstance()->waitForDone(120000);
