@@ -59,4 +59,6 @@ export QT_QPA_PLATFORM=xcb
 # No window of ours draws with OpenGL.
 export QT_XCB_GL_INTEGRATION=none
 export VX_WINDOW_MANAGER=openbox
+# A test stops it for a while, to hold a window between its show and expose.
+export VX_WINDOW_MANAGER_PID=$wm
 "$here/run-isolated.sh" "$@"

@@ -1,15 +1,19 @@
 // Under a real window manager: floating docks and tool bars of a restored
-// layout stand where they were and above their window, in the X server's
-// stacking of the root window's children (the manager's frames, and the
-// windows that bypass it), after a start and when a module window opens again. Without a
-// window manager every window stands where it was mapped and the fault
-// cannot show, so this class runs only in the CTest entry
-// tst_shell_window_manager, which gives it an Xvfb of its own with openbox
-// (cmake/run-under-window-manager.sh).
+// layout stand where the user left them and above their window, in the X
+// server's stacking of the root window's children (the manager's frames,
+// and the windows that bypass it), after a start and when a module window
+// opens again; what a layout stores is where the X server showed them,
+// whatever Qt believed, also when a signal ends the program between the
+// main window's show and its first expose. Without a window manager every
+// window stands where it was mapped and the faults cannot show, so this
+// class runs only in the CTest entry tst_shell_window_manager, which gives
+// it an Xvfb of its own with openbox (cmake/run-under-window-manager.sh).
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,9 +23,13 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <qpa/qwindowsysteminterface.h>
+#include <sys/types.h>
 
 #include "FloatingDrag.h"
 #include "MainWindowSession.h"
@@ -52,6 +60,8 @@ QString run(const QString &tool, const QStringList &arguments)
 
 bool windowManagerRuns() { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id #"); }
 
+QString hexId(WId id) { return QString("0x%1").arg(id, 0, 16); }
+
 WId idAfter(const QString &text, const QString &label)
 {
     const QRegularExpression pattern(QRegularExpression::escape(label) + "\\s*(0x[0-9a-fA-F]+)");
@@ -65,7 +75,7 @@ WId idAfter(const QString &text, const QString &label)
 WId rootChildOf(WId id)
 {
     for (int depth = 0; depth < 16 && id; ++depth) {
-        const QString text = run("xwininfo", {"-tree", "-id", QString("0x%1").arg(id, 0, 16)});
+        const QString text = run("xwininfo", {"-tree", "-id", hexId(id)});
         const WId root = idAfter(text, "Root window id:");
         const WId parent = idAfter(text, "Parent window id:");
         if (!root || !parent)
@@ -109,6 +119,25 @@ bool standsAbove(QWidget *floating, QWidget *window)
     return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
 }
 
+// Where the X server shows the top-left corner of `widget`'s window, once
+// the window is viewable: what the user sees, whatever Qt believes.
+std::optional<QPoint> shownPlace(QWidget *widget)
+{
+    const QString text = run("xwininfo", {"-id", hexId(widget->winId())});
+    static const QRegularExpression left("Absolute upper-left X:\\s+(-?\\d+)");
+    static const QRegularExpression top("Absolute upper-left Y:\\s+(-?\\d+)");
+    const QRegularExpressionMatch x = left.match(text);
+    const QRegularExpressionMatch y = top.match(text);
+    if (!text.contains("Map State: IsViewable") || !x.hasMatch() || !y.hasMatch())
+        return std::nullopt;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+QString placeText(const std::optional<QPoint> &place)
+{
+    return place ? QString("%1, %2").arg(place->x()).arg(place->y()) : QString("not shown");
+}
+
 // Until `condition` holds or kWaitMs have passed. Each look at the stacking
 // runs a few programs, so QTRY's count of its own steps would wait far longer.
 bool waitFor(const std::function<bool()> &condition)
@@ -122,6 +151,14 @@ bool waitFor(const std::function<bool()> &condition)
     return true;
 }
 
+// Once `floating` is shown, framed and above `window`: where it stands.
+std::optional<QPoint> placedAbove(QWidget *floating, QWidget *window)
+{
+    std::optional<QPoint> place;
+    waitFor([&] { return standsAbove(floating, window) && (place = shownPlace(floating)); });
+    return place;
+}
+
 QString stackingText(const QList<QWidget *> &known)
 {
     QStringList names;
@@ -133,6 +170,34 @@ QString stackingText(const QList<QWidget *> &known)
             if (top.first == id)
                 names << QString("%1 (0x%2)").arg(top.second).arg(id, 0, 16);
     return "stacking, bottom first: " + names.join(", ");
+}
+
+// A dock as a stored layout has it, read back by Qt itself into a window
+// that is never shown.
+struct StoredDock {
+    bool floating = false;
+    bool shown = false;
+    QRect place;
+};
+
+StoredDock storedDock(const QString &application, const QString &dockName)
+{
+    QMainWindow probe;
+    probe.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *dock = new QDockWidget(&probe);
+    dock->setObjectName(dockName);
+    dock->setAttribute(Qt::WA_DontShowOnScreen);
+    probe.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    const QSettings settings(vx::kOrganisation, application);
+    if (!probe.restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0))
+        return {};
+    return {dock->isFloating(), !dock->isHidden(), dock->geometry()};
+}
+
+QString storedText(const StoredDock &dock)
+{
+    return QString("%1%2 at %3")
+        .arg(dock.floating ? "floating" : "docked", dock.shown ? ", shown" : ", hidden", vxtest::toText(dock.place));
 }
 
 // The shown main windows.
@@ -156,6 +221,73 @@ QMainWindow *openedBy(QAction *open)
             return window;
     return nullptr;
 }
+
+// Qt's idea of `widget`'s place as Qt's X11 platform takes it from a
+// ConfigureNotify read while the window manager has framed the window but
+// not yet placed the frame: the frame's corner, (0, 0) here, kept until the
+// window moves again. Under openbox a floated dock gets it in some runs,
+// more often on a busy machine; here it gets it every time. The X server
+// still shows the window where it stands.
+void misplacedInQt(QWidget *widget)
+{
+    QWindow *window = widget->windowHandle();
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        window, QRect(QPoint(0, 0), window->geometry().size()));
+}
+
+// Floats `dock` as the user does: a double click on its title bar, or its
+// title bar dragged onto the middle of `over`; dragged so, it keeps its
+// docked height and would reach below the screen, and a window manager
+// moves a window mapped so onto the screen: it is made half as high.
+void floatDock(QDockWidget *dock, bool byDoubleClick, QWidget *over)
+{
+    if (byDoubleClick) {
+        vxtest::doubleClickTitle(dock);
+    } else {
+        vxtest::dragBy(dock, vxtest::titleGrab(dock), over->mapToGlobal(over->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+        const QSize smaller(dock->width(), dock->height() / 2);
+        dock->resize(smaller);
+        QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+}
+
+// The window manager (openbox, whose process the CTest entry names) stopped
+// while this lives: windows asked to map meanwhile are neither mapped nor
+// exposed.
+class WindowManagerStopped {
+public:
+    WindowManagerStopped() : m_pid(qEnvironmentVariableIntValue("VX_WINDOW_MANAGER_PID"))
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    ~WindowManagerStopped()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+    WindowManagerStopped(const WindowManagerStopped &) = delete;
+    WindowManagerStopped &operator=(const WindowManagerStopped &) = delete;
+
+    // Once the process is stopped (its state in /proc/<pid>/stat).
+    bool stopped() const
+    {
+        return m_pid > 0 && waitFor([this] {
+                   QFile stat(QString("/proc/%1/stat").arg(m_pid));
+                   if (!stat.open(QIODevice::ReadOnly))
+                       return false;
+                   const QByteArray text = stat.readAll();
+                   const int end = text.lastIndexOf(')');
+                   return end > 0 && text.mid(end + 2, 1) == "T";
+               });
+    }
+
+private:
+    pid_t m_pid;
+};
+
 } // namespace
 
 class TestWindowManager : public QObject {
@@ -178,7 +310,10 @@ private slots:
     }
     void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
 
+    void mainWindowsFloatingAboveAfterStart_data();
     void mainWindowsFloatingAboveAfterStart();
+    void signalBeforeFirstExposeKeepsFloatingDocks_data();
+    void signalBeforeFirstExposeKeepsFloatingDocks();
     void moduleWindowsFloatingAboveWhenOpenedAgain_data();
     void moduleWindowsFloatingAboveWhenOpenedAgain();
 
@@ -186,12 +321,22 @@ private:
     vxtest::MainWindowFixture m_fixture;
 };
 
+void TestWindowManager::mainWindowsFloatingAboveAfterStart_data()
+{
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::newRow("dock floated by a double click") << true;
+    QTest::newRow("dock dragged out") << false;
+}
+
 void TestWindowManager::mainWindowsFloatingAboveAfterStart()
 {
-    QRect dockLeft;
-    QRect barLeft;
-    // The first run: the user drags the "Original" dock and the main tool
-    // bar out and leaves by File > Exit, "Yes".
+    QFETCH(bool, byDoubleClick);
+    std::optional<QPoint> dockLeft;
+    std::optional<QPoint> barLeft;
+    QRect menuShown;
+    QString dockName;
+    // The first run: the user floats the "Original" dock, drags the main
+    // tool bar out and leaves by File > Exit, "Yes".
     Startup first(0);
     first.start();
     QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
@@ -201,23 +346,24 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         QDockWidget *dock = vxtest::dockTitled(window, "Original");
         auto *bar = window->findChild<QToolBar *>("toolBarMain");
         QVERIFY(dock && bar);
+        dockName = dock->objectName();
         QWidget *viewport = window->getGraphicsView()->viewport();
-        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
-        vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2), middle);
+        floatDock(dock, byDoubleClick, viewport);
+        if (QTest::currentTestFailed())
+            return;
         const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
         const QPoint barGrab(handle / 2, bar->height() / 2);
-        vxtest::dragBy(bar, barGrab, middle + QPoint(300, 200) + barGrab);
-        QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+        vxtest::dragBy(bar, barGrab, viewport->mapToGlobal(viewport->rect().center()) + QPoint(300, 200) + barGrab);
         QTRY_VERIFY_WITH_TIMEOUT(bar->isWindow() && bar->isVisible(), kWaitMs);
-        // Floated at its docked height it would reach below the screen, and
-        // the window manager moves a window mapped so onto the screen.
-        const QSize smaller(dock->width(), dock->height() / 2);
-        dock->resize(smaller);
-        QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
         // Mapped while the main window is shown: above it.
-        QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
-        dockLeft = dock->geometry();
-        barLeft = bar->geometry();
+        dockLeft = placedAbove(dock, window);
+        barLeft = placedAbove(bar, window);
+        QVERIFY2(dockLeft && barLeft, qPrintable(stackingText({window, dock, bar})));
+        misplacedInQt(dock);
+        QCOMPARE(dock->pos(), QPoint(0, 0));
+        const std::optional<QPoint> windowShown = shownPlace(window);
+        QVERIFY(windowShown);
+        menuShown = window->menuBar()->geometry().translated(*windowShown);
         m_fixture.dialogs->buttons << QMessageBox::Yes;
         window->findChild<QAction *>("actionExit")->trigger();
         exited = true;
@@ -229,17 +375,27 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QCOMPARE(first.run(), 0);
     QVERIFY(exited);
 
+    // Stored where the X server showed it, whatever Qt believed: never
+    // over the menus it did not cover.
+    const StoredDock stored = storedDock(vx::kApplication, dockName);
+    QVERIFY2(stored.floating && stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
+    QVERIFY2(!stored.place.intersects(menuShown),
+             qPrintable(storedText(stored) + " covers the menu bar at " + vxtest::toText(menuShown)));
+
     // The next start: both float where they were, above the main window.
     vxtest::Session session(*m_fixture.dialogs);
     window = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
     QDockWidget *dock = vxtest::dockTitled(window, "Original");
     auto *bar = window->findChild<QToolBar *>("toolBarMain");
-    QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
+    const std::optional<QPoint> dockAgain = placedAbove(dock, window);
+    const std::optional<QPoint> barAgain = placedAbove(bar, window);
+    QVERIFY2(dockAgain && barAgain, qPrintable(stackingText({window, dock, bar})));
     QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
     QVERIFY(bar->isWindow() && bar->isVisible());
-    QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
-    QCOMPARE(bar->geometry().topLeft(), barLeft.topLeft());
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
+    QCOMPARE(placeText(barAgain), placeText(barLeft));
 
     // Restore View Layout docks them again, where the layout as built has them.
     window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
@@ -247,59 +403,143 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(dock->isVisibleTo(window) && bar->isVisibleTo(window));
 }
 
-// Each module window whose form has docks restores its layout through the
-// same helper as the main window.
+// A signal between the main window's show and its first expose (a session
+// ending as the program starts; on a loaded machine the gap lasts seconds):
+// the floating docks the restore holds back until the expose are the
+// user's, stored shown where they were. The window manager is stopped
+// meanwhile, so the expose cannot come first.
+void TestWindowManager::signalBeforeFirstExposeKeepsFloatingDocks_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestWindowManager::signalBeforeFirstExposeKeepsFloatingDocks()
+{
+    QFETCH(int, signalNumber);
+    QString dockName;
+    {
+        vxtest::Session session(*m_fixture.dialogs);
+        ViewMainWindow *window = session.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+        QDockWidget *dock = vxtest::dockTitled(window, "Original");
+        QVERIFY(dock);
+        dockName = dock->objectName();
+        floatDock(dock, true, window);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(placedAbove(dock, window), qPrintable(stackingText({window, dock})));
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
+        window->findChild<QAction *>("actionExit")->trigger();
+    }
+    const StoredDock left = storedDock(vx::kApplication, dockName);
+    QVERIFY2(left.floating && left.shown, qPrintable(storedText(left)));
+
+    {
+        const WindowManagerStopped manager;
+        QVERIFY2(manager.stopped(), "the window manager's process is not known or did not stop");
+        Startup next(0);
+        next.start();
+        ViewMainWindow *window = next.getControllerMainWindow()->getMainWindow();
+        QDockWidget *dock = window->findChild<QDockWidget *>(dockName);
+        QVERIFY(window->isVisible() && window->windowHandle() && !window->windowHandle()->isExposed());
+        QVERIFY2(dock->isFloating() && dock->isHidden(), "the restore holds the dock back until the expose");
+        QTest::ignoreMessage(QtInfoMsg,
+                             qPrintable(QString("%1: the main window's layout is saved; the program ends as after Exit")
+                                            .arg(signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM")));
+        std::raise(signalNumber);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(kWaitMs);
+        QCOMPARE(next.run(), 0);
+    }
+    const StoredDock saved = storedDock(vx::kApplication, dockName);
+    QCOMPARE(storedText(saved), storedText(left));
+
+    vxtest::Session session(*m_fixture.dialogs);
+    ViewMainWindow *window = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+    QDockWidget *dock = window->findChild<QDockWidget *>(dockName);
+    const std::optional<QPoint> place = placedAbove(dock, window);
+    QVERIFY2(place, qPrintable(stackingText({window, dock})));
+    QVERIFY(dock->isFloating() && dock->toggleViewAction()->isChecked());
+    QCOMPARE(placeText(place), placeText(left.place.topLeft()));
+}
+
+// Each module window whose form has docks restores and stores its layout
+// through the same helpers as the main window.
 void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("dockName");
+    QTest::addColumn<QString>("application"); // where the window keeps its layout
     // Whether closing the window asks first ("Yes" answers it).
     QTest::addColumn<bool>("asksToClose");
-    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer" << false;
-    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration" << false;
-    QTest::newRow("position markers") << "actionImage_Stitching_With_Position_Markers"
-                                      << "dockWidget_general_options" << true;
+    QTest::addColumn<bool>("byDoubleClick");
+    const struct {
+        const char *name;
+        const char *action;
+        const char *dock;
+        const char *application;
+        bool asks;
+    } modules[] = {
+        {"image vectorizer", "actionImage_Vectorizer", "dockWidgetImageVectorizer", "Velorix-ImageVectorizer", false},
+        {"camera calibration", "actionCamera_Calibration", "dockWidgetCameraCalibration", "Velorix-CameraCalibration",
+         false},
+        {"position markers", "actionImage_Stitching_With_Position_Markers", "dockWidget_general_options",
+         "Velorix-AMIS", true},
+    };
+    for (const auto &module : modules)
+        for (const bool byDoubleClick : {false, true})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(module.name, byDoubleClick ? "double click" : "drag")))
+                << module.action << module.dock << module.application << module.asks << byDoubleClick;
 }
 
 void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
 {
     QFETCH(QString, action);
     QFETCH(QString, dockName);
+    QFETCH(QString, application);
     QFETCH(bool, asksToClose);
+    QFETCH(bool, byDoubleClick);
     vxtest::Session session(*m_fixture.dialogs);
     ViewMainWindow *main = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
     QAction *open = main->findChild<QAction *>(action);
     QVERIFY(open);
 
-    // Opened, its dock floated by its title bar onto the main window, closed.
+    // Opened, its dock floated, closed.
     QPointer<QMainWindow> module = openedBy(open);
     QVERIFY(module);
     QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
     auto *dock = module->findChild<QDockWidget *>(dockName);
     QVERIFY(dock && dock->isVisible());
-    QWidget *viewport = main->getGraphicsView()->viewport();
-    vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2),
-                   viewport->mapToGlobal(viewport->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
-    const QSize smaller(dock->width(), dock->height() / 2);
-    dock->resize(smaller);
-    QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
-    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
-    const QRect dockLeft = dock->geometry();
+    floatDock(dock, byDoubleClick, main->getGraphicsView()->viewport());
+    if (QTest::currentTestFailed())
+        return;
+    const std::optional<QPoint> dockLeft = placedAbove(dock, module);
+    QVERIFY2(dockLeft, qPrintable(stackingText({main, module, dock})));
+    misplacedInQt(dock);
+    QCOMPARE(dock->pos(), QPoint(0, 0));
     if (asksToClose)
         m_fixture.dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+    const StoredDock stored = storedDock(application, dockName);
+    QVERIFY2(stored.floating && stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
 
     // Opened again: the dock floats where it was, above its window.
     module = openedBy(open);
     QVERIFY(module);
     QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
     dock = module->findChild<QDockWidget *>(dockName);
-    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
+    const std::optional<QPoint> dockAgain = placedAbove(dock, module);
+    QVERIFY2(dockAgain, qPrintable(stackingText({main, module, dock})));
     QVERIFY(dock->isFloating() && dock->isVisible());
-    QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
     if (asksToClose)
         m_fixture.dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
