@@ -1,5 +1,6 @@
 #include "io/FloatingWindows.h"
 
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QEvent>
 #include <QList>
@@ -40,6 +41,8 @@ public:
     explicit FloatingWindows(QMainWindow *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
+        for (QDockWidget *dock : window->findChildren<QDockWidget *>())
+            dock->installEventFilter(this);
     }
 
     // At the window's next show, hold back the floating windows shown then.
@@ -56,11 +59,22 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show && (m_holdAtShow || !m_held.isEmpty())) {
-            holdUntilExposed();
+        if (watched == m_window) {
+            if (event->type() == QEvent::Show && (m_holdAtShow || !m_held.isEmpty()))
+                holdUntilExposed();
+            else if (event->type() == QEvent::ChildPolished)
+                if (auto *dock = qobject_cast<QDockWidget *>(static_cast<QChildEvent *>(event)->child()))
+                    dock->installEventFilter(this); // again only moves it to the front
         } else if (m_handle && watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
             m_handle->removeEventFilter(this);
             QMetaObject::invokeMethod(this, [this] { showHeldAgain(); }, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Close && event->spontaneous()) {
+            // Alt+F4 on a floating dock without a close button would hide it for good.
+            auto *dock = qobject_cast<QDockWidget *>(watched);
+            if (dock && !dock->features().testFlag(QDockWidget::DockWidgetClosable)) {
+                event->ignore();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }

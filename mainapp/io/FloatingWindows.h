@@ -10,6 +10,9 @@
 // main window is raised). Hidden as the main window is shown and shown
 // again once it is exposed, they are mapped after it and stay on top.
 // Hidden so, they are still the user's: a save meanwhile stores them shown.
+//
+// A dock that cannot be closed refuses the window system's close as well
+// (Alt+F4 while it floats): it has no button to come back by.
 
 #include <QRect>
 #include <QVector>

@@ -26,10 +26,12 @@
 #include <QWindow>
 #include <QtTest>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 #include "FloatingDrag.h"
 #include "MainWindowSession.h"
@@ -288,6 +290,49 @@ private:
     pid_t m_pid;
 };
 
+// What openbox does at Alt+F4 on a window: asked to close it through the
+// EWMH request a pager sends, it sends the window WM_DELETE_WINDOW.
+bool askWindowManagerToClose(QWidget *widget)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    static const char kClose[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof kClose - 1, kClose), nullptr);
+    bool sent = false;
+    if (atom) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(widget->winId());
+        message.type = atom->atom;
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2; // from the user, through a pager
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        sent = xcb_flush(connection) > 0;
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return sent;
+}
+
+// Counts the close requests the window system sends a widget.
+class CloseRequests : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous())
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 class TestWindowManager : public QObject {
@@ -316,6 +361,7 @@ private slots:
     void signalBeforeFirstExposeKeepsFloatingDocks();
     void moduleWindowsFloatingAboveWhenOpenedAgain_data();
     void moduleWindowsFloatingAboveWhenOpenedAgain();
+    void closeRequestLeavesFixedDockFloating();
 
 private:
     vxtest::MainWindowFixture m_fixture;
@@ -542,6 +588,34 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QCOMPARE(placeText(dockAgain), placeText(dockLeft));
     if (asksToClose)
         m_fixture.dialogs->buttons << QMessageBox::Yes;
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+}
+
+// A module's dock without a close button stays when the window manager is
+// asked to close it (Alt+F4 while it floats): hidden, nothing would bring
+// it back.
+void TestWindowManager::closeRequestLeavesFixedDockFloating()
+{
+    vxtest::Session session(*m_fixture.dialogs);
+    ViewMainWindow *main = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
+    QPointer<QMainWindow> module = openedBy(main->findChild<QAction *>("actionImage_Vectorizer"));
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
+    auto *dock = module->findChild<QDockWidget *>("dockWidgetImageVectorizer");
+    QVERIFY(dock && !dock->features().testFlag(QDockWidget::DockWidgetClosable));
+    floatDock(dock, true, module);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(placedAbove(dock, module), qPrintable(stackingText({main, module, dock})));
+
+    CloseRequests requests;
+    dock->installEventFilter(&requests);
+    QVERIFY(askWindowManagerToClose(dock));
+    QTRY_VERIFY_WITH_TIMEOUT(requests.count > 0, kWaitMs);
+    QVERIFY(dock->isFloating() && dock->isVisible());
+    dock->removeEventFilter(&requests);
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
