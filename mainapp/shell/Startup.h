@@ -14,6 +14,7 @@ class ControllerMainWindow;
 class ControllerPipeline;
 class ModelPipeline;
 class TerminationSignals;
+class ViewMainWindow;
 
 class Startup {
 public:
@@ -49,8 +50,11 @@ public:
 private:
     void showSplash();
     // SIGTERM or SIGHUP: the main window's layout is saved as Exit saves
-    // it, without the question, and the event loop ends.
+    // it, without the question, and the event loop ends; once the program
+    // is ending, nothing more.
     void leaveOnSignal(int signalNumber);
+    // Null once the window was closed.
+    ViewMainWindow *mainWindow() const;
 
     int m_pauseMs;
     QVector<int> m_pausesAsked;
@@ -59,4 +63,5 @@ private:
     ControllerMainWindow *m_mainWindow = nullptr;
     std::unique_ptr<TerminationSignals> m_signals;
     bool m_leaving = false; // a signal ended the start's own event loops
+    bool m_ending = false;  // the shut-down has begun
 };
