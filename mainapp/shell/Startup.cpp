@@ -69,7 +69,9 @@ void Startup::leaveOnSignal(int signalNumber)
         qWarning("%s: the main window's layout could not be saved: %s", name, qPrintable(failure));
     else
         qInfo("%s: %s; the program ends as after Exit", name,
-              window ? "the main window's layout is saved" : "the main window was closed before");
+              window         ? "the main window's layout is saved"
+              : m_mainWindow ? "the main window was closed before"
+                             : "the main window is not shown yet");
     m_leaving = true;
     QCoreApplication::exit(0);
 }
@@ -106,13 +108,17 @@ int Startup::exitStatus(int loopResult) { return loopResult != 0 ? 1 : 0; }
 
 void Startup::start()
 {
-    // First: a signal during the start waits until the event loop runs.
+    // First: a signal during the start waits until events are let through
+    // (the splash screen does, What's New runs a loop of its own).
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received,
                      [this](int signalNumber) { leaveOnSignal(signalNumber); });
     App *app = App::instance();
     app->checkForUpdates(false);
     showSplash();
+    // Taken meanwhile: no main window is shown just to end.
+    if (m_leaving)
+        return;
     m_model = new ModelPipeline();
     m_pipeline = new ControllerPipeline(m_model);
     // A stored theme, applied while the main window is built, replaces it.

@@ -33,7 +33,8 @@ public:
     // 1 when the event loop ended with a non-zero code, else 0.
     static int exitStatus(int loopResult);
 
-    // Everything between the QApplication and its event loop.
+    // Everything between the QApplication and its event loop; a signal
+    // taken before the main window is built ends it there.
     void start();
     // Runs the event loop, then shuts down; returns the process exit status.
     int run();

@@ -42,6 +42,7 @@ private slots:
 
     void signalSavesLayoutAsExit_data();
     void signalSavesLayoutAsExit();
+    void signalDuringTheSplashEndsTheStart();
     void signalWhileEndingIsTakenAndLeft();
     void restoreLeavesDrawingBarToEditor();
 
@@ -108,6 +109,24 @@ void TestLayoutRoads::signalSavesLayoutAsExit()
     QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
     vxtest::Session session(*m_fixture.dialogs);
     QVERIFY(session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
+}
+
+// A signal while the splash shows (it lets events through): the start ends
+// there, before a main window is built; no layout is saved, since the user
+// had none yet.
+void TestLayoutRoads::signalDuringTheSplashEndsTheStart()
+{
+    QTest::ignoreMessage(QtInfoMsg, "SIGTERM: the main window is not shown yet; the program ends as after Exit");
+    // The silent update check runs just before the splash.
+    App::instance()->setUpdateChecker([](bool) { std::raise(SIGTERM); });
+    {
+        Startup first(0);
+        first.start();
+        App::instance()->setUpdateChecker([](bool) {});
+        QVERIFY(!first.getControllerMainWindow());
+        QCOMPARE(first.run(), 0);
+    }
+    QVERIFY(store().value("lastSavedAppVersion").toString().isEmpty());
 }
 
 namespace {
