@@ -290,33 +290,38 @@ private:
     pid_t m_pid;
 };
 
-// What openbox does at Alt+F4 on a window: asked to close it through the
-// EWMH request a pager sends, it sends the window WM_DELETE_WINDOW.
-bool askWindowManagerToClose(QWidget *widget)
+// What a window manager sends a window at Alt+F4 (openbox does so for
+// _NET_CLOSE_WINDOW too): a WM_PROTOCOLS client message naming
+// WM_DELETE_WINDOW (ICCCM), through the X server.
+bool sendDeleteWindow(QWidget *widget)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return false;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    static const char kClose[] = "_NET_CLOSE_WINDOW";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof kClose - 1, kClose), nullptr);
-    bool sent = false;
-    if (atom) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = xcb_window_t(widget->winId());
-        message.type = atom->atom;
-        message.data.data32[0] = XCB_CURRENT_TIME;
-        message.data.data32[1] = 2; // from the user, through a pager
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, quint16(qstrlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(widget->winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    bool sent = message.type != XCB_ATOM_NONE && message.data.data32[0] != XCB_ATOM_NONE;
+    if (sent) {
+        xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&message));
-        sent = xcb_flush(connection) > 0;
-        std::free(atom);
+        // A round trip: the server has passed the message on before this
+        // connection closes.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        sent = !xcb_connection_has_error(connection);
     }
     xcb_disconnect(connection);
     return sent;
@@ -592,9 +597,8 @@ void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
 
-// A module's dock without a close button stays when the window manager is
-// asked to close it (Alt+F4 while it floats): hidden, nothing would bring
-// it back.
+// A module's dock without a close button stays when the window system asks
+// it to close (Alt+F4 while it floats): hidden, nothing would bring it back.
 void TestWindowManager::closeRequestLeavesFixedDockFloating()
 {
     vxtest::Session session(*m_fixture.dialogs);
@@ -612,7 +616,7 @@ void TestWindowManager::closeRequestLeavesFixedDockFloating()
 
     CloseRequests requests;
     dock->installEventFilter(&requests);
-    QVERIFY(askWindowManagerToClose(dock));
+    QVERIFY(sendDeleteWindow(dock));
     QTRY_VERIFY_WITH_TIMEOUT(requests.count > 0, kWaitMs);
     QVERIFY(dock->isFloating() && dock->isVisible());
     dock->removeEventFilter(&requests);
