@@ -15,11 +15,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -28,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
 #include <sys/types.h>
@@ -46,29 +44,60 @@
 
 namespace {
 // A bound only a runaway reaches. The window manager answers within
-// milliseconds on an idle machine; on one far busier than its cores, it, the
-// X server and every look at the stacking (a few programs each) wait their
-// turn, and one look can take seconds.
+// milliseconds on an idle machine; on one far busier than its cores, it and
+// the X server wait their turn.
 constexpr int kWaitMs = 120000;
 
-QString run(const QString &tool, const QStringList &arguments)
+// The test's own connection to the X server, which reads what the server
+// shows (a few requests a look: no program is started for it, which on a
+// busy machine takes long).
+xcb_connection_t *xServer()
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(tool), arguments);
-    if (!process.waitForFinished(kWaitMs))
-        return QString();
-    return QString::fromLatin1(process.readAllStandardOutput());
+    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
+    return connection;
 }
 
-bool windowManagerRuns() { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id #"); }
+template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
 
-QString hexId(WId id) { return QString("0x%1").arg(id, 0, 16); }
+xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(xServer())).data->root; }
 
-WId idAfter(const QString &text, const QString &label)
+xcb_atom_t atomNamed(const char *name)
 {
-    const QRegularExpression pattern(QRegularExpression::escape(label) + "\\s*(0x[0-9a-fA-F]+)");
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? WId(match.captured(1).toULongLong(nullptr, 16)) : 0;
+    const XReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(xServer(), xcb_intern_atom(xServer(), 0, quint16(qstrlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool windowManagerRuns()
+{
+    const XReply<xcb_get_property_reply_t> check(
+        xcb_get_property_reply(xServer(),
+                               xcb_get_property(xServer(), 0, rootWindow(), atomNamed("_NET_SUPPORTING_WM_CHECK"),
+                                                XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return check && xcb_get_property_value_length(check.get()) >= 4;
+}
+
+// A window's parent and its children, bottom first, as the X server stacks them.
+struct XTree {
+    WId parent = 0;
+    QList<WId> children;
+};
+
+std::optional<XTree> treeOf(WId id)
+{
+    const XReply<xcb_query_tree_reply_t> reply(
+        xcb_query_tree_reply(xServer(), xcb_query_tree(xServer(), xcb_window_t(id)), nullptr), &std::free);
+    if (!reply)
+        return std::nullopt;
+    XTree tree;
+    tree.parent = reply->parent;
+    const xcb_window_t *children = xcb_query_tree_children(reply.get());
+    for (int i = 0; i < xcb_query_tree_children_length(reply.get()); ++i)
+        tree.children << children[i];
+    return tree;
 }
 
 // The child of the root window that holds `id`: the window manager's frame
@@ -77,14 +106,12 @@ WId idAfter(const QString &text, const QString &label)
 WId rootChildOf(WId id)
 {
     for (int depth = 0; depth < 16 && id; ++depth) {
-        const QString text = run("xwininfo", {"-tree", "-id", hexId(id)});
-        const WId root = idAfter(text, "Root window id:");
-        const WId parent = idAfter(text, "Parent window id:");
-        if (!root || !parent)
+        const std::optional<XTree> tree = treeOf(id);
+        if (!tree || !tree->parent)
             return 0;
-        if (parent == root)
+        if (tree->parent == rootWindow())
             return id;
-        id = parent;
+        id = tree->parent;
     }
     return 0;
 }
@@ -93,13 +120,8 @@ WId rootChildOf(WId id)
 // what the user sees, for managed and unmanaged windows alike.
 QList<WId> stackingOrder()
 {
-    const QString text = run("xwininfo", {"-root", "-children"});
-    QList<WId> order;
-    static const QRegularExpression child("^\\s+(0x[0-9a-fA-F]+) ", QRegularExpression::MultilineOption);
-    QRegularExpressionMatchIterator children = child.globalMatch(text.mid(text.indexOf("children")));
-    while (children.hasNext())
-        order.prepend(WId(children.next().captured(1).toULongLong(nullptr, 16)));
-    return order;
+    const std::optional<XTree> tree = treeOf(rootWindow());
+    return tree ? tree->children : QList<WId>();
 }
 
 // Whether the window manager has taken `widget` (a frame of its own
@@ -125,14 +147,18 @@ bool standsAbove(QWidget *floating, QWidget *window)
 // the window is viewable: what the user sees, whatever Qt believes.
 std::optional<QPoint> shownPlace(QWidget *widget)
 {
-    const QString text = run("xwininfo", {"-id", hexId(widget->winId())});
-    static const QRegularExpression left("Absolute upper-left X:\\s+(-?\\d+)");
-    static const QRegularExpression top("Absolute upper-left Y:\\s+(-?\\d+)");
-    const QRegularExpressionMatch x = left.match(text);
-    const QRegularExpressionMatch y = top.match(text);
-    if (!text.contains("Map State: IsViewable") || !x.hasMatch() || !y.hasMatch())
+    const auto id = xcb_window_t(widget->winId());
+    const XReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(xServer(), xcb_get_window_attributes(xServer(), id), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
-    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+    const XReply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(xServer(), xcb_translate_coordinates(xServer(), id, rootWindow(), 0, 0),
+                                        nullptr),
+        &std::free);
+    if (!place)
+        return std::nullopt;
+    return QPoint(place->dst_x, place->dst_y);
 }
 
 QString placeText(const std::optional<QPoint> &place)
@@ -140,8 +166,8 @@ QString placeText(const std::optional<QPoint> &place)
     return place ? QString("%1, %2").arg(place->x()).arg(place->y()) : QString("not shown");
 }
 
-// Until `condition` holds or kWaitMs have passed. Each look at the stacking
-// runs a few programs, so QTRY's count of its own steps would wait far longer.
+// Until `condition` holds or kWaitMs have passed, by the clock: QTRY counts
+// its own steps, and each look at the X server can take a while.
 bool waitFor(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(kWaitMs);
@@ -295,36 +321,19 @@ private:
 // WM_DELETE_WINDOW (ICCCM), through the X server.
 bool sendDeleteWindow(QWidget *widget)
 {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    const auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, quint16(qstrlen(name)), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return found;
-    };
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(widget->winId());
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.type = atomNamed("WM_PROTOCOLS");
+    message.data.data32[0] = atomNamed("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    bool sent = message.type != XCB_ATOM_NONE && message.data.data32[0] != XCB_ATOM_NONE;
-    if (sent) {
-        xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&message));
-        // A round trip: the server has passed the message on before this
-        // connection closes.
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        sent = !xcb_connection_has_error(connection);
-    }
-    xcb_disconnect(connection);
-    return sent;
+    if (message.type == XCB_ATOM_NONE || message.data.data32[0] == XCB_ATOM_NONE)
+        return false;
+    xcb_send_event(xServer(), 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    // A round trip: the server has passed the message on.
+    std::free(xcb_get_input_focus_reply(xServer(), xcb_get_input_focus(xServer()), nullptr));
+    return !xcb_connection_has_error(xServer());
 }
 
 // Counts the close requests the window system sends a widget.
@@ -349,6 +358,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QVERIFY2(!xcb_connection_has_error(xServer()), "the X server cannot be reached");
         QVERIFY2(windowManagerRuns(), "no window manager on this display: nothing here would be tested");
         App::instance()->setUpdateChecker([](bool) {});
     }
