@@ -143,22 +143,29 @@ bool standsAbove(QWidget *floating, QWidget *window)
     return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
 }
 
-// Where the X server shows the top-left corner of `widget`'s window, once
-// the window is viewable: what the user sees, whatever Qt believes.
-std::optional<QPoint> shownPlace(QWidget *widget)
+// Where and how large the X server shows `widget`'s window, once the
+// window is viewable: what the user sees, whatever Qt believes.
+std::optional<QRect> shownRect(QWidget *widget)
 {
     const auto id = xcb_window_t(widget->winId());
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(xServer(), id);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xServer(), id);
+    const xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(xServer(), id, rootWindow(), 0, 0);
     const XReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(xServer(), xcb_get_window_attributes(xServer(), id), nullptr), &std::free);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-        return std::nullopt;
+        xcb_get_window_attributes_reply(xServer(), attributesAsked, nullptr), &std::free);
+    const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(xServer(), geometryAsked, nullptr),
+                                                    &std::free);
     const XReply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(xServer(), xcb_translate_coordinates(xServer(), id, rootWindow(), 0, 0),
-                                        nullptr),
-        &std::free);
-    if (!place)
+        xcb_translate_coordinates_reply(xServer(), placeAsked, nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !place)
         return std::nullopt;
-    return QPoint(place->dst_x, place->dst_y);
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<QPoint> shownPlace(QWidget *widget)
+{
+    const std::optional<QRect> rect = shownRect(widget);
+    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
 }
 
 QString placeText(const std::optional<QPoint> &place)
@@ -179,12 +186,16 @@ bool waitFor(const std::function<bool()> &condition)
     return true;
 }
 
-// Once `floating` is shown, framed and above `window`: where it stands.
+// Once `floating` is shown, framed and above `window`, and the window
+// manager has taken the size last asked for (it may move a window then, to
+// keep it on the screen): where it stands.
 std::optional<QPoint> placedAbove(QWidget *floating, QWidget *window)
 {
-    std::optional<QPoint> place;
-    waitFor([&] { return standsAbove(floating, window) && (place = shownPlace(floating)); });
-    return place;
+    std::optional<QRect> rect;
+    waitFor([&] {
+        return standsAbove(floating, window) && (rect = shownRect(floating)) && rect->size() == floating->size();
+    });
+    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
 }
 
 QString stackingText(const QList<QWidget *> &known)
