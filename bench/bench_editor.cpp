@@ -49,6 +49,7 @@
 
 #include "BenchDrawing.h"
 #include "BenchMain.h"
+#include "BenchProgramWiring.h"
 #include "BenchShownView.h"
 
 namespace {
@@ -119,64 +120,13 @@ void BM_HistoryMemory(benchmark::State &state)
 }
 BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The main pipeline as the program builds it, with a detected drawing of
-// the given size in the editor, the Drawing layer shown in the program's
-// view at the main window's size, zoomed to fit as after opening a picture.
-struct ProgramWiring {
-    VxGraphicsElementSet input;
-    std::unique_ptr<ModelPipeline> model;
-    std::unique_ptr<ControllerPipeline> controller;
-    std::unique_ptr<vxbench::ViewController> viewController;
-    std::unique_ptr<ViewGraphicsViewVX> view;
-    std::unique_ptr<vxbench::PaintCounter> paints;
-    OpVecToVecDrawing *drawing = nullptr;
-
-    explicit ProgramWiring(int polygons) : ProgramWiring(vxbench::scatteredPolygons(polygons, kPointsPerPolygon)) {}
-    // With the given drawing, which the wiring then owns.
-    explicit ProgramWiring(const VxGraphicsElementSet &drawingInput) : input(drawingInput)
+// The program's wiring with the given number of polygons of 40 points.
+struct ProgramWiring : vxbench::ProgramWiring {
+    explicit ProgramWiring(int polygons)
+        : vxbench::ProgramWiring(vxbench::scatteredPolygons(polygons, kPointsPerPolygon))
     {
-        QSettings settings(vx::kOrganisation, vx::kApplication);
-        settings.clear();
-        // Taken while off and switched on: the large-input question is not asked.
-        settings.setValue("Drawing_1_Active", false);
-        settings.sync();
-        model = std::make_unique<ModelPipeline>();
-        controller = std::make_unique<ControllerPipeline>(model.get());
-        viewController =
-            std::make_unique<vxbench::ViewController>(model->getScene(), [this] { controller->updateView(); });
-        view = std::make_unique<ViewGraphicsViewVX>(viewController.get(), model->getScaleFactor(),
-                                                    QStringLiteral("MainWindow"), true, false, false, false);
-        paints = std::make_unique<vxbench::PaintCounter>(view->viewport());
-        vxbench::showLikeMainView(*view);
-        drawing = model->getOpVecToVecDrawing();
-        model->setImageInViewIndex(0);
-        model->setVectorInViewIndex(2);
-        drawing->setInput(input);
-        drawing->setActive(true);
-        view->zoomToFit();
-        paints->waitForPaint();
     }
-    ~ProgramWiring()
-    {
-        paints.reset();
-        view.reset();
-        qDeleteAll(controller->getDockWidgets());
-        controller.reset();
-        model.reset();
-        vx::deleteElementSet(input);
-    }
-    QGraphicsScene *scene() const { return model->getScene(); }
-    // One whole polygon selected alone, as a click on an edge and "Select Element" do.
-    void selectOnePolygon()
-    {
-        scene()->clearSelection();
-        for (QGraphicsItem *item : scene()->items())
-            if (item->type() == VxGraphicsItemPolygonLine::Type) {
-                item->setSelected(true);
-                break;
-            }
-        drawing->selectElement();
-    }
+    explicit ProgramWiring(const VxGraphicsElementSet &drawingInput) : vxbench::ProgramWiring(drawingInput) {}
 };
 
 // One edit cycle on 10,000 polygons of 40 points: Show All over a drawing

@@ -83,8 +83,11 @@ void BM_StreamThroughController(benchmark::State &state)
     GrblEmulator emulator;
     emulator.setReceiveBufferBytes(128);
     emulator.start();
+    // The emulator's port is the only one listed: the machine's own are never touched.
+    const QString portName = emulator.portName();
+    ControllerAreaScanPortal::setPortLister(
+        [portName] { return QList<ControllerAreaScanPortal::PortInfo>{{portName, "Emulated Grbl"}}; });
     ControllerAreaScanPortal controller;
-    controller.setSerialPortNameList({emulator.portName()});
     controller.setSelectedSerialPortIndex(0);
     controller.setBootWaitMs(1000);
     controller.setStartSerialPortConnection(true);
@@ -95,6 +98,7 @@ void BM_StreamThroughController(benchmark::State &state)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!controller.getIsDeviceIdentified()) {
         state.SkipWithError("emulator not identified");
+        ControllerAreaScanPortal::setPortLister({});
         return;
     }
     emulator.damageEveryNthReport(int(state.range(0)));
@@ -126,6 +130,7 @@ void BM_StreamThroughController(benchmark::State &state)
     state.counters["damaged_reports"] = emulator.damagedReports();
     state.counters["dropped_bytes"] = emulator.droppedBytes();
     controller.setStartSerialPortConnection(false);
+    ControllerAreaScanPortal::setPortLister({});
 }
 BENCHMARK(BM_StreamThroughController)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 

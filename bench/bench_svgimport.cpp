@@ -1,7 +1,15 @@
-// SVG import of a large drawing: 1.5 million small closed paths in groups
-// with their own fill (as icon sets and traced drawings hold them), read as
-// it is and through Qt's renderer. Reports the time and the peak memory the
-// import adds (resident size sampled while it runs), not only the time.
+// SVG import of a large drawing: small closed paths in groups with their
+// own fill (as icon sets and traced drawings hold them), with CSS styling
+// off and on. Reports the time and the peak memory the import adds
+// (resident size sampled while it runs), not only the time.
+// BM_ImportLargeSvg: the importer alone, 1.5 million paths.
+// BM_LoadSvgInProgram: what the user waits for, in the program's wiring
+// (pipeline model and controller with the real docks, the Drawing layer in
+// the program's view shown at the main window's size): the editor's "Load
+// elements from SVG file" with 150,000 paths whose style sheet sets their
+// paint by class, from the file's choice until the view has painted the
+// drawing and nothing more is pending; unticked and ticked in turn in the
+// same run, each in a fresh wiring.
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -12,7 +20,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+
 #include "BenchMain.h"
+#include "BenchProgramWiring.h"
+#include "drawing/QtUserDialogs.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementOwner.h"
@@ -99,10 +111,9 @@ private:
     std::thread m_thread;
 };
 
-void BM_ImportLargeSvg(benchmark::State &state)
+void importSvg(benchmark::State &state, const QString &path)
 {
     const bool normalise = state.range(0) != 0;
-    const QString &path = largeFile();
     NoOwner owner;
     long peakKb = 0;
     int elements = 0;
@@ -133,9 +144,145 @@ void BM_ImportLargeSvg(benchmark::State &state)
     }
     state.counters["elements"] = elements;
     state.counters["peak_MB"] = peakKb / 1024.0;
-    state.SetLabel(normalise ? "through Qt's renderer" : "as it is");
+    state.SetLabel(normalise ? "CSS styling on" : "CSS styling off");
 }
+
+void BM_ImportLargeSvg(benchmark::State &state) { importSvg(state, largeFile()); }
 BENCHMARK(BM_ImportLargeSvg)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 150,000 paths in groups of 100; a style sheet gives each path its fill by
+// its class, and every tenth group a stroke; the groups' own fill is what
+// the file shows without it. About 8 MB.
+const QString &styledFile()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath("styled.svg");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return path;
+    constexpr int kPaths = 150000;
+    constexpr int kClasses = 16;
+    QByteArray out;
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\" viewBox=\"0 0 4000 4000\">\n<style>\n";
+    for (int c = 0; c < kClasses; ++c)
+        out += ".c" + QByteArray::number(c) + " { fill: #" + QByteArray::number(0x100000 + c * 0x0f0f0f, 16) + " }\n";
+    out += "g.outlined > path { stroke: #202020; stroke-width: 0.25 }\n</style>\n";
+    for (int i = 0; i < kPaths; ++i) {
+        if (i % kPathsPerGroup == 0)
+            out += QByteArray("<g fill=\"#") + QByteArray::number(0x100000 + (i * 37) % 0xefffff, 16) + "\"" +
+                   (i / kPathsPerGroup % 10 == 0 ? " class=\"outlined\"" : "") + ">\n";
+        const int x = i % 4000;
+        const int y = (i / 4000) % 4000;
+        out += "<path class=\"c" + QByteArray::number(i % kClasses) + "\" d=\"M" + QByteArray::number(x) + ' ' +
+               QByteArray::number(y) + "h1v1z\"/>\n";
+        if (i % kPathsPerGroup == kPathsPerGroup - 1)
+            out += "</g>\n";
+    }
+    out += "</svg>\n";
+    f.write(out);
+    return path;
+}
+
+// The file chooser answers with the file; every other dialog as Qt's would.
+class ChoosingDialogs : public QtUserDialogs {
+public:
+    explicit ChoosingDialogs(const QString &path) : m_path(path) {}
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override
+    {
+        return m_path;
+    }
+
+private:
+    QString m_path;
+};
+
+struct ProgramLoad {
+    double seconds = 0.0;
+    double actionSeconds = 0.0; // until the action returned, the scene built
+    double peakMB = 0.0;
+    int elements = 0;
+    bool painted = false;
+};
+
+// One load through the editor's action into an empty drawing of a fresh
+// wiring, until its view has painted and is idle.
+ProgramLoad loadInProgram(bool normalise)
+{
+    ChoosingDialogs dialogs(styledFile());
+    UserDialogs *const previous = UserDialogs::install(&dialogs);
+    ProgramLoad load;
+    {
+        vxbench::ProgramWiring program{VxGraphicsElementSet()};
+        program.drawing->setClearExistingGraphicsElements(true);
+        program.drawing->setEnableCSSStylingForLoadingSVG(normalise);
+        vxbench::waitUntilIdle();
+        malloc_trim(0);
+        const long before = residentKb();
+        PeakSampler sampler;
+        QElapsedTimer timer;
+        timer.start();
+        program.drawing->loadSvgElements();
+        load.actionSeconds = timer.nsecsElapsed() / 1e9;
+        load.painted = program.paints->waitForIdle();
+        load.seconds = timer.nsecsElapsed() / 1e9;
+        load.peakMB = (sampler.stop() - before) / 1024.0;
+        load.elements = program.drawing->getDisplayElements().size();
+    }
+    UserDialogs::install(previous);
+    vxbench::waitUntilIdle();
+    return load;
+}
+
+void BM_LoadSvgInProgram(benchmark::State &state)
+{
+    styledFile();
+    double unticked = 0.0, ticked = 0.0, untickedMB = 0.0, tickedMB = 0.0, untickedAction = 0.0, tickedAction = 0.0;
+    int elements[2] = {0, 0};
+    bool painted = true;
+    int round = 0;
+    for (auto _ : state) {
+        // Each goes first in turn.
+        ProgramLoad loads[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool normalise = (k + round) % 2 == 1;
+            loads[normalise] = loadInProgram(normalise);
+        }
+        ++round;
+        painted = painted && loads[0].painted && loads[1].painted;
+        unticked += loads[0].seconds;
+        ticked += loads[1].seconds;
+        untickedAction += loads[0].actionSeconds;
+        tickedAction += loads[1].actionSeconds;
+        untickedMB = std::max(untickedMB, loads[0].peakMB);
+        tickedMB = std::max(tickedMB, loads[1].peakMB);
+        elements[0] = loads[0].elements;
+        elements[1] = loads[1].elements;
+        state.SetIterationTime(loads[1].seconds);
+    }
+    if (!painted)
+        state.SkipWithError("the view did not paint");
+    if (elements[0] != elements[1])
+        state.SkipWithError("the two ways loaded different drawings");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["unticked_ms"] = unticked / n * 1000.0;
+    state.counters["ticked_ms"] = ticked / n * 1000.0;
+    state.counters["time_ratio"] = ticked / unticked;
+    state.counters["unticked_action_ms"] = untickedAction / n * 1000.0;
+    state.counters["ticked_action_ms"] = tickedAction / n * 1000.0;
+    state.counters["unticked_peak_MB"] = untickedMB;
+    state.counters["ticked_peak_MB"] = tickedMB;
+    state.counters["memory_ratio"] = tickedMB / untickedMB;
+    state.counters["elements"] = elements[1];
+    state.SetLabel("ticked; unticked in the same run");
+}
+BENCHMARK(BM_LoadSvgInProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The importer alone on the same file, for the share of the import in the wait.
+void BM_ImportStyledSvg(benchmark::State &state) { importSvg(state, styledFile()); }
+BENCHMARK(BM_ImportStyledSvg)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs one test program with its own empty settings store, so no test reads or
-# writes the user's settings, and removes the store afterwards.
+# writes the user's settings, and removes the store afterwards; the program
+# lists and opens none of the machine's serial ports and cameras.
 set -u
 cfg=$(mktemp -d "${TMPDIR:-/tmp}/vx-test-config.XXXXXX")
 export XDG_CONFIG_HOME="$cfg"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# No test reaches a gantry or camera of this machine (mainapp/io/MachineDevices.h).
+export VELORIX_NO_MACHINE_DEVICES=1
 "$@"
 rc=$?
 rm -rf "$cfg"

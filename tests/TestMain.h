@@ -17,6 +17,10 @@
 // own (not through CTest or cmake/run-isolated.sh) makes a temporary one, so
 // the tests never clear the user's settings.
 //
+// No test lists, opens or writes a device of the machine it runs on (a
+// gantry on its serial port, a camera): the program's machine devices are
+// switched off for the whole process (io/MachineDevices.h) before anything runs.
+//
 // A test that cannot run because a tool is missing that the test command
 // installs skips with VX_SKIP_MISSING_TOOL: the program then ends with
 // kMissingToolExit, which CTest reports as skipped and the test command
@@ -175,6 +179,7 @@ inline bool useOwnSettingsFolder(std::unique_ptr<QTemporaryDir> &folder)
 
 inline int runAll(int argc, char **argv)
 {
+    qputenv("VELORIX_NO_MACHINE_DEVICES", "1");
     std::unique_ptr<QTemporaryDir> settingsFolder;
     if (!useOwnSettingsFolder(settingsFolder))
         return 1;

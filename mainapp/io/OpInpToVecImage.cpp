@@ -3,24 +3,16 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSvgRenderer>
-#include <QTemporaryDir>
-#include <QVector>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <limits>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdexcept>
@@ -34,11 +26,10 @@
 #include "drawing/VxGraphicsElementPolygon.h"
 #include "drawing/VxGraphicsElementSpline.h"
 #include "io/ExportGeometry.h"
-#include "io/SvgErrorTexts.h"
-#include "io/SvgLeftOut.h"
 #include "io/SvgLoadingContext.h"
 #include "io/SvgPendingStore.h"
-#include "io/SvgQtDrawing.h"
+#include "io/SvgStyleSheets.h"
+#include "io/SvgXmlDocument.h"
 
 namespace {
 const char kSettingKey[] = "_subjectPathAndName";
@@ -66,79 +57,8 @@ int storedLimit(const QSettings &settings, const char *key, int defaultValue, in
                                     .arg(limit);
     return limit;
 }
-const char kTempFileName[] = "TempSVG.svg";
 // Shown shapes left out are listed up to this many; the rest are counted.
 const int kRefusedListed = 20;
-
-// Qt's SVG renderer cuts long paths with a warning only; while it renders,
-// the warning is caught so the cut cannot pass unnoticed.
-QtMessageHandler g_previousHandler = nullptr;
-bool g_pathCut = false;
-void catchPathCut(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("path truncated")))
-        g_pathCut = true;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-// Offset of the first byte that is not part of well-formed UTF-8 (no
-// overlong forms, surrogates or code points above U+10FFFF), or -1.
-int firstInvalidUtf8(const QByteArray &bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const int n = bytes.size();
-    int i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // range of the second byte
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0;
-            else if (b == 0xED)
-                high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F;
-        } else {
-            return i;
-        }
-        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
-            return i;
-        for (int k = 2; k < length; ++k)
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
-                return i;
-        i += length;
-    }
-    return -1;
-}
-
-// Line and column (in characters, from 1) of a byte offset in UTF-8 text;
-// a line ends at LF, CR LF or a lone CR, as XML counts them.
-void lineAndColumn(const QByteArray &bytes, int offset, qint64 *line, qint64 *column)
-{
-    *line = 1;
-    *column = 1;
-    for (int i = 0; i < offset; ++i) {
-        const char c = bytes.at(i);
-        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n'))) {
-            ++*line;
-            *column = 1;
-        } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++*column;
-        }
-    }
-}
 
 // Frees what one failed load appended to the store and forgets the working
 // lists, so the next import hands over nothing foreign.
@@ -270,56 +190,32 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
     const int splines = store.loadedSplines.size();
     QStringList refused;
     QMap<QString, int> leftOut;
-    int textAsOutlines = 0;
-    QStringList refusedBeforeQt;
     m_unusableSizes.clear();
     try {
-        // The limits hold for the user's file whichever way it is read. Our own
-        // export is read as it is: Qt's renderer would move it to the origin
-        // of its view box.
-        std::vector<char> buffer = readFile(path, true);
-        svgload::checkNesting(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
-        const bool drawnByQt = normalise && !svgload::writtenByOwnExport(buffer.data());
-        if (drawnByQt) {
-            // Qt's renderer draws text as the outlines of its letters, which
-            // then load as shapes: counted in the user's file.
-            textAsOutlines = svgload::countShownText(buffer.data());
-            // Shapes the walk of the file leaves out are left out before Qt
-            // draws it: Qt would drop points it cannot hold or refuse the
-            // whole file, and could not name the line. They stay in the
-            // document as hidden stand-ins, so CSS selects as in the file.
-            // When the walk cannot read the file, Qt's copy is all there is.
-            svgload::FarShapes far;
-            try {
-                far = svgload::findFarShapes(buffer.data(), buffer.size() - 1, m_maxNestingDepth);
-            } catch (const std::bad_alloc &) {
-                throw;
-            } catch (const std::exception &) {
-                // Read by Qt alone: its copy names what it finds, without the line.
-            }
-            refusedBeforeQt = far.named;
-            const QByteArray rendererInput = svgload::markForQtRenderer(buffer.data(), buffer.size() - 1, far.ranges);
-            std::vector<char>().swap(buffer);
-            const QString source = normaliseSvgText(path, rendererInput);
-            if (source.isEmpty())
-                throw std::runtime_error(
-                    (m_normaliseError.isEmpty()
-                         ? QCoreApplication::translate("Operator", "the copy drawn by Qt's SVG renderer could not be written")
-                         : m_normaliseError)
-                        .toStdString());
-            buffer = readFile(source, false);
-        }
-        svgload::traverseDocument(buffer.data(), buffer.size() - 1, store, m_maxNestingDepth, &refused, &leftOut,
-                                  drawnByQt, drawnByQt ? nullptr : &m_unusableSizes);
-        refused = refusedBeforeQt + refused;
+        QByteArray text = normalisedText(readFile(path, true), normalise);
+        svgload::traverseDocument(text.data(), std::size_t(text.size()), store, m_maxNestingDepth, &refused, &leftOut,
+                                  &m_unusableSizes);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
         report(QString::fromStdString(e.what()));
         return false;
     }
-    if (!refused.isEmpty() || !leftOut.isEmpty() || textAsOutlines > 0 || !m_unusableSizes.isEmpty())
-        reportLeftOut(refused, leftOut, textAsOutlines, m_unusableSizes);
+    if (!refused.isEmpty() || !leftOut.isEmpty() || !m_unusableSizes.isEmpty())
+        reportLeftOut(refused, leftOut, m_unusableSizes);
     return true;
+}
+
+QByteArray OpInpToVecImage::normalisedText(std::vector<char> file, bool applyStyleSheets) const
+{
+    svgload::XmlLimits limits;
+    limits.maxDepth = m_maxNestingDepth;
+    // Entities may not make more text of the file than the file may hold.
+    limits.maxCharacters = qint64(m_maxFileSizeMB) * 1024 * 1024;
+    svgload::XmlDocument document = svgload::readXml(file.data(), file.size() - 1, limits);
+    std::vector<char>().swap(file);
+    if (applyStyleSheets)
+        svgload::applyStyleSheets(document);
+    return svgload::writeXml(document);
 }
 
 void OpInpToVecImage::report(const QString &what)
@@ -329,7 +225,7 @@ void OpInpToVecImage::report(const QString &what)
                                       QCoreApplication::translate("Operator", "Error:") + "\n" + what);
 }
 
-void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut, int textAsOutlines,
+void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QString, int> &leftOut,
                                     const QStringList &unusableSizes)
 {
     QStringList sections;
@@ -352,11 +248,6 @@ void OpInpToVecImage::reportLeftOut(const QStringList &refused, const QMap<QStri
         sections << QCoreApplication::translate(
                         "Operator", "These elements were not loaded (the import reads lines, polylines, polygons and paths only):") +
                         "\n" + kinds.join('\n');
-    }
-    if (textAsOutlines > 0) {
-        std::cerr << "SVG text loaded as outlines: " << textAsOutlines << "\n";
-        sections << QCoreApplication::translate("Operator", "This text was loaded as the outlines of its letters:") +
-                        "\ntext: " + QLocale().toString(textAsOutlines);
     }
     if (!refused.isEmpty()) {
         for (const QString &line : refused)
@@ -416,33 +307,6 @@ bool readLength(QString text, double *pixels)
 QSize canvasFor(double width, double height) { return QSize(int(std::ceil(width)), int(std::ceil(height))); }
 
 QString attributeText(const char *name, const QString &value) { return QStringLiteral("%1=\"%2\"").arg(name, value); }
-
-// The text without the given attributes (as attributeText writes them) on
-// its svg elements; every other byte stays as it is.
-QByteArray withoutSizes(const QByteArray &text, const QStringList &attributes)
-{
-    // Latin-1 maps every byte to one character and back.
-    QString out = QString::fromLatin1(text);
-    static const QRegularExpression kSvgTag(QStringLiteral("<([A-Za-z_][\\w.-]*:)?svg\\b[^>]*>"));
-    static const QRegularExpression kAttribute(QStringLiteral("^(\\w+)=\"(.*)\"$"));
-    QVector<QRegularExpression> dropped;
-    for (const QString &attribute : attributes) {
-        const QRegularExpressionMatch m = kAttribute.match(attribute);
-        if (m.hasMatch())
-            dropped << QRegularExpression(QStringLiteral("\\s%1\\s*=\\s*([\"'])%2\\1")
-                                              .arg(m.captured(1), QRegularExpression::escape(m.captured(2))));
-    }
-    int from = 0;
-    for (QRegularExpressionMatch tag = kSvgTag.match(out, from); tag.hasMatch(); tag = kSvgTag.match(out, from)) {
-        QString element = tag.captured();
-        for (const QRegularExpression &attribute : dropped)
-            element.remove(attribute);
-        if (element.size() != tag.capturedLength())
-            out.replace(tag.capturedStart(), tag.capturedLength(), element);
-        from = tag.capturedStart() + element.size();
-    }
-    return out.toLatin1();
-}
 } // namespace
 
 OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(const QString &width, const QString &height,
@@ -494,135 +358,6 @@ OpInpToVecImage::GeneratorGeometry OpInpToVecImage::generatorGeometry(const QStr
         g.sizeFrom = GeneratorGeometry::SizeFrom::SceneRect;
     }
     return g;
-}
-
-QString OpInpToVecImage::normalisedDescription(const QString &path)
-{
-    QString stripped = path;
-    stripped.remove(QRegularExpression(QStringLiteral("([.]\\w+)")));
-    // The name is the user's, the description is markup: escape it.
-    return (QStringLiteral("Velorix - Temporary created SVG from 'QSvgRenderer': ") + QFileInfo(stripped).fileName())
-        .toHtmlEscaped();
-}
-
-QString OpInpToVecImage::normaliseSvg(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray text = file.readAll();
-    file.close();
-    return normaliseSvgText(path, svgload::markForQtRenderer(text.constData(), std::size_t(text.size()), {}));
-}
-
-QString OpInpToVecImage::normaliseSvgText(const QString &path, const QByteArray &rendererInput)
-{
-    m_normaliseError.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QString viewBox, width, height;
-    bool hasSvgElement = false;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("svg"))
-            continue;
-        hasSvgElement = true;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        if (attributes.hasAttribute(QLatin1String("viewBox")))
-            viewBox = QString::fromLatin1(attributes.value(QLatin1String("viewBox")).toLatin1());
-        if (attributes.hasAttribute(QLatin1String("width")))
-            width = QString::fromLatin1(attributes.value(QLatin1String("width")).toLatin1());
-        if (attributes.hasAttribute(QLatin1String("height")))
-            height = QString::fromLatin1(attributes.value(QLatin1String("height")).toLatin1());
-    }
-    file.close();
-    // Qt's renderer draws what it read up to an XML error (a truncated file,
-    // an entity bomb): that is a failed load, not a smaller drawing.
-    if (reader.hasError()) {
-        qint64 line = reader.lineNumber();
-        qint64 column = reader.columnNumber();
-        // The reader decodes a whole block before it reads it and reports a
-        // bad byte where the block starts: find the byte itself.
-        // Qt's own text, as its translation shows it (not one of ours).
-        static const char *const kQtContext = "QXmlStream";
-        static const char *const kBadEncoding = "Encountered incorrectly encoded content.";
-        if (reader.errorString() == QCoreApplication::translate(kQtContext, kBadEncoding)) {
-            QByteArray bytes;
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
-            const int bad = firstInvalidUtf8(bytes);
-            if (bad >= 0)
-                lineAndColumn(bytes, bad, &line, &column);
-        }
-        m_normaliseError = svgload::xmlError(line, column, reader.errorString());
-        return QString();
-    }
-
-    // A private folder: no one else can plant the file that is read back,
-    // and no earlier import's copy can stand in for a failed write.
-    m_tempDir = std::make_unique<QTemporaryDir>();
-    if (!m_tempDir->isValid())
-        return QString();
-    const QString tempPath = m_tempDir->filePath(QLatin1String(kTempFileName));
-
-    GeneratorGeometry geometry = generatorGeometry(width, height, viewBox);
-    g_pathCut = false;
-    g_previousHandler = qInstallMessageHandler(catchPathCut);
-    // On the heap: its document is freed before the copy is written.
-    auto renderer = std::make_unique<QSvgRenderer>();
-    if (rendererInput.isNull())
-        renderer->load(path);
-    else
-        renderer->load(rendererInput);
-    // Qt's renderer refuses a document whose size it cannot hold; without
-    // that size it reads the rest, drawn at the file's own scale below.
-    if (!renderer->isValid() && !geometry.unusable.isEmpty()) {
-        QByteArray text = rendererInput;
-        if (text.isNull() && file.open(QIODevice::ReadOnly)) {
-            text = file.readAll();
-            file.close();
-        }
-        renderer->load(withoutSizes(text, geometry.unusable));
-    }
-    qInstallMessageHandler(g_previousHandler);
-    if (g_pathCut) {
-        m_normaliseError = QCoreApplication::translate("Operator",
-                                                       "a path is longer than Qt's SVG renderer reads (it would be "
-                                                       "cut); load the file without CSS styling");
-        return QString();
-    }
-    if (hasSvgElement && !renderer->isValid()) {
-        m_normaliseError = QCoreApplication::translate("Operator", "Qt's SVG renderer cannot read the file");
-        return QString();
-    }
-    if (geometry.sizeFrom == GeneratorGeometry::SizeFrom::SceneRect ||
-        geometry.sizeFrom == GeneratorGeometry::SizeFrom::Default) {
-        // The extent Qt's renderer finds for the drawing, at its own scale;
-        // the file's origin stays the copy's, as the walk of the file keeps it.
-        const QRectF own = renderer->viewBoxF();
-        if (ExportGeometry::fits(own.left()) && ExportGeometry::fits(own.top()) && usableExtent(own.width()) &&
-            usableExtent(own.height())) {
-            geometry.size = canvasFor(own.width(), own.height());
-            geometry.rendererViewBox = QRectF(QPointF(0.0, 0.0), QSizeF(geometry.size));
-        } else {
-            geometry.size = QSize(500, 500);
-            geometry.rendererViewBox = QRectF(0.0, 0.0, 500.0, 500.0);
-        }
-    }
-    m_unusableSizes = geometry.unusable;
-    if (geometry.rendererViewBox.isValid())
-        renderer->setViewBox(geometry.rendererViewBox);
-    // Our own paint device records what Qt draws, every digit of it, one
-    // element per shape (SvgQtDrawing.h).
-    const QByteArray copy = svgload::recordQtDrawing(*renderer, geometry.size, QLatin1String(kTempFileName),
-                                                     normalisedDescription(path));
-    renderer.reset();
-    QFile out(tempPath);
-    if (copy.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(copy) != copy.size() || !out.flush())
-        return QString();
-    out.close();
-    return tempPath;
 }
 
 QHash<QUuid, VxGraphicsElement *> OpInpToVecImage::takeLoadedElements()

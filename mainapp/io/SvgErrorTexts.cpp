@@ -1,7 +1,6 @@
 #include "io/SvgErrorTexts.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -58,25 +57,10 @@ bool lineAndColumn(const char *buffer, std::size_t size, const char *at, qint64 
 
 QString quoted(const std::string &text) { return QString::fromStdString(text); }
 
-// The first text in double quotes of the library's message.
-QString firstQuoted(const char *what)
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\"([^\"]*)\"")).match(QString::fromUtf8(what));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 QString libraryReason(const svgpp::exception_base &e)
 {
-    if (dynamic_cast<const svgpp::unknown_element_error *>(&e))
-        return QCoreApplication::translate("Operator", "no element SVG knows");
-    if (dynamic_cast<const svgpp::unexpected_element_error *>(&e))
-        return QCoreApplication::translate("Operator", "this element is not allowed here");
-    if (dynamic_cast<const svgpp::unknown_attribute_error *>(&e))
-        return QCoreApplication::translate("Operator", "the attribute \"%1\" is no SVG attribute").arg(firstQuoted(e.what()));
-    if (dynamic_cast<const svgpp::unknown_css_property_error *>(&e))
-        return QCoreApplication::translate("Operator", "the style property \"%1\" is no SVG property").arg(firstQuoted(e.what()));
-    if (const auto *a = dynamic_cast<const svgpp::unexpected_attribute_error *>(&e))
-        return QCoreApplication::translate("Operator", "the attribute \"%1\" is not allowed here").arg(quoted(a->name()));
+    // Names SVG does not know, or not at their place, are passed over by
+    // the walk's error policy; what is left is a value that cannot be used.
     if (const auto *a = dynamic_cast<const svgpp::required_attribute_not_found_error *>(&e))
         return QCoreApplication::translate("Operator", "the required attribute \"%1\" is missing").arg(quoted(a->name()));
     if (const auto *a = dynamic_cast<const svgpp::negative_value_error *>(&e))

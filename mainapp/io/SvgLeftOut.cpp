@@ -1,12 +1,9 @@
 #include "io/SvgLeftOut.h"
 
 #include <QByteArray>
+#include <QList>
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <string>
-
-#include "io/SvgOwnExport.h"
 
 namespace svgload {
 
@@ -27,60 +24,47 @@ bool named(const Node *node, const char *name)
     return node->local_name_size() == n && std::strncmp(node->local_name(), name, n) == 0;
 }
 
-int countText(const Node *container)
+// The element's own value of a property: from its style attribute, which
+// wins, else from the attribute of that name; empty when it sets none.
+QByteArray ownValue(const Node *node, const char *property)
 {
-    int texts = 0;
-    for (const Node *child = container->first_node(); child; child = child->next_sibling()) {
-        if (!inSvgNamespace(child) || hiddenByItself(child))
-            continue;
-        if (named(child, "text"))
-            ++texts;
-        else if (named(child, "g") || named(child, "svg"))
-            texts += countText(child);
+    if (const auto *style = node->first_attribute("style")) {
+        const QList<QByteArray> declarations = QByteArray(style->value(), int(style->value_size())).split(';');
+        for (auto it = declarations.crbegin(); it != declarations.crend(); ++it) {
+            const int colon = it->indexOf(':');
+            if (colon >= 0 && it->left(colon).trimmed() == property)
+                return it->mid(colon + 1).trimmed();
+        }
     }
-    return texts;
+    if (const auto *attribute = node->first_attribute(property))
+        return QByteArray(attribute->value(), int(attribute->value_size())).trimmed();
+    return QByteArray();
 }
 
 } // namespace
 
-bool hiddenByItself(const Node *node)
+bool hiddenByItself(const Node *node) { return ownValue(node, "display") == "none"; }
+
+void countPassedOver(const Node *element, QMap<QString, int> &leftOut, bool invisible)
 {
-    if (const auto *display = node->first_attribute("display"))
-        if (QByteArray(display->value(), int(display->value_size())).trimmed() == "none")
-            return true;
-    if (const auto *style = node->first_attribute("style")) {
-        QByteArray text(style->value(), int(style->value_size()));
-        text.replace(' ', "").replace('\t', "").replace('\n', "").replace('\r', "");
-        return text.contains("display:none");
-    }
-    return false;
+    if (hiddenByItself(element))
+        return;
+    const QByteArray visibility = ownValue(element, "visibility");
+    if (visibility == "hidden" || visibility == "collapse" || (invisible && visibility != "visible"))
+        return;
+    ++leftOut[QString::fromUtf8(element->local_name(), int(element->local_name_size()))];
 }
 
-void countLeftOut(const Node *container, QMap<QString, int> &leftOut)
+void countLeftOut(const Node *container, QMap<QString, int> &leftOut, bool invisible)
 {
     static const char *const kDrawn[] = {"a", "circle", "ellipse", "foreignObject", "image",
                                          "rect", "switch", "text", "use"};
     for (const Node *child = container->first_node(); child; child = child->next_sibling()) {
         if (!inSvgNamespace(child))
             continue;
-        if (std::none_of(std::begin(kDrawn), std::end(kDrawn), [child](const char *drawn) { return named(child, drawn); }))
-            continue;
-        if (hiddenByItself(child))
-            continue;
-        ++leftOut[QString::fromUtf8(child->local_name(), int(child->local_name_size()))];
+        if (std::any_of(std::begin(kDrawn), std::end(kDrawn), [child](const char *drawn) { return named(child, drawn); }))
+            countPassedOver(child, leftOut, invisible);
     }
-}
-
-int countShownText(char *text)
-{
-    rapidxml_ns::xml_document<> doc;
-    try {
-        doc.parse<rapidxml_ns::parse_non_destructive>(text);
-    } catch (const std::exception &) {
-        return 0;
-    }
-    const Node *root = firstSvgElement(doc);
-    return root && !hiddenByItself(root) ? countText(root) : 0;
 }
 
 } // namespace svgload

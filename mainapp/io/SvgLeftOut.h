@@ -7,17 +7,17 @@
 
 namespace svgload {
 
-// display="none", or display:none in its style.
+// display none in its style, else in its attribute.
 bool hiddenByItself(const rapidxml_ns::xml_node<> *node);
 
 // Counts, by name, the children of a shown container that the import does
-// not read but a viewer would draw (circle, rect, text ...); hidden ones and
-// those in another namespace are not drawn and not counted.
-void countLeftOut(const rapidxml_ns::xml_node<> *container, QMap<QString, int> &leftOut);
-
-// How many text elements of the zero-terminated document stand shown in its
-// svg and g elements (parsed without changing the text; 0 when it does not
-// parse). Qt's renderer draws them as the outlines of their letters.
-int countShownText(char *text);
+// not read but a viewer would draw (circle, rect, text ...); hidden or
+// invisible ones and those in another namespace are not drawn and not
+// counted. invisible: the container's visibility (hidden or collapse),
+// which a child may turn back to visible.
+void countLeftOut(const rapidxml_ns::xml_node<> *container, QMap<QString, int> &leftOut, bool invisible);
+// Counts an element SVG 1.1 does not know by name, as countLeftOut counts
+// a child, unless it is hidden or invisible.
+void countPassedOver(const rapidxml_ns::xml_node<> *element, QMap<QString, int> &leftOut, bool invisible);
 
 } // namespace svgload

@@ -74,14 +74,9 @@ public:
     // the view box does not start at the origin. Its two-point polylines are
     // the lines it drew.
     bool ownExport = false;
-    // The root is placed as the copy Qt's renderer draws places it: one
-    // view box unit is one unit of the drawing, the view box's corner at
-    // the origin (its width and height do not scale it).
+    // One view box unit is one unit of the drawing, the view box's corner
+    // at the origin (its width and height do not scale it).
     QPointF rootOrigin{0.0, 0.0};
-    // The copy Qt's renderer drew: its elements and lines are not the user's.
-    bool drawnByQt = false;
-    // The shape elements left out one by one, as refused names them.
-    std::vector<const rapidxml_ns::xml_node<> *> refusedNodes;
 
     // Called by the context factory before every element start.
     void on_enter_node(const rapidxml_ns::xml_node<> *node) { currentNode = node; }
@@ -108,7 +103,7 @@ public:
         if (!nodeStack.empty())
             nodeStack.pop_back();
         if (elementKind == ElementKind::None && node && !paintStack.back().hidden)
-            svgload::countLeftOut(node, leftOut);
+            svgload::countLeftOut(node, leftOut, paintStack.back().invisible);
         if (!transformStack.empty()) {
             const Affine &t = transformStack.back().product;
             for (VxGraphicsElementPoint *p : elementPoints) {
@@ -127,7 +122,7 @@ public:
             fits = fits && ExportGeometry::fits(pos.x()) && ExportGeometry::fits(pos.y());
         }
         if (elementKind != ElementKind::None) {
-            const bool hidden = paintStack.back().hidden;
+            const bool hidden = paintStack.back().hidden || paintStack.back().invisible;
             if (!finite && !hidden)
                 refuse(QCoreApplication::translate("Operator", "its coordinates are not finite after its transforms"));
             else if (!fits && !hidden)
@@ -218,6 +213,11 @@ public:
     // Hidden content (Inkscape's hidden layers) is left out with everything in it.
     void set(tag::attribute::display, tag::value::none) { paintStack.back().hidden = true; }
     template <class Value> void set(tag::attribute::display, Value) {}
+    // Unlike display, a descendant may show itself again.
+    void set(tag::attribute::visibility, tag::value::visible) { paintStack.back().invisible = false; }
+    void set(tag::attribute::visibility, tag::value::hidden) { paintStack.back().invisible = true; }
+    void set(tag::attribute::visibility, tag::value::collapse) { paintStack.back().invisible = true; }
+    void set(tag::attribute::visibility, tag::value::inherit) {}
 
     // --- path events (absolute coordinates only)
     void path_move_to(double x, double y, tag::coordinate::absolute)
@@ -439,10 +439,6 @@ private:
     {
         if (!shapeNode)
             return QCoreApplication::translate("Operator", "an element");
-        if (drawnByQt)
-            return QCoreApplication::translate("Operator",
-                                               "<%1> drawn by Qt's SVG renderer (its line in the file is not known)")
-                .arg(QString::fromUtf8(shapeNode->local_name(), int(shapeNode->local_name_size())));
         const auto *id = shapeNode->first_attribute("id");
         return svgload::describeElement(m_buffer, m_size, shapeNode->name(), int(shapeNode->name_size()),
                                         id ? QString::fromUtf8(id->value(), int(id->value_size())) : QString());
@@ -451,7 +447,6 @@ private:
     void refuse(const QString &why)
     {
         refused << describeShape() + QStringLiteral(": ") + why;
-        refusedNodes.push_back(shapeNode);
     }
 
     static QRgb toRgb(int rgb) { return qRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
@@ -553,11 +548,18 @@ private:
     std::vector<const rapidxml_ns::xml_node<> *> nodeStack;
 
 public:
+    // An element SVG 1.1 does not know, passed over with its content.
+    void passOver(const rapidxml_ns::xml_node<> *node)
+    {
+        if (!paintStack.back().hidden)
+            svgload::countPassedOver(node, leftOut, paintStack.back().invisible);
+    }
+
     // After the walk: the root's own children (the root has no start and end events).
     void countRootLeftOut(const rapidxml_ns::xml_node<> *root)
     {
         if (!paintStack.front().hidden)
-            svgload::countLeftOut(root, leftOut);
+            svgload::countLeftOut(root, leftOut, paintStack.front().invisible);
     }
 };
 
@@ -586,24 +588,35 @@ struct ContextFactories {
     };
 };
 
-// The standard error policy, except that the presentation attributes Qt's
-// own SVG generator writes and the SVG library does not know are ignored:
-// a file this program normalised or saved must load back.
+// The standard error policy, except that what the file names and SVG 1.1
+// does not know, or not at that place, is passed over, as Qt's SVG renderer
+// and browsers pass it over: elements with their content (one a viewer may
+// draw, such as an editor's flowed text, is named among those not loaded),
+// attributes (data-*, an editor's own) and style properties. A value that
+// cannot be read stays an error: its element cannot be read as meant.
 struct ErrorPolicy : svgpp::policy::error::raise_exception<Context> {
     using Base = svgpp::policy::error::raise_exception<Context>;
-    using Base::unknown_attribute;
 
-    template <class XMLAttribute, class AttributeName>
-    static bool unknown_attribute(const Context &context, const XMLAttribute &attribute, const AttributeName &name,
-                                  BOOST_SCOPED_ENUM(svgpp::detail::namespace_id) namespaceId, tag::source::attribute source,
-                                  typename boost::enable_if<typename svgpp::detail::is_char_range<AttributeName>::type>::type * = nullptr)
+    template <class XMLElement, class ElementName>
+    static bool unknown_element(const Context &context, const XMLElement &element, const ElementName &)
     {
-        static const char kVectorEffect[] = "vector-effect";
-        const auto length = static_cast<std::size_t>(boost::size(name));
-        if (length == sizeof(kVectorEffect) - 1 && std::equal(boost::begin(name), boost::end(name), kVectorEffect))
-            return true;
-        return Base::unknown_attribute(context, attribute, name, namespaceId, source);
+        // The traversal hands its context as const; the count is the walk's own record.
+        const_cast<Context &>(context).passOver(element);
+        return true;
     }
+    template <class XMLElement> static bool unexpected_element(const Context &, const XMLElement &) { return true; }
+    template <class XMLAttribute, class AttributeName>
+    static bool unknown_attribute(const Context &, const XMLAttribute &, const AttributeName &,
+                                  BOOST_SCOPED_ENUM(svgpp::detail::namespace_id), tag::source::attribute)
+    {
+        return true;
+    }
+    template <class XMLAttribute, class AttributeName>
+    static bool unknown_attribute(const Context &, const XMLAttribute &, const AttributeName &, tag::source::css)
+    {
+        return true;
+    }
+    static bool unexpected_attribute(const Context &, svgpp::detail::attribute_id, tag::source::attribute) { return true; }
 
     // A display value SVG 1.1 lacks (CSS's inline-block, flex ...) only means "shown".
     using Base::parse_failed;
@@ -624,7 +637,8 @@ using ProcessedAttributes = boost::mpl::set<
     boost::mpl::pair<tag::element::polyline, tag::attribute::points>,
     boost::mpl::pair<tag::element::polygon, tag::attribute::points>, tag::attribute::transform, tag::attribute::fill,
     tag::attribute::stroke, tag::attribute::stroke_width, tag::attribute::x, tag::attribute::y, tag::attribute::width,
-    tag::attribute::height, tag::attribute::viewBox, tag::attribute::preserveAspectRatio, tag::attribute::display>::type;
+    tag::attribute::height, tag::attribute::viewBox, tag::attribute::preserveAspectRatio, tag::attribute::display,
+    tag::attribute::visibility>::type;
 
 using DocumentTraversal = svgpp::document_traversal<
     svgpp::processed_elements<ProcessedElements>,
@@ -638,8 +652,7 @@ using DocumentTraversal = svgpp::document_traversal<
 // Parses and walks the document; after the walk, done(context) reads what
 // the context found. False when there is no top-level svg element.
 template <class Done>
-bool walk(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, bool drawnByQt,
-          QStringList *unusableSizes, Done done)
+bool walk(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *unusableSizes, Done done)
 {
     // Both the parser and the walk recurse once per level: refuse deep files first.
     svgload::checkNesting(buffer, size, maxDepth);
@@ -653,9 +666,8 @@ bool walk(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, 
     if (!root)
         return false;
     Context context(store, buffer, size);
-    context.drawnByQt = drawnByQt;
     context.ownExport = svgload::writtenByOwnExport(root);
-    context.rootOrigin = svgload::placeRoot(root, drawnByQt ? nullptr : unusableSizes);
+    context.rootOrigin = svgload::placeRoot(root, unusableSizes);
     svgload::trimViewBoxes(root->first_node());
     try {
         DocumentTraversal::load_document(static_cast<const rapidxml_ns::xml_node<> *>(root), context);
@@ -672,39 +684,14 @@ bool walk(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, 
 namespace svgload {
 
 bool traverseDocument(char *buffer, std::size_t size, SvgPendingStore &store, int maxDepth, QStringList *refused,
-                      QMap<QString, int> *leftOut, bool drawnByQt, QStringList *unusableSizes)
+                      QMap<QString, int> *leftOut, QStringList *unusableSizes)
 {
-    return walk(buffer, size, store, maxDepth, drawnByQt, unusableSizes, [refused, leftOut](const Context &context) {
+    return walk(buffer, size, store, maxDepth, unusableSizes, [refused, leftOut](const Context &context) {
         if (refused)
             *refused = context.refused;
         if (leftOut)
             *leftOut = context.leftOut;
     });
-}
-
-FarShapes findFarShapes(const char *text, std::size_t size, int maxDepth)
-{
-    FarShapes far;
-    std::vector<char> buffer(text, text + size);
-    buffer.push_back('\0');
-    // A store of its own: what this walk makes is never handed over.
-    SvgPendingStore scratch;
-    struct Freed {
-        SvgPendingStore &store;
-        ~Freed() { store.deleteAndClear(); }
-    } freed{scratch};
-    walk(buffer.data(), size, scratch, maxDepth, false, nullptr, [&far, &buffer, text, size](const Context &context) {
-        far.named = context.refused;
-        for (const rapidxml_ns::xml_node<> *node : context.refusedNodes) {
-            // Names stay where the text has them: the parse only ends them.
-            const std::size_t name = node ? std::size_t(node->name() - buffer.data()) : 0;
-            if (name == 0 || name > size || text[name - 1] != '<')
-                continue;
-            far.ranges.emplace_back(name - 1, svgload::elementEnd(text, size, name - 1));
-        }
-    });
-    std::sort(far.ranges.begin(), far.ranges.end());
-    return far;
 }
 
 } // namespace svgload

@@ -1,6 +1,6 @@
 #pragma once
 // How deep the elements of an SVG text nest, counted before anything that
-// recurses per level (the XML parser, the SVG walk, Qt's renderer) reads it.
+// recurses per level (the XML parser and the SVG walk) reads it.
 #include <cstddef>
 
 namespace svgload {
@@ -10,8 +10,5 @@ namespace svgload {
 int nestingDepth(const char *text, std::size_t size, int stopAbove);
 // Throws std::runtime_error naming the limit when the text nests deeper than maxDepth.
 void checkNesting(const char *text, std::size_t size, int maxDepth);
-// Where the element whose start tag opens at lt ends in the well-formed
-// text: after its end tag, or after the start tag when it closes itself.
-std::size_t elementEnd(const char *text, std::size_t size, std::size_t lt);
 
 } // namespace svgload

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <exception>
 #include <string>
 
 namespace svgload {
@@ -34,23 +33,15 @@ bool writtenByOwnExport(const rapidxml_ns::xml_node<> *root)
 
 const rapidxml_ns::xml_node<> *firstSvgElement(const rapidxml_ns::xml_document<> &doc)
 {
+    static const char kSvgNamespace[] = "http://www.w3.org/2000/svg";
     for (auto *node = doc.first_node(); node; node = node->next_sibling())
-        if (node->type() == rapidxml_ns::node_element && node->name_size() == 3 &&
-            std::strncmp(node->name(), "svg", 3) == 0)
-            return node;
+        if (node->type() == rapidxml_ns::node_element)
+            return node->local_name_size() == 3 && std::strncmp(node->local_name(), "svg", 3) == 0 &&
+                           node->namespace_uri_size() == sizeof kSvgNamespace - 1 &&
+                           std::strncmp(node->namespace_uri(), kSvgNamespace, sizeof kSvgNamespace - 1) == 0
+                       ? node
+                       : nullptr;
     return nullptr;
-}
-
-bool writtenByOwnExport(char *text)
-{
-    rapidxml_ns::xml_document<> doc;
-    try {
-        doc.parse<rapidxml_ns::parse_non_destructive>(text);
-    } catch (const std::exception &) {
-        return false;
-    }
-    const auto *root = firstSvgElement(doc);
-    return root && writtenByOwnExport(root);
 }
 
 } // namespace svgload

@@ -7,14 +7,11 @@
 
 namespace svgload {
 
-// The first top-level element named exactly "svg", or null.
+// The document's root when it is an svg element in the SVG namespace, or null.
 const rapidxml_ns::xml_node<> *firstSvgElement(const rapidxml_ns::xml_document<> &doc);
 
 // Whether the root svg element is the export's at a real size: a view box,
 // a width or height in an absolute unit, and the export's description.
 bool writtenByOwnExport(const rapidxml_ns::xml_node<> *root);
-// The same for a zero-terminated text, parsed without changing it. False
-// for text that does not parse.
-bool writtenByOwnExport(char *text);
 
 } // namespace svgload

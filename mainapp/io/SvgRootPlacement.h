@@ -1,15 +1,13 @@
 #pragma once
-// Where the walk of an SVG file places its root: by the same rules as the
-// copy Qt's renderer draws (OpInpToVecImage::generatorGeometry), so both
-// ways give one drawing.
+// Where the walk of an SVG file places its root, by the rules of
+// OpInpToVecImage::generatorGeometry.
 #include <QPointF>
 #include <QStringList>
 #include <rapidxml_ns/rapidxml_ns.hpp>
 
 namespace svgload {
 
-// The root's width, height and view box are read by the rules of the copy
-// Qt's renderer draws (one reader for both ways): what cannot be used is
+// The root's width, height and view box are read: what cannot be used is
 // named in unusable (when given), the view box's corner becomes the origin,
 // and the library sees a root without them. Returns that corner.
 QPointF placeRoot(rapidxml_ns::xml_node<> *root, QStringList *unusable);

@@ -10,7 +10,10 @@ Affine operator*(const Affine &m, const Affine &n)
 
 bool strokeDrawn(const PaintFrame &frame) { return !frame.strokeNone && !(frame.hasWidth && frame.width == 0.0); }
 
-bool drawsNothing(const PaintFrame &frame) { return frame.hidden || (frame.fillNone && !strokeDrawn(frame)); }
+bool drawsNothing(const PaintFrame &frame)
+{
+    return frame.hidden || frame.invisible || (frame.fillNone && !strokeDrawn(frame));
+}
 
 ResolvedPaint resolvedPaint(const PaintFrame &frame)
 {

@@ -42,13 +42,16 @@ struct PaintFrame {
     bool fillNone = false;
     bool strokeNone = false;
     bool hidden = false; // display none here or on an ancestor
+    // visibility hidden or collapse, inherited; a descendant may show
+    // itself again with visibility visible.
+    bool invisible = false;
 };
 
 // A stroke draws unless it is none or has no width; one the file leaves
 // unset draws (in the colour of the fill, else black).
 bool strokeDrawn(const PaintFrame &frame);
-// Hidden, or neither a fill nor a stroke that draws: whatever else the
-// paint says, nothing of the shape is drawn.
+// Hidden or invisible, or neither a fill nor a stroke that draws: whatever
+// else the paint says, nothing of the shape is drawn.
 bool drawsNothing(const PaintFrame &frame);
 
 // Colour and thickness of a shape: the fill colour, else the colour of a

@@ -67,10 +67,11 @@ private slots:
         m_rig = std::make_unique<vxtest::MarkerModuleRig>();
         m_rig->templates = {vxtest::boardTemplate("Board", "idBoard")};
         App::instance()->setModuleLauncher(App::Module::ArucoMarkerImageStitching, [this] { m_rig->create(); });
-        // The system's ports: a serial line and the gantry's board (our emulator).
+        // The system's ports: a serial line (by a name that is no device: no test opens one of the
+        // machine's) and the gantry's board (our emulator).
         const QString board = m_emulator.portName();
         ControllerAreaScanPortal::setPortLister([board] {
-            return QList<ControllerAreaScanPortal::PortInfo>{{"/dev/ttyS9", "ttyS9"}, {board, "Arduino Uno"}};
+            return QList<ControllerAreaScanPortal::PortInfo>{{"/nonexistent/ttyS9", "ttyS9"}, {board, "Arduino Uno"}};
         });
     }
 

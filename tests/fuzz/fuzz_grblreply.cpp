@@ -100,10 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     model->setWorkPosXY(QPointF());
     model->setFeedRate(0);
     model->setIsProcessEnded(false);
-    // 1: a stop waits for the hold to come to rest (its end pauses 100 ms,
-    // so it stays one value of 256); otherwise the run's line from the
-    // upper seven bits, 0 outside a run.
-    model->setIsStopping(data[0] == 1);
+    // The run's line from the upper seven bits, 0 outside a run (the lowest
+    // bit is left over from when the parse ended a stop).
     const int runLine = data[0] >> 1;
 
     GrblLink link(model); // a new connection: no work offset seen yet
@@ -131,6 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         VX_FUZZ_CHECK(model->getStatusIndex() >= 0 && model->getStatusIndex() < model->getStatusNameList().size(),
                       "the gantry's state stays a known one");
     }
-    model->cancelStopQuietly();
     return 0;
 }

@@ -53,7 +53,7 @@ for target in "${targets[@]}"; do
     rm -rf "$work"
     exit 1
   fi
-  # fontconfig (loaded by Qt's renderer) keeps one cache allocation to the end.
+  # fontconfig (loaded by Qt's GUI library) keeps one cache allocation to the end.
   printf 'leak:libfontconfig.so\n' > "$work/lsan.supp"
   export LSAN_OPTIONS="suppressions=$work/lsan.supp"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -18,4 +18,16 @@ inline QString importWarning(const ScriptedUserDialogs &dialogs)
         .arg(first.kind, first.title, first.text);
 }
 
+// The reason of a load that failed: the text of its one error box after
+// "Error:"; anything else is described instead, as importWarning does.
+inline QString importError(const ScriptedUserDialogs &dialogs)
+{
+    const QString prefix = QStringLiteral("Error:\n");
+    if (dialogs.calls.size() == 1 && dialogs.calls.first().kind == QLatin1String("critical") &&
+        dialogs.calls.first().title == QLatin1String("Error loading SVG file") &&
+        dialogs.calls.first().text.startsWith(prefix))
+        return dialogs.calls.first().text.mid(prefix.size());
+    return dialogs.calls.isEmpty() ? QStringLiteral("no dialog") : importWarning(dialogs);
+}
+
 } // namespace iotest

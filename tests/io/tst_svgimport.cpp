@@ -1,5 +1,5 @@
 // SVG import: what each kind of SVG input becomes, transforms and paint,
-// the normalisation through Qt's renderer, and every way a load can fail.
+// with CSS styling off and on, and every way a load can fail.
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -46,8 +46,7 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// The numbers of a description to three decimals: the copy Qt's renderer
-// draws brings positions a millionth off.
+// The numbers of a description to three decimals.
 QString rounded(const QString &text)
 {
     static const QRegularExpression number("-?\\d+(\\.\\d+)?(e[+-]?\\d+)?");
@@ -197,8 +196,8 @@ private slots:
         QTest::newRow("three deep") << svg("<g transform='translate(100,0)'><g transform='scale(2)'>"
                                            "<path transform='translate(1,1)' d='M0 0 L1 0'/></g></g>")
                                     << "P2 L0 G1 S0 poly(102,2 104,2)";
-        // The drawing keeps the file's user units (view box units), as the
-        // copy Qt's renderer draws does: the size does not scale it.
+        // The drawing keeps the file's user units (view box units): the size
+        // does not scale it.
         QTest::newRow("root with size keeps viewBox units") << svg("<path d='M1 1 L10 5'/>", "width='200' height='100' viewBox='0 0 100 50'")
                                                             << "P2 L0 G1 S0 poly(1,1 10,5)";
         QTest::newRow("root without size keeps viewBox units") << svg("<path d='M1 1 L10 5'/>", "viewBox='0 0 100 50'")
@@ -240,7 +239,7 @@ private slots:
         QTest::newRow("own export, as it is") << own << false << "P2 L1 G0 S0 line(1,2 7,4)";
         QTest::newRow("own export, with CSS styling") << own << true << "P2 L1 G0 S0 line(1,2 7,4)";
         QTest::newRow("other file, as it is") << other << false << "P2 L0 G1 S0 poly(1,2 7,4)";
-        QTest::newRow("other file, through Qt's renderer") << other << true << "P2 L0 G1 S0 poly(1,2 7,4)";
+        QTest::newRow("other file, with CSS styling") << other << true << "P2 L0 G1 S0 poly(1,2 7,4)";
     }
     void twoPointPolylines()
     {
@@ -255,12 +254,11 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
-    // One file, one drawing, whichever way it is read: as it is, or through
-    // Qt's renderer (CSS styling on). The drawing keeps the file's user
-    // units: view box units, else the coordinates as written (pixels, also
-    // where the size is in an absolute unit); view box numbers apart by
-    // spaces and/or commas, with white space around them; a size or view
-    // box that cannot be used is named the same way and does not scale it.
+    // One file, one drawing, with CSS styling off or on. The drawing keeps
+    // the file's user units: view box units, else the coordinates as written
+    // (pixels, also where the size is in an absolute unit); view box numbers
+    // apart by spaces and/or commas, with white space around them; a size or
+    // view box that cannot be used is named the same way and does not scale it.
     void fileScaleBothWays_data()
     {
         QTest::addColumn<QByteArray>("rootAttributes");
@@ -372,7 +370,6 @@ private slots:
         QTest::addColumn<int>("maxFileSizeMB");
         QTest::newRow("not XML") << QByteArray("this is not xml <<<") << "Error:\n" << false << 0;
         QTest::newRow("truncated XML") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>" << "Error:\n" << false << 0;
-        QTest::newRow("unknown SVG element") << svg("<path d='M0 0 L1 1'/><foo/>") << "Error:\n" << false << 0;
         QTest::newRow("path without d") << svg("<path d='M0 0 L1 1'/><path/>") << "Error:\n" << false << 0;
         QTest::newRow("non-local reference") << svg("<path d='M0 0 L1 1'/><path fill='url(other.svg#g)' d='M0 0 L1 1'/>")
                                              << "Error:\nNon-local references aren't supported" << false << 0;
@@ -391,9 +388,6 @@ private slots:
         for (char c = 'b'; c <= 'j'; ++c)
             entityBomb += QByteArray("<!ENTITY ") + c + " '" + QByteArray("&") .append(char(c - 1)).append(';').repeated(10) + "'>";
         entityBomb += "]>" + svg("<title>&j;</title><path d='M0 0 L1 1'/>");
-        QString longPath = "M0 0";
-        for (int i = 1; i < 40000; ++i)
-            longPath += QString(" L%1 %2").arg(i % 1000).arg(i / 1000);
         QByteArray big = svg(QByteArray("<path d='M0 0 L1 1'/>").repeated(60000));
         for (bool normalise : {false, true}) {
             const char *way = normalise ? ", normalised" : "";
@@ -410,9 +404,8 @@ private slots:
         QTest::newRow("truncated XML, normalised") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>"
                                                    << "Error:\nXML error at line 1" << true << 0;
         QTest::newRow("not XML, normalised") << QByteArray("this is not xml <<<") << "Error:\nXML error" << true << 0;
+        QTest::newRow("entity expansion") << entityBomb << "Error:\nXML error" << false << 0;
         QTest::newRow("entity expansion, normalised") << entityBomb << "Error:\nXML error" << true << 0;
-        QTest::newRow("path Qt would cut, normalised") << svg(("<path fill='none' stroke='black' d='" + longPath + "'/>").toLatin1())
-                                                       << "Error:\na path is longer than" << true << 0;
     }
     void failures()
     {
@@ -435,7 +428,8 @@ private slots:
     }
 
     // Every reason the user is shown goes through the translation, also
-    // those of the XML parser and the SVG library, with the place they name.
+    // those of the SVG library, with the place they name; the XML reader's
+    // own come in Qt's translation, with ours around them.
     void reasonsAreTranslated_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -445,9 +439,6 @@ private slots:
         QByteArray tooDeep;
         for (int i = 0; i < 1001; ++i)
             tooDeep += "<g>";
-        QString longPath = "M0 0";
-        for (int i = 1; i < 40000; ++i)
-            longPath += QString(" L%1 %2").arg(i % 1000).arg(i / 1000);
         const QString error = "\\[Error:\\]\n";
         for (bool normalise : {false, true}) {
             const char *way = normalise ? ", normalised" : "";
@@ -455,37 +446,39 @@ private slots:
                                                     << error + "\\[elements are nested deeper than 1000 levels\\]";
             QTest::addRow("file too large%s", way) << svg(QByteArray("<path d='M0 0 L1 1'/>").repeated(60000)) << normalise << 1
                                                    << error + "\\[file too large: 1.2 MB, the limit is 1 MB\\]";
+            QTest::addRow("XML reader%s", way) << QByteArray("<svg ") + kNs + ">\n<g></svg>" << normalise << 0
+                                               << error + "\\[XML error at line 2, column \\d+: [^\\[\\]]+\\]";
+            QTest::addRow("XML reader, end of data%s", way) << QByteArray("<svg ") + kNs + "><g>" << normalise << 0
+                                                            << error + "\\[XML error at line 1, column \\d+: [^\\[\\]]+\\]";
+            QTest::addRow("XML reader, undeclared prefix%s", way)
+                << QByteArray("<svg ") + kNs + "><use xlink:href='#p'/></svg>" << normalise << 0
+                << error + "\\[XML error at line 1, column \\d+: [^\\[\\]]+\\]";
+            QTest::addRow("no SVG drawing%s", way) << QByteArray("<html/>") << normalise << 0
+                                                   << error + "\\[the file holds no SVG drawing: its root element is <html>\\]";
+            QTest::addRow("not in the SVG namespace%s", way)
+                << QByteArray("<svg/>") << normalise << 0
+                << error + "\\[its elements are not in the SVG namespace: the root element <svg> needs "
+                           "xmlns=\"http://www.w3.org/2000/svg\"\\]";
+            QByteArray wide = "<!DOCTYPE svg [<!ENTITY a '" + QByteArray(4000, 'a') + "'>]>";
+            wide += svg("<desc>" + QByteArray("&a;").repeated(300) + "</desc>");
+            QTest::addRow("entities beyond the limit%s", way)
+                << wide << normalise << 1
+                << error + "\\[its entities expand the file beyond 1,048,576 characters, the limit\\]";
         }
-        QTest::newRow("XML parser") << QByteArray("<svg ") + kNs + ">\n<g a=1/></svg>" << false << 0
-                                    << error + "\\[XML error at line 2, column 6: \\[expected ' or \"\\]\\]";
-        QTest::newRow("XML parser, end of data") << QByteArray("<svg ") + kNs + "><g>" << false << 0
-                                                 << error + "\\[XML error at line 1, column \\d+: \\[the file ends too early\\]\\]";
-        QTest::newRow("XML reader, normalised") << QByteArray("<svg ") + kNs + "><g>" << true << 0
-                                                << error + "\\[XML error at line 1, column \\d+: [^\\[\\]]+\\]";
         QTest::newRow("unknown element") << svg("<path d='M0 0 L1 1'/>\n<foo id='f'/>") << false << 0
-                                         << error + "\\[<foo id=\"f\"> at line 2\\]: \\[no element SVG knows\\]";
-        QTest::newRow("element in the wrong place") << svg("<stop/>") << false << 0
-                                                    << error + "\\[<stop> at line 1\\]: \\[this element is not allowed here\\]";
-        QTest::newRow("unknown attribute") << svg("<path d='M0 0 L1 1' colour='red'/>") << false << 0
-                                           << error + "\\[<path> at line 1\\]: \\[the attribute \"colour\" is no SVG attribute\\]";
-        QTest::newRow("unknown style property") << svg("<path d='M0 0 L1 1' style='colour:red'/>") << false << 0
-                                                << error + "\\[<path> at line 1\\]: \\[the style property \"colour\" is no SVG property\\]";
+                                         << "\\[These elements were not loaded \\(the import reads lines, polylines, "
+                                            "polygons and paths only\\):\\]\nfoo: 1";
         QTest::newRow("missing attribute") << svg("<path/>") << false << 0
                                            << error + "\\[<path> at line 1\\]: \\[the required attribute \"d\" is missing\\]";
         QTest::newRow("value that does not parse") << svg("<path d='M0 0 L1 1' stroke-width='wide'/>") << false << 0
                                                    << error + "\\[<path> at line 1\\]: \\[the value of \"stroke-width\" cannot be read: \"wide\"\\]";
         QTest::newRow("negative size") << svg("<path d='M0 0 L1 1'/><svg width='-5' height='5'/>") << false << 0
                                        << error + "\\[<svg> at line 1\\]: \\[the attribute \"width\" is negative\\]";
-        QTest::newRow("XML parser, no place") << QByteArray("<svg ") + kNs + "><use xlink:href='#p'/></svg>" << false << 0
-                                              << error + "\\[XML error: \\[a prefix without a namespace declaration\\]\\]";
         QTest::newRow("beyond a drawing") << svg("<path id='far' d='M0 0 L2e9 1'/>") << false << 0
                                           << "\\[These shapes were left out:\\]\n\\[<path id=\"far\"> at line 1\\]: "
                                              "\\[its coordinates lie beyond ±1e9, more than a drawing can hold\\]";
         QTest::newRow("non-local reference") << svg("<path fill='url(other.svg#g)' d='M0 0 L1 1'/>") << false << 0
                                              << error + "\\[Non-local references aren't supported\\]";
-        QTest::newRow("path Qt would cut") << svg(("<path fill='none' stroke='black' d='" + longPath + "'/>").toLatin1()) << true << 0
-                                           << error + "\\[a path is longer than Qt's SVG renderer reads \\(it would be cut\\); "
-                                                      "load the file without CSS styling\\]";
         QTest::newRow("shape refused") << svg("<path id='far' transform='matrix(1e308 0 0 1e308 0 0) scale(10)' d='M0 0 L10 1'/>")
                                        << false << 0
                                        << "\\[These shapes were left out:\\]\n\\[<path id=\"far\"> at line 1\\]: "
@@ -533,11 +526,9 @@ private slots:
             << svg("<path d='M0 0 L1 0 H2 V1 C3 1 3 2 4 2 S5 3 6 3 Q7 3 7 4 T8 5 A1 1 0 0 1 9 5 Z m1 1 l1 0 h1 v1 c0 1 1 1 1 2 "
                    "s1 1 2 1 q1 0 1 1 t1 1 a1 1 0 0 0 1 1 z'/>")
             << "P28 L0 G2 S8" << QString();
-        QTest::newRow("no top-level svg") << QByteArray("<html/>") << "P0 L0 G0 S0" << QString();
-        QTest::newRow("empty file") << QByteArray() << "P0 L0 G0 S0" << QString();
+        // Refused, both ways: the file is no SVG drawing (TestSvgBothWays).
         QTest::newRow("prefixed root") << QByteArray("<svg:svg xmlns:svg='http://www.w3.org/2000/svg'><svg:path d='M0 0 L1 1'/></svg:svg>")
-                                       << "P0 L0 G0 S0" << QString();
-        QTest::newRow("root without namespace") << QByteArray("<svg><path d='M0 0 L1 1'/></svg>") << "P0 L0 G0 S0" << QString();
+                                       << "P2 L0 G1 S0 poly(0,0 1,1)" << QString();
         QTest::newRow("foreign namespace skipped") << svg("<x:thing xmlns:x='urn:x'><x:path/></x:thing><path d='M0 0 L1 1'/>")
                                                    << "P2 L0 G1 S0 poly(0,0 1,1)" << QString();
         QByteArray atLimit;
@@ -625,13 +616,16 @@ private slots:
             body += "<path d='M0 0 L1 1'/>\n";
         body += "<!-- abcd" + bad + " -->\n";
         const QByteArray content = QByteArray("<svg ") + kNs + ">\n" + body + "</svg>\n";
-        RecordingOwner owner;
-        ScriptedUserDialogs dialogs;
-        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        QVERIFY(!importer.loadSvg(writeFile(content), true));
-        QCOMPARE(dialogs.calls.size(), 1);
-        QVERIFY2(dialogs.calls.first().text.startsWith(QString("Error:\nXML error at line 43, column %1:").arg(column)),
-                 qPrintable(dialogs.calls.first().text));
+        const QString path = writeFile(content);
+        for (bool normalise : {false, true}) {
+            RecordingOwner owner;
+            ScriptedUserDialogs dialogs;
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            QVERIFY(!importer.loadSvg(path, normalise));
+            QCOMPARE(dialogs.calls.size(), 1);
+            QVERIFY2(dialogs.calls.first().text.startsWith(QString("Error:\nXML error at line 43, column %1:").arg(column)),
+                     qPrintable(dialogs.calls.first().text));
+        }
     }
 
     // Elements the import does not read are counted by kind in its warning,
@@ -659,10 +653,10 @@ private slots:
                           "<g display='none'><circle r='1'/></g><defs><circle r='1'/></defs>"
                           "<x:circle xmlns:x='urn:x'/><title>t</title><path d='M0 0 L1 1'/>")
             << false << "P2 L0 G1 S0 poly(0,0 1,1)" << QString();
-        // Qt's renderer draws text as the outlines of its letters, which load as shapes.
-        QTest::newRow("text through Qt's renderer")
-            << QByteArray("<text x='10' y='40' font-size='30'>Hi</text><g display='none'><text>x</text></g>")
-            << true << "P" << "This text was loaded as the outlines of its letters:\ntext: 1";
+        QTest::newRow("text with CSS styling")
+            << QByteArray("<style>.gone { display: none }</style><text x='10' y='40' font-size='30'>Hi</text>"
+                          "<g class='gone'><text>x</text></g><text class='gone'>y</text>")
+            << true << "P0 L0 G0 S0" << head + "text: 1";
         QTest::newRow("with a shape refused")
             << QByteArray("<circle r='1'/>\n<path id='far' transform='matrix(1e308 0 0 1e308 0 0) scale(10)' d='M0 0 L10 1'/>")
             << false << "P0 L0 G0 S0"
@@ -696,8 +690,8 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
-    // Qt's generator writes attributes the SVG library does not know and a
-    // fill pass with fill and stroke none; both must load without duplicates.
+    // A file whose name holds markup characters loads with CSS styling on,
+    // every shape once.
     void normalisedFileLoads()
     {
         RecordingOwner owner;
@@ -716,9 +710,8 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
-    // Qt's renderer draws a filled and stroked shape in two passes; read
-    // through it, each shape still comes back once, with the paint it has
-    // when read as it stands.
+    // A filled and stroked shape comes back once, with the same paint, with
+    // CSS styling off and on.
     void paintedShapesComeBackOnce_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -757,12 +750,9 @@ private slots:
             OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
             QVERIFY(importer.loadSvg(path, normalise));
             const SvgPendingStore &s = SvgPendingStore::instance();
-            // Without a stroke width the copy's thickness is Qt's default
-            // pen, as for every file read through Qt: not compared then.
-            const bool widthGiven = body.contains("stroke-width");
             QStringList paint;
-            auto addPaint = [&paint, widthGiven](const VxGraphicsElement *e) {
-                paint << e->getColor().name() + (widthGiven ? " " + fmt(e->getLineThickness()) : QString());
+            auto addPaint = [&paint](const VxGraphicsElement *e) {
+                paint << e->getColor().name() + " " + fmt(e->getLineThickness());
             };
             std::for_each(s.loadedLines.cbegin(), s.loadedLines.cend(), addPaint);
             std::for_each(s.loadedPolygons.cbegin(), s.loadedPolygons.cend(), addPaint);
@@ -812,13 +802,6 @@ private slots:
         QCOMPARE(g.hasViewBox, viewBoxOut.isValid());
         if (g.hasViewBox)
             QCOMPARE(g.viewBox, viewBoxOut);
-    }
-
-    void descriptionIsEscapedAndStripped()
-    {
-        QCOMPARE(OpInpToVecImage::normalisedDescription("C:/data/part.old.svg"),
-                 QString("Velorix - Temporary created SVG from &#x27;QSvgRenderer&#x27;: part").replace("&#x27;", "'"));
-        QVERIFY(OpInpToVecImage::normalisedDescription("/t/a&b<c.svg").endsWith(": a&amp;b&lt;c"));
     }
 
     void handOverAndOwnership()
@@ -886,7 +869,7 @@ private slots:
     }
 
     // At its ceiling the depth limit still loads what it lets through, with
-    // and without Qt's renderer; a settings file cannot raise it further, so
+    // CSS styling off and on; a settings file cannot raise it further, so
     // a file nested 50,000 levels deep is refused instead of overflowing the
     // stack.
     void nestingAtTheCeiling_data()

@@ -1,10 +1,8 @@
 // Our own files give back the same drawing: one element of each kind goes
 // out through the SVG export and back in through the SVG import, with CSS
 // styling off and on (the editor's default), and what comes back is compared
-// element by element with what went out. With CSS styling on, our own file
-// is read as it is too: Qt's renderer would move the drawing to its view
-// box's corner and turn its lines (two-point polylines) into polygons.
-// Kinds the import does not read are named in its warning instead.
+// element by element with what went out. Kinds the import does not read are
+// named in its warning instead.
 #include <QFile>
 #include <QGraphicsScene>
 #include <QRegularExpression>
@@ -178,7 +176,7 @@ private slots:
         const QString circleLeftOut =
             "These elements were not loaded (the import reads lines, polylines, polygons and paths only):\ncircle: 1";
         for (bool normalise : {false, true}) {
-            const char *way = normalise ? "CSS styling on, read as it is" : "CSS styling off";
+            const char *way = normalise ? "CSS styling on" : "CSS styling off";
             QTest::addRow("closed polygon, %s", way) << int(ClosedPolygon) << normalise << 0 << QString() << QString();
             QTest::addRow("open polygon, %s", way) << int(OpenPolygon) << normalise << 0 << QString() << QString();
             QTest::addRow("line, %s", way) << int(Line) << normalise << 0 << QString() << QString();
@@ -263,29 +261,6 @@ private slots:
         QCOMPARE(paths.size(), 1);
         QVERIFY2(QRegularExpression("^M[^A-Za-z]+(C[^A-Za-z]+)+$").match(paths.first()).hasMatch(),
                  qPrintable(paths.first()));
-    }
-
-    // Why our own file skips Qt's renderer with CSS styling on: drawn
-    // through it, the same file does not come back as it went out.
-    void ownFileThroughQtsRendererChanges()
-    {
-        Drawing d;
-        addKind(d, Line);
-        d.polygon({{20, 5}, {30, 5}, {30, 15}}, false, Qt::red);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("round.svg");
-        QVERIFY(exportDrawing(d, 1, path));
-
-        NoOwner owner;
-        ScriptedUserDialogs dialogs;
-        OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
-        const QString copy = importer.normaliseSvg(path);
-        QVERIFY(!copy.isEmpty());
-        QVERIFY(importer.loadSvg(copy, false));
-        const QString back = takeAndDescribe(importer);
-        QVERIFY2(!back.contains("line ("), qPrintable(back));          // the line is a polygon now
-        QVERIFY2(!back.contains("(20,5 30,5 30,15)"), qPrintable(back)); // and the drawing has moved
-        QVERIFY(back != describe(exported(d)));
     }
 };
 

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include "AllocationFaults.h"
+#include "GrblEmulator.h"
 #include "MarkerModuleRig.h"
 #include "StoredLayouts.h"
 #include "TestMain.h"
@@ -177,11 +180,40 @@ void TestMarkerView::statusDisplay()
     QFETCH(QStringList, enabled);
     QFETCH(QString, style);
     QFETCH(bool, run);
+    // A file runs on the emulator and stays in its dwell (Idle), or is held there (Hold:0).
+    GrblEmulator emulator;
+    QTemporaryDir dir;
+    if (run) {
+        QVERIFY(emulator.start());
+        emulator.setSteppedMotion(true);
+        const QString port = emulator.portName();
+        ControllerAreaScanPortal::setPortLister(
+            [port] { return QList<ControllerAreaScanPortal::PortInfo>{{port, "Emulated Grbl"}}; });
+    }
     MarkerModuleRig rig;
     ControllerArucoMarkerIS *c = rig.create();
     ViewArucoMarkerIS *view = rig.view();
-    c->getControllerAreaScanPortal()->setIsRunActive(run);
-    c->getControllerAreaScanPortal()->setStatusIndex(status);
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    if (run) {
+        ControllerAreaScanPortal::setPortLister({});
+        portal->setSelectedSerialPortIndex(0);
+        portal->setBootWaitMs(1000);
+        portal->setStartSerialPortConnection(true);
+        QTRY_COMPARE(portal->getStatusIndex(), 1);
+        QFile file(dir.filePath("dwell.gcode"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("G1X1\nG4P1\nG1X2\n");
+        file.close();
+        portal->setSelectedGCodeFileNameNPath(file.fileName());
+        portal->runOrResume();
+        QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("G4P1"); }, 30000));
+        if (status == 5)
+            portal->hold();
+        QTRY_COMPARE(portal->getStatusIndex(), status);
+        QVERIFY(portal->getIsRunActive());
+    } else {
+        portal->setStatusIndex(status);
+    }
     // actionReset_Zero is hidden for good, and a hidden action is never enabled.
     const QStringList checked{"actionHold", "actionRun_or_Resume", "actionStop", "actionHome", "actionSoft_Reset",
                               "pushButton_reset_zero_to_given_pos", "pushButton_asp_ao_home",

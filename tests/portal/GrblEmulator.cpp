@@ -384,7 +384,9 @@ void GrblEmulator::realtime(uchar c, long long now)
         }
         return;
     case '~':
-        if (m_locked || !(m_state.startsWith("Hold") || m_state == "Door:0"))
+        // As the firmware does: a cycle start resumes only a hold that has
+        // come to rest (Hold:0); one still slowing down (Hold:1) is not resumed.
+        if (m_locked || !(m_state == "Hold:0" || m_state == "Door:0"))
             return;
         if (m_planner.isEmpty()) {
             m_state = "Idle";

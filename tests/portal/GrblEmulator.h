@@ -4,8 +4,11 @@
 // real firmware does where the program depends on it:
 // - real-time bytes are taken out of the stream wherever they stand, in a
 //   line or a comment, and act at once: ?, !, ~ and 0x18; "!" holds in Idle
-//   too (Hold:0); a reset returns to Idle, or Alarm when homing is enabled
-//   or it was in alarm, and raises ALARM:3 when it came in motion; 0x84
+//   too (Hold:0) and is ignored in alarm and while homing; "~" resumes only a
+//   hold at rest (Hold:0); a reset empties the planner and the receive
+//   buffer, returns to Idle, or Alarm when homing is enabled or it was in
+//   alarm, and raises ALARM:3 when it came in motion (a hold still slowing
+//   down, Hold:1, is motion; one at rest is not); 0x84
 //   opens the safety door ("[MSG:Check Door]", motion held in Door until
 //   "~"), 0x85 cancels a jog, 0x90 to 0x9D set the feed, rapid and spindle
 //   overrides, 0xA0 and 0xA1 switch the coolant; any other byte from 0x80

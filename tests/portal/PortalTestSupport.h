@@ -6,8 +6,12 @@
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "GrblEmulator.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
@@ -15,55 +19,155 @@
 
 namespace vxtest {
 
+// A controller whose only port is the emulator's. Every step says whether
+// it worked, for the test to check (QVERIFY(rig.connect())): a check that
+// fails inside a helper only returns from the helper, and the test would go
+// on without a rig. The emulator's port is listed to the controller before
+// the controller is built, so that it never lists the machine's own.
 struct PortalRig {
     GrblEmulator emulator;
     std::unique_ptr<ControllerAreaScanPortal> controller;
+    // The port listings the controller asked for (each lists the emulator's port only).
+    int listings = 0;
+    // The time limit the controller must start from: the program's own, never
+    // one an earlier test stored (each test starts from an empty settings
+    // store, SettingsStore.h).
+    int expectedTimeoutMs = ModelAreaScanPortal::kDefaultExchangeTimeoutMs;
 
     // Starts the emulator and a controller whose only port is the emulator's.
-    // The controller starts from the program's own time limit: one that an
-    // earlier test stored never reaches it (each test starts from an empty
-    // settings store, SettingsStore.h).
-    void create()
+    [[nodiscard]] bool create()
     {
-        QVERIFY(emulator.start());
+        if (!emulator.start()) {
+            qWarning("PortalRig: the emulator did not start");
+            return false;
+        }
+        const QString port = emulator.portName();
+        ControllerAreaScanPortal::setPortLister([this, port] {
+            ++listings;
+            return QList<ControllerAreaScanPortal::PortInfo>{{port, "Emulated Grbl"}};
+        });
         controller = std::make_unique<ControllerAreaScanPortal>();
-        QCOMPARE(controller->getExchangeTimeoutMs(), ModelAreaScanPortal::kDefaultExchangeTimeoutMs);
-        controller->setSerialPortNameList({emulator.portName()});
-        controller->setSerialPortDescriptionList({"Emulated Grbl"});
+        if (controller->getExchangeTimeoutMs() != expectedTimeoutMs) {
+            qWarning("PortalRig: the controller starts with a time limit of %d ms, not %d ms",
+                     controller->getExchangeTimeoutMs(), expectedTimeoutMs);
+            return false;
+        }
         controller->setSelectedSerialPortIndex(0);
         controller->setBootWaitMs(1000);
+        return true;
     }
     // Connects and waits for the first status report (Idle).
-    void connect()
-    {
-        create();
-        open();
-        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 1, 30000);
-    }
+    [[nodiscard]] bool connect() { return create() && open() && statusBecomes(1); }
     // Connects to a Grbl with homing enabled that starts in its alarm (not
     // homed) and waits for that state; a homing cycle lasts homingMs.
-    void connectUnhomed(int homingMs)
+    [[nodiscard]] bool connectUnhomed(int homingMs)
     {
         emulator.setHomingEnabled(true);
         emulator.setState("Alarm");
         emulator.setMotionMs(homingMs);
-        create();
-        open();
-        QTRY_COMPARE_WITH_TIMEOUT(controller->getStatusIndex(), 2, 30000);
+        return create() && open() && statusBecomes(2);
     }
     // Asks for the connection and waits until the device answered as Grbl.
-    void open()
+    [[nodiscard]] bool open()
     {
         controller->setStartSerialPortConnection(true);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->getIsSerialPortOpen(), 30000);
-        QVERIFY(controller->getIsDeviceIdentified());
+        if (!QTest::qWaitFor([this] { return controller->getIsSerialPortOpen(); }, 30000)) {
+            qWarning("PortalRig: the connection did not open");
+            return false;
+        }
+        return controller->getIsDeviceIdentified();
+    }
+    [[nodiscard]] bool statusBecomes(int status)
+    {
+        if (QTest::qWaitFor([this, status] { return controller->getStatusIndex() == status; }, 30000))
+            return true;
+        qWarning("PortalRig: the gantry reports status %d, not %d", controller->getStatusIndex(), status);
+        return false;
     }
     ~PortalRig()
     {
         controller.reset();
+        ControllerAreaScanPortal::setPortLister({});
         emulator.disappear();
     }
 };
+
+// Calls act() once from the event loop, as a scan timer or a click does, as
+// soon as when() holds; inside() while act() runs (and waits).
+class CallWhen {
+public:
+    CallWhen(std::function<bool()> when, std::function<void()> act) : m_when(std::move(when)), m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_state != State::Before || !m_when())
+                return;
+            m_state = State::Inside;
+            m_act();
+            m_state = State::Done;
+        });
+        m_timer.start(5);
+    }
+    bool inside() const { return m_state == State::Inside; }
+    bool done() const { return m_state == State::Done; }
+
+private:
+    enum class State { Before, Inside, Done };
+    std::function<bool()> m_when;
+    std::function<void()> m_act;
+    State m_state = State::Before;
+    QTimer m_timer;
+};
+
+// Jogs of 5 mm at F600 until Grbl's planner is full; false when it did not
+// fill. With the emulator's motion stepped (or slow), the next jog then
+// waits for its answer until the machine moves on.
+[[nodiscard]] inline bool fillPlanner(PortalRig &rig)
+{
+    rig.controller->setRelativeDistance(5.0f);
+    rig.controller->setManualMovementFeedRate(600);
+    for (int jogs = 0; rig.emulator.plannedBlocks() < GrblEmulator::kPlannerBlocks && jogs < 40; ++jogs)
+        rig.controller->moveToRelativeCordinates(3);
+    return rig.emulator.plannedBlocks() == GrblEmulator::kPlannerBlocks;
+}
+
+// Connects to a machine that moves only as the test steps it.
+[[nodiscard]] inline bool connectHeld(PortalRig &rig)
+{
+    rig.emulator.setSteppedMotion(true);
+    rig.emulator.setMotionMs(1000);
+    return rig.connect();
+}
+
+// Lets the machine go: it works its planner off at once.
+inline void releaseMachine(GrblEmulator &emulator)
+{
+    emulator.setMotionMs(1);
+    emulator.setSteppedMotion(false);
+}
+
+// A byte Grbl drops (from 0x80 up, no command): the fence below.
+constexpr char kFence = '\xFE';
+
+// Written to the port from outside the controller: once it has arrived at
+// the emulator, everything the controller wrote before it has arrived too.
+[[nodiscard]] inline bool fence(GrblEmulator &emulator)
+{
+    const int before = emulator.countOf(kFence);
+    const int fd = ::open(qPrintable(emulator.portName()), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, &kFence, 1) == 1;
+    ::close(fd);
+    return written && emulator.waitFor([&] { return emulator.countOf(kFence) > before; }, 30000);
+}
+
+// What was written, without the status queries and fences.
+inline QByteArray withoutQueries(QByteArray bytes)
+{
+    bytes.replace('?', QByteArray());
+    bytes.replace(kFence, QByteArray());
+    return bytes;
+}
 
 // A move to X1 written with `kept` characters Grbl keeps (kept >= 6).
 inline QByteArray wordsKeeping(int kept) { return "G1X1." + QByteArray(kept - 5, '0'); }

@@ -59,7 +59,7 @@ private slots:
         vxtest::WindowLanguage texts(language);
         QTemporaryDir dir;
         vxtest::PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         vxtest::FeedbackMessages messages(*rig.controller);
         const int logStart = rig.emulator.byteLog().size();
         const QString path = vxtest::writeFile(dir, "job.gcode", content);
@@ -77,7 +77,7 @@ private slots:
     {
         QTemporaryDir dir;
         vxtest::PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         vxtest::FeedbackMessages messages(*rig.controller);
         const QByteArray longest = wordsKeeping(79);
         const int before = rig.emulator.lines().size();
@@ -97,7 +97,7 @@ private slots:
         QTemporaryDir dir;
         vxtest::PortalRig rig;
         rig.emulator.setMotionMs(15);
-        rig.connect();
+        QVERIFY(rig.connect());
         vxtest::FeedbackMessages messages(*rig.controller);
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(

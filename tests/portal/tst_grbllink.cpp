@@ -149,7 +149,118 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(exchange.isFinished(), 30000);
         QVERIFY(endedByStop.load());
         QVERIFY(!exchange.result());
-        model.cancelStopQuietly();
+        model.setIsStopping(false);
+        model.setSerial(nullptr);
+    }
+
+    // The emulator takes the real-time bytes as Grbl 1.1h does, which the
+    // Stop relies on: "!" holds a moving machine (Hold:1, then Hold:0 at
+    // rest) and one standing still (Hold:0); "~" resumes only a hold at rest;
+    // a reset empties the planner and raises ALARM:3 when it comes in motion,
+    // a hold still slowing down included, but not at rest.
+    void emulatorTakesRealTimeBytesAsGrbl_data()
+    {
+        QTest::addColumn<bool>("moving");
+        QTest::addColumn<QList<QByteArray>>("writes"); // each written once the state before it is reached
+        QTest::addColumn<QList<QByteArray>>("states"); // reached after each write
+        QTest::addColumn<int>("planned");              // blocks left at the end
+        QTest::addColumn<bool>("alarm3");
+        using L = QList<QByteArray>;
+        QTest::newRow("hold in motion, resume at rest") << true << L{"!", "~"} << L{"Hold:0", "Run"} << 1 << false;
+        QTest::newRow("resume while slowing down is not taken") << true << L{"!~"} << L{"Hold:0"} << 1 << false;
+        QTest::newRow("hold standing still, resume") << false << L{"!", "~"} << L{"Hold:0", "Idle"} << 0 << false;
+        QTest::newRow("reset at rest") << true << L{"!", "\x18"} << L{"Hold:0", "Idle"} << 0 << false;
+        QTest::newRow("reset while slowing down") << true << L{"!\x18"} << L{"Alarm"} << 0 << true;
+        QTest::newRow("reset in motion") << true << L{"\x18"} << L{"Alarm"} << 0 << true;
+    }
+    void emulatorTakesRealTimeBytesAsGrbl()
+    {
+        QFETCH(bool, moving);
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QList<QByteArray>, states);
+        QFETCH(int, planned);
+        QFETCH(bool, alarm3);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        if (moving) {
+            emulator.setMotionMs(600000);
+            link.sendCommand("G1X10", true);
+            QCOMPARE(emulator.state(), QByteArray("Run"));
+        }
+        for (int i = 0; i < writes.size(); ++i) {
+            QVERIFY(link.write(writes.at(i)));
+            QVERIFY2(emulator.waitFor([&] { return emulator.state() == states.at(i); }, 30000),
+                     emulator.state().constData());
+        }
+        QCOMPARE(emulator.plannedBlocks(), planned);
+        QCOMPARE(emulator.alarmsRaised().contains(3), alarm3);
+        model.setSerial(nullptr);
+    }
+
+    // The rest of a Stop, its feed hold written: Grbl is reset only once it
+    // rests held (Hold:0, feed 0), after a rest of 100 ms, and the Stop ends
+    // once Grbl has greeted and reported Idle or Alarm. A report of a machine
+    // not held (its hold was lost) brings the hold again; an alarm, which
+    // Grbl does not hold and which empties its planner, ends it without a
+    // reset; silence ends it unanswered.
+    void stopMachineEndings_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<bool>("holdFirst");
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("idle, held") << "idle" << true << int(GrblLink::StopEnding::Reset) << 1;
+        QTest::newRow("idle, the hold lost") << "idle" << false << int(GrblLink::StopEnding::Reset) << 1;
+        QTest::newRow("moving, held") << "moving" << true << int(GrblLink::StopEnding::Reset) << 1;
+        QTest::newRow("alarm") << "alarm" << true << int(GrblLink::StopEnding::Alarm) << 0;
+        QTest::newRow("silent") << "silent" << true << int(GrblLink::StopEnding::NoAnswer) << 0;
+    }
+    void stopMachineEndings()
+    {
+        QFETCH(QString, machine);
+        QFETCH(bool, holdFirst);
+        QFETCH(int, ending);
+        QFETCH(int, resets);
+        GrblEmulator emulator;
+        QVERIFY(emulator.start());
+        emulator.setWelcomeOnOpen(false);
+        ModelAreaScanPortal model;
+        model.setSerial(openPort(emulator.portName()));
+        GrblLink link(&model);
+        QList<int> rests;
+        int resetsAtRest = -1;
+        link.setRest([&](int ms) {
+            rests << ms;
+            resetsAtRest = emulator.countOf('\x18');
+        });
+        if (machine == "moving") {
+            emulator.setMotionMs(60000);
+            link.sendCommand("G1X10", true);
+            QVERIFY(emulator.waitFor([&] { return emulator.state() == "Run"; }, 30000));
+        } else if (machine == "alarm") {
+            emulator.raiseAlarm(9);
+            QVERIFY(emulator.waitFor([&] { return emulator.state() == "Alarm"; }, 30000));
+        } else if (machine == "silent") {
+            emulator.setSilent(true);
+        }
+        if (holdFirst)
+            QVERIFY(link.write("!"));
+        // Only the silent machine reaches the bound on silence.
+        const GrblLink::StopEnding ended = link.stopMachine(machine == "silent" ? 300 : 30000);
+        QCOMPARE(int(ended), ending);
+        QCOMPARE(emulator.countOf('\x18'), resets);
+        QCOMPARE(rests, resets ? QList<int>{100} : QList<int>());
+        if (resets) {
+            // The rest came before the reset, with the machine held at rest.
+            QCOMPARE(resetsAtRest, 0);
+            QVERIFY(emulator.countOf('!') >= 1);
+            QCOMPARE(emulator.state(), QByteArray("Idle"));
+            QVERIFY(!emulator.alarmsRaised().contains(3));
+        }
         model.setSerial(nullptr);
     }
 

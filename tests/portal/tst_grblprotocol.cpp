@@ -337,50 +337,6 @@ private slots:
         QCOMPARE(ended.at(0).at(0).toBool(), true);
     }
 
-    // The end of a stop: Hold:0 at rest clears IsStopping after a rest of
-    // 100 ms (whose subscriber writes the soft reset); an alarm, which Grbl does
-    // not hold, cancels it without a reset; other states keep it (Grbl
-    // holds in Idle too, so an Idle report only predates the hold).
-    void stopHandshake_data()
-    {
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<bool>("stillStopping");
-        QTest::addColumn<int>("resets");
-        QTest::addColumn<bool>("waited");
-        QTest::newRow("hold:0 at rest") << QByteArray("<Hold:0|MPos:0,0,0|FS:0,0>") << false << 1 << true;
-        QTest::newRow("hold:0 without feed field") << QByteArray("<Hold:0|MPos:0,0,0>") << false << 1 << true;
-        QTest::newRow("hold:1 still slowing") << QByteArray("<Hold:1|MPos:0,0,0|FS:300,0>") << true << 0 << false;
-        QTest::newRow("hold:0 with feed") << QByteArray("<Hold:0|MPos:0,0,0|FS:10,0>") << true << 0 << false;
-        QTest::newRow("run") << QByteArray("<Run|MPos:0,0,0|FS:1000,0>") << true << 0 << false;
-        QTest::newRow("idle report written before the hold") << QByteArray("<Idle|MPos:0,0,0|FS:0,0>") << true << 0
-                                                             << false;
-        QTest::newRow("alarm: nothing to stop") << QByteArray("<Alarm|MPos:0,0,0|FS:0,0>") << false << 0 << false;
-    }
-    void stopHandshake()
-    {
-        QFETCH(QByteArray, line);
-        QFETCH(bool, stillStopping);
-        QFETCH(int, resets);
-        QFETCH(bool, waited);
-        ModelAreaScanPortal model;
-        GrblLink link(&model);
-        QList<int> rests;
-        link.setRest([&rests](int ms) { rests << ms; });
-        int resetCount = 0;
-        model.setIsStopping(true);
-        const auto subscription = model.getObservableIsStopping().subscribe([&](const bool &stopping) {
-            if (!stopping) {
-                ++resetCount;
-                QCOMPARE(rests, QList<int>{100}); // the rest comes first
-            }
-        });
-        link.parseFeedBackLine(line);
-        QCOMPARE(model.getIsStopping(), stillStopping);
-        QCOMPARE(resetCount, resets);
-        QCOMPARE(rests, waited ? QList<int>{100} : QList<int>());
-        subscription.unsubscribe();
-    }
-
     // Lines longer than Grbl sends are refused whole, logged, and never
     // searched: a report of 30,000 digits once overflowed the stack.
     void overlongRepliesRefused_data()

@@ -71,7 +71,7 @@ private slots:
         QFETCH(QByteArray, sent);
         QTemporaryDir dir;
         vxtest::PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         vxtest::FeedbackMessages messages(*rig.controller);
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", "G21\n" + line + "\nM2\n"));
@@ -88,7 +88,7 @@ private slots:
     void commandThatCannotFitIsNotWritten()
     {
         vxtest::PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         const int logStart = rig.emulator.byteLog().size();
         QVERIFY(!rig.controller->sendCommand("G4P0" + QByteArray(124, '/'), true));
         QVERIFY(rig.controller->sendCommand("G4P0" + QByteArray(123, '/'), true));

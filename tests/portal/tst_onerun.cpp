@@ -1,92 +1,61 @@
 // Commands asked for while the gantry waits on the window's thread for
 // Grbl (here: a jog behind a full planner), by a second caller such as the
-// automated scan's timers: one file runs once, and a command whose wait
-// saw a stop or a disconnect does not act afterwards. The emulator moves
-// only as the test lets it, and every step waits for a state, not a time.
+// automated scan's timers: one file runs once, the one chosen at the first
+// request, and a command whose wait saw a stop or a disconnect does not act
+// afterwards. The emulator moves only as the test lets it, and every step
+// waits for a state, not a time.
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 
 #include "PortalTestSupport.h"
 #include "TestMain.h"
 
+using vxtest::CallWhen;
+
 namespace {
-// Calls act() once from the event loop, as a scan timer does, as soon as
-// when() holds; inside() while act() runs (and waits).
-class CallWhen {
-public:
-    CallWhen(std::function<bool()> when, std::function<void()> act) : m_when(std::move(when)), m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_state != State::Before || !m_when())
-                return;
-            m_state = State::Inside;
-            m_act();
-            m_state = State::Done;
-        });
-        m_timer.start(5);
-    }
-    bool inside() const { return m_state == State::Inside; }
-    bool done() const { return m_state == State::Done; }
-
-private:
-    enum class State { Before, Inside, Done };
-    std::function<bool()> m_when;
-    std::function<void()> m_act;
-    State m_state = State::Before;
-    QTimer m_timer;
-};
-
-// Jogs of 5 mm at F600 until Grbl's planner is full. The emulator moves
-// only when stepped, so the next jog waits for its answer until the test
-// lets the machine go (release).
-void fillPlanner(vxtest::PortalRig &rig)
-{
-    rig.controller->setRelativeDistance(5.0f);
-    rig.controller->setManualMovementFeedRate(600);
-    for (int jogs = 0; rig.emulator.plannedBlocks() < GrblEmulator::kPlannerBlocks && jogs < 40; ++jogs)
-        rig.controller->moveToRelativeCordinates(3);
-    QCOMPARE(rig.emulator.plannedBlocks(), GrblEmulator::kPlannerBlocks);
-}
-
-void connectHeld(vxtest::PortalRig &rig)
-{
-    rig.emulator.setSteppedMotion(true);
-    rig.emulator.setMotionMs(1000);
-    rig.connect();
-}
-
-void release(GrblEmulator &emulator)
-{
-    emulator.setMotionMs(1);
-    emulator.setSteppedMotion(false);
-}
-
 const QList<QByteArray> kJog{"G91", "F600", "G1 X5", "G90"};
 } // namespace
 
 class TestOneRunAtATime : public QObject {
     Q_OBJECT
 private slots:
+    void init() { vxtest::clearSettingsStore(); }
+
     // The scan asks for a run while a jog waits for a full planner, and the
     // window asks again while the scan's request waits for that jog: the
-    // file's lines reach Grbl once, in order, after the jog.
+    // file's lines reach Grbl once, in order, after the jog. The file is the
+    // one selected at the first request, also when another is selected
+    // before the second.
+    void twoRunRequestsDuringOneWaitRunTheFileOnce_data()
+    {
+        QTest::addColumn<bool>("otherFileSecond");
+        QTest::newRow("same file") << false;
+        QTest::newRow("another file selected before the second request") << true;
+    }
     void twoRunRequestsDuringOneWaitRunTheFileOnce()
     {
+        QFETCH(bool, otherFileSecond);
         QTemporaryDir dir;
         vxtest::PortalRig rig;
-        connectHeld(rig);
-        fillPlanner(rig);
+        QVERIFY(vxtest::connectHeld(rig));
+        QVERIFY(vxtest::fillPlanner(rig));
         vxtest::FeedbackMessages messages(*rig.controller);
-        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(
-            dir, "job.gcode", "G21 G90\nG1 X0.2 Y0 F3000\nG1 X0.4 Y0\nG1 X0.6 Y0\nM2\n"));
+        const QString first =
+            vxtest::writeFile(dir, "job.gcode", "G21 G90\nG1 X0.2 Y0 F3000\nG1 X0.4 Y0\nG1 X0.6 Y0\nM2\n");
+        const QString second = vxtest::writeFile(dir, "other.gcode", "G1 X9 Y9\nM2\n");
+        rig.controller->setSelectedGCodeFileNameNPath(first);
         const int before = rig.emulator.lines().size();
         CallWhen scan([&] { return rig.emulator.lines().mid(before) == kJog.mid(0, 3); },
                       [&] { rig.controller->runOrResume(); });
-        CallWhen window([&] { return scan.inside(); }, [&] { rig.controller->runOrResume(); });
+        CallWhen window([&] { return scan.inside(); },
+                        [&] {
+                            if (otherFileSecond)
+                                rig.controller->setSelectedGCodeFileNameNPath(second);
+                            rig.controller->runOrResume();
+                        });
         // Whether the second request waits too or was refused, the machine then moves on.
-        CallWhen machine([&] { return window.inside() || window.done(); }, [&] { release(rig.emulator); });
+        CallWhen machine([&] { return window.inside() || window.done(); },
+                         [&] { vxtest::releaseMachine(rig.emulator); });
         rig.controller->moveToRelativeCordinates(3);
         QVERIFY(scan.done());
         QVERIFY(window.done());
@@ -126,8 +95,8 @@ private slots:
         QFETCH(QByteArray, line);
         QTemporaryDir dir;
         vxtest::PortalRig rig;
-        connectHeld(rig);
-        fillPlanner(rig);
+        QVERIFY(vxtest::connectHeld(rig));
+        QVERIFY(vxtest::fillPlanner(rig));
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", "G1 X7 Y7\nM2\n"));
         rig.controller->setAbsolutePositionX(9.0f);
         rig.controller->setAbsolutePositionY(9.0f);

@@ -59,7 +59,7 @@ private slots:
     void connectsAndPolls()
     {
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('?') > 5; }, 30000));
         // Identified by the welcome line: nothing else was written.
         QCOMPARE(rig.emulator.lines().size(), 0);
@@ -80,9 +80,9 @@ private slots:
     {
         PortalRig rig;
         rig.emulator.setWelcomeOnOpen(false);
-        rig.create();
+        QVERIFY(rig.create());
         rig.controller->setBootWaitMs(200);
-        rig.open();
+        QVERIFY(rig.open());
         QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
     }
 
@@ -92,7 +92,7 @@ private slots:
         ScriptedUserDialogs dialogs;
         PortalRig rig;
         rig.emulator.setIdentifiesAsGrbl(false);
-        rig.create();
+        QVERIFY(rig.create());
         rig.controller->setBootWaitMs(200);
         rig.controller->setExchangeTimeoutMs(300);
         rig.controller->setStartSerialPortConnection(true);
@@ -146,7 +146,7 @@ private slots:
     {
         ScriptedUserDialogs dialogs;
         PortalRig rig;
-        rig.create();
+        QVERIFY(rig.create());
         rig.controller->setSerialPortNameList({"/nonexistent/ttyGRBL", rig.emulator.portName()});
         rig.controller->setSelectedSerialPortIndex(0);
         rig.controller->setStartSerialPortConnection(true);
@@ -207,7 +207,7 @@ private slots:
         QFETCH(bool, givesUp);
         ScriptedUserDialogs dialogs;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.emulator.setSilent(true);
         // Two polls after the silence began: every reply from before it has
         // been read, and none can change the state set next.
@@ -249,7 +249,7 @@ private slots:
             expected << line;
         }
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->isSenderRunning());
@@ -263,7 +263,7 @@ private slots:
     {
         QTemporaryDir dir;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         PortalLog log;
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(
             dir, "prep.gcode", "g1 x10 y5 ; to the corner\n;only a comment\n\n   ; note\ng0\tx1\n"));
@@ -281,7 +281,7 @@ private slots:
     {
         QTemporaryDir dir;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "end.gcode", "G1X1\nM2\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.controller->waitForSender(30000));
@@ -331,7 +331,7 @@ private slots:
             QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         }
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         QStringList shown;
         const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
             [&](const QString &message) { shown << message; });
@@ -396,7 +396,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(15);
-        rig.connect();
+        QVERIFY(rig.connect());
         const int before = rig.emulator.lines().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", content));
         rig.controller->runOrResume();
@@ -431,7 +431,7 @@ private slots:
         ScriptedUserDialogs dialogs;
         PortalRig rig;
         rig.emulator.setMotionMs(25);
-        rig.connect();
+        QVERIFY(rig.connect());
         if (lateMs > 0)
             rig.emulator.delayAnswer(20 * 4, lateMs);
         rig.controller->setRelativeDistance(0.2f);
@@ -481,7 +481,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(150);
-        rig.connect();
+        QVERIFY(rig.connect());
         QByteArray content;
         for (int i = 1; i <= 30; ++i)
             content += "G1X" + QByteArray::number(i) + "\n";
@@ -512,7 +512,7 @@ private slots:
     void pollReadsEveryReplyThatArrived()
     {
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         int asked = -1;
         const auto subscription = rig.controller->getObservableMachinePosXY().subscribe([&](const QPointF &position) {
             if (position.x() == 40 && asked < 0)
@@ -535,7 +535,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(400);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\nG1X50\n"));
         rig.controller->runOrResume();
@@ -549,7 +549,8 @@ private slots:
                                 .arg(QString(rig.emulator.byteLog().right(40).toHex()))));
         QVERIFY(rig.controller->waitForSender(30000));
         QVERIFY(!rig.controller->getIsFileRunning());
-        QVERIFY(!rig.controller->getIsStopping());
+        // The Stop ends once Grbl, reset, reports its state.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 30000);
         // The lines went into Grbl's planner; the hold stopped the first move.
         QVERIFY2(rig.emulator.machineX() < 10.0, qPrintable(QString::number(rig.emulator.machineX())));
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
@@ -564,7 +565,7 @@ private slots:
     {
         QTemporaryDir dir;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.emulator.setAnswerDelayMs(60); // reports still on their way when "!" arrives
         rig.controller->stop();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
@@ -604,7 +605,7 @@ private slots:
         QFETCH(double, endX);
         QTemporaryDir dir;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         // The program's own watchdog (3 s): an answer a loaded computer
         // delivers late is no lost answer.
         if (lostAnswer > 0)
@@ -653,7 +654,7 @@ private slots:
         PortalRig rig;
         rig.emulator.setHomingEnabled(true);
         rig.emulator.setMotionMs(100);
-        rig.connect();
+        QVERIFY(rig.connect());
         QByteArray program;
         for (int i = 1; i <= 30; ++i)
             program += "G1X" + QByteArray::number(i) + "\n";
@@ -710,7 +711,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(300);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\n"));
         rig.controller->runOrResume();
@@ -739,7 +740,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(150);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "three.gcode", "G1X1\nG1X2\nG1X3\n"));
         rig.controller->runOrResume();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Run"; }, 30000));
@@ -768,7 +769,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(100);
-        rig.connect();
+        QVERIFY(rig.connect());
         QStringList shown;
         const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) {
             if (!text.isEmpty())
@@ -819,7 +820,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(20);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.emulator.damageEveryNthReport(damageEvery);
         rig.emulator.setAnswerDelayMs(answerDelayMs);
         const int before = rig.emulator.lines().size();
@@ -842,7 +843,7 @@ private slots:
     void reportsFromBeforeHomingDoNotCount()
     {
         PortalRig rig;
-        rig.connectUnhomed(300);
+        QVERIFY(rig.connectUnhomed(300));
         rig.emulator.holdNextReportUntilLine("$H");
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.isHoldingReport(); }, 30000));
         QList<int> states;
@@ -874,7 +875,7 @@ private slots:
         // The dwell lasts until the test steps it: the run is surely in it
         // while the manual commands come, however slow the computer.
         rig.emulator.setSteppedMotion(true);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setRelativeDistance(3);
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "dwell.gcode", "G1X1\nG4P0.6\nG1X2\n"));
@@ -914,7 +915,7 @@ private slots:
     void disconnectSleepsBeforeTheReset()
     {
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setStartSerialPortConnection(false);
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
         QVERIFY(rig.emulator.output().contains("[MSG:Sleeping]"));
@@ -929,7 +930,7 @@ private slots:
     void disconnectWhileHomingStillSleeps()
     {
         PortalRig rig;
-        rig.connectUnhomed(600);
+        QVERIFY(rig.connectUnhomed(600));
         rig.controller->home();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 30000));
         rig.controller->setStartSerialPortConnection(false);
@@ -952,7 +953,7 @@ private slots:
     {
         QFETCH(QString, operation);
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         if (operation == "unlock") {
             rig.emulator.raiseAlarm(1);
             QTRY_COMPARE(rig.controller->getStatusIndex(), 2);
@@ -987,7 +988,7 @@ private slots:
         ScriptedUserDialogs dialogs;
         PortalRig rig;
         rig.emulator.setAnswerDelayMs(1);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "long.gcode", content));
         rig.controller->runOrResume();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.lines().size() > 50; }, 30000));
@@ -1028,17 +1029,16 @@ private slots:
         QFETCH(QByteArray, bytes);
         ScriptedUserDialogs dialogs;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setManualMovementFeedRate(1500);
         rig.controller->setAbsolutePositionX(12.5f);
         rig.controller->setAbsolutePositionY(-3.0f);
         rig.controller->setRelativeDistance(2.25f);
         rig.controller->setResetZeroPositionX(4.0f);
         rig.controller->setResetZeroPositionY(-1.5f);
-        QTest::qWait(60);
-        QByteArray log = rig.emulator.byteLog();
-        log.replace('?', QByteArray());
-        const int start = log.size();
+        // The connection's own bytes have arrived once a fence has.
+        QVERIFY(vxtest::fence(rig.emulator));
+        const int start = vxtest::withoutQueries(rig.emulator.byteLog()).size();
         if (operation == "absolute")
             rig.controller->goToAbsolutePosition();
         else if (operation.startsWith("jog"))
@@ -1058,16 +1058,9 @@ private slots:
             rig.controller->hold();
         else if (operation == "reset")
             rig.controller->softReset();
-        const auto written = [&] {
-            QByteArray after = rig.emulator.byteLog();
-            after.replace('?', QByteArray());
-            return after.mid(start);
-        };
-        // A feed hold written after the operation reaches the board after
-        // whatever the operation wrote: nothing more may come before it.
-        rig.controller->hold();
-        QTRY_VERIFY(written().size() > bytes.size());
-        QCOMPARE(written(), bytes + '!');
+        // Whatever the operation wrote has arrived once the fence has.
+        QVERIFY(vxtest::fence(rig.emulator));
+        QCOMPARE(vxtest::withoutQueries(rig.emulator.byteLog()).mid(start), bytes);
     }
 
     void operationsMoveTheBoard()
@@ -1075,7 +1068,7 @@ private slots:
         ScriptedUserDialogs dialogs;
         PortalRig rig;
         rig.emulator.setHomingEnabled(true);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setAbsolutePositionX(12.7f);
         rig.controller->setAbsolutePositionY(-3.0f);
         rig.controller->goToAbsolutePosition();
@@ -1104,7 +1097,7 @@ private slots:
     {
         ScriptedUserDialogs dialogs;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setExchangeTimeoutMs(300);
         rig.emulator.setSilent(true);
         QElapsedTimer clock;
@@ -1143,7 +1136,7 @@ private slots:
     {
         ScriptedUserDialogs dialogs;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.emulator.setState("Hold:1");
         QTRY_COMPARE(rig.controller->getStatusIndex(), 6);
         rig.controller->runOrResume();
@@ -1172,7 +1165,7 @@ private slots:
         // The machine stays on its first move: the run is surely under way
         // when the controller goes, however slow the computer.
         rig.emulator.setSteppedMotion(true);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "moves.gcode", "G1X1\nG1X2\nG1X3\nG1X4\nG1X5\nG1X6\n"));
         rig.controller->runOrResume();
@@ -1222,7 +1215,7 @@ private slots:
         QTemporaryDir dir;
         PortalRig rig;
         rig.emulator.setMotionMs(20);
-        rig.connect();
+        QVERIFY(rig.connect());
         const int before = rig.emulator.lines().size();
         const int logStart = rig.emulator.byteLog().size();
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "job.gcode", content));
@@ -1275,7 +1268,7 @@ private slots:
         QFETCH(int, linesBefore);
         QTemporaryDir dir;
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         QStringList messages;
         const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
             [&](const QString &message) { messages << message; });
@@ -1329,7 +1322,7 @@ private slots:
         constexpr int kLimitMs = 2500;
         rig.emulator.setMotionMs(100);
         rig.emulator.setSteppedMotion(true);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setExchangeTimeoutMs(kLimitMs);
         rig.controller->setRelativeDistance(1.0f);
         rig.controller->setManualMovementFeedRate(3000);
@@ -1412,7 +1405,7 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(QString, shown);
         PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         QStringList messages;
         const auto subscription = rig.controller->getObservableFeedBackMessage().subscribe(
             [&](const QString &message) { messages << message; });

@@ -262,7 +262,7 @@ private slots:
     {
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
-        rig.create();
+        QVERIFY(rig.create());
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         child<QAction>(window, "actionConnect")->trigger();
@@ -288,7 +288,7 @@ private slots:
         vxtest::PortalRig rig;
         // The dwell lasts until the test steps it, however slow the computer.
         rig.emulator.setSteppedMotion(true);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         const QList<QAction *> manualActions = {child<QAction>(window, "actionHome"),
@@ -345,7 +345,7 @@ private slots:
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
         rig.emulator.setSilent(true);
-        rig.create();
+        QVERIFY(rig.create());
         rig.controller->setBootWaitMs(bootWaitMs);
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
@@ -456,7 +456,7 @@ private slots:
         const QString path = vxtest::writeFile(dir, "Außenkontur.gcode", content);
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         rig.controller->setSelectedGCodeFileNameNPath(path);

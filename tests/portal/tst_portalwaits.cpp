@@ -53,7 +53,7 @@ private slots:
         vxtest::PortalRig rig;
         // Each jog outlasts the test: only Stop ends them.
         rig.emulator.setMotionMs(20000);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setRelativeDistance(20.0f);
         rig.controller->setManualMovementFeedRate(600);
         rig.controller->showViewASP();
@@ -140,7 +140,7 @@ private slots:
         vxtest::WindowLanguage texts(language);
         vxtest::PortalRig rig;
         rig.emulator.setMotionMs(60000);
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->setRelativeDistance(5.0f);
         for (int i = 0; i < 3; ++i)
             rig.controller->moveToRelativeCordinates(2);
@@ -181,7 +181,7 @@ private slots:
         }
         ScriptedUserDialogs dialogs;
         vxtest::PortalRig rig;
-        rig.connect();
+        QVERIFY(rig.connect());
         rig.controller->showViewASP();
         ViewAreaScanPortal *window = rig.controller->getView();
         QTRY_COMPARE(window->getProgressBar()->format(), QString("      Status: Idle"));

@@ -47,12 +47,12 @@ void TestPortalWindowLayout::everyControlShowsWhole()
         // The silent device never greets: the attempt stays in its boot
         // wait until the test disconnects, however slow the computer.
         rig.emulator.setSilent(true);
-        rig.create();
+        QVERIFY(rig.create());
         rig.controller->setBootWaitMs(600000);
     } else if (connection == Connected) {
-        rig.connect();
+        QVERIFY(rig.connect());
     } else {
-        rig.create();
+        QVERIFY(rig.create());
     }
     rig.controller->showViewASP();
     ViewAreaScanPortal *window = rig.controller->getView();

@@ -26,6 +26,7 @@
 #include "drawing/FailureText.h"
 #include "drawing/LocaleNumber.h"
 #include "drawing/MatImage.h"
+#include "io/MachineDevices.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 
 namespace {
@@ -42,7 +43,11 @@ QString pluginFileName()
 #endif
 }
 
-void openPlatformCamera(cv::VideoCapture &capture, int index) { capture.open(index, cv::CAP_ANY); }
+void openPlatformCamera(cv::VideoCapture &capture, int index)
+{
+    if (vx::machineDevicesAllowed("camera opened"))
+        capture.open(index, cv::CAP_ANY);
+}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "io/MachineDevices.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ControllerArucoMarkerISShared.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
@@ -16,6 +17,9 @@ namespace {
 
 QList<QSize> probeResolutions(const QCameraInfo &info, bool &available)
 {
+    available = false;
+    if (!vx::machineDevicesAllowed("camera opened"))
+        return {};
     QCamera camera(info);
     camera.load();
     // Loading is asynchronous on some back ends: wait a little for it.
@@ -50,7 +54,9 @@ namespace markerscontroller {
 
 QList<QCameraInfo> listCameras()
 {
-    return cameraLister() ? cameraLister()() : QCameraInfo::availableCameras();
+    if (cameraLister())
+        return cameraLister()();
+    return vx::machineDevicesAllowed("camera listing") ? QCameraInfo::availableCameras() : QList<QCameraInfo>();
 }
 
 } // namespace markerscontroller

@@ -16,18 +16,24 @@ void ViewArucoMarkerIS::updateConnectionControls(bool open)
     vx::quietly(ui->actionConnect, [open](QAction *a) { a->setChecked(open); });
     vx::quietly(ui->pushButton_asp_ao_connect, [open](QPushButton *b) { b->setChecked(open); });
     ui->comboBox_serial_port_names->setEnabled(!open);
-    // While a file runs only hold, resume and stop reach the machine.
-    const bool run = controller->getControllerAreaScanPortal()->getIsRunActive();
+    // While a file runs only hold, resume and stop reach the machine; while
+    // it is stopped or disconnected, nothing.
+    using State = LinkLifecycle::State;
+    const ControllerAreaScanPortal *portal = controller->getControllerAreaScanPortal();
+    const State link = portal->getLinkState();
+    const bool run = portal->getIsRunActive() || link == State::RunRequested;
+    const bool ownCommands = vx::leavesManualCommands(link);
     for (QAction *action : {ui->actionHold, ui->actionRun_or_Resume, ui->actionStop})
         action->setEnabled(open);
     for (QAction *action : {ui->actionHome, ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
-        action->setEnabled(open && !run);
+        action->setEnabled(open && ownCommands);
     for (QPushButton *button : {ui->pushButton_asp_ao_run_or_resume, ui->pushButton_asp_ao_stop,
                                 ui->pushButton_asp_ao_hold})
         button->setEnabled(open);
-    ui->pushButton_asp_ao_home->setEnabled(open && !run);
-    ui->actionConnect->setEnabled(!run);
-    ui->pushButton_asp_ao_connect->setEnabled(!run);
+    ui->pushButton_asp_ao_home->setEnabled(open && ownCommands);
+    const bool mayConnect = !run && link != State::Disconnecting && link != State::Reconnecting;
+    ui->actionConnect->setEnabled(mayConnect);
+    ui->pushButton_asp_ao_connect->setEnabled(mayConnect);
     // Taken at once also while the gantry waits for the answer to a manual command.
     for (QAction *action : {ui->actionStop, ui->actionHold, ui->actionRun_or_Resume}) {
         UserInputGate::letThrough(action);
@@ -46,7 +52,7 @@ void ViewArucoMarkerIS::updateStatusDisplay(int status)
     ui->label_asp_status->setStyleSheet(QString("background-color: %1; color: %2;")
                                             .arg(statusBackgroundColors.at(status), statusTextColors.at(status)));
     const vx::GantryControls allowed =
-        vx::gantryControls(status, controller->getControllerAreaScanPortal()->getIsRunActive());
+        vx::gantryControls(status, controller->getControllerAreaScanPortal()->getLinkState());
     ui->actionHold->setEnabled(allowed.hold);
     ui->pushButton_asp_ao_hold->setEnabled(allowed.hold);
     ui->actionRun_or_Resume->setEnabled(allowed.resume);

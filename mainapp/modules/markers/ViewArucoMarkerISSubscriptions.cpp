@@ -158,7 +158,7 @@ void ViewArucoMarkerIS::subscribe()
         [this](const bool &open) { updateConnectionControls(open); });
     m_subscriptions << portal->getObservableStatusIndex().subscribe(
         [this](const int &status) { updateStatusDisplay(status); });
-    m_subscriptions << portal->getObservableIsRunActive().subscribe([this, portal](const bool &) {
+    m_subscriptions << portal->getObservableLinkState().subscribe([this, portal](const int &) {
         updateConnectionControls(portal->getIsSerialPortOpen());
         updateStatusDisplay(portal->getStatusIndex());
     });

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "io/MachineDevices.h"
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
 #include "modules/portal/GrblSerial.h"
@@ -31,6 +32,8 @@ ControllerAreaScanPortal::PortLister &portLister()
 QList<ControllerAreaScanPortal::PortInfo> systemPorts()
 {
     QList<ControllerAreaScanPortal::PortInfo> ports;
+    if (!vx::machineDevicesAllowed("serial port listing"))
+        return ports;
     for (const serial::PortInfo &port : serial::list_ports())
         ports.append({QString::fromStdString(port.port), QString::fromStdString(port.description)});
     return ports;
@@ -41,29 +44,33 @@ void ControllerAreaScanPortal::setPortLister(PortLister lister) { portLister() =
 
 ControllerAreaScanPortal::ControllerAreaScanPortal(PortalWindowOwner *owner, QObject *parent)
     : QObject(parent), m_model(new ModelAreaScanPortal(nullptr)), m_owner(owner),
-      m_link(std::make_unique<GrblLink>(m_model))
+      m_link(std::make_unique<GrblLink>(m_model, &m_life))
 {
     listSerialPorts();
+    // The Stop completes in its own task (stopMachine), which writes the
+    // reset itself: IsStopping only shows the lifecycle.
     m_subscriptions.push_back(m_model->getObservableStartSerialPortConnection().subscribe([this](const bool &start) {
         if (start)
             startConnection();
         else
             stopConnection();
     }));
-    m_subscriptions.push_back(m_model->getObservableIsStopping().subscribe([this](const bool &stopping) {
-        if (!stopping)
-            softReset();
-    }));
 }
 
 ControllerAreaScanPortal::~ControllerAreaScanPortal()
 {
-    cancelConnecting();
-    m_runCancelled = true;
-    m_model->setIsStopping(true);
-    stopConnection();
-    // A run still going reads the model and the port: it ends at its next read.
-    waitResponsively([this] { return m_senderTask.isFinished() && m_manualTask.isFinished(); }, -1);
+    // A Stop under way ends first (nothing may interrupt it); then the
+    // connection, also one that a callback asked for meanwhile.
+    while (m_life.state() != State::Disconnected)
+        stopConnection();
+    // Every task reads the model and the port: they have all ended.
+    waitResponsively(
+        [this] {
+            return m_senderTask.isFinished() && m_manualTask.isFinished() && m_identifyTask.isFinished() &&
+                   m_stopTask.isFinished() && m_farewellTask.isFinished() && m_checkTask.isFinished() &&
+                   m_pollTask.isFinished();
+        },
+        -1);
     for (const auto &subscription : m_subscriptions)
         subscription.unsubscribe();
     if (m_window) {
@@ -149,12 +156,77 @@ rx::Observable<float> ControllerAreaScanPortal::getObservableResetZeroPositionY(
 {
     return m_model->getObservableResetZeroPositionY();
 }
-rx::Observable<bool> ControllerAreaScanPortal::getObservableIsConnecting() const
-{
-    return m_model->getObservableIsConnecting();
-}
 bool ControllerAreaScanPortal::getIsConnecting() const { return m_model->getIsConnecting(); }
 bool ControllerAreaScanPortal::getIsMachineReferenced() const { return m_link->isReferenced(); }
+
+bool ControllerAreaScanPortal::getIsDeviceIdentified() const
+{
+    const State state = m_life.state();
+    return state != State::Disconnected && state != State::Connecting;
+}
+
+rx::Observable<int> ControllerAreaScanPortal::getObservableLinkState() const
+{
+    return m_model->getObservableLinkState();
+}
+
+ControllerAreaScanPortal::Ticket ControllerAreaScanPortal::enterState(State state)
+{
+    Ticket ticket = 0;
+    m_link->whileNoWrite([&] { ticket = m_life.enter(state); });
+    qCInfo(lcPortal) << "Gantry link:" << LinkLifecycle::name(state);
+    publishState();
+    return ticket;
+}
+
+void ControllerAreaScanPortal::finishCommand(Ticket ticket)
+{
+    const State before = m_life.state();
+    m_link->whileNoWrite([&] { m_life.finish(ticket); });
+    if (m_life.state() != before)
+        qCInfo(lcPortal) << "Gantry link:" << LinkLifecycle::name(m_life.state());
+    publishState();
+}
+
+void ControllerAreaScanPortal::publishState()
+{
+    const State state = m_life.state();
+    m_model->setIsStopping(state == State::Stopping);
+    m_model->setIsConnecting(state == State::Connecting);
+    m_model->setLinkState(int(state));
+}
+
+bool ControllerAreaScanPortal::admit(Command command)
+{
+    for (;;) {
+        const State state = m_life.state();
+        switch (LinkLifecycle::verdict(state, command)) {
+        case LinkLifecycle::Verdict::Act:
+            return true;
+        case LinkLifecycle::Verdict::Wait: {
+            // Until what is under way has ended; then asked afresh.
+            const Ticket seen = m_life.ticket();
+            waitResponsively([this, seen] { return !m_life.holds(seen); }, -1);
+            continue;
+        }
+        case LinkLifecycle::Verdict::Refuse:
+            qCWarning(lcPortal) << "Refused while" << LinkLifecycle::name(state) << ":" << LinkLifecycle::name(command);
+            setFeedBackMessage(LinkLifecycle::refusalText(state, command));
+            return false;
+        case LinkLifecycle::Verdict::Ignore:
+            qCInfo(lcPortal) << "Not done while" << LinkLifecycle::name(state) << ":" << LinkLifecycle::name(command);
+            return false;
+        }
+    }
+}
+
+void ControllerAreaScanPortal::cancelUnderWay()
+{
+    m_runCancel = true;
+    m_manualCancel = true;
+    m_checkCancel = true;
+    m_identifyCancel = true;
+}
 
 bool ControllerAreaScanPortal::waitResponsively(const std::function<bool()> &done, int timeoutMs)
 {
@@ -179,13 +251,6 @@ bool ControllerAreaScanPortal::waitResponsively(const std::function<bool()> &don
     }
     return true;
 }
-
-rx::Observable<bool> ControllerAreaScanPortal::getObservableIsRunActive() const
-{
-    return m_model->getObservableIsRunActive();
-}
-bool ControllerAreaScanPortal::getIsRunActive() const { return m_model->getIsRunActive(); }
-void ControllerAreaScanPortal::setIsRunActive(bool active) { m_model->setIsRunActive(active); }
 
 void ControllerAreaScanPortal::setExchangeTimeoutMs(int ms)
 {
@@ -222,6 +287,9 @@ void ControllerAreaScanPortal::setStatusIndex(int index)
     // Delivered late from a report read before homing answered: it shows the machine before homing.
     if (m_link && m_link->isAwaitingHomingAnswer())
         return;
+    // An alarm ends a hold: Grbl threw away what was held.
+    if (index == portalcontroller::kAlarmIndex && m_life.state() == State::Held)
+        enterState(State::Idle);
     m_model->setStatusIndex(index);
 }
 void ControllerAreaScanPortal::setMachinePosXY(QPointF position) { m_model->setMachinePosXY(position); }
@@ -234,7 +302,12 @@ void ControllerAreaScanPortal::setSelectedGCodeFileNameNPath(const QString &path
 }
 void ControllerAreaScanPortal::setLastGcodeFileLoadPath(const QString &path) { m_model->setLastGcodeFileLoadPath(path); }
 void ControllerAreaScanPortal::setStartSerialPortConnection(bool start) { m_model->setStartSerialPortConnection(start); }
-void ControllerAreaScanPortal::setIsStopping(bool stopping) { m_model->setIsStopping(stopping); }
+// IsStopping shows the lifecycle: asking for it is asking for a Stop, which nothing cancels.
+void ControllerAreaScanPortal::setIsStopping(bool stopping)
+{
+    if (stopping)
+        stop();
+}
 void ControllerAreaScanPortal::setIsFileRunning(bool running) { m_model->setIsFileRunning(running); }
 void ControllerAreaScanPortal::setIsProcessEnded(bool ended) { m_model->setIsProcessEnded(ended); }
 void ControllerAreaScanPortal::setManualMovementFeedRate(int feedRate) { m_model->setManualMovementFeedRate(feedRate); }
@@ -253,7 +326,7 @@ int ControllerAreaScanPortal::getStatusIndex() const { return m_model->getStatus
 QString ControllerAreaScanPortal::getSelectedGCodeFileNameNPath() const { return m_model->getSelectedGCodeFileNameNPath(); }
 QString ControllerAreaScanPortal::getLastGcodeFileLoadPath() const { return m_model->getLastGcodeFileLoadPath(); }
 bool ControllerAreaScanPortal::getStartSerialPortConnection() const { return m_model->getStartSerialPortConnection(); }
-bool ControllerAreaScanPortal::getIsStopping() const { return m_model->getIsStopping(); }
+bool ControllerAreaScanPortal::getIsStopping() const { return m_life.state() == State::Stopping; }
 bool ControllerAreaScanPortal::getIsFileRunning() const { return m_model->getIsFileRunning(); }
 bool ControllerAreaScanPortal::getIsProcessEnded() const { return m_model->getIsProcessEnded(); }
 int ControllerAreaScanPortal::getManualMovementFeedRate() const { return m_model->getManualMovementFeedRate(); }

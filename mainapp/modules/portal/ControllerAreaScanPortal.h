@@ -1,10 +1,13 @@
 #pragma once
-// The gantry ("Area Scan Portal") controller: owns its model and the Grbl
-// link, lists the serial ports, connects and disconnects, runs the status
-// poll and G-code file runs as Qt Concurrent tasks on the global pool,
-// sends the machine commands and opens and closes the gantry window. Motion
-// is sent only after the device on the port answered as Grbl; that check
-// runs on the pool while the window stays responsive. Windows read
+// The gantry ("Area Scan Portal") controller: owns its model, the Grbl link
+// and the link's one lifecycle state (LinkLifecycle), lists the serial ports,
+// connects and disconnects, runs the status poll and G-code file runs as Qt
+// Concurrent tasks on the global pool, sends the machine commands and opens
+// and closes the gantry window. Every command asks the lifecycle at its start
+// and again after every wait; only this class changes it, on the GUI thread,
+// and only it opens and closes the port, never while a task reads it.
+// Motion is sent only after the device on the port answered as Grbl; that
+// check runs on the pool while the window stays responsive. Windows read
 // the model only through its getters and observables and change it through
 // its slots. Reaches the user only through UserDialogs.
 
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "modules/portal/LinkLifecycle.h"
 #include "modules/portal/ModelAreaScanPortal.h"
 #include "rx/Rx.h"
 
@@ -57,7 +61,6 @@ public:
     rx::Observable<float> getObservableResetZeroPositionX() const;
     rx::Observable<float> getObservableResetZeroPositionY() const;
     // True from the opening of the port until the device answered as Grbl (or failed to).
-    rx::Observable<bool> getObservableIsConnecting() const;
     bool getIsConnecting() const;
 
     // How a port's description is listed: the gantry's board under the gantry's name.
@@ -66,7 +69,7 @@ public:
         return description.replace("Arduino Uno", "Area Scan Portal");
     }
     // True once the device on the open port answered as Grbl.
-    bool getIsDeviceIdentified() const { return m_identified.load(); }
+    bool getIsDeviceIdentified() const;
     // Milliseconds the connection waits for the board's welcome line after opening.
     void setBootWaitMs(int ms) { m_bootWaitMs = ms; }
     void setExchangeTimeoutMs(int ms);
@@ -78,12 +81,19 @@ public:
     bool getIsMachineReferenced() const;
     // Whether a G-code run is under way on the pool.
     bool isSenderRunning() const;
-    // From the start of a G-code run until the GUI thread learnt of its end;
-    // meanwhile only hold, resume and stop reach the machine.
-    rx::Observable<bool> getObservableIsRunActive() const;
-    bool getIsRunActive() const;
+    // The link's lifecycle state (GUI thread); the windows follow its observable.
+    LinkLifecycle::State getLinkState() const { return m_life.state(); }
+    rx::Observable<int> getObservableLinkState() const;
+    // From the start of a G-code run until the GUI thread learnt of its end,
+    // held or not; meanwhile only hold, resume and stop reach the machine.
+    bool getIsRunActive() const { return m_life.isRunActive(); }
     // Waits (at most timeoutMs) for a G-code run to end; true when none runs.
     bool waitForSender(int timeoutMs);
+    // Called on a task's thread at named steps ("stop: before reset",
+    // "disconnect: before sleep"), so that a test can hold the task there.
+    // Empty in the program.
+    using StepObserver = std::function<void(const char *step)>;
+    void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
 
 public slots:
     void setSerial(const SerialPortPtr &serial);
@@ -109,8 +119,6 @@ public slots:
     void setRelativeDistance(float distance);
     void setResetZeroPositionX(float x);
     void setResetZeroPositionY(float y);
-    // The windows' view of a run; the run itself keeps it (see getIsRunActive).
-    void setIsRunActive(bool active);
 
     SerialPortPtr getSerial() const;
     std::uint32_t getBaudRate() const;
@@ -168,6 +176,12 @@ public:
     ViewAreaScanPortal *getView() const { return m_window; }
 
 private:
+    using State = LinkLifecycle::State;
+    using Command = LinkLifecycle::Command;
+    using Ticket = LinkLifecycle::Ticket;
+    // What a manual command's task reports back to the GUI thread.
+    struct ManualOutcome;
+
     void listSerialPorts();
     void pollMachineStatus();
     // The run of one file, the one its request checked.
@@ -175,48 +189,56 @@ private:
     void sendGCodeFile(const QString &path);
     void connectModelSignals();
     void disconnectModelSignals();
-    // Motion and zeroing only go to a device that answered as Grbl.
-    bool canMove(const char *what) const;
+
+    // The lifecycle's changes, each published to the model for the windows;
+    // a change and a write to the port never interleave.
+    Ticket enterState(State state);
+    void publishState();
+    // Asks the lifecycle whether `command` may act now, waiting while it
+    // says Wait (and asking again after each change). A refusal is logged,
+    // and said to the user where the lifecycle says so.
+    bool admit(Command command);
+    // Tells every task under way to end (Stop, Disconnect).
+    void cancelUnderWay();
+    // Runs work() on the pool as the manual command `command` (state
+    // ManualLine) and waits for it while the window goes on; false when it
+    // was refused or did not complete. The task ends the state itself.
+    bool runManual(Command command, const std::function<void(ManualOutcome &)> &work);
+    // Manual command lines, one exchange after the other, on the task's
+    // thread; a `closing` line is written (unanswered) when they were not
+    // all answered, before anything waiting for them goes on.
+    void exchangeLines(const QList<QByteArray> &lines, bool appendNewline, const QByteArray &closing,
+                       ManualOutcome &outcome);
+    void reportManualOutcome(const ManualOutcome &outcome);
     void handleExchangeTimeout(const QByteArray &command);
-    // What a command that waits before it acts saw at its entry. After
-    // every wait it acts only when nothing came meanwhile that would have
-    // refused it: a stop, a disconnect or another connection, a run.
-    struct Entry {
-        int connection = 0;
-        int stops = 0;
-        int runs = 0;
-    };
-    Entry enter() const;
-    // Whether a command that entered at `entry` may act now; logs why not.
-    // Manual commands (not `run`) also give way to a run requested or under way.
-    bool mayStillAct(const Entry &entry, const char *what, bool run = false) const;
-    // Sends manual command lines one exchange after the other (see
-    // sendCommand), once the lines still under way are answered and while
-    // mayStillAct(entry); false when one was not answered in time, was not
-    // sent, or the port or a stop ended it. A `closing` line is written
-    // (unanswered) when the lines were not all answered, before anything
-    // waiting for them goes on.
-    bool sendManualLines(const QList<QByteArray> &lines, bool appendNewline, const Entry &entry,
-                         const QByteArray &closing = QByteArray());
-    // Waits until manual lines still under way have been answered, so that
-    // nothing else reaches the machine between them.
-    void awaitManualLines();
     // Why the selected file cannot be run (translated), or empty when it can
     // (or *cancel was set). Safe on any thread.
     static QString whyFileCannotRun(const QString &path, const std::atomic<bool> *cancel);
-    // Ends a run under way as stop does and waits until it has ended.
-    void endRunForReconnect();
+    // The Stop asked for by a task (a run that must end): on the GUI thread.
+    void requestStopFromTask();
+    // The Stop of `ticket` has ended (ending: a GrblLink::StopEnding).
+    void finishStop(Ticket ticket, int ending);
+    // The command of `ticket` has ended (its task, or its request was refused).
+    void finishCommand(Ticket ticket);
+    // Disconnecting: every task ends, the machine is held, put to sleep and
+    // reset, then (on the GUI thread) the port closes.
+    void beginDisconnect();
+    void finishDisconnect(Ticket ticket);
+    // Closes the port; only once no task reads it.
+    bool closePort();
+    // The device on the port opened for `ticket` answered as Grbl or did not.
+    void finishSerialConnection(Ticket ticket, bool grbl, const QString &portName);
     void handlePortLost();
-    // The end of an identification started by startSerialConnection (GUI thread).
-    void finishSerialConnection(int attempt, bool grbl, const QString &portName);
-    // Ends an identification under way and waits for its task.
-    void cancelConnecting();
     // A Grbl locked by a limit alarm is reset first, so that the next line is
-    // read. Returns the alarm the reset raised (0: none); with quiet set its
-    // text is left to the caller.
+    // read (on a task's thread). Returns the alarm the reset raised (0: none);
+    // with quiet set its text is left to the caller.
     int resetWhenLocked(bool quiet);
-    // Manual commands never reach a running program, nor one requested.
-    bool refusedDuringRun(const char *what) const;
+    // Tells the step observer (tests) that a task reached `step`.
+    void note(const char *step) const
+    {
+        if (m_stepObserver)
+            m_stepObserver(step);
+    }
     // Waits on the GUI thread until done() or timeoutMs (-1: no limit) while
     // the windows keep painting and timers run. Of the user's input only
     // what is marked to be taken at once (Stop, Hold, Run or Resume,
@@ -228,35 +250,27 @@ private:
     ModelAreaScanPortal *m_model;
     ViewAreaScanPortal *m_window = nullptr;
     PortalWindowOwner *m_owner;
+    LinkLifecycle m_life;
     std::unique_ptr<GrblLink> m_link;
     int m_pollIntervalMs = 25;
     std::atomic<bool> m_runFlag{false};
     QFuture<void> m_pollTask;
     int m_missedReplies = 0;
+    // The tasks, each holding the port while it reads; the port closes once all have ended.
     QFuture<void> m_senderTask;
     QFuture<void> m_manualTask;
-    std::atomic<bool> m_manualCancel{false};
-    std::atomic<bool> m_identified{false};
     QFuture<void> m_identifyTask;
-    std::atomic<bool> m_identifyCancel{false};
-    int m_connectAttempt = 0;
-    int m_answerWatchdogMs = 3000;
-    int m_runNumber = 0;
-
-    // Set by stop, cleared when a run starts: ends the run even when the
-    // stop itself is completed or cancelled by a status report meanwhile.
-    std::atomic<bool> m_runCancelled{false};
-    // Counts the stops asked for (also by a run ending itself on the pool).
-    std::atomic<int> m_stopRequests{0};
-    // Changes at every connect and disconnect.
-    int m_connection = 0;
-    bool m_disconnecting = false;
-    // One file, one sender: from a run's request (while it waits for manual
-    // lines and its file's check) until its sender started or it was refused.
-    bool m_runRequested = false;
-    int m_runsStarted = 0;
+    QFuture<void> m_stopTask;
+    QFuture<void> m_farewellTask;
+    QFuture<QString> m_checkTask;
+    // Set when the lifecycle leaves what a task works for (a Stop, a Disconnect): it ends.
+    std::atomic<bool> m_runCancel{false};
+    std::atomic<bool> m_manualCancel{false};
     std::atomic<bool> m_checkCancel{false};
+    std::atomic<bool> m_identifyCancel{false};
+    int m_answerWatchdogMs = 3000;
     bool m_signalsConnected = false;
     int m_bootWaitMs = 2000;
+    StepObserver m_stepObserver;
     std::vector<rx::Subscription> m_subscriptions;
 };

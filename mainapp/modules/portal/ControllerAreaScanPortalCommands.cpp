@@ -1,8 +1,11 @@
 #include "modules/portal/ControllerAreaScanPortal.h"
 
-// The machine commands: homing, hold, resume, stop, unlock, sleep, manual
-// moves and zeroing. Motion goes only to a device that answered as Grbl.
+// The machine commands: homing, hold, resume, stop, unlock, manual moves and
+// zeroing. Each asks the link's lifecycle first; one that waits for Grbl
+// runs its exchanges in a task while the window goes on, and that task ends
+// its state. Motion goes only to a device that answered as Grbl.
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
 #include <memory>
@@ -14,63 +17,97 @@
 #include "modules/portal/GrblProtocol.h"
 #include "modules/portal/GrblSerial.h"
 
+using portalcontroller::kAlarmIndex;
 using portalcontroller::kHomeIndex;
 
-namespace {
-// How long Grbl may take to answer "$SLP" before the reset goes anyway.
-constexpr int kSleepAnswerMs = 1000;
-} // namespace
+struct ControllerAreaScanPortal::ManualOutcome {
+    // How the last exchange ended, and its line.
+    GrblLink::Ending ending = GrblLink::Ending::Answered;
+    QByteArray line;
+    // What the user is told (an alarm the unlock's reset raised); empty: nothing.
+    QString message;
+    bool homingSent = false;
+};
 
-bool ControllerAreaScanPortal::refusedDuringRun(const char *what) const
+bool ControllerAreaScanPortal::runManual(Command command, const std::function<void(ManualOutcome &)> &work)
 {
-    if (!m_senderTask.isRunning() && !m_model->getIsRunActive() && !m_runRequested)
+    if (!admit(command))
         return false;
-    qCWarning(lcPortal) << "Not sent while a G-code file runs:" << what;
-    return true;
+    const Ticket ticket = enterState(State::ManualLine);
+    if (command == Command::Home)
+        m_model->setStatusIndex(kHomeIndex);
+    m_manualCancel = false;
+    const auto outcome = std::make_shared<ManualOutcome>();
+    const auto ended = std::make_shared<bool>(false);
+    // A full planner holds an answer back for as long as a move takes: the
+    // window goes on meanwhile and takes Stop, Hold, Resume and Disconnect.
+    m_manualTask = QtConcurrent::run([this, ticket, work, outcome, ended] {
+        work(*outcome);
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, ended] {
+                *ended = true;
+                finishCommand(ticket);
+            },
+            Qt::QueuedConnection);
+    });
+    waitResponsively([ended] { return *ended; }, -1);
+    reportManualOutcome(*outcome);
+    const GrblLink::Ending ending = outcome->ending;
+    return ending == GrblLink::Ending::Answered || ending == GrblLink::Ending::Error;
 }
 
-bool ControllerAreaScanPortal::canMove(const char *what) const
+void ControllerAreaScanPortal::exchangeLines(const QList<QByteArray> &lines, bool appendNewline,
+                                             const QByteArray &closing, ManualOutcome &outcome)
 {
-    if (!m_model->getSerial())
-        return false;
-    if (m_disconnecting) {
-        qCWarning(lcPortal) << "Not sent, the gantry is being disconnected:" << what;
-        return false;
+    // Each line waits for its own answer: answers left unread would later
+    // be taken for the answers of other lines.
+    GrblLink::Options options;
+    options.timeoutMs = getExchangeTimeoutMs();
+    options.cancel = &m_manualCancel;
+    for (const QByteArray &line : lines) {
+        outcome.ending = m_link->exchange(line, appendNewline, options).ending;
+        outcome.line = line;
+        if (outcome.ending != GrblLink::Ending::Answered && outcome.ending != GrblLink::Ending::Error) {
+            // Before whatever waits for these lines (a run) goes on.
+            if (!closing.isEmpty())
+                m_link->write(closing);
+            return;
+        }
     }
-    if (!m_identified.load()) {
-        qCWarning(lcPortal) << "Not sent, the device has not answered as Grbl:" << what;
-        return false;
+}
+
+void ControllerAreaScanPortal::reportManualOutcome(const ManualOutcome &outcome)
+{
+    if (!outcome.message.isEmpty())
+        setFeedBackMessage(outcome.message);
+    if (outcome.homingSent) {
+        // A report of a reset before it may have been shown meanwhile.
+        m_model->setStatusIndex(kHomeIndex);
+        qCInfo(lcPortal) << "Homming";
     }
-    return true;
-}
-
-ControllerAreaScanPortal::Entry ControllerAreaScanPortal::enter() const
-{
-    return {m_connection, m_stopRequests.load(), m_runsStarted};
-}
-
-bool ControllerAreaScanPortal::mayStillAct(const Entry &entry, const char *what, bool run) const
-{
-    const char *why = nullptr;
-    if (m_disconnecting || m_connection != entry.connection || !m_model->getSerial() || !m_identified.load())
-        why = "disconnected or connected anew";
-    else if (m_stopRequests.load() != entry.stops)
-        why = "stopped";
-    else if (m_runsStarted != entry.runs || m_senderTask.isRunning() || m_model->getIsFileRunning() ||
-             (!run && (m_runRequested || m_model->getIsRunActive())))
-        why = "a G-code run was requested or is under way";
-    if (!why)
-        return true;
-    qCWarning(lcPortal) << "Not sent:" << why << "since it was asked for:" << what;
-    return false;
+    switch (outcome.ending) {
+    case GrblLink::Ending::TimedOut:
+        handleExchangeTimeout(outcome.line);
+        break;
+    case GrblLink::Ending::Refused: {
+        const QByteArray text = outcome.line.endsWith('\n') ? outcome.line.chopped(1) : outcome.line;
+        setFeedBackMessage(tr("The command \"%1\" holds \"%2\", which Grbl would take as a command.\n"
+                              "It was not sent.")
+                               .arg(QString::fromUtf8(text).trimmed(),
+                                    grbl::describeCharacterAt(text, grbl::commandByteIn(text))));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 bool ControllerAreaScanPortal::sendCommand(const QByteArray &command, bool appendNewline)
 {
-    // Its line would land between two of the program's.
-    if (refusedDuringRun("command"))
-        return false;
-    return sendManualLines({command}, appendNewline, enter());
+    return runManual(Command::Zero, [this, command, appendNewline](ManualOutcome &outcome) {
+        exchangeLines({command}, appendNewline, QByteArray(), outcome);
+    });
 }
 
 void ControllerAreaScanPortal::handleExchangeTimeout(const QByteArray &command)
@@ -87,10 +124,12 @@ int ControllerAreaScanPortal::resetWhenLocked(bool quiet)
     qCInfo(lcPortal) << "Resetting Grbl, locked by a limit alarm";
     const int alarmsBefore = m_link->alarmCount();
     m_link->setAlarmsQuiet(quiet);
-    softReset();
+    m_link->write(QByteArray(1, grbl::kSoftReset));
     // The poll reads the welcome line that ends the lock (an alarm the reset
     // raises comes before it); lines written before it are thrown away by the reset.
-    waitResponsively([this] { return !m_link->needsReset() || !m_model->getSerial(); }, getExchangeTimeoutMs());
+    QDeadlineTimer deadline(getExchangeTimeoutMs());
+    while (m_link->needsReset() && m_model->getSerial() && !m_manualCancel.load() && !deadline.hasExpired())
+        QThread::msleep(5);
     m_link->clearNeedsReset();
     m_link->setAlarmsQuiet(false);
     return m_link->alarmCount() != alarmsBefore ? m_link->lastAlarm() : 0;
@@ -98,83 +137,118 @@ int ControllerAreaScanPortal::resetWhenLocked(bool quiet)
 
 void ControllerAreaScanPortal::home()
 {
-    if (refusedDuringRun("home"))
+    // Shown as homing also without a connection.
+    if (m_life.state() == State::Disconnected) {
+        m_model->setStatusIndex(kHomeIndex);
         return;
-    m_model->setStatusIndex(kHomeIndex);
-    if (!canMove("home"))
-        return;
-    const Entry entry = enter();
-    awaitManualLines();
-    if (!mayStillAct(entry, "home"))
-        return;
-    resetWhenLocked(false);
-    if (!mayStillAct(entry, "home"))
-        return;
-    flush();
-    m_link->expectHomingAnswer();
-    m_link->write("$H\n");
-    // A report of the reset above may have been shown meanwhile.
-    m_model->setStatusIndex(kHomeIndex);
-    qCInfo(lcPortal) << "Homming";
+    }
+    runManual(Command::Home, [this](ManualOutcome &outcome) {
+        resetWhenLocked(false);
+        if (m_manualCancel.load()) {
+            outcome.ending = GrblLink::Ending::Stopped;
+            return;
+        }
+        m_link->flushInput();
+        qCInfo(lcPortal) << "Flushing";
+        m_link->expectHomingAnswer();
+        outcome.homingSent = m_link->write("$H\n");
+    });
 }
 
 void ControllerAreaScanPortal::hold()
 {
-    if (m_model->getSerial())
-        m_link->write(QByteArray(1, grbl::kFeedHold));
+    if (LinkLifecycle::verdict(m_life.state(), Command::Hold) != LinkLifecycle::Verdict::Act) {
+        qCInfo(lcPortal) << "Not done while" << LinkLifecycle::name(m_life.state()) << ": hold";
+        return;
+    }
+    m_link->write(QByteArray(1, grbl::kFeedHold));
+    // Grbl ignores a feed hold in alarm: nothing is held that Resume would go on with.
+    if (m_model->getStatusIndex() == kAlarmIndex)
+        return;
+    m_link->whileNoWrite([this] { m_life.hold(); });
+    qCInfo(lcPortal) << "Gantry link:" << LinkLifecycle::name(State::Held);
+    publishState();
 }
 
 void ControllerAreaScanPortal::resume()
 {
-    if (canMove("resume"))
+    if (m_life.state() == State::Held) {
+        m_link->write(QByteArray(1, grbl::kCycleStart));
+        m_link->whileNoWrite([this] { m_life.resume(); });
+        qCInfo(lcPortal) << "Gantry link:" << LinkLifecycle::name(m_life.state());
+        publishState();
+        return;
+    }
+    // A hold that Grbl reports, not asked for here (its own feed-hold button).
+    if (admit(Command::Resume))
         m_link->write(QByteArray(1, grbl::kCycleStart));
 }
 
 void ControllerAreaScanPortal::softReset()
 {
-    if (m_model->getSerial())
+    // Only a machine that does nothing of ours: a reset in motion loses its position.
+    if (admit(Command::SoftReset))
         m_link->write(QByteArray(1, grbl::kSoftReset));
 }
 
 void ControllerAreaScanPortal::stop()
 {
-    hold();
-    m_runCancelled = true;
+    if (!admit(Command::Stop))
+        return;
+    // Final: from here on only the Stop's own bytes reach Grbl, until it has been reset.
+    const Ticket ticket = enterState(State::Stopping);
+    m_link->write(QByteArray(1, grbl::kFeedHold));
     // Whatever waits for Grbl's answer or checks a file ends now.
-    ++m_stopRequests;
-    m_checkCancel = true;
-    m_manualCancel = true;
-    m_model->setIsStopping(true);
+    cancelUnderWay();
+    const int silenceMs = getExchangeTimeoutMs();
+    m_stopTask = QtConcurrent::run([this, ticket, silenceMs] {
+        const GrblLink::StopEnding ending = m_link->stopMachine(silenceMs, [this] { note("stop: before reset"); });
+        QMetaObject::invokeMethod(
+            this, [this, ticket, ending] { finishStop(ticket, int(ending)); }, Qt::QueuedConnection);
+    });
+}
+
+void ControllerAreaScanPortal::finishStop(Ticket ticket, int ending)
+{
+    if (!m_life.holds(ticket))
+        return;
+    enterState(State::Idle);
+    if (GrblLink::StopEnding(ending) == GrblLink::StopEnding::NoAnswer) {
+        qCWarning(lcPortal) << "The gantry did not answer during the Stop";
+        m_model->setStatusIndex(0);
+        setFeedBackMessage(tr("The gantry did not answer within %1 seconds while it was being stopped: its state is "
+                              "unknown.\nPlease check the machine.")
+                               .arg(getExchangeTimeoutMs() / 1000.0));
+    }
 }
 
 void ControllerAreaScanPortal::unlock()
 {
-    if (refusedDuringRun("unlock") || !canMove("unlock"))
-        return;
-    const Entry entry = enter();
-    awaitManualLines();
-    if (!mayStillAct(entry, "unlock"))
-        return;
-    const int alarm = resetWhenLocked(true);
-    if (!mayStillAct(entry, "unlock"))
-        return;
-    if (alarm != 0) {
-        // The reset that ended the limit alarm raised another one (after a soft
-        // limit hit in motion Grbl reports the position lost): the machine is
-        // not unlocked behind the user's back, and one message tells what holds now.
-        qCWarning(lcPortal) << "The reset after the limit alarm raised ALARM:" << alarm << "; not unlocked";
-        setFeedBackMessage(
-            tr("The gantry was reset to leave the limit alarm, and Grbl then reported:\n%1\nIt was not unlocked: "
-               "please home it, or click Unlock again to unlock it without homing.")
-                .arg(ModelAreaScanPortal::alarmText("ALARM:" + QByteArray::number(alarm))));
-        return;
-    }
-    m_link->write("$X\n");
+    runManual(Command::Unlock, [this](ManualOutcome &outcome) {
+        const int alarm = resetWhenLocked(true);
+        if (m_manualCancel.load()) {
+            outcome.ending = GrblLink::Ending::Stopped;
+            return;
+        }
+        if (alarm != 0) {
+            // The reset that ended the limit alarm raised another one (after a soft
+            // limit hit in motion Grbl reports the position lost): the machine is
+            // not unlocked behind the user's back, and one message tells what holds now.
+            qCWarning(lcPortal) << "The reset after the limit alarm raised ALARM:" << alarm << "; not unlocked";
+            outcome.message =
+                tr("The gantry was reset to leave the limit alarm, and Grbl then reported:\n%1\nIt was not unlocked: "
+                   "please home it, or click Unlock again to unlock it without homing.")
+                    .arg(ModelAreaScanPortal::alarmText("ALARM:" + QByteArray::number(alarm)));
+            return;
+        }
+        m_link->write("$X\n");
+    });
 }
 
 void ControllerAreaScanPortal::flush()
 {
-    if (!m_model->getSerial())
+    // Thrown-away replies may be what a command under way waits for.
+    if (!m_model->getSerial() || m_life.state() != State::Idle)
         return;
     m_link->flushInput();
     qCInfo(lcPortal) << "Flushing";
@@ -182,110 +256,22 @@ void ControllerAreaScanPortal::flush()
 
 void ControllerAreaScanPortal::flushAndSetToAlarm()
 {
-    // Only a device known to be Grbl is put to sleep and reset.
-    if (!m_model->getSerial() || !m_identified.load())
-        return;
-    const int timeoutMs = getExchangeTimeoutMs();
-    // Holding and the sleep's answer take up to seconds: on the pool, while the window paints.
-    QFuture<void> task = QtConcurrent::run([this, timeoutMs] {
-        // A reset in motion loses the position (ALARM:3): a moving machine is
-        // held first, and reset once it rests.
-        if (!m_link->holdUntilAtRest(timeoutMs))
-            qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
-        m_link->flushInput();
-        // A reset pre-empts a "$SLP" that Grbl has not acted on yet: it waits for the answer.
-        if (!m_link->sleepMachine(kSleepAnswerMs))
-            qCWarning(lcPortal) << "The gantry did not confirm that it sleeps";
-        m_link->write(QByteArray("\x18\n", 2));
-    });
-    waitResponsively([&task] { return task.isFinished(); }, -1);
-}
-
-bool ControllerAreaScanPortal::sendManualLines(const QList<QByteArray> &lines, bool appendNewline,
-                                               const Entry &entry, const QByteArray &closing)
-{
-    // An earlier sequence still under way goes out first, whole.
-    awaitManualLines();
-    if (!mayStillAct(entry, "manual command"))
-        return false;
-    struct Outcome {
-        GrblLink::Result result;
-        QByteArray line;
-    };
-    // Each line waits for its own answer: answers left unread would later
-    // be taken for the answers of other lines.
-    const bool onGuiThread = QThread::currentThread() == thread();
-    GrblLink::Options options;
-    options.timeoutMs = onGuiThread ? getExchangeTimeoutMs() : 0;
-    m_manualCancel = false;
-    options.cancel = &m_manualCancel;
-    const auto outcome = std::make_shared<Outcome>();
-    const auto send = [this, lines, appendNewline, options, outcome, closing] {
-        for (const QByteArray &line : lines) {
-            outcome->result = m_link->exchange(line, appendNewline, options);
-            outcome->line = line;
-            const GrblLink::Ending ending = outcome->result.ending;
-            if (ending != GrblLink::Ending::Answered && ending != GrblLink::Ending::Error) {
-                // Before whatever waits for these lines (a run) goes on.
-                if (!closing.isEmpty())
-                    m_link->write(closing);
-                return;
-            }
-        }
-    };
-    if (onGuiThread) {
-        // A full planner holds an answer back for as long as a move takes:
-        // the window goes on meanwhile and takes Stop, Hold, Resume and Disconnect.
-        const QFuture<void> task = QtConcurrent::run(send);
-        m_manualTask = task;
-        waitResponsively([&task] { return task.isFinished(); }, -1);
-    } else {
-        send();
-    }
-    switch (outcome->result.ending) {
-    case GrblLink::Ending::TimedOut:
-        handleExchangeTimeout(outcome->line);
-        return false;
-    case GrblLink::Ending::Refused: {
-        const QByteArray text = outcome->line.endsWith('\n') ? outcome->line.chopped(1) : outcome->line;
-        setFeedBackMessage(tr("The command \"%1\" holds \"%2\", which Grbl would take as a command.\n"
-                              "It was not sent.")
-                               .arg(QString::fromUtf8(text).trimmed(),
-                                    grbl::describeCharacterAt(text, grbl::commandByteIn(text))));
-        return false;
-    }
-    case GrblLink::Ending::Answered:
-    case GrblLink::Ending::Error:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void ControllerAreaScanPortal::awaitManualLines()
-{
-    if (m_manualTask.isRunning())
-        waitResponsively([this] { return !m_manualTask.isRunning(); }, -1);
+    // Put to sleep and reset as a disconnect does it: the disconnect is that.
+    if (getIsDeviceIdentified())
+        stopConnection();
 }
 
 void ControllerAreaScanPortal::goToAbsolutePosition()
 {
-    if (refusedDuringRun("move"))
-        return;
-    if (!canMove("move"))
-        return;
-    sendManualLines({"G90\n", "F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n",
-                     " G1 X" + grbl::formatNumber(double(m_model->getAbsolutePositionX())) + " Y" +
-                         grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n"},
-                    false, enter());
+    const QList<QByteArray> lines{"G90\n", "F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n",
+                                  " G1 X" + grbl::formatNumber(double(m_model->getAbsolutePositionX())) + " Y" +
+                                      grbl::formatNumber(double(m_model->getAbsolutePositionY())) + "\n"};
+    runManual(Command::MoveTo,
+              [this, lines](ManualOutcome &outcome) { exchangeLines(lines, false, QByteArray(), outcome); });
 }
 
 void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
 {
-    if (refusedDuringRun("jog"))
-        return;
-    if (!canMove("jog"))
-        return;
     QList<QByteArray> lines{"G91\n", "F" + QByteArray::number(m_model->getManualMovementFeedRate()) + "\n"};
     const QByteArray d = grbl::formatNumber(double(m_model->getRelativeDistance()));
     switch (direction) {
@@ -307,32 +293,31 @@ void ControllerAreaScanPortal::moveToRelativeCordinates(int direction)
     // A G-code file run next must not start relative to wherever the jog ended,
     // even when Grbl was too slow to answer the jog.
     lines << "G90\n";
-    sendManualLines(lines, false, enter(), lines.last());
+    runManual(Command::Jog,
+              [this, lines](ManualOutcome &outcome) { exchangeLines(lines, false, lines.last(), outcome); });
 }
 
-void ControllerAreaScanPortal::resetZeroToCurrentPosition()
-{
-    if (refusedDuringRun("zero"))
-        return;
-    if (canMove("zero"))
-        sendCommand("G10 L20 P1 X0 Y0 Z0", true);
-}
+void ControllerAreaScanPortal::resetZeroToCurrentPosition() { sendCommand("G10 L20 P1 X0 Y0 Z0", true); }
 
 void ControllerAreaScanPortal::resetZeroToGivenPosition()
 {
-    if (refusedDuringRun("set origin"))
+    // Asked also without a connection (nothing is written then); a refused command asks nothing.
+    if (m_life.state() != State::Disconnected && !admit(Command::SetOrigin))
         return;
-    const Entry entry = enter();
+    const Ticket seen = m_life.ticket();
     const auto answer = UserDialogs::instance()->question(
         nullptr, tr("Set origin"),
         tr("Are you sure you want to set the current working position to the specified position?"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::No)
         return;
-    // The question waited for the user: a stop, a disconnect or a run may have come meanwhile.
-    if (canMove("set origin") && mayStillAct(entry, "set origin"))
-        sendCommand("G10 P0 L20 X" + grbl::formatNumber(double(m_model->getResetZeroPositionX())) + " Y" +
-                        grbl::formatNumber(double(m_model->getResetZeroPositionY())) + " Z0",
-                    true);
+    // The question waited for the user: a stop, a disconnect or a run may have come and gone meanwhile.
+    if (!m_life.holds(seen)) {
+        qCWarning(lcPortal) << "Not sent: the gantry's state changed since it was asked for: set origin";
+        return;
+    }
+    const QByteArray line = "G10 P0 L20 X" + grbl::formatNumber(double(m_model->getResetZeroPositionX())) + " Y" +
+                            grbl::formatNumber(double(m_model->getResetZeroPositionY())) + " Z0";
+    runManual(Command::SetOrigin,
+              [this, line](ManualOutcome &outcome) { exchangeLines({line}, true, QByteArray(), outcome); });
 }
-

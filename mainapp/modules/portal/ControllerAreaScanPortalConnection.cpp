@@ -2,14 +2,22 @@
 
 // Connecting: the port is opened, the device must answer as Grbl (on the
 // pool, the window stays responsive), and only then the status poll starts;
-// disconnecting ends a run, puts the machine to sleep and closes the port.
+// disconnecting ends every task, puts the machine to sleep and closes the
+// port. Both go on in tasks whose ends come back to this thread, so that a
+// command asked for meanwhile, however deeply nested, only asks the state.
 
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "io/MachineDevices.h"
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
 #include "modules/portal/GrblSerial.h"
+
+namespace {
+// How long Grbl may take to answer "$SLP" before the reset goes anyway.
+constexpr int kSleepAnswerMs = 1000;
+} // namespace
 
 void ControllerAreaScanPortal::connectModelSignals()
 {
@@ -51,70 +59,98 @@ bool ControllerAreaScanPortal::startConnection()
             tr("Cannot find any serial ports, please check for the serial connection and start the module again."));
         return false;
     }
-    // Whatever waits to act on the earlier connection must not act on this one.
-    const int connection = ++m_connection;
-    // A repeated connect request starts over instead of opening the port twice.
-    cancelConnecting();
-    // A run must not go on over the new connection, before its device is known.
-    endRunForReconnect();
-    // A disconnect or another connect came while the run ended: the last request holds.
-    if (connection != m_connection || !m_model->getStartSerialPortConnection()) {
-        qCInfo(lcPortal) << "Not connected: a later connect or disconnect came while the earlier run ended";
+    if (!admit(Command::Connect))
         return false;
+    switch (m_life.state()) {
+    case State::Disconnected:
+        return startSerialConnection();
+    case State::Disconnecting:
+        // The port is opened once the disconnect under way has closed it.
+        m_life.retarget(State::Reconnecting);
+        publishState();
+        return true;
+    default:
+        break;
     }
-    if (m_model->getSerial()) {
-        stopThread();
-        stopSerialConnection();
-    }
-    m_link->clearPortLost();
-    m_link->clearOwedAnswers();
-    m_link->clearNeedsReset();
-    m_link->clearReferenced();
-    // A stop left pending by an earlier connection must not end the next run.
-    m_model->cancelStopQuietly();
-    m_missedReplies = 0;
-    connectModelSignals();
-    // The poll starts once the device has answered as Grbl (finishSerialConnection).
-    return startSerialConnection();
-}
-
-void ControllerAreaScanPortal::endRunForReconnect()
-{
-    if (!m_senderTask.isRunning() && !m_model->getIsRunActive())
-        return;
-    qCInfo(lcPortal) << "Connect during a G-code run: the run is stopped first";
-    stop();
-    if (!waitForSender(getExchangeTimeoutMs()))
-        qCWarning(lcPortal) << "The G-code run did not end before the port was closed";
-    // The hold comes to rest and the reset follows, as after Stop.
-    if (!waitResponsively([this] { return !m_model->getIsStopping() || !m_model->getSerial(); },
-                          getExchangeTimeoutMs()))
-        qCWarning(lcPortal) << "The gantry did not come to rest before the port was closed";
-    m_model->setIsRunActive(false);
+    // Connected: the connection starts over. A run must not go on over the
+    // new connection, before its device is known: it ends as a disconnect ends it.
+    qCInfo(lcPortal) << "Connect while connected: the connection starts over";
+    beginDisconnect();
+    m_life.retarget(State::Reconnecting);
+    publishState();
+    waitResponsively([this] { return m_life.state() != State::Reconnecting; }, -1);
+    return m_life.state() == State::Connecting || m_life.state() == State::Idle;
 }
 
 void ControllerAreaScanPortal::stopConnection()
 {
-    // Commands waiting meanwhile see the disconnect and do not act on what follows it.
-    ++m_connection;
-    const bool nested = m_disconnecting;
-    m_disconnecting = true;
-    cancelConnecting();
-    // Manual lines still waiting for their answers end without them.
-    m_manualCancel = true;
-    awaitManualLines();
-    stopThread();
-    if (m_senderTask.isRunning()) {
-        // Without a port the run cannot go on; it must not use the port while it closes.
-        m_runCancelled = true;
-        if (!waitForSender(getExchangeTimeoutMs()))
-            qCWarning(lcPortal) << "The G-code run did not end before the port was closed";
+    // A Stop goes on until Grbl has been reset; the disconnect follows.
+    if (m_life.state() == State::Stopping)
+        admit(Command::Disconnect);
+    switch (m_life.state()) {
+    case State::Disconnected:
+        resetDetails();
+        disconnectModelSignals();
+        return;
+    case State::Reconnecting:
+        // The later request holds: the port stays closed.
+        m_life.retarget(State::Disconnecting);
+        publishState();
+        break;
+    case State::Disconnecting:
+        break;
+    default:
+        beginDisconnect();
+        break;
     }
-    flushAndSetToAlarm();
-    stopSerialConnection();
+    // A Connect asked for meanwhile turns it into Reconnecting: it holds then.
+    waitResponsively([this] { return m_life.state() != State::Disconnecting; }, -1);
+}
+
+void ControllerAreaScanPortal::beginDisconnect()
+{
+    const State before = m_life.state();
+    const Ticket ticket = enterState(State::Disconnecting);
+    cancelUnderWay();
+    m_runFlag = false;
+    // Only a device known to be Grbl is held, put to sleep and reset.
+    const bool farewell = before != State::Connecting && before != State::Disconnected;
+    // Every task reads the port: all end before the farewell's bytes go and the port closes.
+    const QList<QFuture<void>> tasks{m_pollTask,  m_senderTask, m_manualTask,
+                                     m_identifyTask, m_stopTask, QFuture<void>(m_checkTask)};
+    const int timeoutMs = getExchangeTimeoutMs();
+    m_farewellTask = QtConcurrent::run([this, ticket, farewell, tasks, timeoutMs] {
+        for (QFuture<void> task : tasks)
+            task.waitForFinished();
+        if (farewell && !m_link->isPortLost()) {
+            // A reset in motion loses the position (ALARM:3): a moving machine
+            // is held first, and reset once it rests.
+            if (!m_link->holdUntilAtRest(timeoutMs))
+                qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
+            m_link->flushInput();
+            note("disconnect: before sleep");
+            // A reset pre-empts a "$SLP" that Grbl has not acted on yet: it waits for the answer.
+            if (!m_link->sleepMachine(kSleepAnswerMs))
+                qCWarning(lcPortal) << "The gantry did not confirm that it sleeps";
+            m_link->write(QByteArray("\x18\n", 2));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, ticket] { finishDisconnect(ticket); }, Qt::QueuedConnection);
+    });
+}
+
+void ControllerAreaScanPortal::finishDisconnect(Ticket ticket)
+{
+    if (!m_life.holds(ticket))
+        return;
+    const bool reconnect = m_life.state() == State::Reconnecting;
+    // No task reads the port any more.
+    closePort();
     resetDetails();
     disconnectModelSignals();
-    m_disconnecting = nested;
+    enterState(State::Disconnected);
+    if (reconnect)
+        startSerialConnection();
 }
 
 void ControllerAreaScanPortal::resetDetails()
@@ -126,12 +162,23 @@ void ControllerAreaScanPortal::resetDetails()
 
 bool ControllerAreaScanPortal::startSerialConnection()
 {
+    // The port is opened only from Disconnected, never under a task that reads one.
+    if (m_life.state() != State::Disconnected)
+        return false;
     const QStringList names = m_model->getSerialPortNameList();
     const int index = m_model->getSelectedSerialPortIndex();
     if (index < 0 || index >= names.size())
         return false;
-    m_identified = false;
-    const int attempt = ++m_connectAttempt;
+    m_link->clearPortLost();
+    m_link->clearOwedAnswers();
+    m_link->clearNeedsReset();
+    m_link->clearReferenced();
+    m_missedReplies = 0;
+    connectModelSignals();
+    if (!vx::mayOpenSerialPort(names.at(index).toLocal8Bit())) {
+        setFeedBackMessage(tr("Cannot open serial port"));
+        return false;
+    }
     try {
         const uint32_t timeout = uint32_t(m_pollIntervalMs);
         auto port = std::make_shared<serial::Serial>(names.at(index).toStdString(), m_model->getBaudRate(),
@@ -143,15 +190,15 @@ bool ControllerAreaScanPortal::startSerialConnection()
         // Nothing that moves goes to a device that has not answered as Grbl.
         // The boot wait and the version question take seconds: they run on the
         // pool, and the answer comes back to this thread.
-        m_model->setIsConnecting(true);
+        const Ticket ticket = enterState(State::Connecting);
         m_identifyCancel = false;
         const QString name = names.at(index);
         const int bootWaitMs = m_bootWaitMs;
         const int timeoutMs = getExchangeTimeoutMs();
-        m_identifyTask = QtConcurrent::run([this, attempt, name, bootWaitMs, timeoutMs] {
+        m_identifyTask = QtConcurrent::run([this, ticket, name, bootWaitMs, timeoutMs] {
             const bool grbl = m_link->identify(bootWaitMs, timeoutMs, &m_identifyCancel);
             QMetaObject::invokeMethod(
-                this, [this, attempt, grbl, name] { finishSerialConnection(attempt, grbl, name); },
+                this, [this, ticket, grbl, name] { finishSerialConnection(ticket, grbl, name); },
                 Qt::QueuedConnection);
         });
         return true;
@@ -164,40 +211,38 @@ bool ControllerAreaScanPortal::startSerialConnection()
     return false;
 }
 
-void ControllerAreaScanPortal::finishSerialConnection(int attempt, bool grbl, const QString &portName)
+void ControllerAreaScanPortal::finishSerialConnection(Ticket ticket, bool grbl, const QString &portName)
 {
-    // A disconnect or a new attempt came first: this answer is stale.
-    if (attempt != m_connectAttempt)
+    // A disconnect came first: it closes the port.
+    if (!m_life.holds(ticket))
         return;
-    m_model->setIsConnecting(false);
     const SerialPortPtr port = m_model->getSerial();
-    if (!port)
-        return;
-    if (!grbl) {
+    if (!grbl || !port) {
         qCWarning(lcPortal) << "The device on" << portName << "did not answer as Grbl";
-        stopSerialConnection();
+        // The identification has ended: nothing reads the port.
+        closePort();
+        enterState(State::Disconnected);
         setFeedBackMessage(tr("The device on the selected serial port did not answer as Grbl.\nPlease check if "
                               "the correct serial port is selected."));
         return;
     }
-    m_identified = true;
     m_model->setIsSerialPortOpen(port->isOpen());
+    enterState(State::Idle);
     startThread();
-}
-
-void ControllerAreaScanPortal::cancelConnecting()
-{
-    ++m_connectAttempt;
-    if (m_identifyTask.isRunning()) {
-        m_identifyCancel = true;
-        waitResponsively([this] { return m_identifyTask.isFinished(); }, -1);
-    }
-    m_model->setIsConnecting(false);
 }
 
 bool ControllerAreaScanPortal::stopSerialConnection()
 {
-    m_identified = false;
+    // Tasks may read an open port: it closes as a disconnect closes it.
+    if (m_life.state() != State::Disconnected) {
+        stopConnection();
+        return !m_model->getSerial();
+    }
+    return closePort();
+}
+
+bool ControllerAreaScanPortal::closePort()
+{
     const SerialPortPtr port = m_model->getSerial();
     if (!port)
         return false;
@@ -212,4 +257,3 @@ bool ControllerAreaScanPortal::stopSerialConnection()
     m_model->setSerial(nullptr);
     return closed;
 }
-

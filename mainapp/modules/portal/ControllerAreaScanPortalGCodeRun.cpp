@@ -19,17 +19,34 @@
 #include "modules/portal/ViewAreaScanPortal.h"
 
 namespace {
-constexpr int kHoldIndexes[] = {5, 6};
+bool isHoldStatus(int status) { return status == 5 || status == 6; }
 } // namespace
 
 bool ControllerAreaScanPortal::isSenderRunning() const { return m_senderTask.isRunning(); }
 
 bool ControllerAreaScanPortal::waitForSender(int timeoutMs)
 {
-    return waitResponsively([this] { return !m_senderTask.isRunning(); }, timeoutMs);
+    // Until the lifecycle, too, has seen the run end.
+    return waitResponsively([this] { return !m_senderTask.isRunning() && !m_life.isRunActive(); }, timeoutMs);
 }
 
-void ControllerAreaScanPortal::runGCodeSender() { runGCodeSender(m_model->getSelectedGCodeFileNameNPath()); }
+void ControllerAreaScanPortal::runGCodeSender()
+{
+    // Here, on the calling thread, without the file's check: as a run asked for.
+    if (!admit(Command::Run))
+        return;
+    const Ticket ticket = enterState(State::Running);
+    m_runCancel = false;
+    runGCodeSender(m_model->getSelectedGCodeFileNameNPath());
+    finishCommand(ticket);
+}
+
+void ControllerAreaScanPortal::requestStopFromTask()
+{
+    // Held at once; the Stop itself, a change of the lifecycle, on the GUI thread.
+    m_link->write(QByteArray(1, grbl::kFeedHold));
+    QMetaObject::invokeMethod(this, [this] { stop(); }, Qt::QueuedConnection);
+}
 
 void ControllerAreaScanPortal::runGCodeSender(const QString &path)
 {
@@ -107,14 +124,14 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         return;
     }
     GrblLink::Options options;
-    options.cancel = &m_runCancelled;
+    options.cancel = &m_runCancel;
     options.endOnAlarm = true;
     int count = 0;
     int fileLine = 0;
     bool sent = false;
     // A line that cannot be sent ends the run: the rest must not run without it.
     const auto endAtCommandByte = [&](const QByteArray &text, int at) {
-        stop();
+        requestStopFromTask();
         qCWarning(lcPortal) << "Line" << fileLine << "of" << path << "holds a byte Grbl takes as a command";
         emit m_model->on_setFeedBackMessage(
             tr("Line %1 of the G-code file \"%2\" holds \"%3\", which Grbl would take as a command.\n"
@@ -135,7 +152,7 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
         if (!line)
             continue;
-        if (m_model->getIsStopping() || m_runCancelled.load() || m_link->isPortLost())
+        if (m_runCancel.load() || m_link->isPortLost())
             return;
         ++count;
         qCInfo(lcPortal).noquote() << QStringLiteral("file Line (%1):").arg(count) + QString::fromLatin1(*line);
@@ -155,7 +172,7 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         if (ending == GrblLink::Ending::Error) {
             // Grbl skipped this line: the rest of the file would run without it.
             // Ended as a stop ends it; the reset follows once the machine rests.
-            stop();
+            requestStopFromTask();
             qCWarning(lcPortal).noquote() << QStringLiteral("Grbl answered error:%1 to line %2 of %3; the run was ended")
                                                  .arg(result.errorCode)
                                                  .arg(fileLine)
@@ -173,7 +190,7 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         }
         if (ending == GrblLink::Ending::TooLarge) {
             // The file changed after it was checked: a cut line would move the machine wrongly.
-            stop();
+            requestStopFromTask();
             emit m_model->on_setFeedBackMessage(
                 tr("Line %1 of the G-code file \"%2\" goes out as %3 bytes besides its comments and blanks; "
                    "Grbl's receive buffer holds %4.\nThe run was ended.")
@@ -204,63 +221,53 @@ void ControllerAreaScanPortal::runInSeperateThread()
                                          tr("Please select a gcode file to continue!"), QMessageBox::Ok);
         return;
     }
-    // One file, one sender: two senders would interleave their lines on one port.
-    if (m_runRequested || m_senderTask.isRunning() || m_model->getIsFileRunning()) {
-        qCWarning(lcPortal) << "A G-code run is already requested or under way; this request is not run";
+    // One file, one sender: from here until its sender started or it was
+    // refused, a second request is refused (RunRequested).
+    if (!admit(Command::Run))
         return;
-    }
-    if (!canMove("run a G-code file"))
-        return;
-    // Held until the sender started or the request was refused: a second
-    // request while this one waits is refused above.
-    m_runRequested = true;
-    struct Claim {
-        bool &requested;
-        ~Claim() { requested = false; }
-    } claim{m_runRequested};
-    const Entry entry = enter();
+    const Ticket ticket = enterState(State::RunRequested);
+    const auto given = [this, ticket](const char *why) {
+        qCWarning(lcPortal) << "Not sent:" << why << "since it was asked for: run a G-code file";
+        finishCommand(ticket);
+    };
     // The file's first line follows the answers of the manual lines before it.
-    awaitManualLines();
-    if (!mayStillAct(entry, "run a G-code file", true))
-        return;
+    waitResponsively([this] { return m_manualTask.isFinished(); }, -1);
+    if (!m_life.holds(ticket))
+        return given(LinkLifecycle::name(m_life.state()));
     // A large file takes a while: the check runs on the pool while the
     // window paints and takes Stop.
     m_checkCancel = false;
-    const QFuture<QString> check = QtConcurrent::run([this, path] { return whyFileCannotRun(path, &m_checkCancel); });
+    m_checkTask = QtConcurrent::run([this, path] { return whyFileCannotRun(path, &m_checkCancel); });
+    const QFuture<QString> check = m_checkTask;
     waitResponsively([&check] { return check.isFinished(); }, -1);
-    if (!mayStillAct(entry, "run a G-code file", true))
-        return;
+    if (!m_life.holds(ticket))
+        return given(LinkLifecycle::name(m_life.state()));
     const QString problem = check.result();
     if (!problem.isEmpty()) {
         qCWarning(lcPortal).noquote() << "No run started:" << problem;
+        finishCommand(ticket);
         setFeedBackMessage(problem);
         return;
     }
-    m_runCancelled = false;
-    m_model->cancelStopQuietly();
-    m_model->setIsRunActive(true);
-    ++m_runsStarted;
-    const int run = ++m_runNumber;
+    m_runCancel = false;
+    const Ticket run = enterState(State::Running);
     m_senderTask = QtConcurrent::run([this, run, path] {
         runGCodeSender(path);
-        // The windows follow the run on the GUI thread; a later run keeps its own state.
-        QMetaObject::invokeMethod(
-            this, [this, run] {
-                if (run == m_runNumber)
-                    m_model->setIsRunActive(false);
-            },
-            Qt::QueuedConnection);
+        // The windows follow the run on the GUI thread; a later run has its own ticket.
+        QMetaObject::invokeMethod(this, [this, run] { finishCommand(run); }, Qt::QueuedConnection);
     });
 }
 
 void ControllerAreaScanPortal::runOrResume()
 {
-    const int status = m_model->getStatusIndex();
-    for (int hold : kHoldIndexes) {
-        if (status == hold) {
-            resume();
-            return;
-        }
+    // Resume goes to a hold: the user's Hold, or one Grbl reports (its own
+    // feed-hold button). Never to the Stop's hold: that is refused, as a Run is.
+    const State state = m_life.state();
+    if (state == State::Held ||
+        (isHoldStatus(m_model->getStatusIndex()) &&
+         LinkLifecycle::verdict(state, Command::Resume) != LinkLifecycle::Verdict::Ignore)) {
+        resume();
+        return;
     }
     runInSeperateThread();
 }

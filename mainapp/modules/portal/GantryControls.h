@@ -1,7 +1,9 @@
 #pragma once
 // Which gantry commands a window offers, from the machine's state index
-// (0 "Unknown" to 10 "Jog") and whether a G-code file runs. The gantry
+// (0 "Unknown" to 10 "Jog") and the link's lifecycle state. The gantry
 // window and the marker stitching window's gantry dock use the same rule.
+
+#include "modules/portal/LinkLifecycle.h"
 
 namespace vx {
 
@@ -15,9 +17,48 @@ struct GantryControls {
     bool moves = false;     // jog buttons and Move To
 };
 
-inline GantryControls gantryControls(int status, bool runActive)
+// Whether the link leaves the manual commands (Home, Unlock, zeroing) to the
+// connection and Grbl's state: not while a run, a hold of the user's, a
+// Stop or a connection change is under way.
+inline bool leavesManualCommands(LinkLifecycle::State link)
 {
+    using State = LinkLifecycle::State;
+    return link == State::Disconnected || link == State::Idle || link == State::ManualLine;
+}
+
+inline GantryControls gantryControls(int status, LinkLifecycle::State link)
+{
+    using State = LinkLifecycle::State;
+    const bool grblHeld = status == 5 || status == 6;
     GantryControls c;
+    switch (link) {
+    case State::Disconnected:
+    case State::Idle:
+    case State::ManualLine:
+        // As Grbl reports the machine.
+        break;
+    case State::RunRequested:
+    case State::Running:
+        // A file runs: Grbl reports Idle in a dwell or between moves, and a
+        // manual command then would be spliced into the program. Only
+        // hold, resume and stop act on it; it can always be stopped.
+        c.hold = !grblHeld;
+        c.resume = grblHeld;
+        c.stop = true;
+        return c;
+    case State::Held:
+        // The user's hold: Resume goes on with what it held. A machine
+        // still slowing down (Hold:1) is stopped once it rests.
+        c.resume = true;
+        c.stop = status != 6;
+        return c;
+    case State::Connecting:
+    case State::Stopping:
+    case State::Disconnecting:
+    case State::Reconnecting:
+        // Nothing is taken meanwhile: above all no Resume of the Stop's hold.
+        return c;
+    }
     switch (status) {
     case 1: // Idle
         c.hold = c.resume = c.stop = c.home = c.softReset = c.resetZero = c.moves = true;
@@ -36,16 +77,6 @@ inline GantryControls gantryControls(int status, bool runActive)
         break;
     default:
         break;
-    }
-    if (runActive) {
-        // A file runs: Grbl reports Idle in a dwell or between moves, and a
-        // manual command then would be spliced into the program. Only
-        // hold, resume and stop act on it; it can always be stopped.
-        const bool held = status == 5 || status == 6;
-        c = GantryControls();
-        c.hold = !held;
-        c.resume = held;
-        c.stop = true;
     }
     return c;
 }

@@ -28,6 +28,11 @@ constexpr long long kHomingAnswerMaxMs = 120000;
 constexpr int kLostAnswerMs = 1000;
 // A hold at rest is given this long before the stop's soft reset follows.
 constexpr int kHoldSettleMs = 100;
+// How often a Stop asks for the state while it waits.
+constexpr int kStopQueryMs = 25;
+// A Stop writes its feed hold again, at most this often, while reports show
+// the machine not held (Idle, Run, Jog).
+constexpr int kStopRepeatHoldMs = 200;
 // A flush waits this long for a reader to finish its line.
 constexpr int kFlushLockMs = 200;
 // Lines one read takes at most, so that a chatty peer cannot hold the lock for good.
@@ -82,7 +87,10 @@ bool atRest(const GrblReply &reply)
 
 thread_local bool GrblLink::s_timedOut = false;
 
-GrblLink::GrblLink(ModelAreaScanPortal *model) : m_model(model), m_parser(model->getStatusNameList()) {}
+GrblLink::GrblLink(ModelAreaScanPortal *model, const LinkLifecycle *lifecycle)
+    : m_model(model), m_lifecycle(lifecycle), m_parser(model->getStatusNameList())
+{
+}
 
 void GrblLink::noteError(const char *where, const std::exception &e)
 {
@@ -98,6 +106,12 @@ bool GrblLink::write(const QByteArray &bytes)
     const SerialPortPtr port = m_model->getSerial();
     if (!port)
         return false;
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    if (m_lifecycle && !LinkLifecycle::mayWrite(m_lifecycle->state(), bytes)) {
+        qWarning().noquote() << "Gantry: not written while" << LinkLifecycle::name(m_lifecycle->state()) << ":"
+                             << bytes.left(40).toPercentEncoding();
+        return false;
+    }
     try {
         port->write(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
     } catch (const std::exception &e) {
@@ -415,6 +429,74 @@ bool GrblLink::sleepMachine(int timeoutMs)
     return false;
 }
 
+GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, const std::function<void()> &beforeReset)
+{
+    // The readers under way end at their next read: the Stop cancelled them.
+    std::lock_guard<std::timed_mutex> lock(m_readLock);
+    enum class Phase { Holding, Reset, Greeted } phase = Phase::Holding;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastHeard = 0;
+    qint64 askedAt = -kStopQueryMs;
+    qint64 heldAt = 0;
+    try {
+        for (;;) {
+            const SerialPortPtr port = m_model->getSerial();
+            if (!port || !port->isOpen() || m_portLost.load())
+                return StopEnding::PortGone;
+            const qint64 now = clock.elapsed();
+            if (now - askedAt >= kStopQueryMs) {
+                write(QByteArray(1, grbl::kStatusQuery));
+                askedAt = now;
+            }
+            const QByteArray line = readLine(*port);
+            if (line.isEmpty()) {
+                // Grbl sends nothing while it homes: that is no silence.
+                if (clock.elapsed() - lastHeard > silenceMs && !isAwaitingHomingAnswer())
+                    return StopEnding::NoAnswer;
+                continue;
+            }
+            lastHeard = clock.elapsed();
+            if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line))) {
+                noteAnswer(line);
+                continue;
+            }
+            GrblReply reply;
+            parseLine(line, 0, &reply);
+            if (phase == Phase::Holding) {
+                if (reply.alarm || reply.status == kAlarmIndex)
+                    return StopEnding::Alarm;
+                if (!reply.statusReport || reply.status < 0)
+                    continue;
+                if (reply.status == kHoldIndex && (!reply.hasFeed || reply.feed == 0)) {
+                    // At rest: the reset now loses no position.
+                    if (m_rest)
+                        m_rest(kHoldSettleMs);
+                    else
+                        QThread::msleep(kHoldSettleMs);
+                    if (beforeReset)
+                        beforeReset();
+                    write(QByteArray(1, grbl::kSoftReset));
+                    phase = Phase::Reset;
+                } else if ((reply.status == kIdleIndex || reply.status == kRunIndex || reply.status == kJogIndex) &&
+                           clock.elapsed() - heldAt >= kStopRepeatHoldMs) {
+                    write(QByteArray(1, grbl::kFeedHold));
+                    heldAt = clock.elapsed();
+                }
+            } else if (phase == Phase::Reset) {
+                // Reports written before the reset still show the hold.
+                if (grbl::isWelcome(line))
+                    phase = Phase::Greeted;
+            } else if (reply.statusReport && (reply.status == kIdleIndex || reply.status == kAlarmIndex)) {
+                return StopEnding::Reset;
+            }
+        }
+    } catch (const std::exception &e) {
+        noteError("stop", e);
+    }
+    return StopEnding::PortGone;
+}
+
 void GrblLink::expectHomingAnswer() { m_homingSince = steadyMs(); }
 
 bool GrblLink::isAwaitingHomingAnswer() const
@@ -543,22 +625,6 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
     if (reply.hasFeed)
         emit m_model->on_setFeedRate(reply.feed);
 
-    if (m_model->getIsStopping() && reply.status >= 0) {
-        const int feed = reply.hasFeed ? reply.feed : 0;
-        if (reply.status == kHoldIndex && feed == 0) {
-            // The hold has come to rest: the soft reset now loses no position.
-            // Grbl holds in any state, Idle too, so only this ends a stop.
-            if (m_rest)
-                m_rest(kHoldSettleMs);
-            else
-                QThread::msleep(kHoldSettleMs);
-            m_model->setIsStopping(false);
-        } else if (reply.status == kAlarmIndex) {
-            // Grbl ignores a feed hold in alarm: nothing moves that a stop could halt.
-            m_model->cancelStopQuietly();
-            qInfo() << "Gantry: stop requested in alarm; nothing to stop";
-        }
-    }
     return true;
 }
 

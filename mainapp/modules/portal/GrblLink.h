@@ -11,6 +11,8 @@
 // line's and Grbl never holds more than one unanswered line. The port is
 // fetched from the model at each use, so a closed connection is seen at
 // once. Serial errors are caught here; an I/O error marks the port lost.
+// What is written passes the link's lifecycle (LinkLifecycle::mayWrite): a
+// state change and a write never interleave.
 
 #include <QByteArray>
 #include <atomic>
@@ -18,6 +20,7 @@
 #include <mutex>
 
 #include "modules/portal/GrblReplyParser.h"
+#include "modules/portal/LinkLifecycle.h"
 
 class ModelAreaScanPortal;
 namespace serial {
@@ -56,12 +59,29 @@ public:
         int errorCode = 0;        // N of "error:N" (Ending::Error), 0 when unreadable
     };
 
-    explicit GrblLink(ModelAreaScanPortal *model);
+    // How a Stop ended (stopMachine).
+    enum class StopEnding {
+        Reset,    // held at rest, reset, and Grbl reported Idle or Alarm afterwards
+        Alarm,    // Grbl reported an alarm: nothing moves, its planner is gone; no reset needed
+        NoAnswer, // the gantry stayed silent (see stopMachine)
+        PortGone
+    };
+
+    // lifecycle: whose state decides what may be written (none: everything).
+    explicit GrblLink(ModelAreaScanPortal *model, const LinkLifecycle *lifecycle = nullptr);
 
     // Bytes written without waiting; each line in them is owed an answer,
     // a soft reset (0x18) cancels what was owed. False without a port
-    // object or on an error.
+    // object, on an error, or when the lifecycle's state does not let them
+    // through.
     bool write(const QByteArray &bytes);
+    // Runs change() while no write is under way: bytes written afterwards
+    // see what it changed (a state change before the first byte of a Stop).
+    void whileNoWrite(const std::function<void()> &change)
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        change();
+    }
     // Throws away what has arrived; answers among it are still counted.
     bool flushInput();
     // Lines written whose answer has not been read yet.
@@ -92,6 +112,15 @@ public:
     // Writes "$SLP" and waits (at most timeoutMs) for "[MSG:Sleeping]" or
     // its "ok"; false when Grbl refused or did not answer in time.
     bool sleepMachine(int timeoutMs);
+    // The rest of a Stop, its feed hold written: reads (holding the read
+    // lock) until the machine rests held (Hold:0, feed 0), rests
+    // kHoldSettleMs, writes the soft reset, and reads on until Grbl has
+    // greeted and reported Idle or Alarm. A report of Idle or motion means
+    // the hold has not taken (the report was older than "!", or homing,
+    // which cannot be held, ended): "!" goes again. Ends NoAnswer after
+    // silenceMs without a line (homing, which reports nothing, aside).
+    // beforeReset, when set, is called on this thread before the reset goes.
+    StopEnding stopMachine(int silenceMs, const std::function<void()> &beforeReset = {});
 
     // After "$H": status reports asked for before it still show the state
     // before homing, and Grbl sends none while it homes, so none counts
@@ -113,12 +142,11 @@ public:
     bool tryLockRead() { return m_readLock.try_lock(); }
     void unlockRead() { m_readLock.unlock(); }
 
-    // Parses one reply line and emits the model's signals; ends a stop on a
-    // report of "Hold:0" with feed 0 (after 100 ms, through IsStopping).
-    // False when the line was malformed (or too long, which is logged).
+    // Parses one reply line and emits the model's signals. False when the
+    // line was malformed (or too long, which is logged).
     bool parseFeedBackLine(const QByteArray &line, int runLine = 0);
-    // How the link rests for a while, the end of a stop's hold (QThread::msleep
-    // when none is set); tests see the rests it takes.
+    // How the link rests for a while, the settling of a stop's hold before
+    // its reset (QThread::msleep when none is set); tests see the rests it takes.
     void setRest(std::function<void(int ms)> rest) { m_rest = std::move(rest); }
 
     // True once the device answered as Grbl: its welcome line within
@@ -155,8 +183,10 @@ private:
     void noteAnswer(const QByteArray &line);
 
     ModelAreaScanPortal *m_model;
+    const LinkLifecycle *m_lifecycle;
     GrblReplyParser m_parser;
     std::timed_mutex m_readLock;
+    std::mutex m_writeMutex;
     static thread_local bool s_timedOut;
     std::atomic<bool> m_portLost{false};
     std::atomic<int> m_owed{0};

@@ -55,9 +55,6 @@ public:
     // What Grbl 1.1 means by "error:code" (translated); for codes it does not define, a text saying Grbl gives none.
     static QString errorText(int code);
 
-    // Clears a pending stop without telling the subscribers (no soft reset follows).
-    void cancelStopQuietly() { m_IsStopping.resetValue(false); }
-
     // settings: opened and inside the group "AreaScanPortalSettings".
     void loadSettings(QSettings &settings);
     void saveSettings(QSettings &settings) const;
@@ -101,11 +98,12 @@ private:
     VX_PORTAL_PROPERTY(QString, SelectedSerialPortName);
     // Bound on exchanges started on the GUI thread, in milliseconds.
     VX_PORTAL_PROPERTY(int, ExchangeTimeoutMs){kDefaultExchangeTimeoutMs};
+    // The link's lifecycle state (LinkLifecycle::State), published by the
+    // controller, its only writer, on the GUI thread for the windows.
+    // IsConnecting and IsStopping show parts of it.
+    VX_PORTAL_PROPERTY(int, LinkState){0};
     // A port is open and the device on it is being asked whether it is Grbl.
     VX_PORTAL_PROPERTY(bool, IsConnecting){false};
-    // A G-code run was started and has not ended; set on the GUI thread only,
-    // so that the windows may follow it.
-    VX_PORTAL_PROPERTY(bool, IsRunActive){false};
 };
 
 #undef VX_PORTAL_PROPERTY

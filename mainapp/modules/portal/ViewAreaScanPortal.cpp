@@ -125,11 +125,7 @@ ViewAreaScanPortal::ViewAreaScanPortal(ControllerAreaScanPortal *controller, QWi
         controller->getObservableResetZeroPositionX().subscribe(intBox(ui->spinBox_reset_zero_position_x)));
     subscriptions.push_back(
         controller->getObservableResetZeroPositionY().subscribe(intBox(ui->spinBox_reset_zero_position_y)));
-    subscriptions.push_back(controller->getObservableIsConnecting().subscribe([this](const bool &) {
-        updateConnectionControls(this->controller->getIsSerialPortOpen());
-        updateStatusDisplay(this->controller->getStatusIndex());
-    }));
-    subscriptions.push_back(controller->getObservableIsRunActive().subscribe([this](const bool &) {
+    subscriptions.push_back(controller->getObservableLinkState().subscribe([this](const int &) {
         updateConnectionControls(this->controller->getIsSerialPortOpen());
         updateStatusDisplay(this->controller->getStatusIndex());
     }));
@@ -163,19 +159,24 @@ void ViewAreaScanPortal::showFeedBackMessage(const QString &text)
 
 void ViewAreaScanPortal::updateConnectionControls(bool open)
 {
+    using State = LinkLifecycle::State;
+    const State link = controller->getLinkState();
     // While the device is asked whether it is Grbl (seconds), only Disconnect,
     // which ends the attempt, is offered.
-    const bool connecting = !open && controller->getIsConnecting();
+    const bool connecting = !open && link == State::Connecting;
     ui->label_serial_port_connection->setText(open ? tr("Yes") : connecting ? tr("Connecting...") : tr("No"));
-    ui->actionConnect->setEnabled(!open && !connecting);
-    ui->comboBox_serial_port_names->setEnabled(!open && !connecting);
-    // While a file runs only hold, resume and stop reach the machine.
-    const bool run = controller->getIsRunActive();
+    ui->actionConnect->setEnabled(!open && link == State::Disconnected);
+    ui->comboBox_serial_port_names->setEnabled(!open && link == State::Disconnected);
+    // While a file runs only hold, resume and stop reach the machine; while
+    // it is stopped or disconnected, nothing.
+    const bool ownCommands = vx::leavesManualCommands(link);
     for (QAction *action : {ui->actionHold, ui->actionResume, ui->actionStop})
         action->setEnabled(open);
     for (QAction *action : {ui->actionHome, ui->actionSoft_Reset, ui->actionReset_Zero, ui->actionUnlock})
-        action->setEnabled(open && !run);
-    ui->actionDisconnect->setEnabled((open || connecting) && !run);
+        action->setEnabled(open && ownCommands);
+    ui->actionDisconnect->setEnabled((open || connecting) && !controller->getIsRunActive() &&
+                                     link != State::RunRequested && link != State::Disconnecting &&
+                                     link != State::Reconnecting);
 }
 
 void ViewAreaScanPortal::updateStatusDisplay(int status)
@@ -188,7 +189,7 @@ void ViewAreaScanPortal::updateStatusDisplay(int status)
     progressBar->setStyleSheet(
         QString("QProgressBar::chunk:horizontal { background: %1; }").arg(statusBackgroundColors.at(status)));
 
-    const vx::GantryControls allowed = vx::gantryControls(status, controller->getIsRunActive());
+    const vx::GantryControls allowed = vx::gantryControls(status, controller->getLinkState());
     ui->actionHold->setEnabled(allowed.hold);
     ui->actionResume->setEnabled(allowed.resume);
     ui->actionStop->setEnabled(allowed.stop);

@@ -149,6 +149,80 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation>Starten oder Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Referenzfahrt</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Entsperren</translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation>Relativ zur aktuellen Position fahren</translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation>Zu absoluter Position fahren</translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation>Nullpunkt hier</translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation>Soft-Reset</translation>
+    </message>
+    <message>
+        <source>The gantry is being stopped: &quot;%1&quot; was not carried out.
+Nothing reaches the gantry until Grbl has been reset; try again once it is idle.</source>
+        <translation>Das Portal wird gestoppt: &quot;%1&quot; wurde nicht ausgeführt.
+Bis Grbl zurückgesetzt ist, erreicht nichts das Portal; bitte erneut versuchen, sobald es im Leerlauf ist.</translation>
+    </message>
+    <message>
+        <source>The gantry is being disconnected: &quot;%1&quot; was not carried out.</source>
+        <translation>Das Portal wird getrennt: &quot;%1&quot; wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>The gantry is still connecting: &quot;%1&quot; was not carried out.</source>
+        <translation>Das Portal wird noch verbunden: &quot;%1&quot; wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>The gantry is held: &quot;%1&quot; was not carried out.
+Resume or stop it first.</source>
+        <translation>Das Portal ist angehalten: &quot;%1&quot; wurde nicht ausgeführt.
+Bitte zuerst fortsetzen oder stoppen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not carried out.</source>
+        <translation>&quot;%1&quot; wurde nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being stopped: its state is unknown.
+Please check the machine.</source>
+        <translation>Das Portal hat beim Stoppen nicht innerhalb von %1 Sekunden geantwortet: sein Zustand ist unbekannt.
+Bitte die Maschine prüfen.</translation>
+    </message>
+    <message>
         <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
 No run was started.</source>
         <translation>Zeile %1 der G-Code-Datei &quot;%2&quot; enthält außer Kommentaren und Leerzeichen %3 Zeichen; Grbl liest höchstens %4.
@@ -2935,10 +3009,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>sie wurde beim Lesen kürzer</translation>
     </message>
     <message>
-        <source>the copy drawn by Qt&apos;s SVG renderer could not be written</source>
-        <translation>die von Qts SVG-Renderer gezeichnete Kopie konnte nicht geschrieben werden</translation>
-    </message>
-    <message>
         <source>These elements were not loaded (the import reads lines, polylines, polygons and paths only):</source>
         <translation>Diese Elemente wurden nicht geladen (der Import liest nur Linien, Polylinien, Polygone und Pfade):</translation>
     </message>
@@ -2955,12 +3025,20 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>XML-Fehler in Zeile %1, Spalte %2: %3</translation>
     </message>
     <message>
-        <source>a path is longer than Qt&apos;s SVG renderer reads (it would be cut); load the file without CSS styling</source>
-        <translation>ein Pfad ist länger, als Qts SVG-Renderer liest (er würde abgeschnitten); laden Sie die Datei ohne CSS-Styling</translation>
+        <source>the file holds no SVG drawing: its root element is &lt;%1&gt;</source>
+        <translation>die Datei enthält keine SVG-Zeichnung: ihr Wurzelelement ist &lt;%1&gt;</translation>
     </message>
     <message>
-        <source>Qt&apos;s SVG renderer cannot read the file</source>
-        <translation>Qts SVG-Renderer kann die Datei nicht lesen</translation>
+        <source>its elements are not in the SVG namespace: the root element &lt;%1&gt; needs xmlns=&quot;%2&quot;</source>
+        <translation>ihre Elemente liegen nicht im SVG-Namensraum: das Wurzelelement &lt;%1&gt; braucht xmlns=&quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>its entities expand the file beyond %1 characters, the limit</source>
+        <translation>ihre Entitäten erweitern die Datei über %1 Zeichen hinaus, die Grenze</translation>
+    </message>
+    <message>
+        <source>the file holds no SVG drawing</source>
+        <translation>die Datei enthält keine SVG-Zeichnung</translation>
     </message>
     <message>
         <source>an element</source>
@@ -2975,44 +3053,12 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Verweise auf andere Dokumente werden nicht unterstützt</translation>
     </message>
     <message>
-        <source>&lt;%1&gt; drawn by Qt&apos;s SVG renderer (its line in the file is not known)</source>
-        <translation>&lt;%1&gt;, von Qts SVG-Renderer gezeichnet (seine Zeile in der Datei ist nicht bekannt)</translation>
-    </message>
-    <message>
-        <source>Qt&apos;s SVG renderer keeps 6 significant digits of each coordinate, so %1 was loaded as %2. Load the file without CSS styling to keep every digit.</source>
-        <translation>Qts SVG-Renderer behält 6 signifikante Stellen jeder Koordinate, daher wurde %1 als %2 geladen. Laden Sie die Datei ohne CSS-Styling, um jede Stelle zu behalten.</translation>
-    </message>
-    <message>
         <source>%1 at line %2</source>
         <translation>%1 in Zeile %2</translation>
     </message>
     <message>
         <source>This size cannot be used, so the drawing is not scaled by it:</source>
         <translation>Diese Größe ist nicht verwendbar, die Zeichnung wird daher nicht danach skaliert:</translation>
-    </message>
-    <message>
-        <source>This text was loaded as the outlines of its letters:</source>
-        <translation>Dieser Text wurde als Umrisse seiner Buchstaben geladen:</translation>
-    </message>
-    <message>
-        <source>no element SVG knows</source>
-        <translation>kein Element, das SVG kennt</translation>
-    </message>
-    <message>
-        <source>this element is not allowed here</source>
-        <translation>dieses Element ist hier nicht erlaubt</translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is no SVG attribute</source>
-        <translation>das Attribut „%1“ ist kein SVG-Attribut</translation>
-    </message>
-    <message>
-        <source>the style property &quot;%1&quot; is no SVG property</source>
-        <translation>die Stileigenschaft „%1“ ist keine SVG-Eigenschaft</translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is not allowed here</source>
-        <translation>das Attribut „%1“ ist hier nicht erlaubt</translation>
     </message>
     <message>
         <source>the required attribute &quot;%1&quot; is missing</source>

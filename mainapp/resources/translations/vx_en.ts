@@ -147,6 +147,77 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run or Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move relative to current position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to absolute position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset Zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Soft Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is being stopped: &quot;%1&quot; was not carried out.
+Nothing reaches the gantry until Grbl has been reset; try again once it is idle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is being disconnected: &quot;%1&quot; was not carried out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is still connecting: &quot;%1&quot; was not carried out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry is held: &quot;%1&quot; was not carried out.
+Resume or stop it first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not carried out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being stopped: its state is unknown.
+Please check the machine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
 No run was started.</source>
         <translation type="unfinished"></translation>
@@ -2881,10 +2952,6 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the copy drawn by Qt&apos;s SVG renderer could not be written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>These elements were not loaded (the import reads lines, polylines, polygons and paths only):</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2901,11 +2968,19 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>a path is longer than Qt&apos;s SVG renderer reads (it would be cut); load the file without CSS styling</source>
+        <source>the file holds no SVG drawing: its root element is &lt;%1&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Qt&apos;s SVG renderer cannot read the file</source>
+        <source>its elements are not in the SVG namespace: the root element &lt;%1&gt; needs xmlns=&quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its entities expand the file beyond %1 characters, the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file holds no SVG drawing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2921,43 +2996,11 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&lt;%1&gt; drawn by Qt&apos;s SVG renderer (its line in the file is not known)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Qt&apos;s SVG renderer keeps 6 significant digits of each coordinate, so %1 was loaded as %2. Load the file without CSS styling to keep every digit.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 at line %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This size cannot be used, so the drawing is not scaled by it:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This text was loaded as the outlines of its letters:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no element SVG knows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>this element is not allowed here</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is no SVG attribute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the style property &quot;%1&quot; is no SVG property</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the attribute &quot;%1&quot; is not allowed here</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
