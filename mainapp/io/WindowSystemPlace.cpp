@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
+#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <xcb/xcb.h>
 
@@ -70,9 +71,11 @@ std::optional<QPoint> placeOnScreen(const QWidget *window)
         taken = state && state->type == atom->atom && xcb_get_property_value_length(state.get()) >= 4;
     }
     // In a frame the manager has not placed yet, the frame's corner is no place.
-    if (!taken)
-        return askedPlace(connection, id);
-    return QPoint(place->dst_x, place->dst_y);
+    const std::optional<QPoint> native = taken ? QPoint(place->dst_x, place->dst_y) : askedPlace(connection, id);
+    // The server counts device pixels; Qt's geometry, scaled ones (QT_SCALE_FACTOR).
+    if (!native)
+        return std::nullopt;
+    return QHighDpi::fromNativePixels(*native, window->windowHandle());
 }
 
 } // namespace vx

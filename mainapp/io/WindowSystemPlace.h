@@ -18,8 +18,9 @@ namespace vx {
 // shown or iconified) or while it stands on the root window itself (never
 // shown, withdrawn, or bypassing the manager); while the manager is still
 // taking it, the place the program asked for (WM_NORMAL_HINTS), where the
-// manager puts it. Nothing on other platforms, for a window without a
-// native window of its own, or when the server cannot tell.
+// manager puts it. In the units of Qt's geometry (scaled as Qt scales
+// it). Nothing on other platforms, for a window without a native window of
+// its own, or when the server cannot tell.
 std::optional<QPoint> placeOnScreen(const QWidget *window);
 
 } // namespace vx
