@@ -21,3 +21,5 @@ find_package(OpenSSL REQUIRED)
 # Clipper 6 (polygon offsets in the drawing editor): pkg-config only.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+# X11 (libxcb): where the X server shows a floating window.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)

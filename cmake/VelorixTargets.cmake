@@ -141,6 +141,22 @@ function(vx_add_library name)
   vx_use_pch(${name} "${ARG_LIBS}")
 endfunction()
 
+# vx_test_limits(NAME [ENVIRONMENT ...] [LABELS ...]): the limits and
+# environment every CTest entry runs with, its own variables added; called
+# right after each add_test. A program that left out a test for a missing
+# tool ends with 77 (see tests/TestMain.h): CTest reports it skipped, and
+# scripts/test.sh fails. Bounds only a runaway test should reach: a machine
+# far busier than its cores runs the longest programs several times slower.
+function(vx_test_limits name)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;LABELS" ${ARGN})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=1500000;${ARG_ENVIRONMENT}"
+    TIMEOUT 1800 SKIP_RETURN_CODE 77)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
 # vx_add_qtest(NAME SOURCES ... LIBS ... [LABELS ...]): one QtTest program per area,
 # run headless with settings in a fresh temporary XDG_CONFIG_HOME.
 function(vx_add_qtest name)
@@ -153,15 +169,7 @@ function(vx_add_qtest name)
   vx_build_paths(${name} testDataDir "${CMAKE_SOURCE_DIR}/tests/data")
   vx_use_pch(${name} "${ARG_LIBS}" TEST)
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh" $<TARGET_FILE:${name}>)
-  # A program that left out a test for a missing tool ends with 77 (see
-  # tests/TestMain.h): CTest reports it skipped, and scripts/test.sh fails.
-  # Bounds only a runaway test should reach: a machine far busier than its
-  # cores runs the longest programs several times slower.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=1500000"
-                       TIMEOUT 1800 SKIP_RETURN_CODE 77)
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
+  vx_test_limits(${name} LABELS ${ARG_LABELS})
 endfunction()
 
 # vx_add_benchmark(NAME SOURCES ... LIBS ...): Google Benchmark programs, built but not run by CI.
@@ -224,4 +232,5 @@ function(vx_add_layer_check)
   file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/include-layers.cmake" CONTENT "${text}")
   add_test(NAME include_layers COMMAND ${CMAKE_COMMAND} -DLAYERS=${CMAKE_BINARY_DIR}/include-layers.cmake
            -P "${CMAKE_SOURCE_DIR}/cmake/CheckIncludeLayers.cmake")
+  vx_test_limits(include_layers)
 endfunction()

@@ -16,42 +16,61 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/vx-window-manager.XXXXXX")
 xvfb=""
 wm=""
-finish() {
+stop_display() {
   for pid in $wm $xvfb; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  wm=""
+  xvfb=""
+}
+finish() {
+  stop_display
   rm -rf "$work"
 }
 trap finish EXIT
 
 # Xvfb writes the display number it took, and a line end, once it accepts
-# clients. Generous bounds: a busy machine may take its time.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1200); do
-  [ "$(wc -l <"$work/display")" -ge 1 ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
+# clients; openbox is running once it has announced itself on the root
+# window. Generous bounds: a busy machine may take its time. With many X
+# servers starting and ending at once, one may take a display whose clients
+# then cannot reach it: that attempt is dropped and another made.
+start_display() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 1200); do
+    [ "$(wc -l <"$work/display")" -ge 1 ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ "$(wc -l <"$work/display")" -lt 1 ]; then
+    echo "Xvfb gave no display number" >"$work/failure"
+    cat "$work/xvfb.log" >>"$work/failure"
+    return 1
+  fi
+  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 1200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" && return 0
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY" >"$work/failure"
+  cat "$work/openbox.log" >>"$work/failure"
+  return 1
+}
+started=""
+for _ in 1 2 3 4 5; do
+  if start_display; then
+    started=1
+    break
+  fi
+  stop_display
 done
-if [ "$(wc -l <"$work/display")" -lt 1 ]; then
-  echo "Xvfb gave no display number" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-
-# openbox is running once it has announced itself on the root window.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 1200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" && break
-  kill -0 "$wm" 2>/dev/null || break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #"; then
-  echo "openbox did not start on $DISPLAY" >&2
-  cat "$work/openbox.log" >&2
+if [ -z "$started" ]; then
+  cat "$work/failure" >&2
   exit 1
 fi
 
@@ -59,4 +78,6 @@ export QT_QPA_PLATFORM=xcb
 # No window of ours draws with OpenGL.
 export QT_XCB_GL_INTEGRATION=none
 export VX_WINDOW_MANAGER=openbox
+# A test stops it for a while, to hold a window between its show and expose.
+export VX_WINDOW_MANAGER_PID=$wm
 "$here/run-isolated.sh" "$@"

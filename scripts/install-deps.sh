@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qtbase5-dev qtbase5-private-dev libqt5svg5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
+  qtbase5-dev qtbase5-private-dev libxcb1-dev libqt5svg5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libopencv-dev libopencv-contrib-dev libjpeg-dev
   libcpprest-dev libssl-dev libspdlog-dev libeigen3-dev libboost-dev
   libsvgpp-dev libpolyclipping-dev libcxx-serial-dev libpotrace-dev potrace

@@ -21,6 +21,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
 #include "io/ApplicationIdentity.h"
+#include "io/FloatingWindows.h"
 #include "io/StoredWindowLayout.h"
 
 namespace {
@@ -277,7 +278,7 @@ void saveModuleWindowLayout(QMainWindow *window, const char *application)
     settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
     settings.setValue("lastSavedScreenCount", QGuiApplication::screens().size());
     settings.setValue("lastViewLayoutGeometry", window->saveGeometry());
-    settings.setValue("lastViewLayoutWindowState", window->saveState(0));
+    settings.setValue("lastViewLayoutWindowState", vx::saveStateAsSeen(window, 0));
     settings.sync();
 }
 
@@ -289,6 +290,7 @@ bool hasStoredModuleWindowLayout(const char *application)
 
 void restoreModuleWindowLayout(QMainWindow *window, const char *application)
 {
+    vx::followFloatingWindows(window);
     vx::ProgramSettings settings(vx::kOrganisation, application);
     const int screenCount = settings.value("lastSavedScreenCount", 0).toInt();
     if (hasStoredModuleWindowLayout(application)) {
@@ -324,7 +326,7 @@ QByteArray saveStateWithUsersRows(QMainWindow *window, int version)
             wrapped << bar;
     for (QToolBar *bar : wrapped)
         window->removeToolBarBreak(bar);
-    const QByteArray state = window->saveState(version);
+    const QByteArray state = vx::saveStateAsSeen(window, version);
     for (QToolBar *bar : wrapped)
         window->insertToolBarBreak(bar);
     return state;

@@ -36,8 +36,9 @@ void keepTopToolBarsWrapped(QMainWindow *window);
 // After a state stored by saveStateWithUsersRows is restored: its breaks
 // are all the user's; the rows are then wrapped for `width`.
 void wrapRestoredTopToolBars(QMainWindow *window, int width);
-// QMainWindow::saveState with the tool bar rows as the user broke them:
-// the rows the program broke to fit the current width are joined in it.
+// saveStateAsSeen (StoredWindowLayout.h) with the tool bar rows as the
+// user broke them: the rows the program broke to fit the current width are
+// joined in it.
 QByteArray saveStateWithUsersRows(QMainWindow *window, int version);
 void widenScrollAreaDocks(QMainWindow *window);
 

@@ -6,11 +6,12 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSize>
+#include <QToolBar>
 #include <QVariant>
 #include <QtEndian>
 #include <algorithm>
 
-#include "io/FloatingWindowsAfterShow.h"
+#include "io/FloatingWindows.h"
 #include "settings/StoredValue.h"
 
 namespace {
@@ -65,6 +66,7 @@ public:
 
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_pos == m_data.size(); }
+    int position() const { return m_pos; }
     bool fail() { return m_ok = false; }
 
     quint8 u8()
@@ -152,9 +154,20 @@ private:
     bool m_ok = true;
 };
 
+// Where a floating dock's or tool bar's fields lie in a state: its flags
+// byte (bit 0: shown) and its rectangle (a dock's x, y, width, height; a
+// bar's two packed words).
+struct FloatingEntry {
+    QString name;
+    bool bar = false;
+    int flagsAt = 0;
+    int rectAt = 0;
+};
+using FloatingEntries = QVector<FloatingEntry>;
+
 // One dock area's arrangement (QDockAreaLayoutInfo): a tabbed group or a
 // sequence along one orientation, of dock widgets and nested sequences.
-bool readDockArrangement(Fields &in, int depth)
+bool readDockArrangement(Fields &in, int depth, FloatingEntries *floating)
 {
     const quint8 marker = in.u8();
     if (marker != kTabMarker && marker != kSequenceMarker)
@@ -170,11 +183,14 @@ bool readDockArrangement(Fields &in, int depth)
     for (qint32 i = 0; i < count && in.ok(); ++i) {
         const quint8 item = in.u8();
         if (item == kWidgetMarker) {
-            in.text();
+            const QString name = in.text();
+            const int flagsAt = in.position();
             const quint8 flags = in.u8();
             if (flags & ~kDockFlags)
                 return in.fail();
             if (flags & kFloatingDock) {
+                if (floating)
+                    floating->append({name, false, flagsAt, in.position()});
                 const qint32 x = in.within(-kExtent, kExtent);
                 const qint32 y = in.within(-kExtent, kExtent);
                 const qint32 width = in.within(0, kExtent);
@@ -188,7 +204,7 @@ bool readDockArrangement(Fields &in, int depth)
         } else if (item == kSequenceMarker && !tabbed && depth < kDeepestNesting) {
             in.extent(), in.extent();
             in.i32(), in.i32();
-            if (!readDockArrangement(in, depth + 1))
+            if (!readDockArrangement(in, depth + 1, floating))
                 return false;
         } else {
             return in.fail();
@@ -197,7 +213,7 @@ bool readDockArrangement(Fields &in, int depth)
     return in.ok();
 }
 
-bool readDockAreas(Fields &in)
+bool readDockAreas(Fields &in, FloatingEntries *floating)
 {
     const qint32 areas = in.within(0, kDockAreaCount);
     qint32 previous = -1;
@@ -205,7 +221,7 @@ bool readDockAreas(Fields &in)
         // Qt writes each area once, in its own order.
         previous = in.within(previous + 1, kDockAreaCount - 1);
         in.size();
-        if (!readDockArrangement(in, 0))
+        if (!readDockArrangement(in, 0, floating))
             return false;
     }
     in.size(); // the central widget's
@@ -241,7 +257,7 @@ bool readFloatingBar(Fields &in, quint32 first, quint32 second)
     return in.ok();
 }
 
-bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows)
+bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows, FloatingEntries *floating)
 {
     const qint32 lines = in.within(0, kExtent);
     for (qint32 j = 0; j < lines && in.ok(); ++j) {
@@ -250,10 +266,14 @@ bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows
         const qint32 count = in.within(0, kExtent);
         for (qint32 k = 0; k < count && in.ok(); ++k) {
             row.names << in.text();
+            const int flagsAt = in.position();
             if (in.u8() & ~kToolBarFlags)
                 return in.fail();
             in.extent(), in.extent(); // place and preferred size
+            const int rectAt = in.position();
             const quint32 packed = in.u32();
+            if (floating && marker == kToolBarsMarkerEx && (packed & 1u))
+                floating->append({row.names.last(), true, flagsAt, rectAt});
             // Only this marker's bars float; the older one's word is unused.
             if (marker == kToolBarsMarkerEx && !readFloatingBar(in, packed, in.u32()))
                 return false;
@@ -264,17 +284,18 @@ bool readToolBars(Fields &in, quint8 marker, QVector<vx::StoredToolBarRow> *rows
     return in.ok();
 }
 
-bool readState(const QByteArray &state, int version, QVector<vx::StoredToolBarRow> *rows, const Room *room = nullptr)
+bool readState(const QByteArray &state, int version, QVector<vx::StoredToolBarRow> *rows, const Room *room = nullptr,
+               FloatingEntries *floating = nullptr)
 {
     Fields in(state, room);
     if (in.i32() != kStateVersionMarker || in.i32() != version || !in.ok())
         return false;
     // The dock areas, then the tool bars: what QMainWindow writes without
     // grouped floating docks, which the program's windows do not allow.
-    if (in.u8() != kDockAreasMarker || !readDockAreas(in))
+    if (in.u8() != kDockAreasMarker || !readDockAreas(in, floating))
         return false;
     const quint8 marker = in.u8();
-    if ((marker != kToolBarsMarker && marker != kToolBarsMarkerEx) || !readToolBars(in, marker, rows))
+    if ((marker != kToolBarsMarker && marker != kToolBarsMarkerEx) || !readToolBars(in, marker, rows, floating))
         return false;
     return in.ok() && in.atEnd();
 }
@@ -324,6 +345,53 @@ QString screensText(const Room &room)
     return QString("%1 x %2 px").arg(room.screens.width()).arg(room.screens.height());
 }
 
+void putField(QByteArray &data, int at, qint32 value)
+{
+    uchar field[4];
+    qToBigEndian(value, field);
+    data.replace(at, 4, reinterpret_cast<const char *>(field), 4);
+}
+
+// A floating tool bar's rectangle packed as Qt packs it (readFloatingBar).
+QPair<qint32, qint32> packedBar(const QRect &bar)
+{
+    constexpr int kOffset = 0x7fff;
+    const quint32 first = (quint32(qMax(0, bar.width()) & 0x7fff) << 17) |
+                          (quint32(qMax(0, bar.x() + kOffset) & 0xffff) << 1) | 1u;
+    const quint32 second =
+        (quint32(qMax(0, bar.height()) & 0x7fff) << 16) | quint32(qMax(0, bar.y() + kOffset) & 0xffff);
+    return {qint32(first), qint32(second)};
+}
+
+// `state` with each floating dock and tool bar shown and placed as `seen` has it.
+QByteArray withFloatingWindows(QByteArray state, int version, const QVector<vx::FloatingWindow> &seen)
+{
+    FloatingEntries entries;
+    if (!readState(state, version, nullptr, nullptr, &entries))
+        return state;
+    for (const FloatingEntry &entry : qAsConst(entries)) {
+        const auto window = std::find_if(seen.begin(), seen.end(), [&entry](const vx::FloatingWindow &floating) {
+            return floating.widget->objectName() == entry.name &&
+                   (qobject_cast<QToolBar *>(floating.widget) != nullptr) == entry.bar;
+        });
+        if (window == seen.end())
+            continue;
+        const quint8 flags = quint8(state.at(entry.flagsAt));
+        state[entry.flagsAt] = char(window->shown ? flags | 1u : flags & ~1u);
+        const QRect &place = window->place;
+        if (entry.bar) {
+            const QPair<qint32, qint32> packed = packedBar(place);
+            putField(state, entry.rectAt, packed.first);
+            putField(state, entry.rectAt + 4, packed.second);
+        } else {
+            const qint32 fields[4] = {place.x(), place.y(), place.width(), place.height()};
+            for (int i = 0; i < 4; ++i)
+                putField(state, entry.rectAt + 4 * i, fields[i]);
+        }
+    }
+    return state;
+}
+
 void dropDamaged(QSettings &settings, const QString &key, const QByteArray &value, const QString &what,
                  const QString &instead)
 {
@@ -346,6 +414,11 @@ QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version
 }
 
 bool isSoundWindowGeometry(const QByteArray &geometry) { return readGeometry(geometry, nullptr); }
+
+QByteArray saveStateAsSeen(QMainWindow *window, int version)
+{
+    return withFloatingWindows(window->saveState(version), version, floatingWindowsAsSeen(window));
+}
 
 bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key)
 {

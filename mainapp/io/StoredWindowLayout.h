@@ -39,12 +39,18 @@ struct StoredToolBarRow {
 // The tool bar rows of a sound state; empty for any other.
 QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version);
 
+// QMainWindow::saveState as the user sees the window: its floating docks
+// and tool bars where the window system shows them, and shown while they
+// are only held back until the window is exposed (FloatingWindows.h).
+// Every stored layout is taken so.
+QByteArray saveStateAsSeen(QMainWindow *window, int version);
+
 // Restore the value stored under `key` when it is sound and fits the
 // screens. A missing or empty value restores nothing silently; a damaged
 // one is removed from the settings with one warning. True when the value
 // was handed to Qt and Qt took it. A state restored into a window not
 // shown yet shows its floating docks and tool bars after the window
-// (FloatingWindowsAfterShow.h).
+// (FloatingWindows.h).
 bool restoreStoredGeometry(QWidget *window, QSettings &settings, const QString &key);
 bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString &key, int version);
 

@@ -43,16 +43,35 @@ Startup::Startup(int pauseMs) : m_pauseMs(pauseMs < 0 ? 0 : pauseMs) {}
 
 Startup::~Startup() = default;
 
+ViewMainWindow *Startup::mainWindow() const
+{
+    if (m_mainWindow)
+        return m_mainWindow->getMainWindow();
+    // Its controller is still being built (What's New runs a loop of its
+    // own), and the window already stands.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<ViewMainWindow *>(widget))
+            return window;
+    return nullptr;
+}
+
 void Startup::leaveOnSignal(int signalNumber)
 {
     const char *name = signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
-    ViewMainWindow *window = m_mainWindow ? m_mainWindow->getMainWindow() : nullptr;
+    // Leaving already: the saves of the end must finish whole.
+    if (m_leaving || m_ending) {
+        qInfo("%s: the program is ending already", name);
+        return;
+    }
+    ViewMainWindow *window = mainWindow();
     const QString failure = window ? window->saveViewLayout() : QString();
     if (!failure.isEmpty())
         qWarning("%s: the main window's layout could not be saved: %s", name, qPrintable(failure));
     else
         qInfo("%s: %s; the program ends as after Exit", name,
-              window ? "the main window's layout is saved" : "the main window was closed before");
+              window         ? "the main window's layout is saved"
+              : m_mainWindow ? "the main window was closed before"
+                             : "the main window is not shown yet");
     m_leaving = true;
     QCoreApplication::exit(0);
 }
@@ -89,13 +108,17 @@ int Startup::exitStatus(int loopResult) { return loopResult != 0 ? 1 : 0; }
 
 void Startup::start()
 {
-    // First: a signal during the start waits until the event loop runs.
+    // First: a signal during the start waits until events are let through
+    // (the splash screen does, What's New runs a loop of its own).
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::received,
                      [this](int signalNumber) { leaveOnSignal(signalNumber); });
     App *app = App::instance();
     app->checkForUpdates(false);
     showSplash();
+    // Taken meanwhile: no main window is shown just to end.
+    if (m_leaving)
+        return;
     m_model = new ModelPipeline();
     m_pipeline = new ControllerPipeline(m_model);
     // A stored theme, applied while the main window is built, replaces it.
@@ -148,8 +171,9 @@ void Startup::showSplash()
 
 void Startup::shutDown()
 {
-    // From here on a signal ends the program at once, as before the start.
-    m_signals.reset();
+    // A signal from here on is taken and left: ended at once, the program
+    // would leave its settings locked.
+    m_ending = true;
     // Never creates the client just to find there is no session.
     if (daoBack4App *cloud = daoBack4App::instanceIfCreated()) {
         QString token = cloud->getSessionToken();
@@ -163,4 +187,6 @@ void Startup::shutDown()
     m_model = nullptr;
     // No HTTP object may be left for static destruction.
     daoBack4App::release();
+    // From here on a signal ends the program at once, as before the start.
+    m_signals.reset();
 }

@@ -14,6 +14,7 @@ class ControllerMainWindow;
 class ControllerPipeline;
 class ModelPipeline;
 class TerminationSignals;
+class ViewMainWindow;
 
 class Startup {
 public:
@@ -32,7 +33,8 @@ public:
     // 1 when the event loop ended with a non-zero code, else 0.
     static int exitStatus(int loopResult);
 
-    // Everything between the QApplication and its event loop.
+    // Everything between the QApplication and its event loop; a signal
+    // taken before the main window is built ends it there.
     void start();
     // Runs the event loop, then shuts down; returns the process exit status.
     int run();
@@ -49,8 +51,11 @@ public:
 private:
     void showSplash();
     // SIGTERM or SIGHUP: the main window's layout is saved as Exit saves
-    // it, without the question, and the event loop ends.
+    // it, without the question, and the event loop ends; once the program
+    // is ending, nothing more.
     void leaveOnSignal(int signalNumber);
+    // Null once the window was closed.
+    ViewMainWindow *mainWindow() const;
 
     int m_pauseMs;
     QVector<int> m_pausesAsked;
@@ -59,4 +64,5 @@ private:
     ControllerMainWindow *m_mainWindow = nullptr;
     std::unique_ptr<TerminationSignals> m_signals;
     bool m_leaving = false; // a signal ended the start's own event loops
+    bool m_ending = false;  // the shut-down has begun
 };

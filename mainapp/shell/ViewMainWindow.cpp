@@ -27,6 +27,7 @@
 #include "drawing/ViewGraphicsViewVX.h"
 #include "drawing/ViewRulerView.h"
 #include "editor/OpVecToVecDrawing.h"
+#include "io/FloatingWindows.h"
 #include "io/ModuleWindowLayout.h"
 #include "io/StoredWindowLayout.h"
 #include "pipeline/ControllerPipeline.h"
@@ -339,6 +340,7 @@ void ViewMainWindow::storeBuiltLayout()
 
 void ViewMainWindow::restoreLastViewLayout()
 {
+    vx::followFloatingWindows(this);
     vx::ProgramSettings settings(vx::kOrganisation, vx::kApplication);
     if (settings.value("lastSavedAppVersion", QString()).toString() != App::getVersion())
         return;

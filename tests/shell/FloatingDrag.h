@@ -1,6 +1,7 @@
 #pragma once
 // The user's drags that float a dock by its title bar or a tool bar by its
-// handle, as mouse events sent to the widget under the mouse.
+// handle, and the double click on a dock's title bar, as mouse events sent
+// to the widget under the mouse.
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -27,6 +28,19 @@ inline void dragBy(QWidget *widget, const QPoint &grab, const QPoint &to)
     for (int i = 1; i <= kSteps; ++i)
         sendMouse(widget, QEvent::MouseMove, from + (to - from) * i / kSteps, Qt::NoButton, Qt::LeftButton);
     sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Where a dock's title bar is grabbed.
+inline QPoint titleGrab(const QDockWidget *dock) { return QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2); }
+
+// A double click on the dock's title bar, which floats a docked dock.
+inline void doubleClickTitle(QDockWidget *dock)
+{
+    const QPoint at = dock->mapToGlobal(titleGrab(dock));
+    sendMouse(dock, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(dock, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    sendMouse(dock, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(dock, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 inline QDockWidget *dockTitled(QMainWindow *window, const QString &title)

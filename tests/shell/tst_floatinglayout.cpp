@@ -71,7 +71,7 @@ void TestFloatingLayout::floatingDockAndBarSurviveExit()
         // its handle.
         QWidget *viewport = window->getGraphicsView()->viewport();
         const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
-        dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2), middle - QPoint(60, 80));
+        dragBy(dock, vxtest::titleGrab(dock), middle - QPoint(60, 80));
         const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
         const QPoint barGrab(handle / 2, bar->height() / 2);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

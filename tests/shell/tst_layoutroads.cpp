@@ -1,7 +1,12 @@
 // Roads to the main window's layout besides Exit and the next start: a
 // SIGTERM or SIGHUP (a session ended without its session manager) saves it
-// as Exit does, without the question; Restore View Layout leaves the
-// drawing tool bar to the drawing editor.
+// as Exit does, without the question, also while What's New is open at the
+// start; a further one while the program ends leaves the end whole;
+// Restore View Layout leaves the drawing tool bar to the drawing editor.
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -37,6 +42,8 @@ private slots:
 
     void signalSavesLayoutAsExit_data();
     void signalSavesLayoutAsExit();
+    void signalDuringTheSplashEndsTheStart();
+    void signalWhileEndingIsTakenAndLeft();
     void restoreLeavesDrawingBarToEditor();
 
 private:
@@ -46,28 +53,47 @@ private:
 void TestLayoutRoads::signalSavesLayoutAsExit_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::addColumn<bool>("beforeTheLoop"); // sent before the event loop runs
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-    QTest::newRow("SIGTERM before the event loop runs") << int(SIGTERM) << true;
+    QTest::addColumn<QString>("when");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "in the event loop";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "in the event loop";
+    QTest::newRow("SIGTERM before the event loop runs") << int(SIGTERM) << "before the event loop";
+    // The main window stands; its controller is still being built.
+    QTest::newRow("SIGTERM while What's New is open") << int(SIGTERM) << "in What's New";
 }
 
 void TestLayoutRoads::signalSavesLayoutAsExit()
 {
     QFETCH(int, signalNumber);
-    QFETCH(bool, beforeTheLoop);
+    QFETCH(QString, when);
     const char *name = signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
     QTest::ignoreMessage(QtInfoMsg,
                          qPrintable(QString("%1: the main window's layout is saved; the program ends as after Exit")
                                         .arg(name)));
+    const auto hideMainBar = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<ViewMainWindow *>(widget))
+                window->findChild<QToolBar *>("toolBarMain")->hide();
+    };
+    if (when == "in What's New") {
+        QSettings(vx::kOrganisation, "Velorix-WhatsNew").remove("lastSavedAppVersion");
+        // The dialog's own loop takes the signal, which ends it.
+        m_fixture.dialogs->dialogScripts << [signalNumber, hideMainBar](QDialog *) {
+            hideMainBar();
+            std::raise(signalNumber);
+            QEventLoop loop;
+            QTimer::singleShot(60000, &loop, [&loop] { loop.exit(99); });
+            loop.exec();
+            return int(QDialog::Rejected);
+        };
+    }
     {
         Startup first(0);
         first.start();
         QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
-        window->findChild<QToolBar *>("toolBarMain")->hide();
-        if (beforeTheLoop)
+        hideMainBar();
+        if (when == "before the event loop")
             std::raise(signalNumber);
-        else
+        else if (when == "in the event loop")
             QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
         QTimer guard;
         guard.setSingleShot(true);
@@ -76,12 +102,71 @@ void TestLayoutRoads::signalSavesLayoutAsExit()
         QCOMPARE(first.run(), 0);
         QVERIFY(window.isNull());
     }
-    QVERIFY2(m_fixture.dialogs->calls.isEmpty(), "a signal asks nothing");
+    QVERIFY2(m_fixture.dialogs->count("question") == 0, "a signal asks nothing");
     QCOMPARE(store().value("lastSavedAppVersion").toString(), App::getVersion());
 
-    // The next start has the layout the signal saved.
+    // The next start has the layout the signal saved (What's New seen).
+    QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
     vxtest::Session session(*m_fixture.dialogs);
     QVERIFY(session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
+}
+
+// A signal while the splash shows (it lets events through): the start ends
+// there, before a main window is built; no layout is saved, since the user
+// had none yet.
+void TestLayoutRoads::signalDuringTheSplashEndsTheStart()
+{
+    QTest::ignoreMessage(QtInfoMsg, "SIGTERM: the main window is not shown yet; the program ends as after Exit");
+    // The silent update check runs just before the splash.
+    App::instance()->setUpdateChecker([](bool) { std::raise(SIGTERM); });
+    {
+        Startup first(0);
+        first.start();
+        App::instance()->setUpdateChecker([](bool) {});
+        QVERIFY(!first.getControllerMainWindow());
+        QCOMPARE(first.run(), 0);
+    }
+    QVERIFY(store().value("lastSavedAppVersion").toString().isEmpty());
+}
+
+namespace {
+// Records the signals that reach the handler in force before the program's.
+volatile std::sig_atomic_t g_signalsAfterTheProgram = 0;
+extern "C" void countSignal(int) { g_signalsAfterTheProgram = g_signalsAfterTheProgram + 1; }
+} // namespace
+
+// A second SIGTERM while the program ends (a session manager that sends
+// one more): ended at once, the program would leave its settings locked.
+// It is taken and left; in the test, the handler in force before the
+// program's, which stands for the default end, never sees it.
+void TestLayoutRoads::signalWhileEndingIsTakenAndLeft()
+{
+    struct sigaction counting {};
+    counting.sa_handler = countSignal;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction before {};
+    ::sigaction(SIGTERM, &counting, &before);
+    g_signalsAfterTheProgram = 0;
+    QTest::ignoreMessage(QtInfoMsg, "SIGTERM: the main window's layout is saved; the program ends as after Exit");
+    {
+        Startup first(0);
+        first.start();
+        ViewMainWindow *window = first.getControllerMainWindow()->getMainWindow();
+        // The next one comes while the end deletes the main window.
+        connect(window, &QObject::destroyed, [] { std::raise(SIGTERM); });
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QCOMPARE(first.run(), 0);
+    }
+    const int after = g_signalsAfterTheProgram;
+    ::sigaction(SIGTERM, &before, nullptr);
+    QCOMPARE(after, 0);
+    const QString file = store().fileName();
+    QVERIFY2(!QFileInfo::exists(file + ".lock"), qPrintable(file + ".lock is left"));
+    QCOMPARE(store().value("lastSavedAppVersion").toString(), App::getVersion());
 }
 
 void TestLayoutRoads::restoreLeavesDrawingBarToEditor()

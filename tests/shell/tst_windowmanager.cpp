@@ -1,27 +1,35 @@
 // Under a real window manager: floating docks and tool bars of a restored
-// layout stand where they were and above their window, in the X server's
-// stacking of the root window's children (the manager's frames, and the
-// windows that bypass it), after a start and when a module window opens again. Without a
-// window manager every window stands where it was mapped and the fault
-// cannot show, so this class runs only in the CTest entry
-// tst_shell_window_manager, which gives it an Xvfb of its own with openbox
-// (cmake/run-under-window-manager.sh).
+// layout stand where the user left them and above their window, in the X
+// server's stacking of the root window's children (the manager's frames,
+// and the windows that bypass it), after a start and when a module window
+// opens again; what a layout stores is where the X server showed them,
+// whatever Qt believed, also when a signal ends the program between the
+// main window's show and its first expose. Without a window manager every
+// window stands where it was mapped and the faults cannot show, so this
+// class runs only in the CTest entry tst_shell_window_manager, which gives
+// it an Xvfb of its own with openbox (cmake/run-under-window-manager.sh).
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <qpa/qwindowsysteminterface.h>
+#include <sys/types.h>
+#include <xcb/xcb.h>
 
 #include "FloatingDrag.h"
 #include "MainWindowSession.h"
@@ -36,27 +44,60 @@
 
 namespace {
 // A bound only a runaway reaches. The window manager answers within
-// milliseconds on an idle machine; on one far busier than its cores, it, the
-// X server and every look at the stacking (a few programs each) wait their
-// turn, and one look can take seconds.
+// milliseconds on an idle machine; on one far busier than its cores, it and
+// the X server wait their turn.
 constexpr int kWaitMs = 120000;
 
-QString run(const QString &tool, const QStringList &arguments)
+// The test's own connection to the X server, which reads what the server
+// shows (a few requests a look: no program is started for it, which on a
+// busy machine takes long).
+xcb_connection_t *xServer()
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(tool), arguments);
-    if (!process.waitForFinished(kWaitMs))
-        return QString();
-    return QString::fromLatin1(process.readAllStandardOutput());
+    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
+    return connection;
 }
 
-bool windowManagerRuns() { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id #"); }
+template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
 
-WId idAfter(const QString &text, const QString &label)
+xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(xServer())).data->root; }
+
+xcb_atom_t atomNamed(const char *name)
 {
-    const QRegularExpression pattern(QRegularExpression::escape(label) + "\\s*(0x[0-9a-fA-F]+)");
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? WId(match.captured(1).toULongLong(nullptr, 16)) : 0;
+    const XReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(xServer(), xcb_intern_atom(xServer(), 0, quint16(qstrlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool windowManagerRuns()
+{
+    const XReply<xcb_get_property_reply_t> check(
+        xcb_get_property_reply(xServer(),
+                               xcb_get_property(xServer(), 0, rootWindow(), atomNamed("_NET_SUPPORTING_WM_CHECK"),
+                                                XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return check && xcb_get_property_value_length(check.get()) >= 4;
+}
+
+// A window's parent and its children, bottom first, as the X server stacks them.
+struct XTree {
+    WId parent = 0;
+    QList<WId> children;
+};
+
+std::optional<XTree> treeOf(WId id)
+{
+    const XReply<xcb_query_tree_reply_t> reply(
+        xcb_query_tree_reply(xServer(), xcb_query_tree(xServer(), xcb_window_t(id)), nullptr), &std::free);
+    if (!reply)
+        return std::nullopt;
+    XTree tree;
+    tree.parent = reply->parent;
+    const xcb_window_t *children = xcb_query_tree_children(reply.get());
+    for (int i = 0; i < xcb_query_tree_children_length(reply.get()); ++i)
+        tree.children << children[i];
+    return tree;
 }
 
 // The child of the root window that holds `id`: the window manager's frame
@@ -65,14 +106,12 @@ WId idAfter(const QString &text, const QString &label)
 WId rootChildOf(WId id)
 {
     for (int depth = 0; depth < 16 && id; ++depth) {
-        const QString text = run("xwininfo", {"-tree", "-id", QString("0x%1").arg(id, 0, 16)});
-        const WId root = idAfter(text, "Root window id:");
-        const WId parent = idAfter(text, "Parent window id:");
-        if (!root || !parent)
+        const std::optional<XTree> tree = treeOf(id);
+        if (!tree || !tree->parent)
             return 0;
-        if (parent == root)
+        if (tree->parent == rootWindow())
             return id;
-        id = parent;
+        id = tree->parent;
     }
     return 0;
 }
@@ -81,13 +120,8 @@ WId rootChildOf(WId id)
 // what the user sees, for managed and unmanaged windows alike.
 QList<WId> stackingOrder()
 {
-    const QString text = run("xwininfo", {"-root", "-children"});
-    QList<WId> order;
-    static const QRegularExpression child("^\\s+(0x[0-9a-fA-F]+) ", QRegularExpression::MultilineOption);
-    QRegularExpressionMatchIterator children = child.globalMatch(text.mid(text.indexOf("children")));
-    while (children.hasNext())
-        order.prepend(WId(children.next().captured(1).toULongLong(nullptr, 16)));
-    return order;
+    const std::optional<XTree> tree = treeOf(rootWindow());
+    return tree ? tree->children : QList<WId>();
 }
 
 // Whether the window manager has taken `widget` (a frame of its own
@@ -109,8 +143,38 @@ bool standsAbove(QWidget *floating, QWidget *window)
     return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
 }
 
-// Until `condition` holds or kWaitMs have passed. Each look at the stacking
-// runs a few programs, so QTRY's count of its own steps would wait far longer.
+// Where and how large the X server shows `widget`'s window, once the
+// window is viewable: what the user sees, whatever Qt believes.
+std::optional<QRect> shownRect(QWidget *widget)
+{
+    const auto id = xcb_window_t(widget->winId());
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(xServer(), id);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xServer(), id);
+    const xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(xServer(), id, rootWindow(), 0, 0);
+    const XReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(xServer(), attributesAsked, nullptr), &std::free);
+    const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(xServer(), geometryAsked, nullptr),
+                                                    &std::free);
+    const XReply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(xServer(), placeAsked, nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !place)
+        return std::nullopt;
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<QPoint> shownPlace(QWidget *widget)
+{
+    const std::optional<QRect> rect = shownRect(widget);
+    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
+}
+
+QString placeText(const std::optional<QPoint> &place)
+{
+    return place ? QString("%1, %2").arg(place->x()).arg(place->y()) : QString("not shown");
+}
+
+// Until `condition` holds or kWaitMs have passed, by the clock: QTRY counts
+// its own steps, and each look at the X server can take a while.
 bool waitFor(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(kWaitMs);
@@ -120,6 +184,18 @@ bool waitFor(const std::function<bool()> &condition)
         QTest::qWait(50);
     }
     return true;
+}
+
+// Once `floating` is shown, framed and above `window`, and the window
+// manager has taken the size last asked for (it may move a window then, to
+// keep it on the screen): where it stands.
+std::optional<QPoint> placedAbove(QWidget *floating, QWidget *window)
+{
+    std::optional<QRect> rect;
+    waitFor([&] {
+        return standsAbove(floating, window) && (rect = shownRect(floating)) && rect->size() == floating->size();
+    });
+    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
 }
 
 QString stackingText(const QList<QWidget *> &known)
@@ -133,6 +209,34 @@ QString stackingText(const QList<QWidget *> &known)
             if (top.first == id)
                 names << QString("%1 (0x%2)").arg(top.second).arg(id, 0, 16);
     return "stacking, bottom first: " + names.join(", ");
+}
+
+// A dock as a stored layout has it, read back by Qt itself into a window
+// that is never shown.
+struct StoredDock {
+    bool floating = false;
+    bool shown = false;
+    QRect place;
+};
+
+StoredDock storedDock(const QString &application, const QString &dockName)
+{
+    QMainWindow probe;
+    probe.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *dock = new QDockWidget(&probe);
+    dock->setObjectName(dockName);
+    dock->setAttribute(Qt::WA_DontShowOnScreen);
+    probe.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    const QSettings settings(vx::kOrganisation, application);
+    if (!probe.restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0))
+        return {};
+    return {dock->isFloating(), !dock->isHidden(), dock->geometry()};
+}
+
+QString storedText(const StoredDock &dock)
+{
+    return QString("%1%2 at %3")
+        .arg(dock.floating ? "floating" : "docked", dock.shown ? ", shown" : ", hidden", vxtest::toText(dock.place));
 }
 
 // The shown main windows.
@@ -156,6 +260,104 @@ QMainWindow *openedBy(QAction *open)
             return window;
     return nullptr;
 }
+
+// Qt's idea of `widget`'s place as Qt's X11 platform takes it from a
+// ConfigureNotify read while the window manager has framed the window but
+// not yet placed the frame: the frame's corner, (0, 0) here, kept until the
+// window moves again. Under openbox a floated dock gets it in some runs,
+// more often on a busy machine; here it gets it every time. The X server
+// still shows the window where it stands.
+void misplacedInQt(QWidget *widget)
+{
+    QWindow *window = widget->windowHandle();
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        window, QRect(QPoint(0, 0), window->geometry().size()));
+}
+
+// Floats `dock` as the user does: a double click on its title bar, or its
+// title bar dragged onto the middle of `over`; dragged so, it keeps its
+// docked height and would reach below the screen, and a window manager
+// moves a window mapped so onto the screen: it is made half as high.
+void floatDock(QDockWidget *dock, bool byDoubleClick, QWidget *over)
+{
+    if (byDoubleClick) {
+        vxtest::doubleClickTitle(dock);
+    } else {
+        vxtest::dragBy(dock, vxtest::titleGrab(dock), over->mapToGlobal(over->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+        const QSize smaller(dock->width(), dock->height() / 2);
+        dock->resize(smaller);
+        QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+}
+
+// The window manager (openbox, whose process the CTest entry names) stopped
+// while this lives: windows asked to map meanwhile are neither mapped nor
+// exposed.
+class WindowManagerStopped {
+public:
+    WindowManagerStopped() : m_pid(qEnvironmentVariableIntValue("VX_WINDOW_MANAGER_PID"))
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    ~WindowManagerStopped()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+    WindowManagerStopped(const WindowManagerStopped &) = delete;
+    WindowManagerStopped &operator=(const WindowManagerStopped &) = delete;
+
+    // Once the process is stopped (its state in /proc/<pid>/stat).
+    bool stopped() const
+    {
+        return m_pid > 0 && waitFor([this] {
+                   QFile stat(QString("/proc/%1/stat").arg(m_pid));
+                   if (!stat.open(QIODevice::ReadOnly))
+                       return false;
+                   const QByteArray text = stat.readAll();
+                   const int end = text.lastIndexOf(')');
+                   return end > 0 && text.mid(end + 2, 1) == "T";
+               });
+    }
+
+private:
+    pid_t m_pid;
+};
+
+// What a window manager sends a window at Alt+F4 (openbox does so for
+// _NET_CLOSE_WINDOW too): a WM_PROTOCOLS client message naming
+// WM_DELETE_WINDOW (ICCCM), through the X server.
+bool sendDeleteWindow(QWidget *widget)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(widget->winId());
+    message.type = atomNamed("WM_PROTOCOLS");
+    message.data.data32[0] = atomNamed("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    if (message.type == XCB_ATOM_NONE || message.data.data32[0] == XCB_ATOM_NONE)
+        return false;
+    xcb_send_event(xServer(), 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    // A round trip: the server has passed the message on.
+    std::free(xcb_get_input_focus_reply(xServer(), xcb_get_input_focus(xServer()), nullptr));
+    return !xcb_connection_has_error(xServer());
+}
+
+// Counts the close requests the window system sends a widget.
+class CloseRequests : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous())
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 class TestWindowManager : public QObject {
@@ -167,6 +369,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QVERIFY2(!xcb_connection_has_error(xServer()), "the X server cannot be reached");
         QVERIFY2(windowManagerRuns(), "no window manager on this display: nothing here would be tested");
         App::instance()->setUpdateChecker([](bool) {});
     }
@@ -178,20 +381,34 @@ private slots:
     }
     void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
 
+    void mainWindowsFloatingAboveAfterStart_data();
     void mainWindowsFloatingAboveAfterStart();
+    void signalBeforeFirstExposeKeepsFloatingDocks_data();
+    void signalBeforeFirstExposeKeepsFloatingDocks();
     void moduleWindowsFloatingAboveWhenOpenedAgain_data();
     void moduleWindowsFloatingAboveWhenOpenedAgain();
+    void closeRequestLeavesFixedDockFloating();
 
 private:
     vxtest::MainWindowFixture m_fixture;
 };
 
+void TestWindowManager::mainWindowsFloatingAboveAfterStart_data()
+{
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::newRow("dock floated by a double click") << true;
+    QTest::newRow("dock dragged out") << false;
+}
+
 void TestWindowManager::mainWindowsFloatingAboveAfterStart()
 {
-    QRect dockLeft;
-    QRect barLeft;
-    // The first run: the user drags the "Original" dock and the main tool
-    // bar out and leaves by File > Exit, "Yes".
+    QFETCH(bool, byDoubleClick);
+    std::optional<QPoint> dockLeft;
+    std::optional<QPoint> barLeft;
+    QRect menuShown;
+    QString dockName;
+    // The first run: the user floats the "Original" dock, drags the main
+    // tool bar out and leaves by File > Exit, "Yes".
     Startup first(0);
     first.start();
     QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
@@ -201,23 +418,24 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         QDockWidget *dock = vxtest::dockTitled(window, "Original");
         auto *bar = window->findChild<QToolBar *>("toolBarMain");
         QVERIFY(dock && bar);
+        dockName = dock->objectName();
         QWidget *viewport = window->getGraphicsView()->viewport();
-        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
-        vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2), middle);
+        floatDock(dock, byDoubleClick, viewport);
+        if (QTest::currentTestFailed())
+            return;
         const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
         const QPoint barGrab(handle / 2, bar->height() / 2);
-        vxtest::dragBy(bar, barGrab, middle + QPoint(300, 200) + barGrab);
-        QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
+        vxtest::dragBy(bar, barGrab, viewport->mapToGlobal(viewport->rect().center()) + QPoint(300, 200) + barGrab);
         QTRY_VERIFY_WITH_TIMEOUT(bar->isWindow() && bar->isVisible(), kWaitMs);
-        // Floated at its docked height it would reach below the screen, and
-        // the window manager moves a window mapped so onto the screen.
-        const QSize smaller(dock->width(), dock->height() / 2);
-        dock->resize(smaller);
-        QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
         // Mapped while the main window is shown: above it.
-        QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
-        dockLeft = dock->geometry();
-        barLeft = bar->geometry();
+        dockLeft = placedAbove(dock, window);
+        barLeft = placedAbove(bar, window);
+        QVERIFY2(dockLeft && barLeft, qPrintable(stackingText({window, dock, bar})));
+        misplacedInQt(dock);
+        QCOMPARE(dock->pos(), QPoint(0, 0));
+        const std::optional<QPoint> windowShown = shownPlace(window);
+        QVERIFY(windowShown);
+        menuShown = window->menuBar()->geometry().translated(*windowShown);
         m_fixture.dialogs->buttons << QMessageBox::Yes;
         window->findChild<QAction *>("actionExit")->trigger();
         exited = true;
@@ -229,17 +447,27 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QCOMPARE(first.run(), 0);
     QVERIFY(exited);
 
+    // Stored where the X server showed it, whatever Qt believed: never
+    // over the menus it did not cover.
+    const StoredDock stored = storedDock(vx::kApplication, dockName);
+    QVERIFY2(stored.floating && stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
+    QVERIFY2(!stored.place.intersects(menuShown),
+             qPrintable(storedText(stored) + " covers the menu bar at " + vxtest::toText(menuShown)));
+
     // The next start: both float where they were, above the main window.
     vxtest::Session session(*m_fixture.dialogs);
     window = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
     QDockWidget *dock = vxtest::dockTitled(window, "Original");
     auto *bar = window->findChild<QToolBar *>("toolBarMain");
-    QVERIFY2(waitFor([&] { return standsAbove(dock, window) && standsAbove(bar, window); }), qPrintable(stackingText({window, dock, bar})));
+    const std::optional<QPoint> dockAgain = placedAbove(dock, window);
+    const std::optional<QPoint> barAgain = placedAbove(bar, window);
+    QVERIFY2(dockAgain && barAgain, qPrintable(stackingText({window, dock, bar})));
     QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
     QVERIFY(bar->isWindow() && bar->isVisible());
-    QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
-    QCOMPARE(bar->geometry().topLeft(), barLeft.topLeft());
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
+    QCOMPARE(placeText(barAgain), placeText(barLeft));
 
     // Restore View Layout docks them again, where the layout as built has them.
     window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
@@ -247,61 +475,172 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(dock->isVisibleTo(window) && bar->isVisibleTo(window));
 }
 
-// Each module window whose form has docks restores its layout through the
-// same helper as the main window.
+// A signal between the main window's show and its first expose (a session
+// ending as the program starts; on a loaded machine the gap lasts seconds):
+// the floating docks the restore holds back until the expose are the
+// user's, stored shown where they were. The window manager is stopped
+// meanwhile, so the expose cannot come first.
+void TestWindowManager::signalBeforeFirstExposeKeepsFloatingDocks_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestWindowManager::signalBeforeFirstExposeKeepsFloatingDocks()
+{
+    QFETCH(int, signalNumber);
+    QString dockName;
+    {
+        vxtest::Session session(*m_fixture.dialogs);
+        ViewMainWindow *window = session.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+        QDockWidget *dock = vxtest::dockTitled(window, "Original");
+        QVERIFY(dock);
+        dockName = dock->objectName();
+        floatDock(dock, true, window);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(placedAbove(dock, window), qPrintable(stackingText({window, dock})));
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
+        window->findChild<QAction *>("actionExit")->trigger();
+    }
+    const StoredDock left = storedDock(vx::kApplication, dockName);
+    QVERIFY2(left.floating && left.shown, qPrintable(storedText(left)));
+
+    {
+        const WindowManagerStopped manager;
+        QVERIFY2(manager.stopped(), "the window manager's process is not known or did not stop");
+        Startup next(0);
+        next.start();
+        ViewMainWindow *window = next.getControllerMainWindow()->getMainWindow();
+        QDockWidget *dock = window->findChild<QDockWidget *>(dockName);
+        QVERIFY(window->isVisible() && window->windowHandle() && !window->windowHandle()->isExposed());
+        QVERIFY2(dock->isFloating() && dock->isHidden(), "the restore holds the dock back until the expose");
+        QTest::ignoreMessage(QtInfoMsg,
+                             qPrintable(QString("%1: the main window's layout is saved; the program ends as after Exit")
+                                            .arg(signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM")));
+        std::raise(signalNumber);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(kWaitMs);
+        QCOMPARE(next.run(), 0);
+    }
+    const StoredDock saved = storedDock(vx::kApplication, dockName);
+    QCOMPARE(storedText(saved), storedText(left));
+
+    vxtest::Session session(*m_fixture.dialogs);
+    ViewMainWindow *window = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+    QDockWidget *dock = window->findChild<QDockWidget *>(dockName);
+    const std::optional<QPoint> place = placedAbove(dock, window);
+    QVERIFY2(place, qPrintable(stackingText({window, dock})));
+    QVERIFY(dock->isFloating() && dock->toggleViewAction()->isChecked());
+    QCOMPARE(placeText(place), placeText(left.place.topLeft()));
+}
+
+// Each module window whose form has docks restores and stores its layout
+// through the same helpers as the main window.
 void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("dockName");
+    QTest::addColumn<QString>("application"); // where the window keeps its layout
     // Whether closing the window asks first ("Yes" answers it).
     QTest::addColumn<bool>("asksToClose");
-    QTest::newRow("image vectorizer") << "actionImage_Vectorizer" << "dockWidgetImageVectorizer" << false;
-    QTest::newRow("camera calibration") << "actionCamera_Calibration" << "dockWidgetCameraCalibration" << false;
-    QTest::newRow("position markers") << "actionImage_Stitching_With_Position_Markers"
-                                      << "dockWidget_general_options" << true;
+    QTest::addColumn<bool>("byDoubleClick");
+    const struct {
+        const char *name;
+        const char *action;
+        const char *dock;
+        const char *application;
+        bool asks;
+    } modules[] = {
+        {"image vectorizer", "actionImage_Vectorizer", "dockWidgetImageVectorizer", "Velorix-ImageVectorizer", false},
+        {"camera calibration", "actionCamera_Calibration", "dockWidgetCameraCalibration", "Velorix-CameraCalibration",
+         false},
+        {"position markers", "actionImage_Stitching_With_Position_Markers", "dockWidget_general_options",
+         "Velorix-AMIS", true},
+    };
+    for (const auto &module : modules)
+        for (const bool byDoubleClick : {false, true})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(module.name, byDoubleClick ? "double click" : "drag")))
+                << module.action << module.dock << module.application << module.asks << byDoubleClick;
 }
 
 void TestWindowManager::moduleWindowsFloatingAboveWhenOpenedAgain()
 {
     QFETCH(QString, action);
     QFETCH(QString, dockName);
+    QFETCH(QString, application);
     QFETCH(bool, asksToClose);
+    QFETCH(bool, byDoubleClick);
     vxtest::Session session(*m_fixture.dialogs);
     ViewMainWindow *main = session.window();
     QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
     QAction *open = main->findChild<QAction *>(action);
     QVERIFY(open);
 
-    // Opened, its dock floated by its title bar onto the main window, closed.
+    // Opened, its dock floated, closed.
     QPointer<QMainWindow> module = openedBy(open);
     QVERIFY(module);
     QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
     auto *dock = module->findChild<QDockWidget *>(dockName);
     QVERIFY(dock && dock->isVisible());
-    QWidget *viewport = main->getGraphicsView()->viewport();
-    vxtest::dragBy(dock, QPoint(dock->width() / 3, dock->fontMetrics().height() / 2 + 2),
-                   viewport->mapToGlobal(viewport->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating() && dock->isVisible(), kWaitMs);
-    const QSize smaller(dock->width(), dock->height() / 2);
-    dock->resize(smaller);
-    QTRY_COMPARE_WITH_TIMEOUT(dock->size(), smaller, kWaitMs);
-    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
-    const QRect dockLeft = dock->geometry();
+    floatDock(dock, byDoubleClick, main->getGraphicsView()->viewport());
+    if (QTest::currentTestFailed())
+        return;
+    const std::optional<QPoint> dockLeft = placedAbove(dock, module);
+    QVERIFY2(dockLeft, qPrintable(stackingText({main, module, dock})));
+    misplacedInQt(dock);
+    QCOMPARE(dock->pos(), QPoint(0, 0));
     if (asksToClose)
         m_fixture.dialogs->buttons << QMessageBox::Yes;
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+    const StoredDock stored = storedDock(application, dockName);
+    QVERIFY2(stored.floating && stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
 
     // Opened again: the dock floats where it was, above its window.
     module = openedBy(open);
     QVERIFY(module);
     QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
     dock = module->findChild<QDockWidget *>(dockName);
-    QVERIFY2(waitFor([&] { return standsAbove(dock, module); }), qPrintable(stackingText({main, module, dock})));
+    const std::optional<QPoint> dockAgain = placedAbove(dock, module);
+    QVERIFY2(dockAgain, qPrintable(stackingText({main, module, dock})));
     QVERIFY(dock->isFloating() && dock->isVisible());
-    QCOMPARE(vxtest::toText(dock->geometry()), vxtest::toText(dockLeft));
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
     if (asksToClose)
         m_fixture.dialogs->buttons << QMessageBox::Yes;
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+}
+
+// A module's dock without a close button stays when the window system asks
+// it to close (Alt+F4 while it floats): hidden, nothing would bring it back.
+void TestWindowManager::closeRequestLeavesFixedDockFloating()
+{
+    vxtest::Session session(*m_fixture.dialogs);
+    ViewMainWindow *main = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
+    QPointer<QMainWindow> module = openedBy(main->findChild<QAction *>("actionImage_Vectorizer"));
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
+    auto *dock = module->findChild<QDockWidget *>("dockWidgetImageVectorizer");
+    QVERIFY(dock && !dock->features().testFlag(QDockWidget::DockWidgetClosable));
+    floatDock(dock, true, module);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(placedAbove(dock, module), qPrintable(stackingText({main, module, dock})));
+
+    CloseRequests requests;
+    dock->installEventFilter(&requests);
+    QVERIFY(sendDeleteWindow(dock));
+    QTRY_VERIFY_WITH_TIMEOUT(requests.count > 0, kWaitMs);
+    QVERIFY(dock->isFloating() && dock->isVisible());
+    dock->removeEventFilter(&requests);
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }

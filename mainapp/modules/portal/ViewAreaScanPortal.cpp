@@ -13,6 +13,7 @@
 #include "drawing/UserDialogs.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "io/ApplicationIdentity.h"
+#include "io/FloatingWindows.h"
 #include "io/StoredWindowLayout.h"
 #include "ui_ViewAreaScanPortal.h"
 #include "modules/portal/GantryControls.h"
@@ -213,6 +214,7 @@ void ViewAreaScanPortal::closeEvent(QCloseEvent *event)
 
 void ViewAreaScanPortal::restoreSavedViewLayout()
 {
+    vx::followFloatingWindows(this);
     vx::ProgramSettings settings(vx::kOrganisation, kLayoutApplication);
     if (settings.value("lastSavedAppVersion", QString()).toString() != ApplicationIdentity::getVersion())
         return;
@@ -225,7 +227,7 @@ void ViewAreaScanPortal::saveViewLayout()
     vx::ProgramSettings settings(vx::kOrganisation, kLayoutApplication);
     settings.setValue("lastSavedAppVersion", ApplicationIdentity::getVersion());
     settings.setValue("lastViewLayoutGeometry", saveGeometry());
-    settings.setValue("lastViewLayoutWindowState", saveState());
+    settings.setValue("lastViewLayoutWindowState", vx::saveStateAsSeen(this, 0));
     settings.sync();
 }
 
