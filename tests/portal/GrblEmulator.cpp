@@ -158,6 +158,11 @@ void GrblEmulator::run()
         ::poll(&p, 1, 2);
         std::unique_lock<std::mutex> lock(m_mutex);
         const long long now = nowMs();
+        if (now < m_stallUntilMs) {
+            lock.unlock();
+            QThread::msleep(2);
+            continue;
+        }
         if (p.revents & POLLIN) {
             // What was written before a close still counts.
             char buffer[4096];
@@ -764,6 +769,11 @@ void GrblEmulator::setAnswerDelayMs(int ms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answerDelayMs = ms;
+}
+void GrblEmulator::stallFor(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stallUntilMs = nowMs() + ms;
 }
 void GrblEmulator::setSplitReplies(bool split)
 {

@@ -70,6 +70,9 @@ public:
     // Scripting (any time, from the test thread).
     void setSilent(bool silent);                 // answers nothing at all
     void setAnswerDelayMs(int ms);               // each answer written this much later
+    // Reads and answers nothing for `ms` from now, then everything at once,
+    // as a computer too busy to run its reader; the machine moves on meanwhile.
+    void stallFor(int ms);
     void setSplitReplies(bool split);            // each reply in two writes, 15 ms apart
     void setWelcomeOnOpen(bool welcome);         // greet when the port is opened (default on)
     void setIdentifiesAsGrbl(bool grbl);         // false: answers like another device
@@ -205,6 +208,7 @@ private:
 
     bool m_silent = false;
     int m_answerDelayMs = 0;
+    long long m_stallUntilMs = 0;
     bool m_split = false;
     bool m_welcomeOnOpen = true;
     bool m_grbl = true;

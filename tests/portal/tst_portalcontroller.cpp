@@ -697,20 +697,26 @@ private slots:
     }
 
     // Disconnecting a moving machine holds it first and resets it only at
-    // rest, so Grbl keeps its position (no ALARM:3); a run reports its end
-    // only once its planned moves are done.
+    // rest, so Grbl keeps its position (no ALARM:3), also when its answers
+    // stop for a while (a busy computer); a run reports its end only once
+    // its planned moves are done.
     void disconnectHoldsAMovingMachine_data()
     {
         QTest::addColumn<bool>("whileRunning");
-        QTest::newRow("during the run") << true;
-        QTest::newRow("right after the run") << false;
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<int>("motionMs");
+        QTest::newRow("during the run") << true << 0 << 300;
+        QTest::newRow("during the run, answers stalled") << true << 1500 << 5000;
+        QTest::newRow("right after the run") << false << 0 << 300;
     }
     void disconnectHoldsAMovingMachine()
     {
         QFETCH(bool, whileRunning);
+        QFETCH(int, stallMs);
+        QFETCH(int, motionMs);
         QTemporaryDir dir;
         PortalRig rig;
-        rig.emulator.setMotionMs(300);
+        rig.emulator.setMotionMs(motionMs);
         QVERIFY(rig.connect());
         rig.controller->setSelectedGCodeFileNameNPath(
             vxtest::writeFile(dir, "moves.gcode", "G1X10\nG1X20\nG1X30\nG1X40\n"));
@@ -722,6 +728,7 @@ private slots:
             QCOMPARE(rig.emulator.state(), QByteArray("Idle"));
             QCOMPARE(rig.emulator.machineX(), 40.0);
         }
+        rig.emulator.stallFor(stallMs);
         rig.controller->setStartSerialPortConnection(false);
         QVERIFY(!rig.controller->getIsSerialPortOpen());
         QVERIFY(!rig.controller->isSenderRunning());

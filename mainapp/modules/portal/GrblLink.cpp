@@ -19,8 +19,6 @@ constexpr int kHomeIndex = 4;
 constexpr int kRunIndex = 3;
 constexpr int kHoldIndex = 5;
 constexpr int kJogIndex = 10;
-// A device that stays silent this long while being asked for its state has none to give.
-constexpr int kSilenceMs = 300;
 // Homing that has not answered after this long has lost its answer: reports count again.
 constexpr long long kHomingAnswerMaxMs = 120000;
 // Answers owed to earlier lines that have not come while the machine
@@ -359,8 +357,10 @@ bool GrblLink::holdUntilAtRest(int timeoutMs)
         return false;
     QElapsedTimer clock;
     clock.start();
-    qint64 lastHeard = 0;
     bool held = false;
+    // Silence is waited out up to the exchange limit, not less: on a busy
+    // computer the answers come late, and a reset of a machine still moving
+    // loses its position (ALARM:3).
     try {
         while (clock.elapsed() < timeoutMs) {
             if (!write(QByteArray(1, grbl::kStatusQuery)))
@@ -369,7 +369,6 @@ bool GrblLink::holdUntilAtRest(int timeoutMs)
                 const QByteArray line = readLine();
                 if (line.isEmpty() || clock.elapsed() >= timeoutMs)
                     break;
-                lastHeard = clock.elapsed();
                 if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
                     continue;
                 GrblReply reply;
@@ -383,8 +382,6 @@ bool GrblLink::holdUntilAtRest(int timeoutMs)
                     held = true;
                 }
             }
-            if (clock.elapsed() - lastHeard > kSilenceMs)
-                return false;
         }
     } catch (const std::exception &e) {
         noteError("hold", e);
