@@ -31,12 +31,14 @@ namespace {
 
 const char kRunRefusedWhileStopping[] = "The gantry is being stopped: \"Run or Resume\" was not carried out.";
 
-// Holds the controller's tasks at their named steps until released.
+// Holds a Stop before its reset and a Disconnect before its sleep until released.
 class HeldSteps {
 public:
     ControllerAreaScanPortal::StepObserver observer()
     {
-        return [this](const char *) {
+        return [this](const char *step) {
+            if (qstrcmp(step, "stop: before reset") != 0 && qstrcmp(step, "disconnect: before sleep") != 0)
+                return;
             ++m_reached;
             m_go.acquire();
             m_go.release();
