@@ -445,6 +445,9 @@ void TestLinkStates::commandInEveryState()
         QVERIFY2(!messages.all().join('\n').contains("was not carried out"), qPrintable(messages.all().join('\n')));
     if (isByteCommand(command) && rig.controller->getSerial() && !bytes.isNull())
         QCOMPARE(written.toPercentEncoding(), bytes.toPercentEncoding());
+    // A line written without waiting for its answer ("$H", "$X") may still be on its way.
+    if (rig.controller->getSerial())
+        QVERIFY(vxtest::fence(rig.emulator));
     const QList<QByteArray> received = rig.emulator.lines().mid(linesBefore);
     if (command == "connect") {
         QCOMPARE(trail.count(State::Connecting) > connectingBefore, acts);
