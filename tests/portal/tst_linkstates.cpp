@@ -443,8 +443,15 @@ void TestLinkStates::commandInEveryState()
         QVERIFY2(messages.all().join('\n').contains("was not carried out"), qPrintable(messages.all().join('\n')));
     else
         QVERIFY2(!messages.all().join('\n').contains("was not carried out"), qPrintable(messages.all().join('\n')));
-    if (isByteCommand(command) && rig.controller->getSerial() && !bytes.isNull())
+    if (isByteCommand(command) && rig.controller->getSerial() && !bytes.isNull()) {
+        // A Stop writes its feed hold again when a report older than it, read
+        // late on a busy computer, still shows the machine not held: the same
+        // byte, nothing else.
+        if (command == "stop")
+            while (written.contains("!!"))
+                written.replace("!!", "!");
         QCOMPARE(written.toPercentEncoding(), bytes.toPercentEncoding());
+    }
     // A line written without waiting for its answer ("$H", "$X") may still be on its way.
     if (rig.controller->getSerial())
         QVERIFY(vxtest::fence(rig.emulator));
