@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <opencv2/aruco.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -507,13 +509,32 @@ void TestMarkerScan::twoPassesWithShippedHelper()
         if (path == generated && file.open(QIODevice::ReadOnly))
             programs << QString::fromLatin1(file.readAll());
     });
+    // Each run's task, done, waits before the GUI thread learns of its end
+    // until the scan's timer has ticked twice: the scan must not take the
+    // run for ended (and ask for the next one, not taken during a run) then.
+    std::atomic<int> ticks{0};
+    QObject counting;
+    for (QTimer *timer : c->findChildren<QTimer *>())
+        connect(timer, &QTimer::timeout, &counting, [&ticks] { ++ticks; });
+    std::atomic<int> heldEnds{0};
+    portal->setStepObserver([&ticks, &heldEnds](const char *step) {
+        if (qstrcmp(step, "run: ended") != 0)
+            return;
+        const int until = ticks.load() + 2;
+        const QDeadlineTimer bound(30000);
+        while (ticks.load() < until && !bound.hasExpired())
+            QThread::msleep(2);
+        heldEnds += ticks.load() >= until;
+    });
     // Two frames a move, however slow the computer.
     auto moves = moveWithStitchedFrames(c, 10);
     c->startImageStitching();
     moves.unsubscribe();
     watch.unsubscribe();
+    portal->setStepObserver({});
     QCOMPARE(c->getAutomatedScanPass(), 3);
     QCOMPARE(programs.size(), 2);
+    QCOMPARE(heldEnds.load(), 3);
 
     // $H, then the helper and both passes, each whole and in order.
     const QStringList lines = received();

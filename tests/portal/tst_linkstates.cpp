@@ -31,12 +31,14 @@ namespace {
 
 const char kRunRefusedWhileStopping[] = "The gantry is being stopped: \"Run or Resume\" was not carried out.";
 
-// Holds the controller's tasks at their named steps until released.
+// Holds a Stop before its reset and a Disconnect before its sleep until released.
 class HeldSteps {
 public:
     ControllerAreaScanPortal::StepObserver observer()
     {
-        return [this](const char *) {
+        return [this](const char *step) {
+            if (qstrcmp(step, "stop: before reset") != 0 && qstrcmp(step, "disconnect: before sleep") != 0)
+                return;
             ++m_reached;
             m_go.acquire();
             m_go.release();
@@ -441,8 +443,18 @@ void TestLinkStates::commandInEveryState()
         QVERIFY2(messages.all().join('\n').contains("was not carried out"), qPrintable(messages.all().join('\n')));
     else
         QVERIFY2(!messages.all().join('\n').contains("was not carried out"), qPrintable(messages.all().join('\n')));
-    if (isByteCommand(command) && rig.controller->getSerial() && !bytes.isNull())
+    if (isByteCommand(command) && rig.controller->getSerial() && !bytes.isNull()) {
+        // A Stop writes its feed hold again when a report older than it, read
+        // late on a busy computer, still shows the machine not held: the same
+        // byte, nothing else.
+        if (command == "stop")
+            while (written.contains("!!"))
+                written.replace("!!", "!");
         QCOMPARE(written.toPercentEncoding(), bytes.toPercentEncoding());
+    }
+    // A line written without waiting for its answer ("$H", "$X") may still be on its way.
+    if (rig.controller->getSerial())
+        QVERIFY(vxtest::fence(rig.emulator));
     const QList<QByteArray> received = rig.emulator.lines().mid(linesBefore);
     if (command == "connect") {
         QCOMPARE(trail.count(State::Connecting) > connectingBefore, acts);

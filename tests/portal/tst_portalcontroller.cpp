@@ -617,7 +617,9 @@ private slots:
         });
         rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "run.gcode", program));
         rig.controller->runOrResume();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->isSenderRunning(), 30000);
+        // Ended as the link's state says, not only its task: a run asked for
+        // before the state has left Running is one asked for during the run.
+        QVERIFY(rig.controller->waitForSender(30000));
         QTRY_COMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(rig.emulator.machineX(), endX);
         QVERIFY(!rig.controller->getIsFileRunning());

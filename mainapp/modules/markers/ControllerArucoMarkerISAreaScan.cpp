@@ -194,8 +194,10 @@ void ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode()
             stopAutomatedAreaScan();
             return;
         }
-        // The program's end is reported before its run has seen the machine at rest.
-        if (!portal->getIsProcessEnded() || portal->getIsFileRunning())
+        // The program's end is reported before its run has seen the machine at
+        // rest; the run is over once the link's state says so (a run asked for
+        // before that would be one asked for during the run, and not taken).
+        if (!portal->getIsProcessEnded() || portal->getIsRunActive())
             return;
         portal->setIsProcessEnded(false);
         if (model->getAutomatedPortalIterationCount() < automatedScanPass) {

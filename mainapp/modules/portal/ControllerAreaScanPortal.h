@@ -90,7 +90,8 @@ public:
     // Waits (at most timeoutMs) for a G-code run to end; true when none runs.
     bool waitForSender(int timeoutMs);
     // Called on a task's thread at named steps ("stop: before reset",
-    // "disconnect: before sleep"), so that a test can hold the task there.
+    // "disconnect: before sleep", "run: ended" before the GUI thread learns of
+    // the run's end), so that a test can hold the task there.
     // Empty in the program.
     using StepObserver = std::function<void(const char *step)>;
     void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }

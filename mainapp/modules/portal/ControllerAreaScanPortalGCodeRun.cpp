@@ -253,6 +253,7 @@ void ControllerAreaScanPortal::runInSeperateThread()
     const Ticket run = enterState(State::Running);
     m_senderTask = QtConcurrent::run([this, run, path] {
         runGCodeSender(path);
+        note("run: ended");
         // The windows follow the run on the GUI thread; a later run has its own ticket.
         QMetaObject::invokeMethod(this, [this, run] { finishCommand(run); }, Qt::QueuedConnection);
     });
