@@ -150,15 +150,21 @@ constexpr char kFence = '\xFE';
 
 // Written to the port from outside the controller: once it has arrived at
 // the emulator, everything the controller wrote before it has arrived too.
+// The controller's flush of its port (after a reset) may discard a fence on
+// its way: it is written again until one arrives.
 [[nodiscard]] inline bool fence(GrblEmulator &emulator)
 {
     const int before = emulator.countOf(kFence);
-    const int fd = ::open(qPrintable(emulator.portName()), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, &kFence, 1) == 1;
-    ::close(fd);
-    return written && emulator.waitFor([&] { return emulator.countOf(kFence) > before; }, 30000);
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        const int fd = ::open(qPrintable(emulator.portName()), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, &kFence, 1) == 1;
+        ::close(fd);
+        if (written && emulator.waitFor([&] { return emulator.countOf(kFence) > before; }, 500))
+            return true;
+    }
+    return false;
 }
 
 // What was written, without the status queries and fences.
