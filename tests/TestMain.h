@@ -191,13 +191,16 @@ inline void switchMachineDevicesOff()
     qputenv("OPENCV_VIDEOIO_PRIORITY_GPHOTO2", "0");
 }
 
-inline int runAll(int argc, char **argv)
+// The whole program: devices off, its own settings folder, then every
+// registered class under an application of class `Application` (a program
+// that runs on its own application class names it).
+template <typename Application = QApplication> int runAll(int argc, char **argv)
 {
     switchMachineDevicesOff();
     std::unique_ptr<QTemporaryDir> settingsFolder;
     if (!useOwnSettingsFolder(settingsFolder))
         return 1;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     return runRegistered();
 }
 } // namespace vxtest
