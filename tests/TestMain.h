@@ -18,8 +18,9 @@
 // the tests never clear the user's settings.
 //
 // No test lists, opens or writes a device of the machine it runs on (a
-// gantry on its serial port, a camera): the program's machine devices are
-// switched off for the whole process (io/MachineDevices.h) before anything runs.
+// gantry on its serial port, a camera): the machine's devices are switched
+// off for the whole process, and the programs it starts, before anything
+// runs (switchMachineDevicesOff).
 //
 // A test that cannot run because a tool is missing that the test command
 // installs skips with VX_SKIP_MISSING_TOOL: the program then ends with
@@ -177,13 +178,29 @@ inline bool useOwnSettingsFolder(std::unique_ptr<QTemporaryDir> &folder)
     return true;
 }
 
-inline int runAll(int argc, char **argv)
+// The machine's devices, off for this process and the programs it starts:
+// the program's own listing and opening of serial ports and cameras
+// (io/MachineDevices.h), and OpenCV's gphoto2 camera backend, which takes
+// any name a video is opened by with CAP_ANY for a camera's and looks for it
+// through the machine's USB bus, disks and serial ports. OpenCV reads its
+// backends' priorities once, at its first video capture: called before
+// anything runs.
+inline void switchMachineDevicesOff()
 {
     qputenv("VELORIX_NO_MACHINE_DEVICES", "1");
+    qputenv("OPENCV_VIDEOIO_PRIORITY_GPHOTO2", "0");
+}
+
+// The whole program: devices off, its own settings folder, then every
+// registered class under an application of class `Application` (a program
+// that runs on its own application class names it).
+template <typename Application = QApplication> int runAll(int argc, char **argv)
+{
+    switchMachineDevicesOff();
     std::unique_ptr<QTemporaryDir> settingsFolder;
     if (!useOwnSettingsFolder(settingsFolder))
         return 1;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     return runRegistered();
 }
 } // namespace vxtest

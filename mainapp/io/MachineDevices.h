@@ -9,6 +9,9 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 
 namespace vx {
@@ -31,10 +34,16 @@ inline bool machineDevicesAllowed(const char *use)
 
 // Whether the serial port `name` may be opened: any while the machine's
 // devices are on; otherwise only a pseudo-terminal (a test's own peer) or a
-// name that is no device at all (it fails to open as usual).
+// name that is no device at all (it fails to open as usual). Judged by the
+// file the name leads to: "/dev/pts/../ttyS0", or a link to a port, is that
+// port; a name that leads nowhere, by its path without "..".
 inline bool mayOpenSerialPort(const QByteArray &name)
 {
-    if (name.startsWith("/dev/pts/") || !name.startsWith("/dev/"))
+    const QFileInfo given(QFile::decodeName(name));
+    QString path = given.canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir::cleanPath(given.absoluteFilePath());
+    if (path.startsWith(QLatin1String("/dev/pts/")) || !path.startsWith(QLatin1String("/dev/")))
         return true;
     return machineDevicesAllowed("serial port opened");
 }

@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "PortalTestSupport.h"
 #include "QueuedInput.h"
@@ -25,6 +29,63 @@ QWidget *toolButton(ViewAreaScanPortal *window, const char *action)
     auto *toolBar = window->findChild<QToolBar *>("toolBarActions");
     return toolBar->widgetForAction(window->findChild<QAction *>(action));
 }
+
+// Every thread of Qt's global pool held, and one task more queued, so that
+// a task started meanwhile waits behind them until released. Each waits at
+// most 60 s: a window that never takes the event that releases them holds
+// the task up that long, no longer.
+class PoolHold {
+public:
+    PoolHold() : m_tasks(QThreadPool::globalInstance()->maxThreadCount() + 1)
+    {
+        for (int i = 0; i < m_tasks; ++i)
+            QThreadPool::globalInstance()->start([gates = m_gates] {
+                gates->release.tryAcquire(1, 60000);
+                gates->ended.release();
+            });
+    }
+    ~PoolHold()
+    {
+        release();
+        m_gates->ended.tryAcquire(m_tasks, 120000);
+    }
+    void release()
+    {
+        if (!m_released)
+            m_gates->release.release(m_tasks);
+        m_released = true;
+    }
+
+private:
+    // Shared with the tasks: the last one may still be leaving it.
+    struct Gates {
+        QSemaphore release;
+        QSemaphore ended;
+    };
+    const std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
+    const int m_tasks;
+    bool m_released = false;
+};
+
+// Calls `seen` when `watched` receives an event of `type`, before it handles it.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    const QEvent::Type m_type;
+    const std::function<void()> m_seen;
+};
 } // namespace
 
 class TestPortalWaits : public QObject {
@@ -159,9 +220,11 @@ private slots:
         QCOMPARE(rig.emulator.plannedBlocks(), 3);
     }
 
-    // Run on a file of a million lines: the check runs while the window's
-    // event loop goes on (a timer keeps firing) and takes the Stop click;
-    // no run starts and no line of the file reaches the machine.
+    // Run on a file of a million lines: the window takes the Stop click
+    // while the check of the file is under way; no run starts and no line
+    // of the file reaches the machine. The check cannot end before the
+    // click has reached the button (every thread that could run it is held
+    // until then), so the proof does not rest on how fast either thread is.
     void largeFileCheckLeavesTheWindowWorking()
     {
         QTemporaryDir dir;
@@ -190,19 +253,20 @@ private slots:
         rig.controller->setSelectedGCodeFileNameNPath(path);
         const int linesBefore = rig.emulator.lines().size();
         bool inside = false;
-        int ticksInside = 0;
-        QTimer ticker;
-        ticker.setInterval(0);
-        connect(&ticker, &QTimer::timeout, [&] {
-            if (inside && ++ticksInside == 1)
-                QVERIFY(vxtest::queueClick(stop));
+        bool takenInside = false;
+        PoolHold hold;
+        // The check goes on once the button has the click, before Stop runs.
+        EventWatch release(stop, QEvent::MouseButtonRelease, [&] {
+            takenInside = inside;
+            hold.release();
         });
-        ticker.start();
+        // Queued before the Run: only an event loop inside the Run can take it.
+        QVERIFY(vxtest::queueClick(stop));
         inside = true;
         child(window, "actionResume")->trigger();
         inside = false;
-        ticker.stop();
-        QVERIFY(ticksInside > 1);
+        hold.release();
+        QVERIFY(takenInside);
         QVERIFY(!rig.controller->isSenderRunning());
         QVERIFY(!rig.controller->getIsRunActive());
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') > 0; }, 5000));

@@ -3,11 +3,4 @@
 #include "TestMain.h"
 #include "shell/GuardedApplication.h"
 
-int main(int argc, char **argv)
-{
-    std::unique_ptr<QTemporaryDir> settingsFolder;
-    if (!vxtest::useOwnSettingsFolder(settingsFolder))
-        return 1;
-    GuardedApplication app(argc, argv);
-    return vxtest::runRegistered();
-}
+int main(int argc, char **argv) { return vxtest::runAll<GuardedApplication>(argc, argv); }
