@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/SvgErrorTexts.h"
+#include "io/SvgXmlMeter.h"
 
 namespace svgload {
 
@@ -249,6 +250,12 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
 
 XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
 {
+    // What the reader builds is counted on the file before it builds it:
+    // the attributes of each start tag now, the entities once the DOCTYPE
+    // has declared them.
+    const XmlMeter meter(data, size);
+    meter.checkAttributes(limits.maxAttributes);
+    bool entitiesChecked = false;
     QByteArray bytes = QByteArray::fromRawData(data, int(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
@@ -269,6 +276,12 @@ XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
+        if (token == QXmlStreamReader::StartDocument) {
+            meter.checkDeclaredEncoding(reader.documentEncoding().toString());
+        } else if (token == QXmlStreamReader::DTD && !entitiesChecked) {
+            meter.checkEntities(reader.entityDeclarations(), limits.maxEntityCharacters, limits.maxAttributes);
+            entitiesChecked = true;
+        }
         if (token == QXmlStreamReader::StartElement) {
             if (int(open.size()) + 1 > limits.maxDepth)
                 refuse(QCoreApplication::translate("Operator", "elements are nested deeper than %1 levels")
