@@ -251,15 +251,16 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
 XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
 {
     // What the reader builds is counted on the file before it builds it:
-    // the attributes of each start tag now, the entities once the DOCTYPE
-    // has declared them.
+    // the attributes of each start tag and what the DOCTYPE builds now, the
+    // entities once the DOCTYPE has declared them.
     const XmlMeter meter(data, size);
-    meter.checkAttributes(limits.maxAttributes);
+    meter.checkBeforeReading(limits.maxAttributes, limits.maxEntityCharacters);
     bool entitiesChecked = false;
     QByteArray bytes = QByteArray::fromRawData(data, int(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&device);
+    reader.setEntityExpansionLimit(XmlMeter::kReaderExpansionLimit);
     XmlDocument document;
     Names names;
     std::vector<int> open;      // the open elements, innermost last

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTextCodec>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +56,19 @@ struct FileUnits {
         }
         return out;
     }
+    // The units as they are, to tell names apart within the file.
+    QString key(std::size_t from, std::size_t to) const
+    {
+        QString out;
+        for (std::size_t i = from; i < to; ++i) {
+            const char32_t c = at(i);
+            if (c > 0xFFFF)
+                out += QString::fromUcs4(&c, 1);
+            else
+                out += QChar(char16_t(c));
+        }
+        return out;
+    }
 };
 
 // An entity's text, as the reader reports it.
@@ -63,6 +77,7 @@ struct TextUnits {
     std::size_t size() const { return std::size_t(text.size()); }
     char32_t at(std::size_t i) const { return text.at(int(i)).unicode(); }
     QString name(std::size_t from, std::size_t to) const { return text.mid(int(from), int(to - from)); }
+    QString key(std::size_t from, std::size_t to) const { return name(from, to); }
 };
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -74,40 +89,92 @@ bool endsName(char32_t c)
            c == '%' || c == 0;
 }
 
-// The markup of XML, as far as counting needs it: start tags (their
-// attributes are the = outside quotes), quoted values, comments, CDATA,
-// processing instructions, the DOCTYPE (skipped whole: its references are
-// counted where they are used) and references. References are counted
-// everywhere outside the DOCTYPE, also in comments: a count too high only
-// refuses sooner. onReference(name, line) gets each &name; (name null when
-// it cannot be known), onStartTag(attributes, line) each start tag.
-template <class Units, class OnReference, class OnStartTag>
-void scanMarkup(const Units &u, std::size_t from, int maxNameLength, OnReference onReference, OnStartTag onStartTag)
+// What a scan of markup reports; each does nothing unless overridden.
+class MarkupEvents {
+public:
+    virtual ~MarkupEvents() = default;
+    // &name; outside the DOCTYPE (name null when it cannot be known).
+    virtual void reference(const QString &name, qint64 line) { Q_UNUSED(name) Q_UNUSED(line) }
+    virtual void startTag(int attributes, qint64 line) { Q_UNUSED(attributes) Q_UNUSED(line) }
+    // In the DOCTYPE: a parameter entity with a literal value (its units as
+    // written), named by the key of its name's units.
+    virtual void parameterEntity(const QString &key, const QString &literal) { Q_UNUSED(key) Q_UNUSED(literal) }
+    virtual void parameterReference(const QString &key, qint64 line) { Q_UNUSED(key) Q_UNUSED(line) }
+    // An ATTLIST declaration of at most `definitions` attributes.
+    virtual void attributeList(int definitions, qint64 line) { Q_UNUSED(definitions) Q_UNUSED(line) }
+};
+
+// The markup of XML, as far as counting needs it, over units [from, to):
+// start tags (their attributes are the = outside quotes), quoted values,
+// comments, CDATA, processing instructions, references, and in the DOCTYPE
+// (inDoctype: the scan starts inside its internal subset) the declarations
+// and references of parameter entities and the attribute lists. General
+// references are reported everywhere outside the DOCTYPE, also in comments:
+// a count too high only refuses sooner. Every unit is looked at a bounded
+// number of times (a name ends at the next & or %).
+template <class Units>
+void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype, MarkupEvents &events)
 {
     enum class State { Text, Tag, Quoted, Comment, CData, Instruction, Doctype };
-    State state = State::Text;
-    const std::size_t n = u.size();
+    State state = inDoctype ? State::Doctype : State::Text;
+    const std::size_t n = to;
     qint64 line = 1;
     qint64 tagLine = 1;
     int attributes = 0;
     char32_t quote = 0;
-    int brackets = 0;            // in the DOCTYPE
-    char32_t doctypeQuote = 0;   // in the DOCTYPE
+    // In the DOCTYPE: bracket depth, an open literal, a comment or
+    // instruction inside it, and the attribute list being read.
+    int brackets = inDoctype ? 1 : 0;
+    char32_t literal = 0;
+    State inner = State::Doctype;
+    bool attributeList = false;
+    int listTokens = 0;
+    bool inToken = false;
+    qint64 listLine = 1;
     const auto startsWith = [&](std::size_t i, const char *mark) {
         for (std::size_t k = 0; mark[k]; ++k)
             if (i + k >= n || u.at(i + k) != char32_t(static_cast<unsigned char>(mark[k])))
                 return false;
         return true;
     };
-    // Comments and processing instructions inside the DOCTYPE.
-    State doctypeInner = State::Doctype;
+    // The end of a name that starts at i: the first unit that ends it.
+    const auto nameEnd = [&](std::size_t i) {
+        while (i < n && !endsName(u.at(i)))
+            ++i;
+        return i;
+    };
     const auto reference = [&](std::size_t i) {
-        std::size_t j = i + 1;
-        const std::size_t limit = std::min(n, i + 1 + std::size_t(maxNameLength) + 1);
-        while (j < limit && !endsName(u.at(j)))
+        const std::size_t end = nameEnd(i + 1);
+        if (end < n && u.at(end) == ';' && end > i + 1 && u.at(i + 1) != '#')
+            events.reference(u.name(i + 1, end), line);
+    };
+    // <!ENTITY % name "value"> at i: reported, nothing consumed.
+    const auto parameterDeclaration = [&](std::size_t i) {
+        std::size_t j = i + 8;
+        const auto spaces = [&] {
+            const std::size_t k = j;
+            while (j < n && isSpace(u.at(j)))
+                ++j;
+            return j > k;
+        };
+        if (!spaces() || j >= n || u.at(j) != '%')
+            return;
+        ++j;
+        if (!spaces())
+            return;
+        const std::size_t nameStart = j;
+        j = nameEnd(j);
+        if (j == nameStart)
+            return;
+        const QString key = u.key(nameStart, j);
+        if (!spaces() || j >= n || (u.at(j) != '"' && u.at(j) != '\''))
+            return;
+        const char32_t q = u.at(j);
+        const std::size_t valueStart = ++j;
+        while (j < n && u.at(j) != q)
             ++j;
-        if (j < n && u.at(j) == ';' && j > i + 1 && u.at(i + 1) != '#')
-            onReference(u.name(i + 1, j), line);
+        if (j < n)
+            events.parameterEntity(key, u.key(valueStart, j));
     };
     for (std::size_t i = from; i < n; ++i) {
         const char32_t c = u.at(i);
@@ -115,12 +182,8 @@ void scanMarkup(const Units &u, std::size_t from, int maxNameLength, OnReference
             ++line;
         switch (state) {
         case State::Text:
-        case State::Quoted:
             if (c == '&') {
                 reference(i);
-            } else if (state == State::Quoted) {
-                if (c == quote)
-                    state = State::Tag;
             } else if (c == '<') {
                 if (startsWith(i, "<!--")) {
                     state = State::Comment;
@@ -131,26 +194,26 @@ void scanMarkup(const Units &u, std::size_t from, int maxNameLength, OnReference
                 } else if (startsWith(i, "<!")) {
                     state = State::Doctype;
                     brackets = 0;
-                    doctypeQuote = 0;
-                    doctypeInner = State::Doctype;
+                    literal = 0;
+                    inner = State::Doctype;
+                    attributeList = false;
                     ++i;
                 } else if (startsWith(i, "<?")) {
                     state = State::Instruction;
                     ++i;
-                } else if (startsWith(i, "</")) {
-                    // An end tag: no attributes, no references; its > ends it.
-                    while (i + 1 < n && u.at(i + 1) != '>') {
-                        ++i;
-                        const char32_t d = u.at(i);
-                        if (d == '\n' || (d == '\r' && (i + 1 >= n || u.at(i + 1) != '\n')))
-                            ++line;
-                    }
-                } else {
+                } else if (!startsWith(i, "</")) {
                     state = State::Tag;
                     tagLine = line;
                     attributes = 0;
                 }
+                // An end tag holds no attributes nor references: read as text.
             }
+            break;
+        case State::Quoted:
+            if (c == '&')
+                reference(i);
+            else if (c == quote)
+                state = State::Tag;
             break;
         case State::Tag:
             if (c == '"' || c == '\'') {
@@ -158,62 +221,72 @@ void scanMarkup(const Units &u, std::size_t from, int maxNameLength, OnReference
                 state = State::Quoted;
             } else if (c == '=') {
                 ++attributes;
-            } else if (c == '>') {
-                onStartTag(attributes, tagLine);
+            } else if (c == '>' || c == '<') {
+                events.startTag(attributes, tagLine);
                 state = State::Text;
-            } else if (c == '<') {
-                // Not well formed: the reader stops here; read it again as text.
-                onStartTag(attributes, tagLine);
-                state = State::Text;
-                --i;
+                // A < here is not well formed (the reader stops): read it again as text.
+                if (c == '<')
+                    --i;
             }
             break;
         case State::Comment:
-            if (c == '&')
-                reference(i);
-            if (startsWith(i, "-->")) {
-                state = State::Text;
-                i += 2;
-            }
-            break;
         case State::CData:
+        case State::Instruction: {
             if (c == '&')
                 reference(i);
-            if (startsWith(i, "]]>")) {
+            const char *end = state == State::Comment ? "-->" : state == State::CData ? "]]>" : "?>";
+            if (startsWith(i, end)) {
                 state = State::Text;
-                i += 2;
+                i += std::strlen(end) - 1;
             }
             break;
-        case State::Instruction:
-            if (c == '&')
-                reference(i);
-            if (startsWith(i, "?>")) {
-                state = State::Text;
-                ++i;
-            }
-            break;
+        }
         case State::Doctype:
-            if (doctypeInner == State::Comment) {
-                if (startsWith(i, "-->")) {
-                    doctypeInner = State::Doctype;
-                    i += 2;
+            if (inner != State::Doctype) {
+                const char *end = inner == State::Comment ? "-->" : "?>";
+                if (startsWith(i, end)) {
+                    inner = State::Doctype;
+                    i += std::strlen(end) - 1;
                 }
-            } else if (doctypeInner == State::Instruction) {
-                if (startsWith(i, "?>")) {
-                    doctypeInner = State::Doctype;
-                    ++i;
-                }
-            } else if (doctypeQuote != 0) {
-                if (c == doctypeQuote)
-                    doctypeQuote = 0;
+            } else if (literal != 0) {
+                if (c == literal)
+                    literal = 0;
             } else if (startsWith(i, "<!--")) {
-                doctypeInner = State::Comment;
+                inner = State::Comment;
                 i += 3;
             } else if (startsWith(i, "<?")) {
-                doctypeInner = State::Instruction;
+                inner = State::Instruction;
                 ++i;
+            } else if (attributeList) {
+                // Each attribute is a name, a type and a default, each at
+                // least one token: at most a third of the tokens after the
+                // element's name.
+                if (c == '>') {
+                    events.attributeList((std::max(0, listTokens - 1) + 2) / 3, listLine);
+                    attributeList = false;
+                } else if (isSpace(c)) {
+                    inToken = false;
+                } else {
+                    if (!inToken)
+                        ++listTokens;
+                    inToken = true;
+                    if (c == '"' || c == '\'')
+                        literal = c;
+                }
+            } else if (startsWith(i, "<!ATTLIST")) {
+                attributeList = true;
+                listTokens = 0;
+                inToken = false;
+                listLine = line;
+                i += 8;
             } else if (c == '"' || c == '\'') {
-                doctypeQuote = c;
+                literal = c;
+            } else if (c == '%') {
+                const std::size_t end = nameEnd(i + 1);
+                if (end < n && u.at(end) == ';' && end > i + 1)
+                    events.parameterReference(u.key(i + 1, end), line);
+            } else if (startsWith(i, "<!ENTITY")) {
+                parameterDeclaration(i);
             } else if (c == '[') {
                 ++brackets;
             } else if (c == ']') {
@@ -225,7 +298,7 @@ void scanMarkup(const Units &u, std::size_t from, int maxNameLength, OnReference
         }
     }
     if (state == State::Tag || state == State::Quoted)
-        onStartTag(attributes, tagLine);
+        events.startTag(attributes, tagLine);
 }
 
 // What one entity's text holds: its own characters, the references in it
@@ -235,9 +308,8 @@ struct EntityCost {
     qint64 ownCharacters = 0;
     std::vector<int> uses;
     int ownMaxAttributes = 0;
-    bool unknownUse = false; // a name the meter cannot know (see FileUnits::name)
-    qint64 characters = 0;  // expanded, saturated
-    int maxAttributes = 0;  // expanded
+    qint64 characters = 0; // expanded, saturated
+    int maxAttributes = 0; // expanded
 };
 
 QString tooManyAttributes(qint64 line, int maxAttributes)
@@ -246,6 +318,178 @@ QString tooManyAttributes(qint64 line, int maxAttributes)
         .arg(line)
         .arg(maxAttributes);
 }
+
+QString expandsBeyond(qint64 line, qint64 maxCharacters)
+{
+    return QCoreApplication::translate("Operator",
+                                       "line %1: its entities expand the file beyond %2 characters, the limit for "
+                                       "this file")
+        .arg(line)
+        .arg(QLocale().toString(maxCharacters));
+}
+
+// An entity's literal with its character references (&#N; and &#xH;)
+// replaced by the characters they name, as the reader replaces them when
+// it reads the declaration.
+QString withCharacterReferences(const QString &literal)
+{
+    if (!literal.contains(QLatin1String("&#")))
+        return literal;
+    QString out;
+    out.reserve(literal.size());
+    for (int i = 0; i < literal.size(); ++i) {
+        if (literal.at(i) == QLatin1Char('&') && i + 2 < literal.size() && literal.at(i + 1) == QLatin1Char('#')) {
+            // A character's number has at most 8 digits in XML.
+            int end = i + 2;
+            while (end < literal.size() && end < i + 12 && literal.at(end) != QLatin1Char(';'))
+                ++end;
+            if (end >= literal.size() || literal.at(end) != QLatin1Char(';'))
+                end = -1;
+            const bool hex = literal.at(i + 2) == QLatin1Char('x');
+            bool ok = false;
+            const uint code = end > 0 ? literal.mid(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2)).toUInt(&ok, hex ? 16 : 10) : 0;
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+                i = end;
+                continue;
+            }
+        }
+        out += literal.at(i);
+    }
+    return out;
+}
+
+// The file before the reader reads it: the attributes of every start tag,
+// and in the DOCTYPE what the parameter entities expand to and how many
+// attributes the attribute lists give (the reader checks every element
+// against every one of them).
+class BeforeReading : public MarkupEvents {
+public:
+    BeforeReading(const FileUnits &units, int maxAttributes, qint64 maxCharacters)
+        : m_units(units), m_maxAttributes(maxAttributes), m_maxCharacters(maxCharacters)
+    {
+    }
+    void startTag(int attributes, qint64 line) override
+    {
+        if (attributes > m_maxAttributes)
+            refuse(tooManyAttributes(line, m_maxAttributes));
+    }
+    void parameterEntity(const QString &key, const QString &literal) override
+    {
+        // What the reader expands it to: its character references replaced
+        // (one may write markup, or a % that refers on), read as the
+        // DOCTYPE's own; the parameter entities it declares are known from
+        // here on.
+        const QString text = withCharacterReferences(literal);
+        Declarations inside(*this);
+        scanMarkup(TextUnits{text}, 0, std::size_t(text.size()), true, inside);
+        // Each further reference expands to at most what the reader expands
+        // one reference to, and declares as many attributes as that holds.
+        const Parameter p{saturatedAdd(text.size(), inside.references * XmlMeter::kReaderExpansionLimit),
+                          saturatedAdd(inside.definitions, inside.references * (XmlMeter::kReaderExpansionLimit / 12))};
+        // Of several declarations of a name, the costliest: which one the
+        // reader takes depends on the order of expansions.
+        Parameter &known = m_parameters[key];
+        known.characters = std::max(known.characters, p.characters);
+        known.definitions = std::max(known.definitions, p.definitions);
+    }
+    void parameterReference(const QString &key, qint64 line) override
+    {
+        const auto found = m_parameters.constFind(key);
+        if (found == m_parameters.cend())
+            return;
+        m_characters = saturatedAdd(m_characters, found->characters);
+        if (m_characters > m_maxCharacters)
+            refuse(expandsBeyond(line, m_maxCharacters));
+        attributeList(found->definitions, line);
+    }
+    void attributeList(int definitions, qint64 line) override
+    {
+        m_definitions = saturatedAdd(m_definitions, definitions);
+        if (m_definitions > m_maxAttributes)
+            refuse(QCoreApplication::translate("Operator",
+                                               "line %1: its DOCTYPE declares more than %2 attributes, the limit")
+                       .arg(line)
+                       .arg(m_maxAttributes));
+    }
+
+private:
+    struct Declarations : MarkupEvents {
+        explicit Declarations(BeforeReading &outer) : outer(outer) {}
+        void attributeList(int d, qint64) override { definitions = saturatedAdd(definitions, d); }
+        void parameterEntity(const QString &key, const QString &literal) override { outer.parameterEntity(key, literal); }
+        void parameterReference(const QString &, qint64) override { ++references; }
+        BeforeReading &outer;
+        qint64 definitions = 0;
+        qint64 references = 0;
+    };
+    struct Parameter {
+        qint64 characters = 0;
+        qint64 definitions = 0;
+    };
+    const FileUnits &m_units;
+    int m_maxAttributes;
+    qint64 m_maxCharacters;
+    QHash<QString, Parameter> m_parameters;
+    qint64 m_characters = 0;
+    qint64 m_definitions = 0;
+};
+
+// One entity's own text: its characters, the entities it uses, its start
+// tag with the most attributes.
+class EntityText : public MarkupEvents {
+public:
+    EntityText(const QHash<QString, int> &index, EntityCost &cost) : m_index(index), m_cost(cost) {}
+    void reference(const QString &name, qint64) override
+    {
+        const auto found = m_index.constFind(name);
+        if (found == m_index.cend())
+            return;
+        m_cost.uses.push_back(found.value());
+        referenced += name.size() + 2;
+    }
+    void startTag(int attributes, qint64) override { m_cost.ownMaxAttributes = std::max(m_cost.ownMaxAttributes, attributes); }
+    qint64 referenced = 0;
+
+private:
+    const QHash<QString, int> &m_index;
+    EntityCost &m_cost;
+};
+
+// Every reference of the file, in order: the expansion so far must stay
+// within the bound before the reader builds it.
+class FileReferences : public MarkupEvents {
+public:
+    FileReferences(const QHash<QString, int> &index, const std::vector<EntityCost> &costs, const EntityCost &unknown,
+                   qint64 maxCharacters, int maxAttributes)
+        : m_index(index), m_costs(costs), m_unknown(unknown), m_maxCharacters(maxCharacters), m_maxAttributes(maxAttributes)
+    {
+    }
+    void reference(const QString &name, qint64 line) override
+    {
+        const EntityCost *cost = &m_unknown;
+        if (!name.isNull()) {
+            const auto found = m_index.constFind(name);
+            if (found == m_index.cend())
+                return;
+            cost = &m_costs[std::size_t(found.value())];
+        }
+        m_total = saturatedAdd(m_total, cost->characters);
+        if (m_total > m_maxCharacters)
+            refuse(expandsBeyond(line, m_maxCharacters));
+        if (cost->maxAttributes > m_maxAttributes)
+            refuse(tooManyAttributes(line, m_maxAttributes));
+    }
+
+private:
+    const QHash<QString, int> &m_index;
+    const std::vector<EntityCost> &m_costs;
+    const EntityCost &m_unknown;
+    qint64 m_maxCharacters;
+    int m_maxAttributes;
+    qint64 m_total = 0;
+};
 
 } // namespace
 
@@ -275,15 +519,11 @@ XmlMeter::XmlMeter(const char *data, std::size_t size) : m_data(reinterpret_cast
     }
 }
 
-void XmlMeter::checkAttributes(int maxAttributes) const
+void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters) const
 {
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
-    scanMarkup(
-        units, m_start / std::size_t(m_width), 0, [](const QString &, qint64) {},
-        [maxAttributes](int attributes, qint64 line) {
-            if (attributes > maxAttributes)
-                refuse(tooManyAttributes(line, maxAttributes));
-        });
+    BeforeReading events(units, maxAttributes, maxCharacters);
+    scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
 }
 
 void XmlMeter::checkDeclaredEncoding(const QString &encoding) const
@@ -298,12 +538,11 @@ void XmlMeter::checkDeclaredEncoding(const QString &encoding) const
     const QByteArray markup = "<>&;=\"'/!?[]-#%abcxyzABCXYZ0129_.: \n";
     QByteArray written;
     for (const char c : markup) {
-        const auto unit = static_cast<unsigned char>(c);
         if (m_width == 1) {
-            written += char(unit);
+            written += c;
         } else {
             QByteArray one(m_width, '\0');
-            one[m_bigEndian ? m_width - 1 : 0] = char(unit);
+            one[m_bigEndian ? m_width - 1 : 0] = c;
             written += one;
         }
     }
@@ -319,7 +558,6 @@ void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint6
         return;
     // The reader's declarations: the first of a name counts, as in XML.
     QHash<QString, int> index;
-    int maxNameLength = 0;
     std::vector<QString> texts;
     for (const QXmlStreamEntityDeclaration &e : entities) {
         const QString name = e.name().toString();
@@ -327,25 +565,15 @@ void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint6
             continue;
         index.insert(name, int(texts.size()));
         texts.push_back(e.value().toString());
-        maxNameLength = std::max(maxNameLength, name.size());
     }
     const int count = int(texts.size());
     std::vector<EntityCost> costs(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         EntityCost &cost = costs[std::size_t(k)];
         const QString &text = texts[std::size_t(k)];
-        qint64 referenced = 0;
-        scanMarkup(
-            TextUnits{text}, 0, maxNameLength,
-            [&](const QString &name, qint64) {
-                const auto found = index.constFind(name);
-                if (found != index.cend()) {
-                    cost.uses.push_back(found.value());
-                    referenced += name.size() + 2;
-                }
-            },
-            [&](int attributes, qint64) { cost.ownMaxAttributes = std::max(cost.ownMaxAttributes, attributes); });
-        cost.ownCharacters = std::max<qint64>(0, text.size() - referenced);
+        EntityText events(index, cost);
+        scanMarkup(TextUnits{text}, 0, std::size_t(text.size()), false, events);
+        cost.ownCharacters = std::max<qint64>(0, text.size() - events.referenced);
     }
     // Expanded costs, the entities an entity uses first; without recursion,
     // so a long chain of entities is no deep call stack. A use that leads
@@ -394,31 +622,9 @@ void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint6
         unknown.characters = std::max(unknown.characters, c.characters);
         unknown.maxAttributes = std::max(unknown.maxAttributes, c.maxAttributes);
     }
-    // Every reference of the file, in order: the expansion so far must stay
-    // within the bound before the reader builds it.
-    qint64 total = 0;
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
-    scanMarkup(
-        units, m_start / std::size_t(m_width), maxNameLength,
-        [&](const QString &name, qint64 line) {
-            const EntityCost *cost = &unknown;
-            if (!name.isNull()) {
-                const auto found = index.constFind(name);
-                if (found == index.cend())
-                    return;
-                cost = &costs[std::size_t(found.value())];
-            }
-            total = saturatedAdd(total, cost->characters);
-            if (total > maxCharacters)
-                refuse(QCoreApplication::translate("Operator",
-                                                   "line %1: its entities expand the file beyond %2 characters, the "
-                                                   "limit for this file")
-                           .arg(line)
-                           .arg(QLocale().toString(maxCharacters)));
-            if (cost->maxAttributes > maxAttributes)
-                refuse(tooManyAttributes(line, maxAttributes));
-        },
-        [](int, qint64) {});
+    FileReferences events(index, costs, unknown, maxCharacters, maxAttributes);
+    scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
 }
 
 } // namespace svgload

@@ -19,12 +19,19 @@ namespace svgload {
 
 class XmlMeter {
 public:
+    // What the reader may expand one reference to, with everything it
+    // refers to; the reader is set to it.
+    static constexpr int kReaderExpansionLimit = 4096;
+
     XmlMeter(const char *data, std::size_t size);
 
     // Before the reader reads anything: no start tag in the file holds more
-    // than maxAttributes attributes. Throws std::runtime_error naming the
-    // line of the first that does.
-    void checkAttributes(int maxAttributes) const;
+    // than maxAttributes attributes; in the DOCTYPE, the parameter entities
+    // expand to at most maxCharacters characters in all and the attribute
+    // lists declare at most maxAttributes attributes (the reader checks
+    // every element against each). Throws std::runtime_error naming the
+    // line where a bound is passed.
+    void checkBeforeReading(int maxAttributes, qint64 maxCharacters) const;
 
     // Once the reader has read the XML declaration: the encoding it names
     // writes markup in the code units the meter reads (else the reader

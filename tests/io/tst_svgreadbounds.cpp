@@ -85,6 +85,8 @@ QString expandsBeyond(int line, qint64 fileSize)
         .arg(QLocale().toString(fileSize + (1 << 20)));
 }
 
+QString tooManyDeclared(int line) { return QString("line %1: its DOCTYPE declares more than 256 attributes, the limit").arg(line); }
+
 QString tooManyAttributes(int line) { return QString("line %1: an element has more than 256 attributes, the limit").arg(line); }
 
 } // namespace
@@ -142,12 +144,46 @@ private slots:
             QTest::newRow("one attribute over the limit") << content << tooManyAttributes(3);
         }
         {
-            QByteArray attributes = element(1000, "");
+            // Within what Qt's reader lets one reference expand to (4,096
+            // characters), so that only the count refuses it.
+            QByteArray attributes = element(300, "");
             attributes.chop(1); // the line end
             const QByteArray content =
                 doctype("<!ENTITY t '" + attributes + "'>\n") + kRoot + kShape + "<g>\n&t;\n</g>\n</svg>\n";
             QTest::newRow("many attributes in an entity's element") << content << tooManyAttributes(8);
         }
+        // What the DOCTYPE itself makes the reader build: parameter
+        // entities expanded in it, attribute lists the reader checks every
+        // element against.
+        {
+            const QByteArray content = doctype("<!ENTITY % d \"<!ENTITY x '" + QByteArray(3000, 'y') + "'>\">\n" +
+                                               QByteArray("%d;").repeated(100000) + "\n") +
+                                       kRoot + kShape + "</svg>\n";
+            QTest::newRow("a parameter entity declaring an entity again and again")
+                << content << expandsBeyond(4, content.size());
+        }
+        {
+            QByteArray lists;
+            for (int i = 0; i < 3000; ++i)
+                lists += "<!ATTLIST g a" + QByteArray::number(i) + " CDATA \"v\">\n";
+            const QByteArray content = doctype(lists) + kRoot + QByteArray("<g/>\n").repeated(3000) + kShape + "</svg>\n";
+            QTest::newRow("attribute lists for every element") << content << tooManyDeclared(259);
+        }
+        // Within what Qt's reader expands one reference to.
+        QByteArray list = "<!ATTLIST g";
+        for (int i = 0; i < 270; ++i)
+            list += " a" + QByteArray::number(i) + " CDATA 'v'";
+        list += ">";
+        QTest::newRow("attribute lists through a parameter entity")
+            << doctype("<!ENTITY % l \"" + list + "\">\n%l;\n") + kRoot + "<g/>\n" + kShape + "</svg>\n"
+            << tooManyDeclared(4);
+        QTest::newRow("attribute lists written by character references")
+            << doctype("<!ENTITY % l \"&#60;" + list.mid(1) + "\">\n%l;\n") + kRoot + "<g/>\n" + kShape + "</svg>\n"
+            << tooManyDeclared(4);
+        QTest::newRow("attribute lists within the bound")
+            << doctype("<!ATTLIST g a CDATA 'v' b CDATA 'w'>\n<!ENTITY % l \"<!ATTLIST polyline c CDATA 'v'>\">\n%l;\n") + kRoot +
+                   "<g/>\n" + kShape + "</svg>\n"
+            << QString();
         {
             QByteArray content = kRoot;
             const QByteArray line = element(256, "1");

@@ -3045,6 +3045,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Zeile %1: ein Element hat mehr als %2 Attribute, die Grenze</translation>
     </message>
     <message>
+        <source>line %1: its DOCTYPE declares more than %2 attributes, the limit</source>
+        <translation>Zeile %1: ihre DOCTYPE-Angabe deklariert mehr als %2 Attribute, die Grenze</translation>
+    </message>
+    <message>
         <source>the file is not written in the encoding it declares (%1)</source>
         <translation>die Datei ist nicht in der Kodierung geschrieben, die sie angibt (%1)</translation>
     </message>

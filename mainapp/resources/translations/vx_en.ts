@@ -2988,6 +2988,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>line %1: its DOCTYPE declares more than %2 attributes, the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>the file is not written in the encoding it declares (%1)</source>
         <translation type="unfinished"></translation>
     </message>
