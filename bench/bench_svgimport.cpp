@@ -113,8 +113,29 @@ private:
     std::thread m_thread;
 };
 
-void importSvg(benchmark::State &state, const QString &path, bool mayBeRefused = false)
+// Message boxes answered at once, their text kept: a refused file is
+// timed until the refusal, not until someone closes the box.
+class AnsweringDialogs : public QtUserDialogs {
+public:
+    QMessageBox::StandardButton critical(QWidget *, const QString &, const QString &text, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        told = text;
+        return QMessageBox::Ok;
+    }
+    QMessageBox::StandardButton warning(QWidget *, const QString &, const QString &text, QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton) override
+    {
+        told = text;
+        return QMessageBox::Ok;
+    }
+    QString told;
+};
+
+void importSvg(benchmark::State &state, const QString &path, bool mayBeRefused = false, QString *told = nullptr)
 {
+    AnsweringDialogs dialogs;
+    UserDialogs *const previous = UserDialogs::install(&dialogs);
     const bool normalise = state.range(0) != 0;
     bool refused = false;
     NoOwner owner;
@@ -148,6 +169,9 @@ void importSvg(benchmark::State &state, const QString &path, bool mayBeRefused =
         qDeleteAll(points);
         state.ResumeTiming();
     }
+    UserDialogs::install(previous);
+    if (told)
+        *told = dialogs.told.simplified();
     state.counters["elements"] = elements;
     state.counters["peak_MB"] = peakKb / 1024.0;
     state.counters["file_MB"] = QFileInfo(path).size() / (1024.0 * 1024.0);
@@ -364,8 +388,11 @@ void BM_ImportHostileSvg(benchmark::State &state)
     const auto kind = HostileFile(state.range(1));
     static const char *const kNames[] = {"entity in 60,000 attributes", "80,000 attributes on one element",
                                          "256 attributes on 5,000 elements", "2,000 class rules, 150,000 paths"};
-    importSvg(state, hostileFile(kind), true);
-    state.SetLabel(QString("%1; CSS styling %2").arg(kNames[kind], state.range(0) ? "on" : "off").toStdString());
+    QString told;
+    importSvg(state, hostileFile(kind), true, &told);
+    state.SetLabel(QString("%1; CSS styling %2; %3")
+                       .arg(kNames[kind], state.range(0) ? "on" : "off", told.isEmpty() ? QString("read") : told.left(90))
+                       .toStdString());
 }
 BENCHMARK(BM_ImportHostileSvg)
     ->ArgsProduct({{0, 1}, {EntityInAttributes, AttributesOnOneElement, AttributesAtTheLimit, ClassRules}})

@@ -270,7 +270,10 @@ XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
     const auto count = [&](qint64 more) {
         characters += more;
         if (characters > limits.maxCharacters)
-            refuse(QCoreApplication::translate("Operator", "its entities expand the file beyond %1 characters, the limit")
+            refuse(QCoreApplication::translate("Operator",
+                                               "line %1: its entities expand the file beyond %2 characters, the limit "
+                                               "for this file")
+                       .arg(reader.lineNumber())
                        .arg(QLocale().toString(limits.maxCharacters)));
     };
     while (!reader.atEnd()) {

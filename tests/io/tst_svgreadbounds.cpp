@@ -85,6 +85,15 @@ QString expandsBeyond(int line, qint64 fileSize)
         .arg(QLocale().toString(fileSize + (1 << 20)));
 }
 
+// The text in UTF-16, little-endian, with or without its byte order mark.
+QByteArray utf16(const QByteArray &text, bool byteOrderMark = true)
+{
+    QByteArray out = byteOrderMark ? QByteArray("\xff\xfe", 2) : QByteArray();
+    for (const QChar c : QString::fromUtf8(text))
+        out += QByteArray(1, char(c.unicode() & 0xff)) + char(c.unicode() >> 8);
+    return out;
+}
+
 QString tooManyDeclared(int line) { return QString("line %1: its DOCTYPE declares more than 256 attributes, the limit").arg(line); }
 
 QString tooManyAttributes(int line) { return QString("line %1: an element has more than 256 attributes, the limit").arg(line); }
@@ -124,6 +133,26 @@ private slots:
             QTest::newRow("an entity in many attributes")
                 << content << expandsBeyond(int(6 + (crossing - 1) / 100), content.size());
         }
+        {
+            // The same in UTF-16, as it declares.
+            QByteArray text = doctype(wide) + kRoot;
+            text.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+            const QByteArray line = element(100, "&e;");
+            for (int i = 0; i < 2000; ++i)
+                text += line;
+            text += kShape + "</svg>\n";
+            const QByteArray content = utf16(text);
+            const qint64 crossing = (content.size() + (1 << 20)) / 4000 + 1;
+            QTest::newRow("an entity in many attributes, UTF-16")
+                << content << expandsBeyond(int(6 + (crossing - 1) / 100), content.size());
+            QTest::newRow("many attributes on one element, UTF-16 without byte order mark")
+                << utf16(kRoot + element(30000, "1") + kShape + "</svg>\n", false) << tooManyAttributes(2);
+        }
+        QTest::newRow("declaring an encoding it is not written in")
+            << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + kRoot + kShape + "</svg>\n"
+            << QString("the file is not written in the encoding it declares (UTF-16)");
+        QTest::newRow("UTF-16 without byte order mark, as it declares")
+            << utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + kRoot + kShape + "</svg>\n", false) << QString();
         {
             QByteArray content = doctype(wide) + kRoot + kShape + "<desc>" + QByteArray("&e;").repeated(400000) + "</desc>\n</svg>\n";
             QTest::newRow("an entity in one text run") << content << expandsBeyond(7, content.size());

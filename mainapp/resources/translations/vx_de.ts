@@ -3033,10 +3033,6 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>ihre Elemente liegen nicht im SVG-Namensraum: das Wurzelelement &lt;%1&gt; braucht xmlns=&quot;%2&quot;</translation>
     </message>
     <message>
-        <source>its entities expand the file beyond %1 characters, the limit</source>
-        <translation>ihre Entitäten erweitern die Datei über %1 Zeichen hinaus, die Grenze</translation>
-    </message>
-    <message>
         <source>line %1: its entities expand the file beyond %2 characters, the limit for this file</source>
         <translation>Zeile %1: ihre Entitäten erweitern die Datei über %2 Zeichen hinaus, die Grenze für diese Datei</translation>
     </message>

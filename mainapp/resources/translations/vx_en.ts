@@ -2976,10 +2976,6 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>its entities expand the file beyond %1 characters, the limit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>line %1: its entities expand the file beyond %2 characters, the limit for this file</source>
         <translation type="unfinished"></translation>
     </message>
