@@ -314,12 +314,13 @@ void BM_LoadSvgInProgram(benchmark::State &state)
 BENCHMARK(BM_LoadSvgInProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Files built to make the reader build much from little, each made once:
-// an entity of 4,000 characters in 100 attributes on each of 600 lines
-// (604 KB, 240 million characters expanded: refused before it is built);
-// 80,000 attributes on one element (refused); 256 attributes, the most an
-// element may have, on each of 5,000 elements (11 MB, read); a sheet of
-// 2,000 class rules over 150,000 paths, each path with one of the classes.
-enum HostileFile { EntityInAttributes, AttributesOnOneElement, AttributesAtTheLimit, ClassRules };
+// an entity of 4,000 characters in 60,000 attributes of one element
+// (604 KB, 240 million characters expanded); the same entity 150,000 times
+// in one text run (600 KB); 80,000 attributes on one element; 256
+// attributes, the most an element may have, on each of 5,000 elements
+// (11 MB, read); a sheet of 2,000 class rules over 150,000 paths, each
+// path with one of the classes (5.6 MB, read).
+enum HostileFile { EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules };
 
 QString writeOnce(const QString &name, const std::function<QByteArray()> &content)
 {
@@ -346,14 +347,15 @@ const QByteArray kHostileRoot = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewB
 QString hostileFile(HostileFile kind)
 {
     switch (kind) {
-    case EntityInAttributes:
+    case EntityInOneElement:
         return writeOnce("entities.svg", [] {
-            QByteArray out = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" + QByteArray(4000, 'x') + "\">\n]>\n" +
-                             kHostileRoot;
-            const QByteArray line = attributesElement(100, "&e;");
-            for (int i = 0; i < 600; ++i)
-                out += line;
-            return out + "</svg>\n";
+            return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" + QByteArray(4000, 'x') + "\">\n]>\n" +
+                   kHostileRoot + attributesElement(60000, "&e;") + "</svg>\n";
+        });
+    case EntityInText:
+        return writeOnce("entitytext.svg", [] {
+            return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" + QByteArray(4000, 'x') + "\">\n]>\n" +
+                   kHostileRoot + "<desc>" + QByteArray("&e;").repeated(150000) + "</desc>\n</svg>\n";
         });
     case AttributesOnOneElement:
         return writeOnce("attributes.svg", [] { return kHostileRoot + attributesElement(80000, "1") + "</svg>\n"; });
@@ -386,8 +388,9 @@ QString hostileFile(HostileFile kind)
 void BM_ImportHostileSvg(benchmark::State &state)
 {
     const auto kind = HostileFile(state.range(1));
-    static const char *const kNames[] = {"entity in 60,000 attributes", "80,000 attributes on one element",
-                                         "256 attributes on 5,000 elements", "2,000 class rules, 150,000 paths"};
+    static const char *const kNames[] = {"entity in 60,000 attributes of one element", "entity 150,000 times in a text",
+                                         "80,000 attributes on one element", "256 attributes on 5,000 elements",
+                                         "2,000 class rules, 150,000 paths"};
     QString told;
     importSvg(state, hostileFile(kind), true, &told);
     state.SetLabel(QString("%1; CSS styling %2; %3")
@@ -395,7 +398,7 @@ void BM_ImportHostileSvg(benchmark::State &state)
                        .toStdString());
 }
 BENCHMARK(BM_ImportHostileSvg)
-    ->ArgsProduct({{0, 1}, {EntityInAttributes, AttributesOnOneElement, AttributesAtTheLimit, ClassRules}})
+    ->ArgsProduct({{0, 1}, {EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

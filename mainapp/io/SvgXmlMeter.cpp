@@ -95,7 +95,16 @@ public:
     virtual ~MarkupEvents() = default;
     // &name; outside the DOCTYPE (name null when it cannot be known).
     virtual void reference(const QString &name, qint64 line) { Q_UNUSED(name) Q_UNUSED(line) }
-    virtual void startTag(int attributes, qint64 line) { Q_UNUSED(attributes) Q_UNUSED(line) }
+    // A start tag: its attributes, how many of them declare a namespace,
+    // and whether it closes itself (then no end tag follows).
+    struct StartTag {
+        int attributes = 0;
+        int namespaces = 0;
+        bool closed = false;
+        qint64 line = 1;
+    };
+    virtual void startTag(const StartTag &tag) { Q_UNUSED(tag) }
+    virtual void endTag() {}
     // In the DOCTYPE: a parameter entity with a literal value (its units as
     // written), named by the key of its name's units.
     virtual void parameterEntity(const QString &key, const QString &literal) { Q_UNUSED(key) Q_UNUSED(literal) }
@@ -119,8 +128,12 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
     State state = inDoctype ? State::Doctype : State::Text;
     const std::size_t n = to;
     qint64 line = 1;
-    qint64 tagLine = 1;
-    int attributes = 0;
+    MarkupEvents::StartTag tag;
+    // The start of the attribute name being read in a tag ("xmlns" is 5).
+    int nameLength = 0;
+    bool nameEnded = false;
+    bool namespaceName = false;
+    char32_t lastInTag = 0;
     char32_t quote = 0;
     // In the DOCTYPE: bracket depth, an open literal, a comment or
     // instruction inside it, and the attribute list being read.
@@ -203,10 +216,15 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                     ++i;
                 } else if (!startsWith(i, "</")) {
                     state = State::Tag;
-                    tagLine = line;
-                    attributes = 0;
+                    tag = MarkupEvents::StartTag();
+                    tag.line = line;
+                    nameLength = -1; // the element's name comes first
+                    nameEnded = false;
+                    lastInTag = 0;
+                } else {
+                    // An end tag holds no attributes nor references: read as text.
+                    events.endTag();
                 }
-                // An end tag holds no attributes nor references: read as text.
             }
             break;
         case State::Quoted:
@@ -219,15 +237,42 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
             if (c == '"' || c == '\'') {
                 quote = c;
                 state = State::Quoted;
+                nameLength = 0;
+                nameEnded = false;
             } else if (c == '=') {
-                ++attributes;
+                ++tag.attributes;
+                if (namespaceName && (nameLength == 5 || nameLength > 6))
+                    ++tag.namespaces;
+                nameLength = 0;
+                nameEnded = false;
             } else if (c == '>' || c == '<') {
-                events.startTag(attributes, tagLine);
+                tag.closed = lastInTag == '/';
+                events.startTag(tag);
                 state = State::Text;
                 // A < here is not well formed (the reader stops): read it again as text.
                 if (c == '<')
                     --i;
+            } else if (isSpace(c) || c == '/') {
+                // A name ends (white space may stand before its =).
+                if (nameLength < 0)
+                    nameLength = 0;
+                else
+                    nameEnded = nameLength > 0;
+            } else if (nameLength >= 0) {
+                // xmlns, or xmlns: and a prefix.
+                static const char kXmlns[] = "xmlns:";
+                if (nameEnded) {
+                    nameLength = 0;
+                    nameEnded = false;
+                }
+                if (nameLength == 0)
+                    namespaceName = true;
+                if (nameLength < 6)
+                    namespaceName = namespaceName && c == char32_t(kXmlns[nameLength]);
+                ++nameLength;
             }
+            if (!isSpace(c))
+                lastInTag = c;
             break;
         case State::Comment:
         case State::CData:
@@ -298,7 +343,7 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
         }
     }
     if (state == State::Tag || state == State::Quoted)
-        events.startTag(attributes, tagLine);
+        events.startTag(tag);
 }
 
 // What one entity's text holds: its own characters, the references in it
@@ -370,10 +415,28 @@ public:
         : m_units(units), m_maxAttributes(maxAttributes), m_maxCharacters(maxCharacters)
     {
     }
-    void startTag(int attributes, qint64 line) override
+    void startTag(const StartTag &tag) override
     {
-        if (attributes > m_maxAttributes)
-            refuse(tooManyAttributes(line, m_maxAttributes));
+        if (tag.attributes > m_maxAttributes)
+            refuse(tooManyAttributes(tag.line, m_maxAttributes));
+        // The reader looks a prefix up among every declaration in force,
+        // one by one: as many as attributes, in force at once.
+        if (tag.closed)
+            return;
+        m_namespaces.push_back(tag.namespaces);
+        m_namespacesInForce += tag.namespaces;
+        if (m_namespacesInForce > m_maxAttributes)
+            refuse(QCoreApplication::translate("Operator",
+                                               "line %1: more than %2 namespace declarations are in force, the limit")
+                       .arg(tag.line)
+                       .arg(m_maxAttributes));
+    }
+    void endTag() override
+    {
+        if (m_namespaces.empty())
+            return;
+        m_namespacesInForce -= m_namespaces.back();
+        m_namespaces.pop_back();
     }
     void parameterEntity(const QString &key, const QString &literal) override
     {
@@ -434,6 +497,8 @@ private:
     QHash<QString, Parameter> m_parameters;
     qint64 m_characters = 0;
     qint64 m_definitions = 0;
+    std::vector<int> m_namespaces; // declared by each open element
+    qint64 m_namespacesInForce = 0;
 };
 
 // One entity's own text: its characters, the entities it uses, its start
@@ -449,7 +514,10 @@ public:
         m_cost.uses.push_back(found.value());
         referenced += name.size() + 2;
     }
-    void startTag(int attributes, qint64) override { m_cost.ownMaxAttributes = std::max(m_cost.ownMaxAttributes, attributes); }
+    void startTag(const StartTag &tag) override
+    {
+        m_cost.ownMaxAttributes = std::max(m_cost.ownMaxAttributes, tag.attributes);
+    }
     qint64 referenced = 0;
 
 private:

@@ -181,6 +181,22 @@ private slots:
                 doctype("<!ENTITY t '" + attributes + "'>\n") + kRoot + kShape + "<g>\n&t;\n</g>\n</svg>\n";
             QTest::newRow("many attributes in an entity's element") << content << tooManyAttributes(8);
         }
+        // Namespace declarations in force at once: the reader looks each
+        // prefix up among all of them.
+        {
+            QByteArray outer = "<g", inner = "<g", sibling = "<g";
+            for (int i = 0; i < 200; ++i) {
+                outer += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+                inner += " xmlns:q" + QByteArray::number(i) + " = 'urn:" + QByteArray::number(i) + "'";
+                sibling += " xmlns:r" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+            }
+            QTest::newRow("namespace declarations in force")
+                << kRoot + outer + ">\n" + inner + ">\n<p0:x q0:a=\"1\"/>\n</g>\n</g>\n" + kShape + "</svg>\n"
+                << QString("line 3: more than 256 namespace declarations are in force, the limit");
+            QTest::newRow("namespace declarations one after another")
+                << kRoot + (sibling + "/>\n").repeated(100) + (sibling + "></g>\n").repeated(100) + outer + "/>\n" + kShape + "</svg>\n"
+                << QString();
+        }
         // What the DOCTYPE itself makes the reader build: parameter
         // entities expanded in it, attribute lists the reader checks every
         // element against.

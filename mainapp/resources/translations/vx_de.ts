@@ -3041,6 +3041,10 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>Zeile %1: ein Element hat mehr als %2 Attribute, die Grenze</translation>
     </message>
     <message>
+        <source>line %1: more than %2 namespace declarations are in force, the limit</source>
+        <translation>Zeile %1: mehr als %2 Namensraum-Deklarationen gelten zugleich, die Grenze</translation>
+    </message>
+    <message>
         <source>line %1: its DOCTYPE declares more than %2 attributes, the limit</source>
         <translation>Zeile %1: ihre DOCTYPE-Angabe deklariert mehr als %2 Attribute, die Grenze</translation>
     </message>

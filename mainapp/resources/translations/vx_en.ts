@@ -2984,6 +2984,10 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>line %1: more than %2 namespace declarations are in force, the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>line %1: its DOCTYPE declares more than %2 attributes, the limit</source>
         <translation type="unfinished"></translation>
     </message>
