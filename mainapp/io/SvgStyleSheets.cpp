@@ -100,8 +100,9 @@ QStringList classNames(const QString &value)
 // The rules of every sheet, one selector each, numbered by their place in
 // the document (sheets in document order, @media blocks where they stand),
 // and filed by what the selector's subject needs: an id, a class, an
-// element name, or nothing of these. An element is matched only against
-// the rules its own id, classes and name lead to, and the rest.
+// element name, an attribute, or nothing of these. An element is matched
+// only against the rules its own id, classes, name and attributes lead
+// to, and the rest, so many rules cost no more than those that may match.
 class RuleIndex {
 public:
     bool isEmpty() const { return m_count == 0; }
@@ -177,6 +178,12 @@ public:
                 for (const QString &name : classNames(classes))
                     add(m_byClass, name);
         }
+        if (!m_byAttribute.isEmpty()) {
+            // An element writes each attribute once (the reader refuses a
+            // second), so no sheet comes twice.
+            for (const XmlAttribute &a : e.attributes)
+                add(m_byAttribute, a.name);
+        }
         return sheets;
     }
 
@@ -212,6 +219,9 @@ private:
                 return sheetIn(m_byClass, a.value);
         if (!subject.elementName.isEmpty())
             return sheetIn(m_byName, subject.elementName);
+        // [name], [name=value] ...: only elements with that attribute.
+        if (!subject.attributeSelectors.isEmpty())
+            return sheetIn(m_byAttribute, subject.attributeSelectors.first().name);
         return m_universal;
     }
 
@@ -228,6 +238,7 @@ private:
     QHash<QString, QCss::StyleSheet> m_byName;
     QHash<QString, QCss::StyleSheet> m_byId;
     QHash<QString, QCss::StyleSheet> m_byClass;
+    QHash<QString, QCss::StyleSheet> m_byAttribute;
 };
 
 RuleIndex documentRules(const XmlDocument &document)

@@ -124,6 +124,11 @@ private slots:
         QTest::newRow("element name, then a list holding it") << style("polyline { fill: red } g, polyline { fill: lime }")
                                                               << none << kLime;
         QTest::newRow("two classes, the later") << style(".y { fill: red } .x { fill: lime }") << none << kLime;
+        QTest::newRow("class attribute, then class") << style("[class] { fill: red } .x { fill: lime }") << none << kLime;
+        QTest::newRow("class, then class attribute") << style(".x { fill: red } [class] { fill: lime }") << none << kLime;
+        QTest::newRow("a word of the class, then the id as attribute")
+            << style("[class~=y] { fill: red } [id=a] { fill: lime }") << none << kLime;
+        QTest::newRow("an attribute the element lacks") << style("[points] { fill: lime } [x1] { fill: red }") << none << kLime;
         QTest::newRow("id inside @media all, then before it")
             << style("#a { fill: red } @media all { #a { fill: lime } }") << none << kLime;
         QTest::newRow("@media screen, print: applies") << style("polyline { fill: red } @media print, screen { polyline { fill: lime } }")
