@@ -11,11 +11,13 @@
 // drawing and nothing more is pending; unticked and ticked in turn in the
 // same run, each in a fresh wiring.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <malloc.h>
 #include <thread>
 #include <unistd.h>
@@ -111,9 +113,31 @@ private:
     std::thread m_thread;
 };
 
-void importSvg(benchmark::State &state, const QString &path)
+// Message boxes answered at once, their text kept: a refused file is
+// timed until the refusal, not until someone closes the box.
+class AnsweringDialogs : public QtUserDialogs {
+public:
+    QMessageBox::StandardButton critical(QWidget *, const QString &, const QString &text, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        told = text;
+        return QMessageBox::Ok;
+    }
+    QMessageBox::StandardButton warning(QWidget *, const QString &, const QString &text, QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton) override
+    {
+        told = text;
+        return QMessageBox::Ok;
+    }
+    QString told;
+};
+
+void importSvg(benchmark::State &state, const QString &path, bool mayBeRefused = false, QString *told = nullptr)
 {
+    AnsweringDialogs dialogs;
+    UserDialogs *const previous = UserDialogs::install(&dialogs);
     const bool normalise = state.range(0) != 0;
+    bool refused = false;
     NoOwner owner;
     long peakKb = 0;
     int elements = 0;
@@ -123,8 +147,11 @@ void importSvg(benchmark::State &state, const QString &path)
         PeakSampler sampler;
         OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
         if (!importer.loadSvg(path, normalise)) {
-            state.SkipWithError("load failed");
-            break;
+            if (!mayBeRefused) {
+                state.SkipWithError("load failed");
+                break;
+            }
+            refused = true;
         }
         const QHash<QUuid, VxGraphicsElement *> loaded = importer.takeLoadedElements();
         importer.clearLoadedElements();
@@ -142,8 +169,14 @@ void importSvg(benchmark::State &state, const QString &path)
         qDeleteAll(points);
         state.ResumeTiming();
     }
+    UserDialogs::install(previous);
+    if (told)
+        *told = dialogs.told.simplified();
     state.counters["elements"] = elements;
     state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["file_MB"] = QFileInfo(path).size() / (1024.0 * 1024.0);
+    if (mayBeRefused)
+        state.counters["refused"] = refused ? 1 : 0;
     state.SetLabel(normalise ? "CSS styling on" : "CSS styling off");
 }
 
@@ -279,6 +312,96 @@ void BM_LoadSvgInProgram(benchmark::State &state)
     state.SetLabel("ticked; unticked in the same run");
 }
 BENCHMARK(BM_LoadSvgInProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Files built to make the reader build much from little, each made once:
+// an entity of 4,000 characters in 60,000 attributes of one element
+// (604 KB, 240 million characters expanded); the same entity 150,000 times
+// in one text run (600 KB); 80,000 attributes on one element; 256
+// attributes, the most an element may have, on each of 5,000 elements
+// (11 MB, read); a sheet of 2,000 class rules over 150,000 paths, each
+// path with one of the classes (5.6 MB, read).
+enum HostileFile { EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules };
+
+QString writeOnce(const QString &name, const std::function<QByteArray()> &content)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content());
+    }
+    return path;
+}
+
+QByteArray attributesElement(int count, const QByteArray &value)
+{
+    QByteArray out = "<g";
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+    return out + "/>\n";
+}
+
+const QByteArray kHostileRoot = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4000 4000\">\n";
+
+QString hostileFile(HostileFile kind)
+{
+    switch (kind) {
+    case EntityInOneElement:
+        return writeOnce("entities.svg", [] {
+            return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" + QByteArray(4000, 'x') + "\">\n]>\n" +
+                   kHostileRoot + attributesElement(60000, "&e;") + "</svg>\n";
+        });
+    case EntityInText:
+        return writeOnce("entitytext.svg", [] {
+            return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" + QByteArray(4000, 'x') + "\">\n]>\n" +
+                   kHostileRoot + "<desc>" + QByteArray("&e;").repeated(150000) + "</desc>\n</svg>\n";
+        });
+    case AttributesOnOneElement:
+        return writeOnce("attributes.svg", [] { return kHostileRoot + attributesElement(80000, "1") + "</svg>\n"; });
+    case AttributesAtTheLimit:
+        return writeOnce("attributes256.svg", [] {
+            QByteArray out = kHostileRoot;
+            const QByteArray line = attributesElement(256, "1");
+            for (int i = 0; i < 5000; ++i)
+                out += line;
+            return out + "<path d=\"M0 0h1v1z\"/>\n</svg>\n";
+        });
+    case ClassRules:
+        return writeOnce("classes.svg", [] {
+            constexpr int kRules = 2000;
+            constexpr int kPaths = 150000;
+            QByteArray out = kHostileRoot + "<style>\n";
+            for (int c = 0; c < kRules; ++c)
+                out += ".c" + QByteArray::number(c) + " { fill: #" + QByteArray::number(0x100000 + c * 0x7f1, 16) + " }\n";
+            out += "</style>\n";
+            for (int i = 0; i < kPaths; ++i)
+                out += "<path class=\"c" + QByteArray::number(i % kRules) + "\" d=\"M" + QByteArray::number(i % 4000) + ' ' +
+                       QByteArray::number(i / 4000) + "h1v1z\"/>\n";
+            return out + "</svg>\n";
+        });
+    }
+    return QString();
+}
+
+// Arguments: CSS styling off/on, the file.
+void BM_ImportHostileSvg(benchmark::State &state)
+{
+    const auto kind = HostileFile(state.range(1));
+    static const char *const kNames[] = {"entity in 60,000 attributes of one element", "entity 150,000 times in a text",
+                                         "80,000 attributes on one element", "256 attributes on 5,000 elements",
+                                         "2,000 class rules, 150,000 paths"};
+    QString told;
+    importSvg(state, hostileFile(kind), true, &told);
+    state.SetLabel(QString("%1; CSS styling %2; %3")
+                       .arg(kNames[kind], state.range(0) ? "on" : "off", told.isEmpty() ? QString("read") : told.left(90))
+                       .toStdString());
+}
+BENCHMARK(BM_ImportHostileSvg)
+    ->ArgsProduct({{0, 1}, {EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The importer alone on the same file, for the share of the import in the wait.
 void BM_ImportStyledSvg(benchmark::State &state) { importSvg(state, styledFile()); }

@@ -209,12 +209,15 @@ QByteArray OpInpToVecImage::normalisedText(std::vector<char> file, bool applySty
 {
     svgload::XmlLimits limits;
     limits.maxDepth = m_maxNestingDepth;
-    // Entities may not make more text of the file than the file may hold.
+    // Entities may not make more text of the file than the file may hold,
+    // nor add more characters than the file has, beyond a mebibyte.
     limits.maxCharacters = qint64(m_maxFileSizeMB) * 1024 * 1024;
+    limits.maxEntityCharacters = std::min<qint64>(limits.maxCharacters, qint64(file.size() - 1) + (1 << 20));
     svgload::XmlDocument document = svgload::readXml(file.data(), file.size() - 1, limits);
     std::vector<char>().swap(file);
     if (applyStyleSheets)
         svgload::applyStyleSheets(document);
+    svgload::dropImportantMarks(document);
     return svgload::writeXml(document);
 }
 

@@ -5,7 +5,13 @@
 // The file is read once as XML (SvgXmlDocument) and its drawing walked by
 // one reader (SvgLoadingContext) either way; with normalisation on ("Enable
 // CSS Styling") the file's style sheets are applied in between
-// (SvgStyleSheets), which is all that differs.
+// (SvgStyleSheets), which is all that differs. What the XML reader would
+// build is counted on the file first (SvgXmlMeter): entities add at most
+// as many characters as the file has, plus a mebibyte; an element has at
+// most 256 attributes. Reading a file so takes memory of about ten times
+// its size (tests hold it to 40 times and 96 MB), besides the drawing's
+// elements (about 1 KB per shape of a few points); what would pass a bound
+// is refused with its line.
 #include <QByteArray>
 #include <QHash>
 #include <QMap>

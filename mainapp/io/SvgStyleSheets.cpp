@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QtGui/private/qcssparser_p.h>
 #include <algorithm>
@@ -47,51 +48,206 @@ private:
 // The properties the import reads, in the order they are written.
 const char *const kProperties[] = {"fill", "stroke", "stroke-width", "display", "visibility"};
 
+// A media list applies on screen when it names all or screen (an empty
+// one applies everywhere); print, speech and queries with conditions do not.
+bool appliesOnScreen(const QStringList &media)
+{
+    if (media.isEmpty())
+        return true;
+    for (const QString &medium : media) {
+        const QString m = medium.simplified();
+        if (m.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 ||
+            m.compare(QLatin1String("screen"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool isStyleSheet(const XmlElement &e)
 {
     if (!e.inSvgNamespace() || e.localName != QLatin1String("style"))
         return false;
     const QString type = e.attribute(QStringLiteral("type")).trimmed();
-    return type.isEmpty() || type.compare(QLatin1String("text/css"), Qt::CaseInsensitive) == 0;
+    if (!type.isEmpty() && type.compare(QLatin1String("text/css"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString media = e.attribute(QStringLiteral("media"));
+    return media.trimmed().isEmpty() || appliesOnScreen(media.split(QLatin1Char(',')));
 }
 
-// Every sheet of the document as one, in document order: a rule that does
-// not parse ends its own sheet only. Rules of @media all and screen apply.
-QCss::StyleSheet documentSheet(const XmlDocument &document)
+// The white-space separated words of a class attribute, each once.
+QStringList classNames(const QString &value)
 {
-    QCss::StyleSheet all;
-    all.origin = QCss::StyleSheetOrigin_Author;
-    int order = 0;
-    for (const XmlElement &e : document.elements) {
-        if (!isStyleSheet(e) || e.text.trimmed().isEmpty())
-            continue;
-        QCss::StyleSheet sheet;
-        QCss::Parser(e.text).parse(&sheet);
-        QVector<StyleRule> rules = sheet.styleRules;
-        for (auto it = sheet.nameIndex.cbegin(); it != sheet.nameIndex.cend(); ++it)
-            rules << it.value();
-        for (auto it = sheet.idIndex.cbegin(); it != sheet.idIndex.cend(); ++it)
-            rules << it.value();
-        int last = -1;
-        for (StyleRule &rule : rules) {
-            last = std::max(last, rule.order);
-            rule.order += order;
+    QStringList names;
+    const QChar *p = value.constData();
+    const int n = value.size();
+    for (int i = 0; i < n;) {
+        while (i < n && (p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t') || p[i] == QLatin1Char('\n') ||
+                         p[i] == QLatin1Char('\r') || p[i] == QLatin1Char('\f')))
+            ++i;
+        const int start = i;
+        while (i < n && !(p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t') || p[i] == QLatin1Char('\n') ||
+                          p[i] == QLatin1Char('\r') || p[i] == QLatin1Char('\f')))
+            ++i;
+        if (i > start) {
+            const QString name(p + start, i - start);
+            if (!names.contains(name))
+                names << name;
         }
-        all.styleRules << rules;
-        for (QCss::MediaRule media : qAsConst(sheet.mediaRules)) {
-            if (!media.media.contains(QLatin1String("all"), Qt::CaseInsensitive) &&
-                !media.media.contains(QLatin1String("screen"), Qt::CaseInsensitive))
-                continue;
-            for (StyleRule &rule : media.styleRules) {
-                last = std::max(last, rule.order);
-                rule.order += order;
-            }
-            all.styleRules << media.styleRules;
-        }
-        order += last + 1;
     }
-    all.buildIndexes();
-    return all;
+    return names;
+}
+
+// The rules of every sheet, one selector each, numbered by their place in
+// the document (sheets in document order, @media blocks where they stand),
+// and filed by what the selector's subject needs: an id, a class, an
+// element name, an attribute, or nothing of these. An element is matched
+// only against the rules its own id, classes, name and attributes lead
+// to, and the rest, so many rules cost no more than those that may match.
+class RuleIndex {
+public:
+    bool isEmpty() const { return m_count == 0; }
+
+    void addSheet(const QString &text)
+    {
+        // Read as Qt's engine reads a sheet, one rule at a time so each keeps
+        // its place; a rule that does not parse ends its own sheet only.
+        QCss::Parser parser(text);
+        const auto skipSeparators = [&parser] {
+            while (parser.test(QCss::S) || parser.test(QCss::CDO) || parser.test(QCss::CDC)) {
+            }
+        };
+        if (parser.testTokenAndEndsWith(QCss::ATKEYWORD_SYM, QLatin1String("charset")) &&
+            (!parser.next(QCss::STRING) || !parser.next(QCss::SEMICOLON)))
+            return;
+        skipSeparators();
+        while (parser.testImport()) {
+            // Nothing outside the file is read.
+            QCss::ImportRule ignored;
+            if (!parser.parseImport(&ignored))
+                return;
+            skipSeparators();
+        }
+        do {
+            if (parser.testMedia()) {
+                QCss::MediaRule media;
+                if (!parser.parseMedia(&media))
+                    return;
+                const bool applies = appliesOnScreen(media.media);
+                for (const StyleRule &rule : qAsConst(media.styleRules))
+                    add(rule, applies);
+            } else if (parser.testPage()) {
+                QCss::PageRule ignored;
+                if (!parser.parsePage(&ignored))
+                    return;
+            } else if (parser.testRuleset()) {
+                StyleRule rule;
+                if (!parser.parseRuleset(&rule))
+                    return;
+                add(rule, true);
+            } else if (parser.test(QCss::ATKEYWORD_SYM)) {
+                if (!parser.until(QCss::RBRACE))
+                    return;
+            } else if (parser.hasNext()) {
+                return;
+            }
+            skipSeparators();
+        } while (parser.hasNext());
+    }
+
+    // The sheets whose rules may match the element.
+    QVector<QCss::StyleSheet> candidates(const XmlElement &e) const
+    {
+        QVector<QCss::StyleSheet> sheets;
+        if (!m_universal.styleRules.isEmpty())
+            sheets << m_universal;
+        const auto add = [&sheets](const QHash<QString, QCss::StyleSheet> &bucket, const QString &key) {
+            const auto found = bucket.constFind(key);
+            if (found != bucket.cend())
+                sheets << found.value();
+        };
+        if (!m_byName.isEmpty())
+            add(m_byName, e.localName);
+        if (!m_byId.isEmpty()) {
+            const QString id = e.attribute(QStringLiteral("id"));
+            if (!id.isNull())
+                add(m_byId, id);
+        }
+        if (!m_byClass.isEmpty()) {
+            const QString classes = e.attribute(QStringLiteral("class"));
+            if (!classes.isNull())
+                for (const QString &name : classNames(classes))
+                    add(m_byClass, name);
+        }
+        if (!m_byAttribute.isEmpty()) {
+            // An element writes each attribute once (the reader refuses a
+            // second), so no sheet comes twice.
+            for (const XmlAttribute &a : e.attributes)
+                add(m_byAttribute, a.name);
+        }
+        return sheets;
+    }
+
+private:
+    void add(const StyleRule &rule, bool applies)
+    {
+        // Every rule takes a place, also one that does not apply here.
+        const int position = m_position++;
+        if (!applies)
+            return;
+        for (const QCss::Selector &selector : rule.selectors) {
+            const QVector<QCss::BasicSelector> &parts = selector.basicSelectors;
+            // Selectors the engine itself never files (a combinator without
+            // a selector after it).
+            if (parts.isEmpty() || (parts.first().relationToNext == QCss::BasicSelector::NoRelation) != (parts.size() == 1))
+                continue;
+            StyleRule single;
+            single.selectors << selector;
+            single.declarations = rule.declarations;
+            single.order = position;
+            bucketFor(parts.last()).styleRules << single;
+            ++m_count;
+        }
+    }
+
+    QCss::StyleSheet &bucketFor(const QCss::BasicSelector &subject)
+    {
+        if (!subject.ids.isEmpty())
+            return sheetIn(m_byId, subject.ids.first());
+        for (const QCss::AttributeSelector &a : subject.attributeSelectors)
+            if (a.name == QLatin1String("class") && a.valueMatchCriterium == QCss::AttributeSelector::MatchIncludes &&
+                !a.value.isEmpty())
+                return sheetIn(m_byClass, a.value);
+        if (!subject.elementName.isEmpty())
+            return sheetIn(m_byName, subject.elementName);
+        // [name], [name=value] ...: only elements with that attribute.
+        if (!subject.attributeSelectors.isEmpty())
+            return sheetIn(m_byAttribute, subject.attributeSelectors.first().name);
+        return m_universal;
+    }
+
+    static QCss::StyleSheet &sheetIn(QHash<QString, QCss::StyleSheet> &bucket, const QString &key)
+    {
+        QCss::StyleSheet &sheet = bucket[key];
+        sheet.origin = QCss::StyleSheetOrigin_Author;
+        return sheet;
+    }
+
+    int m_position = 0;
+    int m_count = 0;
+    QCss::StyleSheet m_universal;
+    QHash<QString, QCss::StyleSheet> m_byName;
+    QHash<QString, QCss::StyleSheet> m_byId;
+    QHash<QString, QCss::StyleSheet> m_byClass;
+    QHash<QString, QCss::StyleSheet> m_byAttribute;
+};
+
+RuleIndex documentRules(const XmlDocument &document)
+{
+    RuleIndex index;
+    for (const XmlElement &e : document.elements)
+        if (isStyleSheet(e) && !e.text.trimmed().isEmpty())
+            index.addSheet(e.text);
+    return index;
 }
 
 // A number SVG reads, with a unit it knows or none.
@@ -120,7 +276,13 @@ QString paintText(const Declaration &declaration)
     const QVector<QCss::Value> &values = declaration.d->values;
     const QCss::Value &first = values.first();
     if (first.type == QCss::Value::Uri) {
-        QString text = QStringLiteral("url(") + first.variant.toString() + QLatin1Char(')');
+        // A reference into the document gives no colour, and neither does
+        // one the import cannot follow (another file, a web address): both
+        // are written as a reference into the document, so the shape loads
+        // as it does without the sheet rather than failing the whole file.
+        const QString target = first.variant.toString().trimmed();
+        QString text = QStringLiteral("url(") + (target.startsWith(QLatin1Char('#')) ? target : QStringLiteral("#")) +
+                       QLatin1Char(')');
         if (values.size() == 2) {
             Declaration fallback;
             fallback.d->values << values.at(1);
@@ -190,6 +352,62 @@ QString attributeValue(int property, const Declaration &declaration)
     }
 }
 
+// One declaration of a style attribute as written, and what CSS reads in
+// it: the property, the value without its importance, and whether it is
+// !important.
+struct StyleDeclaration {
+    QString text;
+    QString property;
+    QString value;
+    bool important = false;
+};
+
+// The declarations of a style attribute, apart at the semicolons that are
+// not inside quotes or parentheses (a url() may hold one).
+QVector<StyleDeclaration> styleDeclarations(const QString &style)
+{
+    static const QRegularExpression kImportant(QStringLiteral("!\\s*important\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QVector<StyleDeclaration> out;
+    const auto take = [&](const QString &text) {
+        StyleDeclaration d;
+        d.text = text;
+        const int colon = text.indexOf(QLatin1Char(':'));
+        d.property = (colon >= 0 ? text.left(colon) : text).trimmed();
+        d.value = colon >= 0 ? text.mid(colon + 1) : QString();
+        const QRegularExpressionMatch m = kImportant.match(d.value);
+        if (m.hasMatch()) {
+            d.important = true;
+            d.value.truncate(m.capturedStart());
+        }
+        d.value = d.value.trimmed();
+        out << d;
+    };
+    QChar quote;
+    int depth = 0;
+    int start = 0;
+    for (int i = 0; i < style.size(); ++i) {
+        const QChar c = style.at(i);
+        if (!quote.isNull()) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            depth = std::max(0, depth - 1);
+        } else if (c == QLatin1Char(';') && depth == 0) {
+            take(style.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    take(style.mid(start));
+    return out;
+}
+
 // The element's style attribute without the given property, which an
 // !important declaration of a sheet overrides; a declaration there that is
 // !important itself stays, and then the sheet's does not win.
@@ -200,17 +418,15 @@ bool dropFromStyle(XmlElement &e, const QString &property)
         return true;
     QStringList kept;
     bool wins = true;
-    for (const QString &part : style.split(QLatin1Char(';'))) {
-        const int colon = part.indexOf(QLatin1Char(':'));
-        if (colon >= 0 && part.left(colon).trimmed().compare(property, Qt::CaseInsensitive) == 0) {
-            if (part.mid(colon + 1).contains(QRegularExpression(QStringLiteral("!\\s*important\\s*$"),
-                                                                QRegularExpression::CaseInsensitiveOption))) {
+    for (const StyleDeclaration &d : styleDeclarations(style)) {
+        if (d.property.compare(property, Qt::CaseInsensitive) == 0) {
+            if (d.important) {
                 wins = false;
-                kept << part;
+                kept << d.text;
             }
             continue;
         }
-        kept << part;
+        kept << d.text;
     }
     e.setAttribute(QStringLiteral("style"), kept.join(QLatin1Char(';')));
     return wins;
@@ -221,58 +437,90 @@ struct Winner {
     bool important = false;
 };
 
+// The cascade among the sheets' rules that match: importance, then the more
+// specific selector, then the later place in the document.
+void applyRules(QVector<StyleRule> rules, XmlElement &e)
+{
+    std::stable_sort(rules.begin(), rules.end(), [](const StyleRule &a, const StyleRule &b) {
+        const int sa = a.selectors.first().specificity();
+        const int sb = b.selectors.first().specificity();
+        return sa != sb ? sa < sb : a.order < b.order;
+    });
+    Winner winners[std::size(kProperties)];
+    for (const StyleRule &rule : qAsConst(rules)) {
+        const QCss::Selector &matched = rule.selectors.first();
+        // As the engine's own declarationsForNode: no pseudo-elements,
+        // and of the pseudo-classes only those every element has.
+        if (!matched.pseudoElement().isEmpty())
+            continue;
+        const quint64 pseudoClass = matched.pseudoClass();
+        if (pseudoClass != QCss::PseudoClass_Unspecified && pseudoClass != QCss::PseudoClass_Enabled)
+            continue;
+        for (const Declaration &declaration : rule.declarations) {
+            for (std::size_t p = 0; p < std::size(kProperties); ++p) {
+                if (declaration.d->property.compare(QLatin1String(kProperties[p]), Qt::CaseInsensitive) != 0)
+                    continue;
+                const QString value = attributeValue(int(p), declaration);
+                if (!value.isNull() && (declaration.d->important || !winners[p].important))
+                    winners[p] = {value, declaration.d->important};
+            }
+        }
+    }
+    for (std::size_t p = 0; p < std::size(kProperties); ++p) {
+        const Winner &w = winners[p];
+        if (w.value.isNull())
+            continue;
+        const QString property = QLatin1String(kProperties[p]);
+        if (w.important && !dropFromStyle(e, property))
+            continue;
+        e.setAttribute(property, w.value);
+    }
+}
+
 } // namespace
 
 void applyStyleSheets(XmlDocument &document)
 {
-    const QCss::StyleSheet sheet = documentSheet(document);
-    if (sheet.styleRules.isEmpty() && sheet.nameIndex.isEmpty() && sheet.idIndex.isEmpty())
+    const RuleIndex index = documentRules(document);
+    if (index.isEmpty())
         return;
     DocumentSelector selector(document);
-    selector.styleSheets << sheet;
     for (int i = 0; i < document.elements.size(); ++i) {
-        if (!document.elements.at(i).inSvgNamespace())
+        const XmlElement &e = document.elements.at(i);
+        if (!e.inSvgNamespace())
             continue;
-        QVector<StyleRule> rules = selector.styleRulesForNode(DocumentSelector::node(i));
-        if (rules.isEmpty())
+        selector.styleSheets = index.candidates(e);
+        if (selector.styleSheets.isEmpty())
             continue;
-        // The engine weighs order and specificity in one number, which
-        // mixes them beyond 255 rules: here the specificity, then the order.
-        std::stable_sort(rules.begin(), rules.end(), [](const StyleRule &a, const StyleRule &b) {
-            const int sa = a.selectors.first().specificity();
-            const int sb = b.selectors.first().specificity();
-            return sa != sb ? sa < sb : a.order < b.order;
-        });
-        Winner winners[std::size(kProperties)];
-        for (const StyleRule &rule : qAsConst(rules)) {
-            const QCss::Selector &matched = rule.selectors.first();
-            // As the engine's own declarationsForNode: no pseudo-elements,
-            // and of the pseudo-classes only those every element has.
-            if (!matched.pseudoElement().isEmpty())
-                continue;
-            const quint64 pseudoClass = matched.pseudoClass();
-            if (pseudoClass != QCss::PseudoClass_Unspecified && pseudoClass != QCss::PseudoClass_Enabled)
-                continue;
-            for (const Declaration &declaration : rule.declarations) {
-                for (std::size_t p = 0; p < std::size(kProperties); ++p) {
-                    if (declaration.d->property.compare(QLatin1String(kProperties[p]), Qt::CaseInsensitive) != 0)
-                        continue;
-                    const QString value = attributeValue(int(p), declaration);
-                    if (!value.isNull() && (declaration.d->important || !winners[p].important))
-                        winners[p] = {value, declaration.d->important};
-                }
-            }
+        const QVector<StyleRule> rules = selector.styleRulesForNode(DocumentSelector::node(i));
+        if (!rules.isEmpty())
+            applyRules(rules, document.elements[i]);
+    }
+}
+
+void dropImportantMarks(XmlDocument &document)
+{
+    for (XmlElement &e : document.elements) {
+        const QString style = e.attribute(QStringLiteral("style"));
+        if (style.isNull() || !style.contains(QLatin1Char('!')))
+            continue;
+        // An !important declaration wins over the ordinary ones of its
+        // property, wherever they stand; without the marks, the later would.
+        const QVector<StyleDeclaration> declarations = styleDeclarations(style);
+        QSet<QString> important;
+        for (const StyleDeclaration &d : declarations)
+            if (d.important)
+                important.insert(d.property.toLower());
+        if (important.isEmpty())
+            continue;
+        QStringList parts;
+        for (const StyleDeclaration &d : declarations) {
+            if (d.important)
+                parts << d.property + QLatin1Char(':') + d.value;
+            else if (!important.contains(d.property.toLower()))
+                parts << d.text;
         }
-        XmlElement &e = document.elements[i];
-        for (std::size_t p = 0; p < std::size(kProperties); ++p) {
-            const Winner &w = winners[p];
-            if (w.value.isNull())
-                continue;
-            const QString property = QLatin1String(kProperties[p]);
-            if (w.important && !dropFromStyle(e, property))
-                continue;
-            e.setAttribute(property, w.value);
-        }
+        e.setAttribute(QStringLiteral("style"), parts.join(QLatin1Char(';')));
     }
 }
 

@@ -8,11 +8,17 @@
 // are taken: fill, stroke, stroke-width, display and visibility. Each
 // element's winning value becomes its own attribute, so the one walk of
 // the document reads it; nothing else of the document changes, so loading
-// with and without CSS styling differs only in what the sheets say.
+// with and without CSS styling differs only in what the sheets say. Sheets
+// and @media blocks count on screen: media all or screen, not print.
 #include "io/SvgXmlDocument.h"
 
 namespace svgload {
 
 void applyStyleSheets(XmlDocument &document);
+
+// The !important marks of every style attribute taken out, each such
+// declaration kept over the ordinary ones of its property: what CSS reads,
+// in the words the SVG library reads. Both ways, after the sheets.
+void dropImportantMarks(XmlDocument &document);
 
 } // namespace svgload

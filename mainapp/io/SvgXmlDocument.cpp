@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/SvgErrorTexts.h"
+#include "io/SvgXmlMeter.h"
 
 namespace svgload {
 
@@ -249,10 +250,17 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
 
 XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
 {
+    // What the reader builds is counted on the file before it builds it:
+    // the attributes of each start tag and what the DOCTYPE builds now, the
+    // entities once the DOCTYPE has declared them.
+    const XmlMeter meter(data, size);
+    meter.checkBeforeReading(limits.maxAttributes, limits.maxEntityCharacters);
+    bool entitiesChecked = false;
     QByteArray bytes = QByteArray::fromRawData(data, int(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&device);
+    reader.setEntityExpansionLimit(XmlMeter::kReaderExpansionLimit);
     XmlDocument document;
     Names names;
     std::vector<int> open;      // the open elements, innermost last
@@ -262,13 +270,22 @@ XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
     const auto count = [&](qint64 more) {
         characters += more;
         if (characters > limits.maxCharacters)
-            refuse(QCoreApplication::translate("Operator", "its entities expand the file beyond %1 characters, the limit")
+            refuse(QCoreApplication::translate("Operator",
+                                               "line %1: its entities expand the file beyond %2 characters, the limit "
+                                               "for this file")
+                       .arg(reader.lineNumber())
                        .arg(QLocale().toString(limits.maxCharacters)));
     };
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
+        if (token == QXmlStreamReader::StartDocument) {
+            meter.checkDeclaredEncoding(reader.documentEncoding().toString());
+        } else if (token == QXmlStreamReader::DTD && !entitiesChecked) {
+            meter.checkEntities(reader.entityDeclarations(), limits.maxEntityCharacters, limits.maxAttributes);
+            entitiesChecked = true;
+        }
         if (token == QXmlStreamReader::StartElement) {
             if (int(open.size()) + 1 > limits.maxDepth)
                 refuse(QCoreApplication::translate("Operator", "elements are nested deeper than %1 levels")

@@ -50,14 +50,18 @@ struct XmlDocument {
     QVector<XmlElement> elements;
 };
 
-// What a file may hold once read: how deep its elements nest, and how many
-// characters its entities and text may expand to (beyond it, an entity
-// bomb). Past either, the read throws std::runtime_error, as it does for
-// XML that is not well formed (with its line and column) and for a file
-// whose root is no svg element in the SVG namespace.
+// What a file may hold once read: how deep its elements nest, how many
+// characters its text may hold, how many its entities may add (counted
+// before the reader expands them: SvgXmlMeter), and how many attributes one
+// element may have. Past any of them the read throws std::runtime_error
+// naming the line, as it does for XML that is not well formed (with its
+// line and column) and for a file whose root is no svg element in the SVG
+// namespace.
 struct XmlLimits {
     int maxDepth = 1000;
     qint64 maxCharacters = 64 * 1024 * 1024;
+    qint64 maxEntityCharacters = 1024 * 1024;
+    int maxAttributes = 256;
 };
 XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits);
 

@@ -112,17 +112,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     svgload::XmlLimits limits;
     limits.maxDepth = kMaxDepth;
     limits.maxCharacters = 4 * qint64(size) + 4096;
+    limits.maxEntityCharacters = qint64(size) + 4096;
     for (bool sheets : {false, true}) {
         try {
             svgload::XmlDocument document = svgload::readXml(text, size, limits);
             styled = hasStyleSheet(document);
             if (sheets)
                 svgload::applyStyleSheets(document);
+            svgload::dropImportantMarks(document);
             const QByteArray written = svgload::writeXml(document);
             VX_FUZZ_CHECK(svgload::nestingDepth(written.constData(), std::size_t(written.size()), kMaxDepth) <= kMaxDepth,
                           "what the reading writes nests no deeper than the limit");
             svgload::XmlLimits again = limits;
             again.maxCharacters = qint64(written.size()) + 4096;
+            // The sheets' winners are written as attributes of their own.
+            again.maxAttributes = limits.maxAttributes + 8;
             const svgload::XmlDocument reread = svgload::readXml(written.constData(), std::size_t(written.size()), again);
             VX_FUZZ_CHECK(reread.elements.size() == document.elements.size(),
                           "what the reading writes reads back as the same elements");

@@ -532,11 +532,11 @@ private slots:
         for (char c = 'b'; c <= 'j'; ++c)
             bomb += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ';').repeated(10) + "\">\n";
         bomb += "]>\n" + svg(QByteArray(), "<desc>&j;</desc>" + shape);
-        QTest::newRow("entity bomb") << bomb << "XML error at line 15, column 9: ..." << 0;
+        QTest::newRow("entity bomb") << bomb << "line 15: its entities expand the file beyond ..." << 0;
         QByteArray wide = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a \"" + QByteArray(4000, 'a') + "\">\n]>\n";
         wide += svg(QByteArray(), "<desc>" + QByteArray("&a;").repeated(300) + "</desc>" + shape);
         QTest::newRow("entities beyond the size limit")
-            << wide << "its entities expand the file beyond 1,048,576 characters, the limit" << 1;
+            << wide << "line 6: its entities expand the file beyond 1,048,576 characters, the limit for this file" << 1;
     }
     void refusedBothWays()
     {

@@ -404,8 +404,10 @@ private slots:
         QTest::newRow("truncated XML, normalised") << QByteArray("<svg ") + kNs + "><path d='M0 0 L1 1'/><g>"
                                                    << "Error:\nXML error at line 1" << true << 0;
         QTest::newRow("not XML, normalised") << QByteArray("this is not xml <<<") << "Error:\nXML error" << true << 0;
-        QTest::newRow("entity expansion") << entityBomb << "Error:\nXML error" << false << 0;
-        QTest::newRow("entity expansion, normalised") << entityBomb << "Error:\nXML error" << true << 0;
+        // Counted before the XML reader expands anything.
+        QTest::newRow("entity expansion") << entityBomb << "Error:\nline 1: its entities expand the file beyond" << false << 0;
+        QTest::newRow("entity expansion, normalised") << entityBomb << "Error:\nline 1: its entities expand the file beyond"
+                                                      << true << 0;
     }
     void failures()
     {
@@ -463,7 +465,7 @@ private slots:
             wide += svg("<desc>" + QByteArray("&a;").repeated(300) + "</desc>");
             QTest::addRow("entities beyond the limit%s", way)
                 << wide << normalise << 1
-                << error + "\\[its entities expand the file beyond 1,048,576 characters, the limit\\]";
+                << error + "\\[line 1: its entities expand the file beyond 1,048,576 characters, the limit for this file\\]";
         }
         QTest::newRow("unknown element") << svg("<path d='M0 0 L1 1'/>\n<foo id='f'/>") << false << 0
                                          << "\\[These elements were not loaded \\(the import reads lines, polylines, "

@@ -3033,8 +3033,24 @@ Der Zeichnungs-Operator erlaubt die genaue Bearbeitung der Vektorkonturen.</tran
         <translation>ihre Elemente liegen nicht im SVG-Namensraum: das Wurzelelement &lt;%1&gt; braucht xmlns=&quot;%2&quot;</translation>
     </message>
     <message>
-        <source>its entities expand the file beyond %1 characters, the limit</source>
-        <translation>ihre Entitäten erweitern die Datei über %1 Zeichen hinaus, die Grenze</translation>
+        <source>line %1: its entities expand the file beyond %2 characters, the limit for this file</source>
+        <translation>Zeile %1: ihre Entitäten erweitern die Datei über %2 Zeichen hinaus, die Grenze für diese Datei</translation>
+    </message>
+    <message>
+        <source>line %1: an element has more than %2 attributes, the limit</source>
+        <translation>Zeile %1: ein Element hat mehr als %2 Attribute, die Grenze</translation>
+    </message>
+    <message>
+        <source>line %1: more than %2 namespace declarations are in force, the limit</source>
+        <translation>Zeile %1: mehr als %2 Namensraum-Deklarationen gelten zugleich, die Grenze</translation>
+    </message>
+    <message>
+        <source>line %1: its DOCTYPE declares more than %2 attributes, the limit</source>
+        <translation>Zeile %1: ihre DOCTYPE-Angabe deklariert mehr als %2 Attribute, die Grenze</translation>
+    </message>
+    <message>
+        <source>the file is not written in the encoding it declares (%1)</source>
+        <translation>die Datei ist nicht in der Kodierung geschrieben, die sie angibt (%1)</translation>
     </message>
     <message>
         <source>the file holds no SVG drawing</source>

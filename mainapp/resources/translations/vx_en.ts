@@ -2976,7 +2976,23 @@ The Drawing Operator provides granular manipulation of the vector contours.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>its entities expand the file beyond %1 characters, the limit</source>
+        <source>line %1: its entities expand the file beyond %2 characters, the limit for this file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: an element has more than %2 attributes, the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: more than %2 namespace declarations are in force, the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: its DOCTYPE declares more than %2 attributes, the limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is not written in the encoding it declares (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
