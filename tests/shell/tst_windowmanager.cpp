@@ -4,10 +4,12 @@
 // and the windows that bypass it), after a start and when a module window
 // opens again; what a layout stores is where the X server showed them,
 // whatever Qt believed, also when a signal ends the program between the
-// main window's show and its first expose. Without a window manager every
+// main window's show and its first expose, and for a floating dock the user
+// closed before the end: shown again, it stands where it was closed. Without a window manager every
 // window stands where it was mapped and the faults cannot show, so this
 // class runs only in the CTest entry tst_shell_window_manager, which gives
 // it an Xvfb of its own with openbox (cmake/run-under-window-manager.sh).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
@@ -347,6 +349,21 @@ bool sendDeleteWindow(QWidget *widget)
     return !xcb_connection_has_error(xServer());
 }
 
+// Closes a floating dock as the user does: Alt+F4 (the window manager's
+// close request) or the close button on its title bar.
+void closeDock(QDockWidget *dock, bool byAltF4)
+{
+    if (byAltF4) {
+        QVERIFY(sendDeleteWindow(dock));
+    } else {
+        auto *button = dock->findChild<QAbstractButton *>("qt_dockwidget_closebutton");
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isHidden(), kWaitMs);
+    QVERIFY(dock->isFloating() && !dock->toggleViewAction()->isChecked());
+}
+
 // Counts the close requests the window system sends a widget.
 class CloseRequests : public QObject {
 public:
@@ -368,6 +385,10 @@ public:
 private slots:
     void initTestCase()
     {
+        // SIGINT as a program started from a terminal has it (a shell
+        // starts a background job with it ignored, and the program then
+        // leaves it so).
+        ::signal(SIGINT, SIG_DFL);
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         QVERIFY2(!xcb_connection_has_error(xServer()), "the X server cannot be reached");
         QVERIFY2(windowManagerRuns(), "no window manager on this display: nothing here would be tested");
@@ -388,6 +409,10 @@ private slots:
     void moduleWindowsFloatingAboveWhenOpenedAgain_data();
     void moduleWindowsFloatingAboveWhenOpenedAgain();
     void closeRequestLeavesFixedDockFloating();
+    void closedDockComesBackWhereItWas_data();
+    void closedDockComesBackWhereItWas();
+    void closedModuleDockComesBackWhereItWas_data();
+    void closedModuleDockComesBackWhereItWas();
 
 private:
     vxtest::MainWindowFixture m_fixture;
@@ -641,6 +666,147 @@ void TestWindowManager::closeRequestLeavesFixedDockFloating()
     QTRY_VERIFY_WITH_TIMEOUT(requests.count > 0, kWaitMs);
     QVERIFY(dock->isFloating() && dock->isVisible());
     dock->removeEventFilter(&requests);
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+}
+
+// A floated dock the user closed (Alt+F4 or its close button) before the
+// program ended, by Exit or a signal: shown again at the next start (View >
+// its name), it stands where it was closed, whatever Qt believed of its
+// place; never over the main window's menus. Hidden, its place can no
+// longer be asked of the X server.
+void TestWindowManager::closedDockComesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("byAltF4");
+    QTest::addColumn<int>("signalNumber"); // 0: File > Exit, "Yes"
+    for (const bool byAltF4 : {true, false})
+        for (const auto &way : {QPair<QString, int>("Exit", 0), QPair<QString, int>("SIGTERM", SIGTERM),
+                                QPair<QString, int>("SIGHUP", SIGHUP), QPair<QString, int>("SIGINT", SIGINT)})
+            QTest::newRow(qPrintable(QString("%1, then %2").arg(byAltF4 ? "Alt+F4" : "close button", way.first)))
+                << byAltF4 << way.second;
+}
+
+void TestWindowManager::closedDockComesBackWhereItWas()
+{
+    QFETCH(bool, byAltF4);
+    QFETCH(int, signalNumber);
+    std::optional<QPoint> dockLeft;
+    QRect menuShown;
+    QString dockName;
+    Startup first(0);
+    first.start();
+    QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+        QDockWidget *dock = vxtest::dockTitled(window, "Original");
+        QVERIFY(dock);
+        dockName = dock->objectName();
+        floatDock(dock, true, window);
+        if (QTest::currentTestFailed())
+            return;
+        dockLeft = placedAbove(dock, window);
+        QVERIFY2(dockLeft, qPrintable(stackingText({window, dock})));
+        misplacedInQt(dock);
+        QCOMPARE(dock->pos(), QPoint(0, 0));
+        const std::optional<QPoint> windowShown = shownPlace(window);
+        QVERIFY(windowShown);
+        menuShown = window->menuBar()->geometry().translated(*windowShown);
+        closeDock(dock, byAltF4);
+        if (QTest::currentTestFailed())
+            return;
+        ended = true;
+        if (signalNumber) {
+            QTest::ignoreMessage(QtInfoMsg,
+                                 qPrintable(QString("%1: the main window's layout is saved; the program ends as "
+                                                    "after Exit")
+                                                .arg(signalNumber == SIGHUP   ? "SIGHUP"
+                                                     : signalNumber == SIGINT ? "SIGINT"
+                                                                              : "SIGTERM")));
+            std::raise(signalNumber);
+        } else {
+            m_fixture.dialogs->buttons << QMessageBox::Yes;
+            window->findChild<QAction *>("actionExit")->trigger();
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(2 * kWaitMs);
+    QCOMPARE(first.run(), 0);
+    QVERIFY(ended);
+
+    const StoredDock stored = storedDock(vx::kApplication, dockName);
+    QVERIFY2(stored.floating && !stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
+    QVERIFY2(!stored.place.intersects(menuShown),
+             qPrintable(storedText(stored) + " covers the menu bar at " + vxtest::toText(menuShown)));
+
+    // The next start: still closed; View > Original shows it where it was.
+    vxtest::Session session(*m_fixture.dialogs);
+    window = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+    QDockWidget *dock = window->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isFloating() && dock->isHidden());
+    dock->toggleViewAction()->trigger();
+    const std::optional<QPoint> dockAgain = placedAbove(dock, window);
+    QVERIFY2(dockAgain, qPrintable(stackingText({window, dock})));
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
+}
+
+// The same in a module window whose dock can be closed: closed, then the
+// window closed; opened again and the dock shown, it stands where it was.
+void TestWindowManager::closedModuleDockComesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("byAltF4");
+    QTest::newRow("camera calibration, Alt+F4") << true;
+    QTest::newRow("camera calibration, close button") << false;
+}
+
+void TestWindowManager::closedModuleDockComesBackWhereItWas()
+{
+    QFETCH(bool, byAltF4);
+    const QString dockName = "dockWidgetCameraCalibration";
+    vxtest::Session session(*m_fixture.dialogs);
+    ViewMainWindow *main = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
+    QAction *open = main->findChild<QAction *>("actionCamera_Calibration");
+    QVERIFY(open);
+
+    QPointer<QMainWindow> module = openedBy(open);
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
+    auto *dock = module->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isVisible() && dock->features().testFlag(QDockWidget::DockWidgetClosable));
+    floatDock(dock, true, module);
+    if (QTest::currentTestFailed())
+        return;
+    const std::optional<QPoint> dockLeft = placedAbove(dock, module);
+    QVERIFY2(dockLeft, qPrintable(stackingText({main, module, dock})));
+    misplacedInQt(dock);
+    const std::optional<QPoint> moduleShown = shownPlace(module);
+    QVERIFY(moduleShown);
+    const QRect menuShown = module->menuBar()->geometry().translated(*moduleShown);
+    closeDock(dock, byAltF4);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+    const StoredDock stored = storedDock("Velorix-CameraCalibration", dockName);
+    QVERIFY2(stored.floating && !stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
+    QVERIFY2(!stored.place.intersects(menuShown),
+             qPrintable(storedText(stored) + " covers the menu bar at " + vxtest::toText(menuShown)));
+
+    module = openedBy(open);
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
+    dock = module->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isFloating() && dock->isHidden());
+    dock->toggleViewAction()->trigger();
+    const std::optional<QPoint> dockAgain = placedAbove(dock, module);
+    QVERIFY2(dockAgain, qPrintable(stackingText({main, module, dock})));
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
