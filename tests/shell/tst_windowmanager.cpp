@@ -36,6 +36,7 @@
 #include "FloatingDrag.h"
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
+#include "StoredDock.h"
 #include "TestMain.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "settings/AppSettings.h"
@@ -213,33 +214,9 @@ QString stackingText(const QList<QWidget *> &known)
     return "stacking, bottom first: " + names.join(", ");
 }
 
-// A dock as a stored layout has it, read back by Qt itself into a window
-// that is never shown.
-struct StoredDock {
-    bool floating = false;
-    bool shown = false;
-    QRect place;
-};
-
-StoredDock storedDock(const QString &application, const QString &dockName)
-{
-    QMainWindow probe;
-    probe.setAttribute(Qt::WA_DontShowOnScreen);
-    auto *dock = new QDockWidget(&probe);
-    dock->setObjectName(dockName);
-    dock->setAttribute(Qt::WA_DontShowOnScreen);
-    probe.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    const QSettings settings(vx::kOrganisation, application);
-    if (!probe.restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0))
-        return {};
-    return {dock->isFloating(), !dock->isHidden(), dock->geometry()};
-}
-
-QString storedText(const StoredDock &dock)
-{
-    return QString("%1%2 at %3")
-        .arg(dock.floating ? "floating" : "docked", dock.shown ? ", shown" : ", hidden", vxtest::toText(dock.place));
-}
+using vxtest::StoredDock;
+using vxtest::storedDock;
+using vxtest::storedText;
 
 // The shown main windows.
 QList<QMainWindow *> shownMainWindows()
