@@ -5,8 +5,9 @@
 // opens again; what a layout stores is where the X server showed them,
 // whatever Qt believed, also when a signal ends the program between the
 // main window's show and its first expose, and for a floating dock the user
-// closed before the end: shown again, it stands where it was closed. Without a window manager every
-// window stands where it was mapped and the faults cannot show, so this
+// closed before the end: shown again, it stands where it was closed.
+// Without a window manager every window stands where it was mapped and the
+// faults cannot show, so this
 // class runs only in the CTest entry tst_shell_window_manager, which gives
 // it an Xvfb of its own with openbox (cmake/run-under-window-manager.sh).
 #include <QAbstractButton>
@@ -37,6 +38,7 @@
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
 #include "StoredDock.h"
+#include "XServerView.h"
 #include "TestMain.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "settings/AppSettings.h"
@@ -46,173 +48,7 @@
 #include "shell/ViewMainWindow.h"
 
 namespace {
-// A bound only a runaway reaches. The window manager answers within
-// milliseconds on an idle machine; on one far busier than its cores, it and
-// the X server wait their turn.
-constexpr int kWaitMs = 120000;
-
-// The test's own connection to the X server, which reads what the server
-// shows (a few requests a look: no program is started for it, which on a
-// busy machine takes long).
-xcb_connection_t *xServer()
-{
-    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
-    return connection;
-}
-
-template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(xServer())).data->root; }
-
-xcb_atom_t atomNamed(const char *name)
-{
-    const XReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(xServer(), xcb_intern_atom(xServer(), 0, quint16(qstrlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-bool windowManagerRuns()
-{
-    const XReply<xcb_get_property_reply_t> check(
-        xcb_get_property_reply(xServer(),
-                               xcb_get_property(xServer(), 0, rootWindow(), atomNamed("_NET_SUPPORTING_WM_CHECK"),
-                                                XCB_ATOM_WINDOW, 0, 1),
-                               nullptr),
-        &std::free);
-    return check && xcb_get_property_value_length(check.get()) >= 4;
-}
-
-// A window's parent and its children, bottom first, as the X server stacks them.
-struct XTree {
-    WId parent = 0;
-    QList<WId> children;
-};
-
-std::optional<XTree> treeOf(WId id)
-{
-    const XReply<xcb_query_tree_reply_t> reply(
-        xcb_query_tree_reply(xServer(), xcb_query_tree(xServer(), xcb_window_t(id)), nullptr), &std::free);
-    if (!reply)
-        return std::nullopt;
-    XTree tree;
-    tree.parent = reply->parent;
-    const xcb_window_t *children = xcb_query_tree_children(reply.get());
-    for (int i = 0; i < xcb_query_tree_children_length(reply.get()); ++i)
-        tree.children << children[i];
-    return tree;
-}
-
-// The child of the root window that holds `id`: the window manager's frame
-// of a managed window, the window itself when it bypasses the manager (a
-// floating tool bar restored from a layout does). 0 while not known.
-WId rootChildOf(WId id)
-{
-    for (int depth = 0; depth < 16 && id; ++depth) {
-        const std::optional<XTree> tree = treeOf(id);
-        if (!tree || !tree->parent)
-            return 0;
-        if (tree->parent == rootWindow())
-            return id;
-        id = tree->parent;
-    }
-    return 0;
-}
-
-// The children of the root window as the X server stacks them, bottom first:
-// what the user sees, for managed and unmanaged windows alike.
-QList<WId> stackingOrder()
-{
-    const std::optional<XTree> tree = treeOf(rootWindow());
-    return tree ? tree->children : QList<WId>();
-}
-
-// Whether the window manager has taken `widget` (a frame of its own
-// around it), or the widget bypasses it.
-WId shownTopLevel(QWidget *widget)
-{
-    const WId top = rootChildOf(widget->winId());
-    const bool managed = top && top != widget->winId();
-    return managed || (top && widget->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) ? top : 0;
-}
-
-// Whether the X server stacks `floating` above `window`, once the window
-// manager has taken `window`.
-bool standsAbove(QWidget *floating, QWidget *window)
-{
-    const WId below = shownTopLevel(window);
-    const WId above = shownTopLevel(floating);
-    const QList<WId> order = stackingOrder();
-    return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
-}
-
-// Where and how large the X server shows `widget`'s window, once the
-// window is viewable: what the user sees, whatever Qt believes.
-std::optional<QRect> shownRect(QWidget *widget)
-{
-    const auto id = xcb_window_t(widget->winId());
-    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(xServer(), id);
-    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xServer(), id);
-    const xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(xServer(), id, rootWindow(), 0, 0);
-    const XReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(xServer(), attributesAsked, nullptr), &std::free);
-    const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(xServer(), geometryAsked, nullptr),
-                                                    &std::free);
-    const XReply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(xServer(), placeAsked, nullptr), &std::free);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !place)
-        return std::nullopt;
-    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
-}
-
-std::optional<QPoint> shownPlace(QWidget *widget)
-{
-    const std::optional<QRect> rect = shownRect(widget);
-    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
-}
-
-QString placeText(const std::optional<QPoint> &place)
-{
-    return place ? QString("%1, %2").arg(place->x()).arg(place->y()) : QString("not shown");
-}
-
-// Until `condition` holds or kWaitMs have passed, by the clock: QTRY counts
-// its own steps, and each look at the X server can take a while.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(kWaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-// Once `floating` is shown, framed and above `window`, and the window
-// manager has taken the size last asked for (it may move a window then, to
-// keep it on the screen): where it stands.
-std::optional<QPoint> placedAbove(QWidget *floating, QWidget *window)
-{
-    std::optional<QRect> rect;
-    waitFor([&] {
-        return standsAbove(floating, window) && (rect = shownRect(floating)) && rect->size() == floating->size();
-    });
-    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
-}
-
-QString stackingText(const QList<QWidget *> &known)
-{
-    QStringList names;
-    QList<QPair<WId, QString>> tops;
-    for (QWidget *widget : known)
-        tops << qMakePair(rootChildOf(widget->winId()), widget->windowTitle());
-    for (WId id : stackingOrder())
-        for (const auto &top : tops)
-            if (top.first == id)
-                names << QString("%1 (0x%2)").arg(top.second).arg(id, 0, 16);
-    return "stacking, bottom first: " + names.join(", ");
-}
+using namespace vxtest::xserver;
 
 using vxtest::StoredDock;
 using vxtest::storedDock;
@@ -407,6 +243,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QFETCH(bool, byDoubleClick);
     std::optional<QPoint> dockLeft;
     std::optional<QPoint> barLeft;
+    QSize barSize;
     QRect menuShown;
     QString dockName;
     // The first run: the user floats the "Original" dock, drags the main
@@ -433,6 +270,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         dockLeft = placedAbove(dock, window);
         barLeft = placedAbove(bar, window);
         QVERIFY2(dockLeft && barLeft, qPrintable(stackingText({window, dock, bar})));
+        barSize = bar->size();
         misplacedInQt(dock);
         QCOMPARE(dock->pos(), QPoint(0, 0));
         const std::optional<QPoint> windowShown = shownPlace(window);
@@ -469,7 +307,17 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
     QVERIFY(bar->isWindow() && bar->isVisible());
     QCOMPARE(placeText(dockAgain), placeText(dockLeft));
-    QCOMPARE(placeText(barAgain), placeText(barLeft));
+    // On a busy machine Qt sometimes moves a dropped tool bar back to where
+    // it stood in the window, over the menus (its place taken from the
+    // window manager's framing, as for a dock): stored so, it would hide
+    // them at the next start, so the place it was seen at clear of them is
+    // stored instead.
+    if (QRect(*barLeft, barSize).intersects(menuShown))
+        QVERIFY2(!QRect(*barAgain, bar->size()).intersects(menuShown),
+                 qPrintable("tool bar at " + placeText(barAgain) + " over the menu bar at " +
+                            vxtest::toText(menuShown)));
+    else
+        QCOMPARE(placeText(barAgain), placeText(barLeft));
 
     // Restore View Layout docks them again, where the layout as built has them.
     window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
