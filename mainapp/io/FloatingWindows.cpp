@@ -30,6 +30,20 @@ QList<QWidget *> floatingWindowsOf(QMainWindow *window)
     return floating;
 }
 
+// The main window's menu bar on the screen, as the window system shows the
+// window while it is shown; none when the window has no menu bar shown.
+std::optional<QRect> menuBarOnScreen(const QMainWindow *window)
+{
+    const QWidget *menu = window ? window->menuWidget() : nullptr;
+    if (!menu || menu->isHidden())
+        return std::nullopt;
+    QPoint origin = window->geometry().topLeft();
+    if (window->isVisible())
+        if (const std::optional<QPoint> shown = vx::placeOnScreen(window))
+            origin = *shown;
+    return menu->geometry().translated(origin);
+}
+
 class FloatingWindows : public QObject {
 public:
     static FloatingWindows *of(QMainWindow *window)
@@ -185,7 +199,8 @@ private:
     {
         Seen &seen = m_seen[widget];
         seen.last = place;
-        if (!vx::coversMenuBar(m_window, place))
+        const std::optional<QRect> menu = menuBarOnScreen(m_window);
+        if (!menu || !menu->intersects(place))
             seen.clearOfMenu = place;
     }
 
@@ -254,24 +269,6 @@ void showFloatingWindowsAfterMainWindow(QMainWindow *window)
 {
     if (window && !window->isVisible())
         follow(window)->holdAtShow();
-}
-
-std::optional<QRect> menuBarOnScreen(const QMainWindow *window)
-{
-    const QWidget *menu = window ? window->menuWidget() : nullptr;
-    if (!menu || menu->isHidden())
-        return std::nullopt;
-    QPoint origin = window->geometry().topLeft();
-    if (window->isVisible())
-        if (const std::optional<QPoint> shown = placeOnScreen(window))
-            origin = *shown;
-    return menu->geometry().translated(origin);
-}
-
-bool coversMenuBar(const QMainWindow *window, const QRect &place)
-{
-    const std::optional<QRect> menu = menuBarOnScreen(window);
-    return menu && menu->intersects(place);
 }
 
 void noteRestoredFloatingPlaces(QMainWindow *window)

@@ -39,10 +39,6 @@ void showFloatingWindowsAfterMainWindow(QMainWindow *window);
 // shown and the window system tells.
 void noteRestoredFloatingPlaces(QMainWindow *window);
 
-// Whether `place` (on the screen) meets the menu bar of `window` as the
-// window system shows it.
-bool coversMenuBar(const QMainWindow *window, const QRect &place);
-
 struct FloatingWindow {
     QWidget *widget = nullptr;
     bool shown = false;
