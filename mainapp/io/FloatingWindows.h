@@ -11,6 +11,9 @@
 // again once it is exposed, they are mapped after it and stay on top.
 // Hidden so, they are still the user's: a save meanwhile stores them shown.
 //
+// While followed, a floating window's place is noted from the window system
+// whenever it is mapped or moves and just before a close hides it.
+//
 // A dock that cannot be closed refuses the window system's close as well
 // (Alt+F4 while it floats): it has no button to come back by.
 
@@ -31,15 +34,25 @@ void followFloatingWindows(QMainWindow *window);
 // already shown: whatever floats from now on is mapped after it.
 void showFloatingWindowsAfterMainWindow(QMainWindow *window);
 
+// After QMainWindow::restoreState: the floating windows' places as the
+// stored layout put them are where the user last saw them, until they are
+// shown and the window system tells.
+void noteRestoredFloatingPlaces(QMainWindow *window);
+
 struct FloatingWindow {
     QWidget *widget = nullptr;
     bool shown = false;
     QRect place; // on the screen
 };
 // Each floating dock and tool bar of `window`: shown as the user has it
-// (also while held back until the window is exposed), and where the window
-// system shows it (WindowSystemPlace.h); one held back or never shown
-// where the layout put it.
+// (also while held back until the window is exposed), and where the user
+// last saw it: while shown, where the window system shows it
+// (WindowSystemPlace.h); once hidden or closed, where it was seen last
+// while shown (a hidden window's place cannot be asked of the window
+// system, and Qt's own idea of it can be wrong for good); one held back or
+// never shown where the layout put it. Never over the menu bar of
+// `window`: there, the last place it was seen at that left the menu bar
+// free, else straight below the menu bar.
 QVector<FloatingWindow> floatingWindowsAsSeen(QMainWindow *window);
 
 } // namespace vx

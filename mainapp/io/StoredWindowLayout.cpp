@@ -458,6 +458,8 @@ bool restoreStoredState(QMainWindow *window, QSettings &settings, const QString 
     }
     if (!window->restoreState(state, version))
         return false;
+    // The places just restored are where the user last saw those windows.
+    vx::noteRestoredFloatingPlaces(window);
     // Shown by Qt before their window, they would stand behind it.
     vx::showFloatingWindowsAfterMainWindow(window);
     return true;

@@ -40,8 +40,10 @@ struct StoredToolBarRow {
 QVector<StoredToolBarRow> storedToolBarRows(const QByteArray &state, int version);
 
 // QMainWindow::saveState as the user sees the window: its floating docks
-// and tool bars where the window system shows them, and shown while they
-// are only held back until the window is exposed (FloatingWindows.h).
+// and tool bars where the user last saw them (where the window system shows
+// them, or showed them before they were closed; never over the window's
+// menu bar), and shown while they are only held back until the window is
+// exposed (FloatingWindows.h).
 // Every stored layout is taken so.
 QByteArray saveStateAsSeen(QMainWindow *window, int version);
 

@@ -11,6 +11,7 @@
 #include "pipeline/ModelPipeline.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
+#include "shell/EndStages.h"
 #include "shell/TerminationSignals.h"
 #include "shell/ViewMainWindow.h"
 
@@ -57,7 +58,7 @@ ViewMainWindow *Startup::mainWindow() const
 
 void Startup::leaveOnSignal(int signalNumber)
 {
-    const char *name = signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
+    const char *name = TerminationSignals::nameOf(signalNumber);
     // Leaving already: the saves of the end must finish whole.
     if (m_leaving || m_ending) {
         qInfo("%s: the program is ending already", name);
@@ -73,6 +74,7 @@ void Startup::leaveOnSignal(int signalNumber)
               : m_mainWindow ? "the main window was closed before"
                              : "the main window is not shown yet");
     m_leaving = true;
+    EndStages::reach("layout saved");
     QCoreApplication::exit(0);
 }
 
@@ -131,6 +133,7 @@ int Startup::run()
 {
     // A signal taken in a loop of the start (What's New) ended it already.
     const int status = m_leaving ? 0 : exitStatus(QApplication::exec());
+    EndStages::reach("event loop ended");
     shutDown();
     return status;
 }
@@ -179,14 +182,22 @@ void Startup::shutDown()
         QString token = cloud->getSessionToken();
         cloud->logoutAtExit(token); // bounded: an unanswering backend must not hold the exit
     }
+    EndStages::reach("signed out");
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    EndStages::reach("main window deleted");
     delete m_pipeline;
     m_pipeline = nullptr;
     delete m_model;
     m_model = nullptr;
     // No HTTP object may be left for static destruction.
     daoBack4App::release();
-    // From here on a signal ends the program at once, as before the start.
+    EndStages::reach("pipeline deleted");
+    // The program's own end goes on until the process exits (the language
+    // and the options are stored then): the signals stay taken until then.
+    // Run inside another program (a test), the start gives them back.
+    if (m_signals && m_signalsTakenUntilExit)
+        m_signals->takeAndLeaveUntilExit();
     m_signals.reset();
+    EndStages::reach("shut down");
 }

@@ -41,6 +41,11 @@ public:
     // Signs out of the cloud backend, deletes the main-window controller,
     // the pipeline controller and the model, and releases the cloud client.
     void shutDown();
+    // For the program's own run (main): from the shut-down on, SIGTERM,
+    // SIGHUP and SIGINT stay taken and left until the process exits, so no
+    // signal ends it while it still stores its settings. Without it the
+    // handlers in force before start() are given back at the shut-down.
+    void takeSignalsUntilExit() { m_signalsTakenUntilExit = true; }
 
     ModelPipeline *getModelPipeline() const { return m_model; }
     ControllerPipeline *getControllerPipeline() const { return m_pipeline; }
@@ -50,7 +55,7 @@ public:
 
 private:
     void showSplash();
-    // SIGTERM or SIGHUP: the main window's layout is saved as Exit saves
+    // SIGTERM, SIGHUP or SIGINT: the main window's layout is saved as Exit saves
     // it, without the question, and the event loop ends; once the program
     // is ending, nothing more.
     void leaveOnSignal(int signalNumber);
@@ -65,4 +70,5 @@ private:
     std::unique_ptr<TerminationSignals> m_signals;
     bool m_leaving = false; // a signal ended the start's own event loops
     bool m_ending = false;  // the shut-down has begun
+    bool m_signalsTakenUntilExit = false;
 };

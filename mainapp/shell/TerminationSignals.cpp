@@ -19,6 +19,12 @@ extern "C" void onTerminationSignal(int signalNumber)
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &number, 1);
     errno = savedErrno;
 }
+
+bool ignoredAtStart(int signalNumber)
+{
+    struct sigaction current {};
+    return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
@@ -27,7 +33,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     if (g_pipe[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) {
-        qWarning("SIGTERM and SIGHUP: no pipe to the event loop (%s); they end the program at once",
+        qWarning("SIGTERM, SIGHUP and SIGINT: no pipe to the event loop (%s); they end the program at once",
                  qPrintable(qt_error_string(errno)));
         g_pipe[0] = g_pipe[1] = -1;
         return;
@@ -42,6 +48,11 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &m_previousTerm);
     ::sigaction(SIGHUP, &action, &m_previousHangUp);
+    // A shell starts a background job with SIGINT ignored, so that Ctrl+C
+    // meant for the script leaves the job running.
+    m_interruptTaken = !ignoredAtStart(SIGINT);
+    if (m_interruptTaken)
+        ::sigaction(SIGINT, &action, &m_previousInterrupt);
     m_installed = true;
 }
 
@@ -49,12 +60,45 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_installed)
         return;
+    delete m_notifier;
+    // Left taken: the handler may still be running on another thread, so
+    // the pipe stays open until the process exits.
+    if (m_leftUntilExit)
+        return;
     ::sigaction(SIGTERM, &m_previousTerm, nullptr);
     ::sigaction(SIGHUP, &m_previousHangUp, nullptr);
-    delete m_notifier;
+    if (m_interruptTaken)
+        ::sigaction(SIGINT, &m_previousInterrupt, nullptr);
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+const char *TerminationSignals::nameOf(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    default:
+        return "SIGTERM";
+    }
+}
+
+void TerminationSignals::takeAndLeaveUntilExit()
+{
+    if (!m_installed || m_leftUntilExit)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    // Each change is whole: the handler until it, ignored after it.
+    ::sigaction(SIGTERM, &ignore, nullptr);
+    ::sigaction(SIGHUP, &ignore, nullptr);
+    if (m_interruptTaken)
+        ::sigaction(SIGINT, &ignore, nullptr);
+    m_leftUntilExit = true;
 }
 
 void TerminationSignals::readPipe()

@@ -1,7 +1,11 @@
 // The main window's floating docks and tool bars come back as the user
 // left them: dragged out of the window by the mouse, they float, shown and
-// where they were dropped, after Exit with "Yes" and the next start.
+// where they were dropped, after Exit with "Yes" and the next start. A
+// floating dock is never stored over the main window's menu bar, where it
+// would hide the menus at the next start: the last place it was seen at
+// clear of them is stored instead, or one just below them.
 #include <QDockWidget>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +19,7 @@
 #include "FloatingDrag.h"
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
+#include "StoredDock.h"
 #include "TestMain.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "settings/AppSettings.h"
@@ -44,6 +49,8 @@ private slots:
     void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
 
     void floatingDockAndBarSurviveExit();
+    void dockNeverStoredOverMenuBar_data();
+    void dockNeverStoredOverMenuBar();
 
 private:
     vxtest::MainWindowFixture m_fixture;
@@ -115,6 +122,68 @@ void TestFloatingLayout::floatingDockAndBarSurviveExit()
     QCOMPARE(dock->geometry(), dockLeft);
     // Its size follows its buttons.
     QCOMPARE(bar->geometry().topLeft(), barLeft.topLeft());
+}
+
+void TestFloatingLayout::dockNeverStoredOverMenuBar_data()
+{
+    QTest::addColumn<QString>("how");
+    // Floated and seen clear of the menus, then moved over them: the place
+    // seen before is stored, whether the dock is still shown or was closed.
+    QTest::newRow("shown over the menu bar") << "shown";
+    QTest::newRow("closed over the menu bar") << "closed";
+    // Floated while hidden, over the menus, and never shown: no place seen.
+    QTest::newRow("never shown, over the menu bar") << "never shown";
+}
+
+void TestFloatingLayout::dockNeverStoredOverMenuBar()
+{
+    QFETCH(QString, how);
+    QRect menu;
+    QRect expected;
+    QString dockName;
+    Startup first(0);
+    first.start();
+    QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDockWidget *dock = dockTitled(window, "Original");
+        QVERIFY(dock);
+        dockName = dock->objectName();
+        menu = QRect(window->menuBar()->mapToGlobal(QPoint(0, 0)), window->menuBar()->size());
+        QVERIFY(!menu.isEmpty());
+        if (how == "never shown") {
+            dock->hide();
+            dock->setFloating(true);
+            dock->move(menu.topLeft() + QPoint(40, 0));
+            QVERIFY(dock->isFloating() && dock->isHidden());
+            expected = QRect(dock->geometry().x(), menu.bottom() + 1, dock->width(), dock->height());
+        } else {
+            vxtest::doubleClickTitle(dock);
+            QTRY_VERIFY(dock->isFloating() && dock->isVisible());
+            dock->move(menu.bottomLeft() + QPoint(150, 100));
+            expected = dock->geometry();
+            dock->move(menu.topLeft() + QPoint(40, 0));
+            QVERIFY(dock->geometry().intersects(menu));
+            if (how == "closed") {
+                dock->close();
+                QVERIFY(dock->isHidden());
+            }
+        }
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
+        window->findChild<QAction *>("actionExit")->trigger();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    QCOMPARE(first.run(), 0);
+
+    const vxtest::StoredDock stored = vxtest::storedDock(vx::kApplication, dockName);
+    QVERIFY2(stored.floating, qPrintable(vxtest::storedText(stored)));
+    QCOMPARE(stored.shown, how == "shown");
+    QVERIFY2(!stored.place.intersects(menu),
+             qPrintable(vxtest::storedText(stored) + " covers the menu bar at " + toText(menu)));
+    QCOMPARE(toText(stored.place), toText(expected));
 }
 
 VX_REGISTER_TEST(TestFloatingLayout)

@@ -1,7 +1,9 @@
 // Roads to the main window's layout besides Exit and the next start: a
-// SIGTERM or SIGHUP (a session ended without its session manager) saves it
-// as Exit does, without the question, also while What's New is open at the
-// start; a further one while the program ends leaves the end whole;
+// SIGTERM or SIGHUP (a session ended without its session manager) or a
+// SIGINT (Ctrl+C in the terminal) saves it as Exit does, without the
+// question, also while What's New is open at the start; a further one while
+// the program ends leaves the end whole (tst_endsignals.cpp follows the
+// installed program's end to its last stage);
 // Restore View Layout leaves the drawing tool bar to the drawing editor.
 #include <QApplication>
 #include <QDir>
@@ -31,23 +33,40 @@ QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
 class TestLayoutRoads : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { App::instance()->setUpdateChecker([](bool) {}); }
+    void initTestCase()
+    {
+        App::instance()->setUpdateChecker([](bool) {});
+        // As a program started from a terminal has it, whatever this one
+        // was started with: a shell starts a background job with SIGINT
+        // ignored, and the program then leaves it so.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        ::sigaction(SIGINT, &byDefault, &m_interruptBefore);
+    }
     void init() { m_fixture.begin(); }
     void cleanup()
     {
         const QString unexpected = m_fixture.end();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
-    void cleanupTestCase() { App::instance()->setUpdateChecker(nullptr); }
+    void cleanupTestCase()
+    {
+        ::sigaction(SIGINT, &m_interruptBefore, nullptr);
+        App::instance()->setUpdateChecker(nullptr);
+    }
 
     void signalSavesLayoutAsExit_data();
     void signalSavesLayoutAsExit();
     void signalDuringTheSplashEndsTheStart();
+    void signalWhileEndingIsTakenAndLeft_data();
     void signalWhileEndingIsTakenAndLeft();
+    void interruptIgnoredAtStartStaysIgnored();
     void restoreLeavesDrawingBarToEditor();
 
 private:
     vxtest::MainWindowFixture m_fixture;
+    struct sigaction m_interruptBefore {};
 };
 
 void TestLayoutRoads::signalSavesLayoutAsExit_data()
@@ -56,6 +75,7 @@ void TestLayoutRoads::signalSavesLayoutAsExit_data()
     QTest::addColumn<QString>("when");
     QTest::newRow("SIGTERM") << int(SIGTERM) << "in the event loop";
     QTest::newRow("SIGHUP") << int(SIGHUP) << "in the event loop";
+    QTest::newRow("SIGINT") << int(SIGINT) << "in the event loop";
     QTest::newRow("SIGTERM before the event loop runs") << int(SIGTERM) << "before the event loop";
     // The main window stands; its controller is still being built.
     QTest::newRow("SIGTERM while What's New is open") << int(SIGTERM) << "in What's New";
@@ -65,7 +85,7 @@ void TestLayoutRoads::signalSavesLayoutAsExit()
 {
     QFETCH(int, signalNumber);
     QFETCH(QString, when);
-    const char *name = signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM";
+    const char *name = signalNumber == SIGHUP ? "SIGHUP" : signalNumber == SIGINT ? "SIGINT" : "SIGTERM";
     QTest::ignoreMessage(QtInfoMsg,
                          qPrintable(QString("%1: the main window's layout is saved; the program ends as after Exit")
                                         .arg(name)));
@@ -135,26 +155,36 @@ volatile std::sig_atomic_t g_signalsAfterTheProgram = 0;
 extern "C" void countSignal(int) { g_signalsAfterTheProgram = g_signalsAfterTheProgram + 1; }
 } // namespace
 
-// A second SIGTERM while the program ends (a session manager that sends
-// one more): ended at once, the program would leave its settings locked.
-// It is taken and left; in the test, the handler in force before the
-// program's, which stands for the default end, never sees it.
+// A second signal while the program ends (a session manager that sends one
+// more, Ctrl+C pressed twice): ended at once, the program would leave its
+// settings locked. It is taken and left; in the test, the handler in force
+// before the program's, which stands for the default end, never sees it.
+void TestLayoutRoads::signalWhileEndingIsTakenAndLeft_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
 void TestLayoutRoads::signalWhileEndingIsTakenAndLeft()
 {
+    QFETCH(int, signalNumber);
     struct sigaction counting {};
     counting.sa_handler = countSignal;
     sigemptyset(&counting.sa_mask);
     struct sigaction before {};
-    ::sigaction(SIGTERM, &counting, &before);
+    ::sigaction(signalNumber, &counting, &before);
     g_signalsAfterTheProgram = 0;
-    QTest::ignoreMessage(QtInfoMsg, "SIGTERM: the main window's layout is saved; the program ends as after Exit");
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(QString("%1: the main window's layout is saved; the program ends as after Exit")
+                                        .arg(signalNumber == SIGINT ? "SIGINT" : "SIGTERM")));
     {
         Startup first(0);
         first.start();
         ViewMainWindow *window = first.getControllerMainWindow()->getMainWindow();
         // The next one comes while the end deletes the main window.
-        connect(window, &QObject::destroyed, [] { std::raise(SIGTERM); });
-        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        connect(window, &QObject::destroyed, [signalNumber] { std::raise(signalNumber); });
+        QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -162,11 +192,40 @@ void TestLayoutRoads::signalWhileEndingIsTakenAndLeft()
         QCOMPARE(first.run(), 0);
     }
     const int after = g_signalsAfterTheProgram;
-    ::sigaction(SIGTERM, &before, nullptr);
+    ::sigaction(signalNumber, &before, nullptr);
     QCOMPARE(after, 0);
     const QString file = store().fileName();
     QVERIFY2(!QFileInfo::exists(file + ".lock"), qPrintable(file + ".lock is left"));
     QCOMPARE(store().value("lastSavedAppVersion").toString(), App::getVersion());
+}
+
+// Started as a shell starts a background job, with SIGINT ignored: Ctrl+C
+// meant for the script that started it leaves the program running. The
+// SIGTERM raised after it is the first the program takes.
+void TestLayoutRoads::interruptIgnoredAtStartStaysIgnored()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    ::sigaction(SIGINT, &ignore, &before);
+    QTest::ignoreMessage(QtInfoMsg, "SIGTERM: the main window's layout is saved; the program ends as after Exit");
+    {
+        Startup first(0);
+        first.start();
+        QTimer::singleShot(0, [] {
+            std::raise(SIGINT);
+            std::raise(SIGTERM);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QCOMPARE(first.run(), 0);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGINT, &before, &after);
+    QVERIFY(after.sa_handler == SIG_IGN);
 }
 
 void TestLayoutRoads::restoreLeavesDrawingBarToEditor()

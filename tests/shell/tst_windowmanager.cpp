@@ -4,10 +4,13 @@
 // and the windows that bypass it), after a start and when a module window
 // opens again; what a layout stores is where the X server showed them,
 // whatever Qt believed, also when a signal ends the program between the
-// main window's show and its first expose. Without a window manager every
-// window stands where it was mapped and the faults cannot show, so this
+// main window's show and its first expose, and for a floating dock the user
+// closed before the end: shown again, it stands where it was closed.
+// Without a window manager every window stands where it was mapped and the
+// faults cannot show, so this
 // class runs only in the CTest entry tst_shell_window_manager, which gives
 // it an Xvfb of its own with openbox (cmake/run-under-window-manager.sh).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDockWidget>
@@ -34,6 +37,8 @@
 #include "FloatingDrag.h"
 #include "MainWindowSession.h"
 #include "ScriptedUserDialogs.h"
+#include "StoredDock.h"
+#include "XServerView.h"
 #include "TestMain.h"
 #include "drawing/ViewGraphicsViewVX.h"
 #include "settings/AppSettings.h"
@@ -43,201 +48,11 @@
 #include "shell/ViewMainWindow.h"
 
 namespace {
-// A bound only a runaway reaches. The window manager answers within
-// milliseconds on an idle machine; on one far busier than its cores, it and
-// the X server wait their turn.
-constexpr int kWaitMs = 120000;
+using namespace vxtest::xserver;
 
-// The test's own connection to the X server, which reads what the server
-// shows (a few requests a look: no program is started for it, which on a
-// busy machine takes long).
-xcb_connection_t *xServer()
-{
-    static xcb_connection_t *const connection = xcb_connect(nullptr, nullptr);
-    return connection;
-}
-
-template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(xServer())).data->root; }
-
-xcb_atom_t atomNamed(const char *name)
-{
-    const XReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(xServer(), xcb_intern_atom(xServer(), 0, quint16(qstrlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-bool windowManagerRuns()
-{
-    const XReply<xcb_get_property_reply_t> check(
-        xcb_get_property_reply(xServer(),
-                               xcb_get_property(xServer(), 0, rootWindow(), atomNamed("_NET_SUPPORTING_WM_CHECK"),
-                                                XCB_ATOM_WINDOW, 0, 1),
-                               nullptr),
-        &std::free);
-    return check && xcb_get_property_value_length(check.get()) >= 4;
-}
-
-// A window's parent and its children, bottom first, as the X server stacks them.
-struct XTree {
-    WId parent = 0;
-    QList<WId> children;
-};
-
-std::optional<XTree> treeOf(WId id)
-{
-    const XReply<xcb_query_tree_reply_t> reply(
-        xcb_query_tree_reply(xServer(), xcb_query_tree(xServer(), xcb_window_t(id)), nullptr), &std::free);
-    if (!reply)
-        return std::nullopt;
-    XTree tree;
-    tree.parent = reply->parent;
-    const xcb_window_t *children = xcb_query_tree_children(reply.get());
-    for (int i = 0; i < xcb_query_tree_children_length(reply.get()); ++i)
-        tree.children << children[i];
-    return tree;
-}
-
-// The child of the root window that holds `id`: the window manager's frame
-// of a managed window, the window itself when it bypasses the manager (a
-// floating tool bar restored from a layout does). 0 while not known.
-WId rootChildOf(WId id)
-{
-    for (int depth = 0; depth < 16 && id; ++depth) {
-        const std::optional<XTree> tree = treeOf(id);
-        if (!tree || !tree->parent)
-            return 0;
-        if (tree->parent == rootWindow())
-            return id;
-        id = tree->parent;
-    }
-    return 0;
-}
-
-// The children of the root window as the X server stacks them, bottom first:
-// what the user sees, for managed and unmanaged windows alike.
-QList<WId> stackingOrder()
-{
-    const std::optional<XTree> tree = treeOf(rootWindow());
-    return tree ? tree->children : QList<WId>();
-}
-
-// Whether the window manager has taken `widget` (a frame of its own
-// around it), or the widget bypasses it.
-WId shownTopLevel(QWidget *widget)
-{
-    const WId top = rootChildOf(widget->winId());
-    const bool managed = top && top != widget->winId();
-    return managed || (top && widget->windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) ? top : 0;
-}
-
-// Whether the X server stacks `floating` above `window`, once the window
-// manager has taken `window`.
-bool standsAbove(QWidget *floating, QWidget *window)
-{
-    const WId below = shownTopLevel(window);
-    const WId above = shownTopLevel(floating);
-    const QList<WId> order = stackingOrder();
-    return below && above && order.indexOf(above) > order.indexOf(below) && order.indexOf(below) >= 0;
-}
-
-// Where and how large the X server shows `widget`'s window, once the
-// window is viewable: what the user sees, whatever Qt believes.
-std::optional<QRect> shownRect(QWidget *widget)
-{
-    const auto id = xcb_window_t(widget->winId());
-    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(xServer(), id);
-    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xServer(), id);
-    const xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(xServer(), id, rootWindow(), 0, 0);
-    const XReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(xServer(), attributesAsked, nullptr), &std::free);
-    const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(xServer(), geometryAsked, nullptr),
-                                                    &std::free);
-    const XReply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(xServer(), placeAsked, nullptr), &std::free);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !place)
-        return std::nullopt;
-    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
-}
-
-std::optional<QPoint> shownPlace(QWidget *widget)
-{
-    const std::optional<QRect> rect = shownRect(widget);
-    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
-}
-
-QString placeText(const std::optional<QPoint> &place)
-{
-    return place ? QString("%1, %2").arg(place->x()).arg(place->y()) : QString("not shown");
-}
-
-// Until `condition` holds or kWaitMs have passed, by the clock: QTRY counts
-// its own steps, and each look at the X server can take a while.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(kWaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-// Once `floating` is shown, framed and above `window`, and the window
-// manager has taken the size last asked for (it may move a window then, to
-// keep it on the screen): where it stands.
-std::optional<QPoint> placedAbove(QWidget *floating, QWidget *window)
-{
-    std::optional<QRect> rect;
-    waitFor([&] {
-        return standsAbove(floating, window) && (rect = shownRect(floating)) && rect->size() == floating->size();
-    });
-    return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
-}
-
-QString stackingText(const QList<QWidget *> &known)
-{
-    QStringList names;
-    QList<QPair<WId, QString>> tops;
-    for (QWidget *widget : known)
-        tops << qMakePair(rootChildOf(widget->winId()), widget->windowTitle());
-    for (WId id : stackingOrder())
-        for (const auto &top : tops)
-            if (top.first == id)
-                names << QString("%1 (0x%2)").arg(top.second).arg(id, 0, 16);
-    return "stacking, bottom first: " + names.join(", ");
-}
-
-// A dock as a stored layout has it, read back by Qt itself into a window
-// that is never shown.
-struct StoredDock {
-    bool floating = false;
-    bool shown = false;
-    QRect place;
-};
-
-StoredDock storedDock(const QString &application, const QString &dockName)
-{
-    QMainWindow probe;
-    probe.setAttribute(Qt::WA_DontShowOnScreen);
-    auto *dock = new QDockWidget(&probe);
-    dock->setObjectName(dockName);
-    dock->setAttribute(Qt::WA_DontShowOnScreen);
-    probe.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    const QSettings settings(vx::kOrganisation, application);
-    if (!probe.restoreState(settings.value("lastViewLayoutWindowState").toByteArray(), 0))
-        return {};
-    return {dock->isFloating(), !dock->isHidden(), dock->geometry()};
-}
-
-QString storedText(const StoredDock &dock)
-{
-    return QString("%1%2 at %3")
-        .arg(dock.floating ? "floating" : "docked", dock.shown ? ", shown" : ", hidden", vxtest::toText(dock.place));
-}
+using vxtest::StoredDock;
+using vxtest::storedDock;
+using vxtest::storedText;
 
 // The shown main windows.
 QList<QMainWindow *> shownMainWindows()
@@ -347,6 +162,21 @@ bool sendDeleteWindow(QWidget *widget)
     return !xcb_connection_has_error(xServer());
 }
 
+// Closes a floating dock as the user does: Alt+F4 (the window manager's
+// close request) or the close button on its title bar.
+void closeDock(QDockWidget *dock, bool byAltF4)
+{
+    if (byAltF4) {
+        QVERIFY(sendDeleteWindow(dock));
+    } else {
+        auto *button = dock->findChild<QAbstractButton *>("qt_dockwidget_closebutton");
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isHidden(), kWaitMs);
+    QVERIFY(dock->isFloating() && !dock->toggleViewAction()->isChecked());
+}
+
 // Counts the close requests the window system sends a widget.
 class CloseRequests : public QObject {
 public:
@@ -368,6 +198,10 @@ public:
 private slots:
     void initTestCase()
     {
+        // SIGINT as a program started from a terminal has it (a shell
+        // starts a background job with it ignored, and the program then
+        // leaves it so).
+        ::signal(SIGINT, SIG_DFL);
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         QVERIFY2(!xcb_connection_has_error(xServer()), "the X server cannot be reached");
         QVERIFY2(windowManagerRuns(), "no window manager on this display: nothing here would be tested");
@@ -388,6 +222,10 @@ private slots:
     void moduleWindowsFloatingAboveWhenOpenedAgain_data();
     void moduleWindowsFloatingAboveWhenOpenedAgain();
     void closeRequestLeavesFixedDockFloating();
+    void closedDockComesBackWhereItWas_data();
+    void closedDockComesBackWhereItWas();
+    void closedModuleDockComesBackWhereItWas_data();
+    void closedModuleDockComesBackWhereItWas();
 
 private:
     vxtest::MainWindowFixture m_fixture;
@@ -405,6 +243,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QFETCH(bool, byDoubleClick);
     std::optional<QPoint> dockLeft;
     std::optional<QPoint> barLeft;
+    QSize barSize;
     QRect menuShown;
     QString dockName;
     // The first run: the user floats the "Original" dock, drags the main
@@ -431,6 +270,7 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
         dockLeft = placedAbove(dock, window);
         barLeft = placedAbove(bar, window);
         QVERIFY2(dockLeft && barLeft, qPrintable(stackingText({window, dock, bar})));
+        barSize = bar->size();
         misplacedInQt(dock);
         QCOMPARE(dock->pos(), QPoint(0, 0));
         const std::optional<QPoint> windowShown = shownPlace(window);
@@ -467,7 +307,17 @@ void TestWindowManager::mainWindowsFloatingAboveAfterStart()
     QVERIFY(dock->isFloating() && dock->isVisible() && dock->toggleViewAction()->isChecked());
     QVERIFY(bar->isWindow() && bar->isVisible());
     QCOMPARE(placeText(dockAgain), placeText(dockLeft));
-    QCOMPARE(placeText(barAgain), placeText(barLeft));
+    // On a busy machine Qt sometimes moves a dropped tool bar back to where
+    // it stood in the window, over the menus (its place taken from the
+    // window manager's framing, as for a dock): stored so, it would hide
+    // them at the next start, so the place it was seen at clear of them is
+    // stored instead.
+    if (QRect(*barLeft, barSize).intersects(menuShown))
+        QVERIFY2(!QRect(*barAgain, bar->size()).intersects(menuShown),
+                 qPrintable("tool bar at " + placeText(barAgain) + " over the menu bar at " +
+                            vxtest::toText(menuShown)));
+    else
+        QCOMPARE(placeText(barAgain), placeText(barLeft));
 
     // Restore View Layout docks them again, where the layout as built has them.
     window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
@@ -641,6 +491,147 @@ void TestWindowManager::closeRequestLeavesFixedDockFloating()
     QTRY_VERIFY_WITH_TIMEOUT(requests.count > 0, kWaitMs);
     QVERIFY(dock->isFloating() && dock->isVisible());
     dock->removeEventFilter(&requests);
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+}
+
+// A floated dock the user closed (Alt+F4 or its close button) before the
+// program ended, by Exit or a signal: shown again at the next start (View >
+// its name), it stands where it was closed, whatever Qt believed of its
+// place; never over the main window's menus. Hidden, its place can no
+// longer be asked of the X server.
+void TestWindowManager::closedDockComesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("byAltF4");
+    QTest::addColumn<int>("signalNumber"); // 0: File > Exit, "Yes"
+    for (const bool byAltF4 : {true, false})
+        for (const auto &way : {QPair<QString, int>("Exit", 0), QPair<QString, int>("SIGTERM", SIGTERM),
+                                QPair<QString, int>("SIGHUP", SIGHUP), QPair<QString, int>("SIGINT", SIGINT)})
+            QTest::newRow(qPrintable(QString("%1, then %2").arg(byAltF4 ? "Alt+F4" : "close button", way.first)))
+                << byAltF4 << way.second;
+}
+
+void TestWindowManager::closedDockComesBackWhereItWas()
+{
+    QFETCH(bool, byAltF4);
+    QFETCH(int, signalNumber);
+    std::optional<QPoint> dockLeft;
+    QRect menuShown;
+    QString dockName;
+    Startup first(0);
+    first.start();
+    QPointer<ViewMainWindow> window = first.getControllerMainWindow()->getMainWindow();
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+        QDockWidget *dock = vxtest::dockTitled(window, "Original");
+        QVERIFY(dock);
+        dockName = dock->objectName();
+        floatDock(dock, true, window);
+        if (QTest::currentTestFailed())
+            return;
+        dockLeft = placedAbove(dock, window);
+        QVERIFY2(dockLeft, qPrintable(stackingText({window, dock})));
+        misplacedInQt(dock);
+        QCOMPARE(dock->pos(), QPoint(0, 0));
+        const std::optional<QPoint> windowShown = shownPlace(window);
+        QVERIFY(windowShown);
+        menuShown = window->menuBar()->geometry().translated(*windowShown);
+        closeDock(dock, byAltF4);
+        if (QTest::currentTestFailed())
+            return;
+        ended = true;
+        if (signalNumber) {
+            QTest::ignoreMessage(QtInfoMsg,
+                                 qPrintable(QString("%1: the main window's layout is saved; the program ends as "
+                                                    "after Exit")
+                                                .arg(signalNumber == SIGHUP   ? "SIGHUP"
+                                                     : signalNumber == SIGINT ? "SIGINT"
+                                                                              : "SIGTERM")));
+            std::raise(signalNumber);
+        } else {
+            m_fixture.dialogs->buttons << QMessageBox::Yes;
+            window->findChild<QAction *>("actionExit")->trigger();
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(2 * kWaitMs);
+    QCOMPARE(first.run(), 0);
+    QVERIFY(ended);
+
+    const StoredDock stored = storedDock(vx::kApplication, dockName);
+    QVERIFY2(stored.floating && !stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
+    QVERIFY2(!stored.place.intersects(menuShown),
+             qPrintable(storedText(stored) + " covers the menu bar at " + vxtest::toText(menuShown)));
+
+    // The next start: still closed; View > Original shows it where it was.
+    vxtest::Session session(*m_fixture.dialogs);
+    window = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWaitMs));
+    QDockWidget *dock = window->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isFloating() && dock->isHidden());
+    dock->toggleViewAction()->trigger();
+    const std::optional<QPoint> dockAgain = placedAbove(dock, window);
+    QVERIFY2(dockAgain, qPrintable(stackingText({window, dock})));
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
+}
+
+// The same in a module window whose dock can be closed: closed, then the
+// window closed; opened again and the dock shown, it stands where it was.
+void TestWindowManager::closedModuleDockComesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("byAltF4");
+    QTest::newRow("camera calibration, Alt+F4") << true;
+    QTest::newRow("camera calibration, close button") << false;
+}
+
+void TestWindowManager::closedModuleDockComesBackWhereItWas()
+{
+    QFETCH(bool, byAltF4);
+    const QString dockName = "dockWidgetCameraCalibration";
+    vxtest::Session session(*m_fixture.dialogs);
+    ViewMainWindow *main = session.window();
+    QVERIFY(QTest::qWaitForWindowExposed(main, kWaitMs));
+    QAction *open = main->findChild<QAction *>("actionCamera_Calibration");
+    QVERIFY(open);
+
+    QPointer<QMainWindow> module = openedBy(open);
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
+    auto *dock = module->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isVisible() && dock->features().testFlag(QDockWidget::DockWidgetClosable));
+    floatDock(dock, true, module);
+    if (QTest::currentTestFailed())
+        return;
+    const std::optional<QPoint> dockLeft = placedAbove(dock, module);
+    QVERIFY2(dockLeft, qPrintable(stackingText({main, module, dock})));
+    misplacedInQt(dock);
+    const std::optional<QPoint> moduleShown = shownPlace(module);
+    QVERIFY(moduleShown);
+    const QRect menuShown = module->menuBar()->geometry().translated(*moduleShown);
+    closeDock(dock, byAltF4);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(module->close());
+    QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
+    const StoredDock stored = storedDock("Velorix-CameraCalibration", dockName);
+    QVERIFY2(stored.floating && !stored.shown, qPrintable(storedText(stored)));
+    QCOMPARE(placeText(stored.place.topLeft()), placeText(dockLeft));
+    QVERIFY2(!stored.place.intersects(menuShown),
+             qPrintable(storedText(stored) + " covers the menu bar at " + vxtest::toText(menuShown)));
+
+    module = openedBy(open);
+    QVERIFY(module);
+    QVERIFY(QTest::qWaitForWindowExposed(module, kWaitMs));
+    dock = module->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isFloating() && dock->isHidden());
+    dock->toggleViewAction()->trigger();
+    const std::optional<QPoint> dockAgain = placedAbove(dock, module);
+    QVERIFY2(dockAgain, qPrintable(stackingText({main, module, dock})));
+    QCOMPARE(placeText(dockAgain), placeText(dockLeft));
     QVERIFY(module->close());
     QTRY_VERIFY_WITH_TIMEOUT(module.isNull(), kWaitMs);
 }
