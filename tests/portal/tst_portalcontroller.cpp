@@ -734,10 +734,12 @@ private slots:
         rig.controller->setStartSerialPortConnection(false);
         QVERIFY(!rig.controller->getIsSerialPortOpen());
         QVERIFY(!rig.controller->isSenderRunning());
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 1; }, 30000));
+        // Reset at rest as a Stop does, then put to sleep and reset again.
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 2; }, 30000));
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
         const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(log.indexOf("$SLP") < log.indexOf('\x18'));
+        QVERIFY(log.indexOf("$SLP") >= 0 && log.indexOf("$SLP") < log.lastIndexOf('\x18'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
         if (whileRunning) {
             QVERIFY(log.indexOf('!') < log.indexOf("$SLP"));
             QVERIFY(rig.emulator.machineX() < 40.0);
@@ -919,33 +921,39 @@ private slots:
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 5.0; }, 30000));
     }
 
-    // Disconnect puts Grbl to sleep and resets it only once it sleeps: a
-    // reset written right behind "$SLP" pre-empts it.
+    // Disconnect holds Grbl ("!" puts an idle one in Hold:0, where Grbl
+    // refuses "$SLP"), resets it at rest, puts it to sleep and resets it only
+    // once it sleeps: a reset written right behind "$SLP" pre-empts it.
     void disconnectSleepsBeforeTheReset()
     {
         PortalRig rig;
         QVERIFY(rig.connect());
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 2; }, 30000));
         QVERIFY(rig.emulator.output().contains("[MSG:Sleeping]"));
         // A reset wakes a sleeping Grbl into the alarm that asks for homing.
         QCOMPARE(rig.emulator.state(), QByteArray("Alarm"));
         const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(log.indexOf("$SLP\n") < log.indexOf('\x18'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
+        QVERIFY(log.indexOf("$SLP\n") > log.indexOf('\x18') && log.indexOf("$SLP\n") < log.lastIndexOf('\x18'));
     }
 
-    // Disconnect while homing: the "ok" homing still owes is not the answer
-    // to "$SLP"; Grbl reads that after homing and sleeps before the reset.
-    void disconnectWhileHomingStillSleeps()
+    // Disconnect while homing: Grbl ignores the hold while it homes, and the
+    // reset, its own way to abort homing (ALARM:6), goes at once; nothing was
+    // referenced yet. Then it sleeps before the last reset.
+    void disconnectWhileHomingAbortsIt()
     {
         PortalRig rig;
-        QVERIFY(rig.connectUnhomed(600));
+        QVERIFY(rig.connectUnhomed(60000));
         rig.controller->home();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 30000));
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 2; }, 30000));
+        QCOMPARE(rig.emulator.alarmsRaised(), QList<int>{6});
         const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(log.indexOf("$SLP\n") >= 0 && log.indexOf("$SLP\n") < log.indexOf('\x18'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
+        QVERIFY(log.indexOf("$SLP\n") > log.indexOf('\x18') && log.indexOf("$SLP\n") < log.lastIndexOf('\x18'));
         QVERIFY2(rig.emulator.output().contains("[MSG:Sleeping]"), rig.emulator.output().constData());
     }
 
