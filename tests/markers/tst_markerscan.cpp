@@ -117,6 +117,8 @@ private slots:
     void unlockWithoutHoming_data();
     void unlockWithoutHoming();
     void stopDuringSweepKeepsPosition();
+    void everyEndOfTheSweepEndsTheScan_data();
+    void everyEndOfTheSweepEndsTheScan();
     void helperWithCommandBytesStartsNoSweep();
 
 private:
@@ -663,6 +665,106 @@ void TestMarkerScan::stopDuringSweepKeepsPosition()
     QVERIFY(!m_emulator->alarmsRaised().contains(3));
     QVERIFY(!m_emulator->output().contains("Pgm End")); // the sweep did not run to its end
     QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// Every way the sweep's run can end without reaching its own end (its M2
+// answered) ends the scan: a message names the pass it reached and why, and
+// no further pass starts. The machine moves only as the test lets it, so the
+// fault lands in the sweep whatever the computer's speed.
+void TestMarkerScan::everyEndOfTheSweepEndsTheScan_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("program end") << "program end" << QString();
+    QTest::newRow("stop") << "stop" << "the gantry was stopped";
+    QTest::newRow("error answer") << "error answer" << "Grbl refused a line of the program";
+    QTest::newRow("alarm") << "alarm" << "Grbl raised an alarm";
+    QTest::newRow("answer watchdog") << "answer watchdog" << "the gantry stopped answering";
+    QTest::newRow("silent gantry") << "silent gantry" << "the gantry stopped answering";
+    QTest::newRow("lost port") << "lost port" << "";
+    QTest::newRow("disconnect") << "disconnect" << "the gantry was disconnected";
+}
+
+void TestMarkerScan::everyEndOfTheSweepEndsTheScan()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, why);
+    m_emulator->setSteppedMotion(true);
+    ControllerArucoMarkerIS *c = createModule(1);
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    portal->setExchangeTimeoutMs(2000);
+    portal->setAnswerWatchdogMs(500);
+    bool triggered = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const QList<QByteArray> lines = m_emulator->lines();
+        const int first = lines.indexOf("G0X10Y10");
+        if (first < 0 || m_emulator->state() != "Run")
+            return;
+        driver.stop();
+        triggered = true;
+        // The helper's lines after it: G0X20Y0, G0X0Y0, M2 (numbered from 1).
+        const int m2 = first + 1 + 3;
+        if (end == "stop") {
+            portal->stop();
+        } else if (end == "error answer") {
+            m_emulator->failLine(m2, 24);
+        } else if (end == "alarm") {
+            m_emulator->raiseAlarm(1);
+        } else if (end == "answer watchdog") {
+            m_emulator->dropAnswer(m2);
+        } else if (end == "silent gantry") {
+            m_emulator->setSilent(true);
+        } else if (end == "lost port") {
+            m_emulator->disappear();
+        } else if (end == "disconnect") {
+            portal->setStartSerialPortConnection(false);
+        }
+        // The machine goes on in real time from here.
+        m_emulator->setSteppedMotion(false);
+    });
+    driver.start(20);
+    // The run holds its first frame until the scan stops it: the video does
+    // not run out, whatever the computer's speed, before the scan decides.
+    // The program's end needs the frames for its next pass: its run goes on as it comes.
+    ModelArucoMarkerIS *model = c->getModel();
+    bool stoppedInTime = true;
+    const bool hold = end != "program end";
+    const vx::EventPumpFunction holdFirstFrame = [c, model, &stoppedInTime](int) {
+        QDeadlineTimer deadline(120000);
+        while (!model->getStopStitching() && !deadline.hasExpired())
+            QTest::qWait(5);
+        if (!model->getStopStitching()) {
+            stoppedInTime = false;
+            c->stopAutomatedAreaScan();
+        }
+    };
+    const vx::EventPumpFunction previousPump = hold ? vx::setEventPump(holdFirstFrame) : vx::EventPumpFunction();
+    c->startImageStitching();
+    if (hold)
+        vx::setEventPump(previousPump);
+    driver.stop();
+    QVERIFY(triggered);
+    QVERIFY2(stoppedInTime, "the scan kept waiting for a run that had ended");
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    const QStringList lines = received();
+    QStringList told;
+    for (const auto &call : m_rig->dialogs.calls)
+        if (call.text.contains("The automated scan ended"))
+            told << call.text;
+    if (end == "program end") {
+        // The sweep's end leads to the generated pass.
+        QVERIFY2(told.isEmpty(), qPrintable(told.join('|')));
+        QVERIFY2(lines.contains("M02"), qPrintable(lines.join('|')));
+        return;
+    }
+    QCOMPARE(told.size(), 1);
+    const QString expected = "The automated scan ended during the sweep of the board: " + why;
+    QVERIFY2(told.first().contains(expected), qPrintable(told.first()));
+    // No further pass, no second homing.
+    QVERIFY2(!lines.contains("M02"), qPrintable(lines.join('|')));
+    QCOMPARE(lines.count("$H"), 1);
+    QVERIFY(!m_emulator->alarmsRaised().contains(3));
 }
 
 // A helper program holding, outside its comments, a character that Grbl

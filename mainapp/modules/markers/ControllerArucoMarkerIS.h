@@ -346,6 +346,8 @@ private:
     int scanStopCount = 0;
     // The generated pass under way (0: the helper program's sweep).
     int scanGeneratedPass = 0;
+    // A run of the scan's programs was started: how the last one ended is this scan's.
+    bool scanRunStarted = false;
     rx::BehaviorSubject<bool> IsImageStitchingProcessRunning{false};
     rx::BehaviorSubject<bool> OnOffAutomatedPortalWindow{false};
     rx::BehaviorSubject<bool> OnOffCameraViewWindow{false};

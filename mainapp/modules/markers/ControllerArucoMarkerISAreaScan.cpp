@@ -58,6 +58,7 @@ void ControllerArucoMarkerIS::startAutomatedAreaScan()
     automatedScanPass = 1;
     scanGeneratedPass = 0;
     scanStopCount = portal->getStopCount();
+    scanRunStarted = false;
     scanAlarmTicks = 0;
     scanWaiting = false;
     scanUnreferencedDeclined = false;
@@ -93,8 +94,12 @@ void ControllerArucoMarkerIS::stopAutomatedAreaScan()
 bool ControllerArucoMarkerIS::scanEndedByGantry(ControllerAreaScanPortal *portal)
 {
     if (portal->getStopCount() != scanStopCount) {
-        // Never another pass after a Stop.
-        endScan(ControllerAreaScanPortal::runEndingText(ControllerAreaScanPortal::RunEnding::Stopped));
+        // Never another pass after a Stop. A run that ended on an error, an
+        // alarm or silence asks for the Stop itself: its reason is told.
+        using RunEnding = ControllerAreaScanPortal::RunEnding;
+        const RunEnding ended = portal->getLastRunEnding();
+        const bool ownReason = scanRunStarted && ended != RunEnding::None && ended != RunEnding::Finished;
+        endScan(ControllerAreaScanPortal::runEndingText(ownReason ? ended : RunEnding::Stopped));
         return true;
     }
     if (!portal->getSerial()) {
@@ -282,8 +287,10 @@ void ControllerArucoMarkerIS::nextStage()
 
 bool ControllerArucoMarkerIS::programStarted(ControllerAreaScanPortal *portal)
 {
-    if (portal->getIsRunActive())
+    if (portal->getIsRunActive()) {
+        scanRunStarted = true;
         return true;
+    }
     // Refused, and the gantry said why: no end of it would ever come.
     qInfo() << "The gantry started no run of" << portal->getSelectedGCodeFileNameNPath() << "; the scan stops";
     stopAutomatedAreaScan();

@@ -167,6 +167,8 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
     GrblLink::Options options;
     options.cancel = &m_runCancel;
     options.endOnAlarm = true;
+    // The poll asks every 25 ms: a Grbl that says nothing for this long does not answer.
+    options.silenceMs = getExchangeTimeoutMs();
     int count = 0;
     int fileLine = 0;
     bool sent = false;
@@ -206,6 +208,15 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         const GrblLink::Result result = m_link->exchange(*line, true, options);
         const GrblLink::Ending ending = result.ending;
         sent = true;
+        if (ending == GrblLink::Ending::Silent) {
+            // Nothing more reaches a machine that does not answer but its hold (the Stop's way).
+            noteRunEnding(RunEnding::Watchdog);
+            requestStopFromTask();
+            qCWarning(lcPortal) << "The gantry fell silent at line" << fileLine << "of" << path;
+            emit m_model->on_setFeedBackMessage(
+                tr("The gantry stopped answering at line %1 of the G-code file.\nThe run was ended.").arg(fileLine));
+            return;
+        }
         if (ending == GrblLink::Ending::Stalled) {
             noteRunEnding(RunEnding::Watchdog);
             // An answer was lost on the line: without this the run would wait for good.
@@ -267,6 +278,12 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
     case GrblLink::Ending::Alarm:
         noteRunEnding(RunEnding::Alarm);
         qCWarning(lcPortal) << "An alarm ended the G-code run after its last line";
+        break;
+    case GrblLink::Ending::Silent:
+        noteRunEnding(RunEnding::Watchdog);
+        requestStopFromTask();
+        emit m_model->on_setFeedBackMessage(
+            tr("The gantry stopped answering after the last line of the G-code file.\nThe run was ended."));
         break;
     default:
         noteRunEnding(cancelled());

@@ -210,6 +210,7 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
         qint64 writtenAt = 0;
         qint64 idleSince = -1;
         qint64 busyAt = 0; // the last report of a machine in Run or Jog
+        qint64 heardAt = 0;
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
             if (!port || !port->isOpen()) {
@@ -221,6 +222,12 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 break;
             }
             const qint64 now = clock.elapsed();
+            if (options.silenceMs > 0 && now - heardAt >= options.silenceMs) {
+                result.ending = Ending::Silent;
+                qWarning().noquote() << "Gantry: nothing heard for" << options.silenceMs << "ms while waiting for"
+                                     << command.trimmed();
+                break;
+            }
             if (options.timeoutMs > 0 && now - busyAt >= options.timeoutMs) {
                 s_timedOut = true;
                 result.ending = Ending::TimedOut;
@@ -255,6 +262,7 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
             const QByteArray line = readLine(*port);
             if (line.isEmpty())
                 continue;
+            heardAt = clock.elapsed();
             if (line.size() > GrblReplyParser::kMaxReplyLength) {
                 // Refused and logged; the line's own answer is still to come.
                 parseLine(line, options.runLine, nullptr);
@@ -304,6 +312,9 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
 {
     std::lock_guard<std::timed_mutex> lock(m_readLock);
     int idleReports = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 heardAt = 0;
     try {
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
@@ -311,9 +322,12 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
                 return Ending::PortGone;
             if (m_model->getIsStopping() || (options.cancel && options.cancel->load()))
                 return Ending::Stopped;
+            if (options.silenceMs > 0 && clock.elapsed() - heardAt >= options.silenceMs)
+                return Ending::Silent;
             const QByteArray line = readLine(*port);
             if (line.isEmpty())
                 continue;
+            heardAt = clock.elapsed();
             // Answers left over (the "ok" after a program's end) belong to nobody.
             if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
                 continue;

@@ -38,6 +38,7 @@ public:
         PortGone,   // no port, a closed one, or a serial error
         TimedOut,   // the exchange's time limit
         Stalled,    // the machine rested without answering (see stallMs)
+        Silent,     // no line from Grbl for silenceMs
         Alarm,      // an alarm (a locked Grbl answers nothing more)
         Refused,    // the command holds a byte Grbl would act on at once: not written
         TooLarge    // the command would not fit Grbl's receive buffer: not written
@@ -50,6 +51,9 @@ public:
         // A G-code run's watchdog: the exchange ends Stalled once the machine
         // has reported Idle, and no answer has come, for this long (0: off).
         int stallMs = 0;
+        // Ends Silent once no line has come from Grbl for this long (0: off);
+        // the status poll asks for a report every 25 ms meanwhile.
+        int silenceMs = 0;
         bool endOnAlarm = false;
         // The G-code file line under way, named in an alarm's message (0: none).
         int runLine = 0;
