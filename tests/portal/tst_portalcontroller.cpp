@@ -213,6 +213,7 @@ private slots:
         // been read, and none can change the state set next.
         const int before = rig.emulator.countOf('?');
         QTRY_VERIFY_WITH_TIMEOUT(rig.emulator.countOf('?') >= before + 2, 30000);
+        vxtest::FeedbackMessages messages(*rig.controller);
         rig.controller->setStatusIndex(status);
         QElapsedTimer clock;
         clock.start();
@@ -221,12 +222,12 @@ private slots:
             // Only after its unanswered polls, not at the first silence.
             QVERIFY2(clock.elapsed() > 700, qPrintable(QString::number(clock.elapsed())));
             QVERIFY(!rig.controller->getStartSerialPortConnection());
-            QString shown;
-            const auto subscription =
-                rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) { shown = text; });
-            QTRY_COMPARE(shown, QString("Cannot get connection feedback,\nPlease check if the correct serial port is "
-                                        "selected or the automated portal is turned on."));
-            subscription.unsubscribe();
+            // Then the disconnect, which found Grbl silent too: held, not reset.
+            QTRY_COMPARE(messages.all().size(), 2);
+            QCOMPARE(messages.all().first(), QString("Cannot get connection feedback,\nPlease check if the correct "
+                                                     "serial port is selected or the automated portal is turned on."));
+            QVERIFY2(messages.all().last().contains("it was held, not reset"), qPrintable(messages.all().last()));
+            QCOMPARE(rig.emulator.countOf('\x18'), 0);
         } else {
             // Twice the unanswered polls after which an unknown machine is given up.
             const int polls = rig.emulator.countOf('?');
@@ -497,7 +498,10 @@ private slots:
         QVERIFY(sent < 30);
         QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen() && rig.controller->getIsDeviceIdentified(),
                                  30000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
+        // Put to sleep and reset on the way: Grbl wakes in Alarm.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 30000);
+        rig.controller->unlock();
+        QVERIFY(rig.statusBecomes(1));
         // The new connection works, and the jog is all it carried.
         const int before = rig.emulator.lines().size();
         rig.controller->setRelativeDistance(1.0f);
