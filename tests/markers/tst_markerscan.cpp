@@ -23,6 +23,7 @@
 #include "BuildPaths.h"
 #include "GrblEmulator.h"
 #include "MarkerModuleRig.h"
+#include "ScanFixture.h"
 #include "TestMain.h"
 #include "drawing/EventPump.h"
 #include "modules/markers/BusinessArucoMarkerIS.h"
@@ -31,71 +32,7 @@
 
 using vxtest::MarkerModuleRig;
 
-namespace {
-
-const char *const kHelperName = "helpers/ASP/ASP - A2 - 4 Rows in X - Rectangle size 300.gcode";
-const QByteArray kHelperProgram = "G90\nG0 X10 Y10\nG0 X20 Y0\nG0 X0 Y0\nM2\n";
-const cv::Size kBoard(1400, 900);
-const cv::Size kFrame(640, 480);
-
-// A white board with markers on a 200-pixel grid and a dark part between them.
-ModelArucoMarkerTemplate makeBoard(cv::Mat &image)
-{
-    image = cv::Mat(kBoard, CV_8UC3, cv::Scalar::all(255));
-    const cv::Ptr<cv::aruco::Dictionary> dictionary = cv::aruco::getPredefinedDictionary(cv::aruco::DICT_6X6_250);
-    QHash<int, cv::Point_<float>> positions;
-    int id = 0;
-    for (int y = 60; y + 80 < kBoard.height; y += 200)
-        for (int x = 60; x + 80 < kBoard.width; x += 200, ++id) {
-            cv::Mat marker, colour;
-            cv::aruco::drawMarker(dictionary, id, 80, marker, 1);
-            cv::cvtColor(marker, colour, cv::COLOR_GRAY2BGR);
-            colour.copyTo(image(cv::Rect(x, y, 80, 80)));
-            positions.insert(id, cv::Point_<float>(float(x), float(y)));
-        }
-    cv::rectangle(image, cv::Rect(170, 170, 60, 60), cv::Scalar::all(20), cv::FILLED);
-    return ModelArucoMarkerTemplate("grid", float(kBoard.width), float(kBoard.height), 80, positions,
-                                    "https://example.org/grid.pdf", 0, 1.0, float(kBoard.width),
-                                    float(kBoard.height), "grid");
-}
-
-// The helper program as the build installs it beside the executable.
-QByteArray readShippedHelper()
-{
-    QFile file(vxpaths::binDir() + "/" + kHelperName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The lines of a G-code file as the gantry controller sends them.
-QStringList sentLines(const QByteArray &program)
-{
-    QStringList lines;
-    for (const QByteArray &line : program.split('\n')) {
-        const QByteArray code = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed();
-        if (!code.isEmpty())
-            lines << QString::fromLatin1(code).remove(' ').toUpper();
-    }
-    return lines;
-}
-
-bool writeHelper(const QString &path, const QByteArray &program)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(program) == program.size();
-}
-
-bool writeBoardVideo(const QString &path, const cv::Mat &board, int frames)
-{
-    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 10, kFrame);
-    if (!writer.isOpened())
-        return false;
-    const std::vector<cv::Point> offsets{{0, 0}, {100, 40}, {300, 200}, {500, 120}, {700, 300}, {380, 60}};
-    for (int i = 0; i < frames; ++i)
-        writer.write(board(cv::Rect(offsets[i % offsets.size()], kFrame)));
-    return true;
-}
-
-} // namespace
+using namespace scanfixture;
 
 class TestMarkerScan : public QObject {
     Q_OBJECT
@@ -117,6 +54,8 @@ private slots:
     void unlockWithoutHoming_data();
     void unlockWithoutHoming();
     void stopDuringSweepKeepsPosition();
+    void everyEndOfTheSweepEndsTheScan_data();
+    void everyEndOfTheSweepEndsTheScan();
     void helperWithCommandBytesStartsNoSweep();
 
 private:
@@ -663,6 +602,106 @@ void TestMarkerScan::stopDuringSweepKeepsPosition()
     QVERIFY(!m_emulator->alarmsRaised().contains(3));
     QVERIFY(!m_emulator->output().contains("Pgm End")); // the sweep did not run to its end
     QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// Every way the sweep's run can end without reaching its own end (its M2
+// answered) ends the scan: a message names the pass it reached and why, and
+// no further pass starts. The machine moves only as the test lets it, so the
+// fault lands in the sweep whatever the computer's speed.
+void TestMarkerScan::everyEndOfTheSweepEndsTheScan_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("program end") << "program end" << QString();
+    QTest::newRow("stop") << "stop" << "the gantry was stopped";
+    QTest::newRow("error answer") << "error answer" << "Grbl refused a line of the program";
+    QTest::newRow("alarm") << "alarm" << "Grbl raised an alarm";
+    QTest::newRow("answer watchdog") << "answer watchdog" << "the gantry stopped answering";
+    QTest::newRow("silent gantry") << "silent gantry" << "the gantry stopped answering";
+    QTest::newRow("lost port") << "lost port" << "";
+    QTest::newRow("disconnect") << "disconnect" << "the gantry was disconnected";
+}
+
+void TestMarkerScan::everyEndOfTheSweepEndsTheScan()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, why);
+    m_emulator->setSteppedMotion(true);
+    ControllerArucoMarkerIS *c = createModule(1);
+    ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
+    portal->setExchangeTimeoutMs(2000);
+    portal->setAnswerWatchdogMs(500);
+    bool triggered = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const QList<QByteArray> lines = m_emulator->lines();
+        const int first = lines.indexOf("G0X10Y10");
+        if (first < 0 || m_emulator->state() != "Run")
+            return;
+        driver.stop();
+        triggered = true;
+        // The helper's lines after it: G0X20Y0, G0X0Y0, M2 (numbered from 1).
+        const int m2 = first + 1 + 3;
+        if (end == "stop") {
+            portal->stop();
+        } else if (end == "error answer") {
+            m_emulator->failLine(m2, 24);
+        } else if (end == "alarm") {
+            m_emulator->raiseAlarm(1);
+        } else if (end == "answer watchdog") {
+            m_emulator->dropAnswer(m2);
+        } else if (end == "silent gantry") {
+            m_emulator->setSilent(true);
+        } else if (end == "lost port") {
+            m_emulator->disappear();
+        } else if (end == "disconnect") {
+            portal->setStartSerialPortConnection(false);
+        }
+        // The machine goes on in real time from here.
+        m_emulator->setSteppedMotion(false);
+    });
+    driver.start(20);
+    // The run holds its first frame until the scan stops it: the video does
+    // not run out, whatever the computer's speed, before the scan decides.
+    // The program's end needs the frames for its next pass: its run goes on as it comes.
+    ModelArucoMarkerIS *model = c->getModel();
+    bool stoppedInTime = true;
+    const bool hold = end != "program end";
+    const vx::EventPumpFunction holdFirstFrame = [c, model, &stoppedInTime](int) {
+        QDeadlineTimer deadline(120000);
+        while (!model->getStopStitching() && !deadline.hasExpired())
+            QTest::qWait(5);
+        if (!model->getStopStitching()) {
+            stoppedInTime = false;
+            c->stopAutomatedAreaScan();
+        }
+    };
+    const vx::EventPumpFunction previousPump = hold ? vx::setEventPump(holdFirstFrame) : vx::EventPumpFunction();
+    c->startImageStitching();
+    if (hold)
+        vx::setEventPump(previousPump);
+    driver.stop();
+    QVERIFY(triggered);
+    QVERIFY2(stoppedInTime, "the scan kept waiting for a run that had ended");
+    QVERIFY(!c->getIsImageStitchingProcessRunning());
+    const QStringList lines = received();
+    QStringList told;
+    for (const auto &call : m_rig->dialogs.calls)
+        if (call.text.contains("The automated scan ended"))
+            told << call.text;
+    if (end == "program end") {
+        // The sweep's end leads to the generated pass.
+        QVERIFY2(told.isEmpty(), qPrintable(told.join('|')));
+        QVERIFY2(lines.contains("M02"), qPrintable(lines.join('|')));
+        return;
+    }
+    QCOMPARE(told.size(), 1);
+    const QString expected = "The automated scan ended during the sweep of the board: " + why;
+    QVERIFY2(told.first().contains(expected), qPrintable(told.first()));
+    // No further pass, no second homing.
+    QVERIFY2(!lines.contains("M02"), qPrintable(lines.join('|')));
+    QCOMPARE(lines.count("$H"), 1);
+    QVERIFY(!m_emulator->alarmsRaised().contains(3));
 }
 
 // A helper program holding, outside its comments, a character that Grbl

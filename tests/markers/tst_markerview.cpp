@@ -160,9 +160,15 @@ void TestMarkerView::statusDisplay_data()
                             << QStringList{"actionRun_or_Resume", "actionStop", "pushButton_asp_ao_run_or_resume",
                                            "pushButton_asp_ao_stop"}
                             << "background-color: yellow; color: black;" << false;
-    QTest::newRow("Hold:1") << 6 << QStringList{"actionRun_or_Resume", "pushButton_asp_ao_run_or_resume"}
+    // Stop is offered whenever the machine can move: also slowing down, homing and jogging.
+    QTest::newRow("Hold:1") << 6
+                            << QStringList{"actionRun_or_Resume", "pushButton_asp_ao_run_or_resume", "actionStop",
+                                           "pushButton_asp_ao_stop"}
                             << "background-color: yellow; color: black;" << false;
-    QTest::newRow("Jog") << 10 << QStringList() << "background-color: lime; color: black;" << false;
+    QTest::newRow("Home") << 4 << QStringList{"actionStop", "pushButton_asp_ao_stop"}
+                          << "background-color: lime; color: black;" << false;
+    QTest::newRow("Jog") << 10 << QStringList{"actionStop", "pushButton_asp_ao_stop"}
+                         << "background-color: lime; color: black;" << false;
     // A dwell or a gap between moves shows Idle: only hold and stop act on a running file.
     QTest::newRow("Idle, file runs") << 1
                                      << QStringList{"actionHold", "actionStop", "pushButton_asp_ao_hold",

@@ -189,7 +189,7 @@ void GrblEmulator::run()
         if (m_state == "Hold:1" && now >= m_holdRestMs)
             m_state = "Hold:0";
         else if (m_state == "Door:2" && now >= m_holdRestMs)
-            m_state = "Door:0";
+            m_state = "Door:1";
         advanceMotion(now);
         processLines(now);
         while (!m_out.isEmpty() && m_out.first().dueMs <= now) {
@@ -386,7 +386,11 @@ void GrblEmulator::realtime(uchar c, long long now)
         } else if (m_state == "Idle") {
             // Grbl holds standing still too.
             m_state = "Hold:0";
+        } else if (m_state == "Jog") {
+            // A hold cancels a jog: it slows down to Idle, not to a hold.
+            m_state = "Idle";
         }
+        // Ignored while homing, in alarm, in the door states, in check mode and asleep.
         return;
     case '~':
         // As the firmware does: a cycle start resumes only a hold that has
@@ -405,21 +409,24 @@ void GrblEmulator::realtime(uchar c, long long now)
         resetController(now);
         return;
     case 0x84:
-        // The safety door: motion stops as in a hold and waits for "~".
+        // The safety door opens: motion slows down (Door:2) and rests while
+        // the door is ajar (Door:1); closed (Door:0), "~" resumes.
         if (m_locked)
             return;
-        if (m_state == "Run") {
+        if (m_state == "Run" || m_state == "Hold:1") {
             m_blockDoneMs += m_blockRunning ? motionNow(now) - m_blockStartMs : 0;
             m_blockRunning = false;
             m_state = "Door:2";
             m_holdRestMs = now + kHoldDecelerationMs;
-        } else if (m_state == "Idle" || m_state.startsWith("Hold")) {
-            m_state = "Door:0";
+        } else if (m_state == "Idle" || m_state == "Hold:0") {
+            m_state = "Door:1";
         }
         reply("[MSG:Check Door]", now);
         return;
     case 0x85:
-        return; // jog cancel: this emulator runs no $J= jogs
+        if (m_state == "Jog")
+            m_state = "Idle";
+        return;
     case 0x90:
     case 0x91:
     case 0x92:
@@ -471,7 +478,8 @@ int GrblEmulator::bufferedBytes() const
 void GrblEmulator::resetController(long long now)
 {
     const bool homing = m_state == "Home";
-    const bool inMotion = homing || m_state == "Run" || m_state == "Hold:1" || m_state == "Jog";
+    const bool inMotion = homing || m_state == "Run" || m_state == "Hold:1" || m_state == "Jog" ||
+                          m_state == "Door:2" || m_state == "Door:3";
     double pos[3];
     currentPosition(now, pos);
     std::copy(pos, pos + 3, m_mpos);
@@ -640,6 +648,21 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
             }
             return true;
         }
+        if (line == "$C") {
+            // Check mode: on from Idle only; off again by a reset.
+            if (m_state == "Check") {
+                resetController(now);
+                reply("[MSG:Disabled]", now);
+                return false;
+            }
+            if (m_state != "Idle") {
+                answer(number, "error:8", now);
+                return true;
+            }
+            m_state = "Check";
+            answer(number, "[MSG:Enabled]\r\nok", now);
+            return true;
+        }
         if (!idleForSystemCommand()) {
             answer(number, "error:8", now);
             return true;
@@ -664,6 +687,11 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     }
     if (m_state == "Alarm" || m_state == "Sleep") {
         answer(number, "error:9", now);
+        return true;
+    }
+    if (m_state == "Check") {
+        // Checked and answered; nothing moves.
+        answer(number, "ok", now);
         return true;
     }
 
@@ -883,6 +911,16 @@ void GrblEmulator::setState(const QByteArray &state)
     m_state = state;
     // A hold set from outside stays until resumed.
     m_holdRestMs = std::numeric_limits<long long>::max();
+}
+void GrblEmulator::restAfter(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdRestMs = nowMs() + ms;
+}
+void GrblEmulator::openDoor()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    realtime(0x84, nowMs());
 }
 void GrblEmulator::sendRaw(const QByteArray &bytes)
 {

@@ -9,8 +9,9 @@
 //   buffer, returns to Idle, or Alarm when homing is enabled or it was in
 //   alarm, and raises ALARM:3 when it came in motion (a hold still slowing
 //   down, Hold:1, is motion; one at rest is not); 0x84
-//   opens the safety door ("[MSG:Check Door]", motion held in Door until
-//   "~"), 0x85 cancels a jog, 0x90 to 0x9D set the feed, rapid and spindle
+//   opens the safety door ("[MSG:Check Door]", motion slows down in Door:2
+//   and rests in Door:1, an idle machine waits in Door:0), 0x85 and "!"
+//   cancel a jog (to Idle), 0x90 to 0x9D set the feed, rapid and spindle
 //   overrides, 0xA0 and 0xA1 switch the coolant; any other byte from 0x80
 //   up is dropped;
 // - control characters, blanks and '/' in a line are thrown away; a line
@@ -29,7 +30,10 @@
 //   (error:8), $H with homing disabled answers error:5;
 // - a limit alarm (1 or 2) locks it until a reset: it reads no line and
 //   answers nothing, not even "?";
-// - no status reports while homing;
+// - no status reports while homing, and homing ignores "!": it ends only by
+//   itself or on a reset (ALARM:6);
+// - "$C" switches check mode on from Idle (lines are answered, nothing
+//   moves, "!" is ignored) and off by a reset ("[MSG:Disabled]");
 // - "$SLP" takes a moment: "ok" and "[MSG:Sleeping]" come once it sleeps,
 //   and a reset before that pre-empts it;
 // - a soft limit hit in motion makes the reset that ends it raise ALARM:3;
@@ -99,7 +103,10 @@ public:
     void alarmOnLine(int lineNumber, int alarm); // raiseAlarm as line N (from 1) arrives
     void setReceiveBufferBytes(int bytes);       // default 128; 0: unbounded
     void raiseAlarm(int alarm);                  // "ALARM:n"; 1 and 2 lock it until a reset
-    void setState(const QByteArray &state);      // e.g. "Idle", "Alarm", "Hold:1"
+    void setState(const QByteArray &state);      // e.g. "Idle", "Alarm", "Hold:1"; a hold set so stays
+    // A Hold:1 (or Door:2) set with setState comes to rest (Hold:0, Door:1) ms from now.
+    void restAfter(int ms);
+    void openDoor();                             // the safety door switch, as 0x84 does
     void sendRaw(const QByteArray &bytes);       // written as is
 
     // What arrived and what was said.

@@ -204,9 +204,9 @@ private slots:
     // The rest of a Stop, its feed hold written: Grbl is reset only once it
     // rests held (Hold:0, feed 0), after a rest of 100 ms, and the Stop ends
     // once Grbl has greeted and reported Idle or Alarm. A report of a machine
-    // not held (its hold was lost) brings the hold again; an alarm, which
-    // Grbl does not hold and which empties its planner, ends it without a
-    // reset; silence ends it unanswered.
+    // not held (its hold was lost) brings the hold again; an alarm, where
+    // nothing moves and a reset loses nothing, is reset at once; silence
+    // ends it unanswered and unreset.
     void stopMachineEndings_data()
     {
         QTest::addColumn<QString>("machine");
@@ -216,7 +216,7 @@ private slots:
         QTest::newRow("idle, held") << "idle" << true << int(GrblLink::StopEnding::Reset) << 1;
         QTest::newRow("idle, the hold lost") << "idle" << false << int(GrblLink::StopEnding::Reset) << 1;
         QTest::newRow("moving, held") << "moving" << true << int(GrblLink::StopEnding::Reset) << 1;
-        QTest::newRow("alarm") << "alarm" << true << int(GrblLink::StopEnding::Alarm) << 0;
+        QTest::newRow("alarm") << "alarm" << true << int(GrblLink::StopEnding::Reset) << 1;
         QTest::newRow("silent") << "silent" << true << int(GrblLink::StopEnding::NoAnswer) << 0;
     }
     void stopMachineEndings()
@@ -250,11 +250,12 @@ private slots:
         if (holdFirst)
             QVERIFY(link.write("!"));
         // Only the silent machine reaches the bound on silence.
-        const GrblLink::StopEnding ended = link.stopMachine(machine == "silent" ? 300 : 30000);
+        const GrblLink::StopEnding ended = link.stopMachine(machine == "silent" ? 300 : 30000, 60000);
         QCOMPARE(int(ended), ending);
         QCOMPARE(emulator.countOf('\x18'), resets);
-        QCOMPARE(rests, resets ? QList<int>{100} : QList<int>());
-        if (resets) {
+        // An alarm is reset at once: nothing moves there.
+        QCOMPARE(rests, resets && machine != "alarm" ? QList<int>{100} : QList<int>());
+        if (resets && machine != "alarm") {
             // The rest came before the reset, with the machine held at rest.
             QCOMPARE(resetsAtRest, 0);
             QVERIFY(emulator.countOf('!') >= 1);

@@ -593,12 +593,17 @@ void TestLinkStates::connectWhileADisconnectWaits()
                       });
     rig.controller->setStartSerialPortConnection(false);
     QVERIFY(connects.done());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsDeviceIdentified() && rig.controller->getStatusIndex() == 1, 30000);
+    // Grbl was put to sleep and reset: it wakes in Alarm, on the new connection.
+    QTRY_VERIFY_WITH_TIMEOUT(trail.count(State::Connecting) == 1 && rig.controller->getIsDeviceIdentified() &&
+                                 rig.controller->getStatusIndex() == 2,
+                             30000);
     QCOMPARE(trail.count(State::Disconnected), 1);
     QCOMPARE(trail.count(State::Connecting), 1);
     const QByteArray log = rig.emulator.byteLog().mid(logBefore);
     QVERIFY(log.indexOf("$SLP\n") >= 0 && log.indexOf("$SLP\n") < log.indexOf("\x18\n"));
     // The new connection works.
+    rig.controller->unlock();
+    QVERIFY(rig.statusBecomes(1));
     const int linesBefore = rig.emulator.lines().size();
     rig.controller->setRelativeDistance(1.0f);
     rig.controller->setManualMovementFeedRate(600);

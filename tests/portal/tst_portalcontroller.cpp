@@ -213,6 +213,7 @@ private slots:
         // been read, and none can change the state set next.
         const int before = rig.emulator.countOf('?');
         QTRY_VERIFY_WITH_TIMEOUT(rig.emulator.countOf('?') >= before + 2, 30000);
+        vxtest::FeedbackMessages messages(*rig.controller);
         rig.controller->setStatusIndex(status);
         QElapsedTimer clock;
         clock.start();
@@ -221,12 +222,12 @@ private slots:
             // Only after its unanswered polls, not at the first silence.
             QVERIFY2(clock.elapsed() > 700, qPrintable(QString::number(clock.elapsed())));
             QVERIFY(!rig.controller->getStartSerialPortConnection());
-            QString shown;
-            const auto subscription =
-                rig.controller->getObservableFeedBackMessage().subscribe([&](const QString &text) { shown = text; });
-            QTRY_COMPARE(shown, QString("Cannot get connection feedback,\nPlease check if the correct serial port is "
-                                        "selected or the automated portal is turned on."));
-            subscription.unsubscribe();
+            // Then the disconnect, which found Grbl silent too: held, not reset.
+            QTRY_COMPARE(messages.all().size(), 2);
+            QCOMPARE(messages.all().first(), QString("Cannot get connection feedback,\nPlease check if the correct "
+                                                     "serial port is selected or the automated portal is turned on."));
+            QVERIFY2(messages.all().last().contains("it was held, not reset"), qPrintable(messages.all().last()));
+            QCOMPARE(rig.emulator.countOf('\x18'), 0);
         } else {
             // Twice the unanswered polls after which an unknown machine is given up.
             const int polls = rig.emulator.countOf('?');
@@ -497,7 +498,10 @@ private slots:
         QVERIFY(sent < 30);
         QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getIsSerialPortOpen() && rig.controller->getIsDeviceIdentified(),
                                  30000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 1, 30000);
+        // Put to sleep and reset on the way: Grbl wakes in Alarm.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->getStatusIndex(), 2, 30000);
+        rig.controller->unlock();
+        QVERIFY(rig.statusBecomes(1));
         // The new connection works, and the jog is all it carried.
         const int before = rig.emulator.lines().size();
         rig.controller->setRelativeDistance(1.0f);
@@ -734,10 +738,12 @@ private slots:
         rig.controller->setStartSerialPortConnection(false);
         QVERIFY(!rig.controller->getIsSerialPortOpen());
         QVERIFY(!rig.controller->isSenderRunning());
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 1; }, 30000));
+        // Reset at rest as a Stop does, then put to sleep and reset again.
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') >= 2; }, 30000));
         QVERIFY(!rig.emulator.alarmsRaised().contains(3));
         const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(log.indexOf("$SLP") < log.indexOf('\x18'));
+        QVERIFY(log.indexOf("$SLP") >= 0 && log.indexOf("$SLP") < log.lastIndexOf('\x18'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
         if (whileRunning) {
             QVERIFY(log.indexOf('!') < log.indexOf("$SLP"));
             QVERIFY(rig.emulator.machineX() < 40.0);
@@ -919,33 +925,39 @@ private slots:
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.machineX() == 5.0; }, 30000));
     }
 
-    // Disconnect puts Grbl to sleep and resets it only once it sleeps: a
-    // reset written right behind "$SLP" pre-empts it.
+    // Disconnect holds Grbl ("!" puts an idle one in Hold:0, where Grbl
+    // refuses "$SLP"), resets it at rest, puts it to sleep and resets it only
+    // once it sleeps: a reset written right behind "$SLP" pre-empts it.
     void disconnectSleepsBeforeTheReset()
     {
         PortalRig rig;
         QVERIFY(rig.connect());
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 2; }, 30000));
         QVERIFY(rig.emulator.output().contains("[MSG:Sleeping]"));
         // A reset wakes a sleeping Grbl into the alarm that asks for homing.
         QCOMPARE(rig.emulator.state(), QByteArray("Alarm"));
         const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(log.indexOf("$SLP\n") < log.indexOf('\x18'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
+        QVERIFY(log.indexOf("$SLP\n") > log.indexOf('\x18') && log.indexOf("$SLP\n") < log.lastIndexOf('\x18'));
     }
 
-    // Disconnect while homing: the "ok" homing still owes is not the answer
-    // to "$SLP"; Grbl reads that after homing and sleeps before the reset.
-    void disconnectWhileHomingStillSleeps()
+    // Disconnect while homing: Grbl ignores the hold while it homes, and the
+    // reset, its own way to abort homing (ALARM:6), goes at once; nothing was
+    // referenced yet. Then it sleeps before the last reset.
+    void disconnectWhileHomingAbortsIt()
     {
         PortalRig rig;
-        QVERIFY(rig.connectUnhomed(600));
+        QVERIFY(rig.connectUnhomed(60000));
         rig.controller->home();
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 30000));
         rig.controller->setStartSerialPortConnection(false);
-        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
+        QVERIFY(!rig.controller->getIsSerialPortOpen());
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 2; }, 30000));
+        QCOMPARE(rig.emulator.alarmsRaised(), QList<int>{6});
         const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(log.indexOf("$SLP\n") >= 0 && log.indexOf("$SLP\n") < log.indexOf('\x18'));
+        QVERIFY(log.indexOf('!') < log.indexOf('\x18'));
+        QVERIFY(log.indexOf("$SLP\n") > log.indexOf('\x18') && log.indexOf("$SLP\n") < log.lastIndexOf('\x18'));
         QVERIFY2(rig.emulator.output().contains("[MSG:Sleeping]"), rig.emulator.output().constData());
     }
 

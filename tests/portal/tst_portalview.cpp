@@ -68,12 +68,19 @@ private slots:
                              << "lime" << QStringList{"actionHold", "actionStop"};
         QTest::newRow("hold:0") << 5 << "      Status: Hold"
                                 << "yellow" << QStringList{"actionResume", "actionStop"};
+        // Stop is offered whenever the machine can move: also slowing down, homing, at the door, jogging.
         QTest::newRow("hold:1") << 6 << "      Status: Hold"
-                                << "yellow" << QStringList{"actionResume"};
+                                << "yellow" << QStringList{"actionResume", "actionStop"};
+        QTest::newRow("home") << 4 << "      Status: Home"
+                              << "lime" << QStringList{"actionStop"};
+        QTest::newRow("queue") << 7 << "      Status: Queue"
+                               << "yellow" << QStringList{"actionStop"};
+        QTest::newRow("check") << 8 << "      Status: Check"
+                               << "palette(button)" << QStringList();
         QTest::newRow("door") << 9 << "      Status: Door"
-                              << "red" << QStringList();
+                              << "red" << QStringList{"actionStop"};
         QTest::newRow("jog") << 10 << "      Status: Jog"
-                             << "lime" << QStringList();
+                             << "lime" << QStringList{"actionStop"};
     }
     void statusDisplay()
     {

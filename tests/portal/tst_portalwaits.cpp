@@ -168,7 +168,8 @@ private slots:
         QCOMPARE(rig.emulator.countOf('~'), 1);
         QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('!') == 2; }, 5000));
         QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.plannedBlocks(), 0, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.state(), QByteArray("Idle"), 30000);
+        // A Disconnect puts the machine to sleep after its reset at rest: the last reset wakes it in Alarm.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.emulator.state(), QByteArray(last == "actionStop" ? "Idle" : "Alarm"), 30000);
         if (last == "actionStop")
             QTRY_VERIFY(!rig.controller->getIsStopping());
         else

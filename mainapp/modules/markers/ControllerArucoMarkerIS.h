@@ -166,6 +166,11 @@ public:
     // After Run of a scan program: false when the gantry refused to start it;
     // the scan is then stopped.
     bool programStarted(ControllerAreaScanPortal *portal);
+    // The scan ends on whatever ended the gantry's work (a Stop, a run that
+    // ended without reaching its end, a closed connection): stopped, and the
+    // user told which pass it reached and why. True when it ended.
+    bool scanEndedByGantry(ControllerAreaScanPortal *portal);
+    void endScan(const QString &why);
     void setAutomatedScanTimerInterval(int ms) { automatedScanTimerInterval = ms; }
     QString getHelperGCodeFilePath() const { return helperGCodeFilePath; }
     QString getTempGCodeFilePath() const { return tempGCodeFilePath; }
@@ -337,6 +342,12 @@ private:
     bool scanWaiting = false;
     // The user declined to sweep from a position no homing referenced.
     bool scanUnreferencedDeclined = false;
+    // The gantry's Stops when the scan began: one more ends the scan.
+    int scanStopCount = 0;
+    // The generated pass under way (0: the helper program's sweep).
+    int scanGeneratedPass = 0;
+    // A run of the scan's programs was started: how the last one ended is this scan's.
+    bool scanRunStarted = false;
     rx::BehaviorSubject<bool> IsImageStitchingProcessRunning{false};
     rx::BehaviorSubject<bool> OnOffAutomatedPortalWindow{false};
     rx::BehaviorSubject<bool> OnOffCameraViewWindow{false};

@@ -56,6 +56,9 @@ void ControllerArucoMarkerIS::startAutomatedAreaScan()
         portal->setStartSerialPortConnection(false);
     portal->setStartSerialPortConnection(true);
     automatedScanPass = 1;
+    scanGeneratedPass = 0;
+    scanStopCount = portal->getStopCount();
+    scanRunStarted = false;
     scanAlarmTicks = 0;
     scanWaiting = false;
     scanUnreferencedDeclined = false;
@@ -88,6 +91,39 @@ void ControllerArucoMarkerIS::stopAutomatedAreaScan()
     setIsImageStitchingProcessRunning(false);
 }
 
+bool ControllerArucoMarkerIS::scanEndedByGantry(ControllerAreaScanPortal *portal)
+{
+    if (portal->getStopCount() != scanStopCount) {
+        // Never another pass after a Stop. A run that ended on an error, an
+        // alarm or silence asks for the Stop itself: its reason is told.
+        using RunEnding = ControllerAreaScanPortal::RunEnding;
+        const RunEnding ended = portal->getLastRunEnding();
+        const bool ownReason = scanRunStarted && ended != RunEnding::None && ended != RunEnding::Finished;
+        endScan(ControllerAreaScanPortal::runEndingText(ownReason ? ended : RunEnding::Stopped));
+        return true;
+    }
+    if (!portal->getSerial()) {
+        endScan(ControllerAreaScanPortal::runEndingText(ControllerAreaScanPortal::RunEnding::Disconnected));
+        return true;
+    }
+    return false;
+}
+
+void ControllerArucoMarkerIS::endScan(const QString &why)
+{
+    const QString text =
+        scanGeneratedPass == 0
+            ? tr("The automated scan ended during the sweep of the board: %1.").arg(why)
+            : tr("The automated scan ended in pass %1 of %2: %3.")
+                  .arg(scanGeneratedPass)
+                  .arg(model->getAutomatedPortalIterationCount())
+                  .arg(why);
+    qInfo().noquote() << text;
+    stopAutomatedAreaScan();
+    model->setProgressMessage(text);
+    inform(tr("Automated Scan"), text);
+}
+
 bool ControllerArucoMarkerIS::checkControllerASP(ControllerAreaScanPortal *controller, QTimer *timer)
 {
     if (!controller)
@@ -106,9 +142,11 @@ void ControllerArucoMarkerIS::runOnTimerASPHome()
     try {
         ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
         if (!checkControllerASP(portal, timerASPHome)) {
-            stopAutomatedAreaScan();
+            endScan(ControllerAreaScanPortal::runEndingText(ControllerAreaScanPortal::RunEnding::Disconnected));
             return;
         }
+        if (scanEndedByGantry(portal))
+            return;
         const int status = portal->getStatusIndex();
         if (status == 1) {
             // Grbl needs no homing ($22=0) or was unlocked already: it never
@@ -132,9 +170,11 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
     try {
         ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
         if (!checkControllerASP(portal, timerASPDefaultGCode)) {
-            stopAutomatedAreaScan();
+            endScan(ControllerAreaScanPortal::runEndingText(ControllerAreaScanPortal::RunEnding::Disconnected));
             return;
         }
+        if (scanEndedByGantry(portal))
+            return;
         portal->setSelectedGCodeFileNameNPath(helperGCodeFilePath);
         const int status = portal->getStatusIndex();
         if (status == 2) {
@@ -191,15 +231,22 @@ void ControllerArucoMarkerIS::runOnTimerASPGeneratedGCode()
     try {
         ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
         if (!checkControllerASP(portal, timerASPGeneratedGCode)) {
-            stopAutomatedAreaScan();
+            endScan(ControllerAreaScanPortal::runEndingText(ControllerAreaScanPortal::RunEnding::Disconnected));
             return;
         }
-        // The program's end is reported before its run has seen the machine at
-        // rest; the run is over once the link's state says so (a run asked for
+        if (scanEndedByGantry(portal))
+            return;
+        // The run is over once the link's state says so (a run asked for
         // before that would be one asked for during the run, and not taken).
-        if (!portal->getIsProcessEnded() || portal->getIsRunActive())
+        // Every end of it counts, not only the program's own "Pgm End".
+        if (portal->getIsRunActive())
             return;
         portal->setIsProcessEnded(false);
+        const ControllerAreaScanPortal::RunEnding ended = portal->getLastRunEnding();
+        if (ended != ControllerAreaScanPortal::RunEnding::Finished) {
+            endScan(ControllerAreaScanPortal::runEndingText(ended));
+            return;
+        }
         if (model->getAutomatedPortalIterationCount() < automatedScanPass) {
             stopAutomatedAreaScan();
             return;
@@ -232,6 +279,7 @@ void ControllerArucoMarkerIS::nextStage()
         model->setVideoCaptureSizePx(100);
     }
     ControllerAreaScanPortal *portal = getControllerAreaScanPortal();
+    scanGeneratedPass = automatedScanPass;
     portal->setSelectedGCodeFileNameNPath(tempGCodeFilePath);
     portal->runOrResume();
     programStarted(portal);
@@ -239,8 +287,10 @@ void ControllerArucoMarkerIS::nextStage()
 
 bool ControllerArucoMarkerIS::programStarted(ControllerAreaScanPortal *portal)
 {
-    if (portal->getIsRunActive())
+    if (portal->getIsRunActive()) {
+        scanRunStarted = true;
         return true;
+    }
     // Refused, and the gantry said why: no end of it would ever come.
     qInfo() << "The gantry started no run of" << portal->getSelectedGCodeFileNameNPath() << "; the scan stops";
     stopAutomatedAreaScan();

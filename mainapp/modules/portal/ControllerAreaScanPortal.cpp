@@ -59,11 +59,20 @@ ControllerAreaScanPortal::ControllerAreaScanPortal(PortalWindowOwner *owner, QOb
 
 ControllerAreaScanPortal::~ControllerAreaScanPortal()
 {
-    // A Stop under way ends first (nothing may interrupt it); then the
-    // connection, also one that a callback asked for meanwhile.
-    while (m_life.state() != State::Disconnected)
+    // A Stop under way ends first, within its limit; then the connection,
+    // within the disconnect's. A Connect a callback asks for meanwhile is
+    // turned back once, not waited for again and again.
+    stopConnection();
+    if (m_life.state() != State::Disconnected)
         stopConnection();
-    // Every task reads the model and the port: they have all ended.
+    if (m_life.state() != State::Disconnected) {
+        qCWarning(lcPortal) << "The gantry link is still" << LinkLifecycle::name(m_life.state())
+                            << "after its limits; its tasks are ended";
+        cancelUnderWay();
+        m_runFlag = false;
+    }
+    // Every task reads the model and the port: they have all ended. Each
+    // ends within its own bound once cancelled (a read waits 25 ms at most).
     waitResponsively(
         [this] {
             return m_senderTask.isFinished() && m_manualTask.isFinished() && m_identifyTask.isFinished() &&
@@ -158,6 +167,13 @@ rx::Observable<float> ControllerAreaScanPortal::getObservableResetZeroPositionY(
 }
 bool ControllerAreaScanPortal::getIsConnecting() const { return m_model->getIsConnecting(); }
 bool ControllerAreaScanPortal::getIsMachineReferenced() const { return m_link->isReferenced(); }
+
+grbl::MachineState ControllerAreaScanPortal::getMachineState() const
+{
+    if (m_life.state() == State::Disconnected || !m_model->getSerial())
+        return grbl::MachineState::Unknown;
+    return m_link->machineState(getExchangeTimeoutMs());
+}
 
 bool ControllerAreaScanPortal::getIsDeviceIdentified() const
 {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "modules/portal/GrblMachineState.h"
 #include "modules/portal/LinkLifecycle.h"
 #include "modules/portal/ModelAreaScanPortal.h"
 #include "rx/Rx.h"
@@ -87,6 +88,23 @@ public:
     // From the start of a G-code run until the GUI thread learnt of its end,
     // held or not; meanwhile only hold, resume and stop reach the machine.
     bool getIsRunActive() const { return m_life.isRunActive(); }
+    // What Grbl last reported, as the stop table reads it (grbl::machineStateRow):
+    // Home while homing has not answered, Silent when nothing was heard within
+    // the exchange limit, Unknown while not connected.
+    grbl::MachineState getMachineState() const;
+    // How the last G-code run ended; None while one runs (or none ran).
+    enum class RunEnding { None, Finished, Stopped, Error, Alarm, Watchdog, PortLost, Disconnected };
+    RunEnding getLastRunEnding() const { return m_lastRunEnding.load(); }
+    // What a run ending is, for the user ("the gantry was stopped").
+    static QString runEndingText(RunEnding ending);
+    // Stops asked for since the controller was made: whoever waits on the
+    // machine sees a Stop that came and went.
+    int getStopCount() const { return m_stopCount; }
+    // The bounds of ending the machine's work: a Stop ends within stopLimitMs
+    // (its reset waits for rest; silence ends it after the exchange limit),
+    // a Disconnect, a window's close and the program's end within disconnectLimitMs.
+    int stopLimitMs() const;
+    int disconnectLimitMs() const;
     // Waits (at most timeoutMs) for a G-code run to end; true when none runs.
     bool waitForSender(int timeoutMs);
     // Called on a task's thread at named steps ("stop: before reset",
@@ -223,7 +241,14 @@ private:
     void finishCommand(Ticket ticket);
     // Disconnecting: every task ends, the machine is held, put to sleep and
     // reset, then (on the GUI thread) the port closes.
-    void beginDisconnect();
+    // farewell false: the machine is not touched (a silent Grbl, or one
+    // that did not come to rest): only the port closes.
+    void beginDisconnect(bool farewell = true);
+    // The Stop's or the Disconnect's bound was reached without Grbl reset:
+    // the text the user reads.
+    QString unknownStateText(int stopEnding, bool disconnecting) const;
+    // The run's end, as the sender saw it (on its thread).
+    void noteRunEnding(RunEnding ending);
     void finishDisconnect(Ticket ticket);
     // Closes the port; only once no task reads it.
     bool closePort();
@@ -270,6 +295,8 @@ private:
     std::atomic<bool> m_checkCancel{false};
     std::atomic<bool> m_identifyCancel{false};
     int m_answerWatchdogMs = 3000;
+    std::atomic<RunEnding> m_lastRunEnding{RunEnding::None};
+    int m_stopCount = 0;
     bool m_signalsConnected = false;
     int m_bootWaitMs = 2000;
     StepObserver m_stepObserver;

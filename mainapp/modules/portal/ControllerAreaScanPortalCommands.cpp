@@ -195,31 +195,83 @@ void ControllerAreaScanPortal::stop()
 {
     if (!admit(Command::Stop))
         return;
-    // Final: from here on only the Stop's own bytes reach Grbl, until it has been reset.
+    ++m_stopCount;
+    // Final: from here on only the Stop's own bytes reach Grbl, until it has
+    // been reset. The feed hold goes first, before anything is known of Grbl.
     const Ticket ticket = enterState(State::Stopping);
     m_link->write(QByteArray(1, grbl::kFeedHold));
     // Whatever waits for Grbl's answer or checks a file ends now.
     cancelUnderWay();
     const int silenceMs = getExchangeTimeoutMs();
-    m_stopTask = QtConcurrent::run([this, ticket, silenceMs] {
-        const GrblLink::StopEnding ending = m_link->stopMachine(silenceMs, [this] { note("stop: before reset"); });
+    const int limitMs = stopLimitMs();
+    m_stopTask = QtConcurrent::run([this, ticket, silenceMs, limitMs] {
+        const GrblLink::StopEnding ending =
+            m_link->stopMachine(silenceMs, limitMs, [this] { note("stop: before reset"); });
         QMetaObject::invokeMethod(
             this, [this, ticket, ending] { finishStop(ticket, int(ending)); }, Qt::QueuedConnection);
     });
+}
+
+int ControllerAreaScanPortal::stopLimitMs() const
+{
+    // A machine slowing down from its fastest feed rests within a second or
+    // two; the limit leaves room for a busy computer's late answers.
+    return 6 * getExchangeTimeoutMs();
+}
+
+int ControllerAreaScanPortal::disconnectLimitMs() const
+{
+    // The tasks under way end (each within an exchange limit), the Stop's
+    // way, the sleep's answer (1 s), and the port's close.
+    return stopLimitMs() + 2 * getExchangeTimeoutMs() + 1000;
+}
+
+QString ControllerAreaScanPortal::unknownStateText(int stopEnding, bool disconnecting) const
+{
+    const QString check = tr("Its state is unknown: please check the machine before connecting again.");
+    const double seconds = getExchangeTimeoutMs() / 1000.0;
+    switch (GrblLink::StopEnding(stopEnding)) {
+    case GrblLink::StopEnding::NoAnswer:
+        return (disconnecting ? tr("The gantry did not answer within %1 seconds while it was being disconnected: it "
+                                   "was held, not reset, and the connection was closed.")
+                              : tr("The gantry did not answer within %1 seconds while it was being stopped: it was "
+                                   "held, not reset, and the connection was closed."))
+                   .arg(seconds) +
+               "\n" + check;
+    case GrblLink::StopEnding::NotAtRest:
+        return (disconnecting ? tr("The gantry did not come to rest within %1 seconds while it was being "
+                                   "disconnected: it was held, not reset, and the connection was closed.")
+                              : tr("The gantry did not come to rest within %1 seconds of the Stop: it was held, not "
+                                   "reset, and the connection was closed."))
+                   .arg(stopLimitMs() / 1000.0) +
+               "\n" + check;
+    case GrblLink::StopEnding::Unconfirmed:
+        return tr("The gantry was reset, but did not report its state within %1 seconds: the connection was closed.")
+                   .arg(seconds) +
+               "\n" + check;
+    default:
+        return QString();
+    }
 }
 
 void ControllerAreaScanPortal::finishStop(Ticket ticket, int ending)
 {
     if (!m_life.holds(ticket))
         return;
-    enterState(State::Idle);
-    if (GrblLink::StopEnding(ending) == GrblLink::StopEnding::NoAnswer) {
-        qCWarning(lcPortal) << "The gantry did not answer during the Stop";
-        m_model->setStatusIndex(0);
-        setFeedBackMessage(tr("The gantry did not answer within %1 seconds while it was being stopped: its state is "
-                              "unknown.\nPlease check the machine.")
-                               .arg(getExchangeTimeoutMs() / 1000.0));
+    switch (GrblLink::StopEnding(ending)) {
+    case GrblLink::StopEnding::Reset:
+    case GrblLink::StopEnding::PortGone: // the poll tells of a lost port
+        enterState(State::Idle);
+        return;
+    default:
+        break;
     }
+    // Nothing more reaches a machine whose state is unknown: the port closes
+    // with it held, and the user is told.
+    qCWarning(lcPortal) << "The Stop ended without Grbl reset and at rest:" << ending;
+    m_model->setStatusIndex(0);
+    setFeedBackMessage(unknownStateText(ending, false));
+    beginDisconnect(false);
 }
 
 void ControllerAreaScanPortal::unlock()

@@ -12,6 +12,7 @@
 #include "io/MachineDevices.h"
 #include "modules/portal/ControllerAreaScanPortalShared.h"
 #include "modules/portal/GrblLink.h"
+#include "modules/portal/GrblProtocol.h"
 #include "modules/portal/GrblSerial.h"
 
 namespace {
@@ -84,9 +85,10 @@ bool ControllerAreaScanPortal::startConnection()
 
 void ControllerAreaScanPortal::stopConnection()
 {
-    // A Stop goes on until Grbl has been reset; the disconnect follows.
-    if (m_life.state() == State::Stopping)
-        admit(Command::Disconnect);
+    // A Stop goes on until Grbl has been reset (within its limit); the disconnect follows.
+    if (m_life.state() == State::Stopping &&
+        !waitResponsively([this] { return m_life.state() != State::Stopping; }, stopLimitMs() + 1000))
+        qCWarning(lcPortal) << "The Stop did not end within its limit; disconnecting";
     switch (m_life.state()) {
     case State::Disconnected:
         resetDetails();
@@ -104,38 +106,58 @@ void ControllerAreaScanPortal::stopConnection()
         break;
     }
     // A Connect asked for meanwhile turns it into Reconnecting: it holds then.
-    waitResponsively([this] { return m_life.state() != State::Disconnecting; }, -1);
+    if (!waitResponsively([this] { return m_life.state() != State::Disconnecting; }, disconnectLimitMs()))
+        qCWarning(lcPortal) << "The disconnect did not end within" << disconnectLimitMs() << "ms";
 }
 
-void ControllerAreaScanPortal::beginDisconnect()
+void ControllerAreaScanPortal::beginDisconnect(bool farewell)
 {
     const State before = m_life.state();
     const Ticket ticket = enterState(State::Disconnecting);
+    // Only a device known to be Grbl is held, put to sleep and reset.
+    farewell = farewell && before != State::Connecting && before != State::Disconnected;
+    // Held first, always, before anything is known: a Grbl that has not
+    // answered for a while may be moving.
+    if (farewell)
+        m_link->write(QByteArray(1, grbl::kFeedHold));
     cancelUnderWay();
     m_runFlag = false;
-    // Only a device known to be Grbl is held, put to sleep and reset.
-    const bool farewell = before != State::Connecting && before != State::Disconnected;
     // Every task reads the port: all end before the farewell's bytes go and the port closes.
     const QList<QFuture<void>> tasks{m_pollTask,  m_senderTask, m_manualTask,
                                      m_identifyTask, m_stopTask, QFuture<void>(m_checkTask)};
-    const int timeoutMs = getExchangeTimeoutMs();
-    m_farewellTask = QtConcurrent::run([this, ticket, farewell, tasks, timeoutMs] {
+    const int silenceMs = getExchangeTimeoutMs();
+    const int limitMs = stopLimitMs();
+    m_farewellTask = QtConcurrent::run([this, ticket, farewell, tasks, silenceMs, limitMs] {
         for (QFuture<void> task : tasks)
             task.waitForFinished();
+        int ending = int(GrblLink::StopEnding::Reset);
         if (farewell && !m_link->isPortLost()) {
-            // A reset in motion loses the position (ALARM:3): a moving machine
-            // is held first, and reset once it rests.
-            if (!m_link->holdUntilAtRest(timeoutMs))
-                qCWarning(lcPortal) << "The gantry was not seen at rest before it was put to sleep";
-            m_link->flushInput();
-            note("disconnect: before sleep");
-            // A reset pre-empts a "$SLP" that Grbl has not acted on yet: it waits for the answer.
-            if (!m_link->sleepMachine(kSleepAnswerMs))
-                qCWarning(lcPortal) << "The gantry did not confirm that it sleeps";
-            m_link->write(QByteArray("\x18\n", 2));
+            // The Stop's way first: a reset in motion loses the position
+            // (ALARM:3), and "$SLP" is taken only in Idle or Alarm.
+            ending = int(m_link->stopMachine(silenceMs, limitMs));
+            if (GrblLink::StopEnding(ending) == GrblLink::StopEnding::Reset) {
+                m_link->flushInput();
+                note("disconnect: before sleep");
+                // A reset pre-empts a "$SLP" that Grbl has not acted on yet: it waits for the answer.
+                if (!m_link->sleepMachine(kSleepAnswerMs))
+                    qCWarning(lcPortal) << "The gantry did not confirm that it sleeps";
+                m_link->write(QByteArray("\x18\n", 2));
+            } else {
+                qCWarning(lcPortal) << "The gantry was not reset before the port closed:" << ending;
+            }
         }
         QMetaObject::invokeMethod(
-            this, [this, ticket] { finishDisconnect(ticket); }, Qt::QueuedConnection);
+            this,
+            [this, ticket, ending] {
+                const GrblLink::StopEnding ended = GrblLink::StopEnding(ending);
+                if (ended != GrblLink::StopEnding::Reset && ended != GrblLink::StopEnding::PortGone &&
+                    m_life.holds(ticket)) {
+                    m_model->setStatusIndex(0);
+                    setFeedBackMessage(unknownStateText(ending, true));
+                }
+                finishDisconnect(ticket);
+            },
+            Qt::QueuedConnection);
     });
 }
 

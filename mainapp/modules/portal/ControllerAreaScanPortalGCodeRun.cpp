@@ -37,6 +37,7 @@ void ControllerAreaScanPortal::runGCodeSender()
         return;
     const Ticket ticket = enterState(State::Running);
     m_runCancel = false;
+    m_lastRunEnding = RunEnding::None;
     runGCodeSender(m_model->getSelectedGCodeFileNameNPath());
     finishCommand(ticket);
 }
@@ -58,6 +59,7 @@ void ControllerAreaScanPortal::runGCodeSender(const QString &path)
         sendGCodeFile(path);
     } catch (const std::exception &e) {
         qCWarning(lcPortal) << "The G-code run ended on an error:" << e.what();
+        noteRunEnding(RunEnding::Error);
     }
     m_model->setIsFileRunning(false);
     qCInfo(lcPortal) << "Finish running runGCodeSender()";
@@ -116,21 +118,63 @@ QString ControllerAreaScanPortal::whyFileCannotRun(const QString &path, const st
     return unreadableFileText(path);
 }
 
+void ControllerAreaScanPortal::noteRunEnding(RunEnding ending)
+{
+    // The first reason holds: a Stop's cancel follows an error the run ended on.
+    RunEnding none = RunEnding::None;
+    m_lastRunEnding.compare_exchange_strong(none, ending);
+}
+
+QString ControllerAreaScanPortal::runEndingText(RunEnding ending)
+{
+    switch (ending) {
+    case RunEnding::None:
+        return tr("the run has not ended");
+    case RunEnding::Finished:
+        return tr("the program ran to its end");
+    case RunEnding::Stopped:
+        return tr("the gantry was stopped");
+    case RunEnding::Error:
+        return tr("Grbl refused a line of the program");
+    case RunEnding::Alarm:
+        return tr("Grbl raised an alarm");
+    case RunEnding::Watchdog:
+        return tr("the gantry stopped answering");
+    case RunEnding::PortLost:
+        return tr("the connection to the gantry was lost");
+    case RunEnding::Disconnected:
+        return tr("the gantry was disconnected");
+    }
+    return QString();
+}
+
 void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
 {
+    // Why the run ended when it was cancelled or its port went.
+    const auto cancelled = [this] {
+        if (m_link->isPortLost() || !m_model->getSerial())
+            return RunEnding::PortLost;
+        const State state = m_life.state();
+        return state == State::Disconnecting || state == State::Reconnecting ? RunEnding::Disconnected
+                                                                              : RunEnding::Stopped;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        noteRunEnding(RunEnding::Error);
         emit m_model->on_setFeedBackMessage(unreadableFileText(path));
         return;
     }
     GrblLink::Options options;
     options.cancel = &m_runCancel;
     options.endOnAlarm = true;
+    // The poll asks every 25 ms: a Grbl that says nothing for this long does not answer.
+    options.silenceMs = getExchangeTimeoutMs();
     int count = 0;
     int fileLine = 0;
     bool sent = false;
     // A line that cannot be sent ends the run: the rest must not run without it.
     const auto endAtCommandByte = [&](const QByteArray &text, int at) {
+        noteRunEnding(RunEnding::Error);
         requestStopFromTask();
         qCWarning(lcPortal) << "Line" << fileLine << "of" << path << "holds a byte Grbl takes as a command";
         emit m_model->on_setFeedBackMessage(
@@ -152,8 +196,10 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         const std::optional<QByteArray> line = grbl::prepareGCodeLine(raw);
         if (!line)
             continue;
-        if (m_runCancel.load() || m_link->isPortLost())
+        if (m_runCancel.load() || m_link->isPortLost()) {
+            noteRunEnding(cancelled());
             return;
+        }
         ++count;
         qCInfo(lcPortal).noquote() << QStringLiteral("file Line (%1):").arg(count) + QString::fromLatin1(*line);
         options.runLine = fileLine;
@@ -162,7 +208,17 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         const GrblLink::Result result = m_link->exchange(*line, true, options);
         const GrblLink::Ending ending = result.ending;
         sent = true;
+        if (ending == GrblLink::Ending::Silent) {
+            // Nothing more reaches a machine that does not answer but its hold (the Stop's way).
+            noteRunEnding(RunEnding::Watchdog);
+            requestStopFromTask();
+            qCWarning(lcPortal) << "The gantry fell silent at line" << fileLine << "of" << path;
+            emit m_model->on_setFeedBackMessage(
+                tr("The gantry stopped answering at line %1 of the G-code file.\nThe run was ended.").arg(fileLine));
+            return;
+        }
         if (ending == GrblLink::Ending::Stalled) {
+            noteRunEnding(RunEnding::Watchdog);
             // An answer was lost on the line: without this the run would wait for good.
             qCWarning(lcPortal) << "The gantry stopped answering at line" << fileLine << "of" << path;
             emit m_model->on_setFeedBackMessage(
@@ -172,6 +228,7 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         if (ending == GrblLink::Ending::Error) {
             // Grbl skipped this line: the rest of the file would run without it.
             // Ended as a stop ends it; the reset follows once the machine rests.
+            noteRunEnding(RunEnding::Error);
             requestStopFromTask();
             qCWarning(lcPortal).noquote() << QStringLiteral("Grbl answered error:%1 to line %2 of %3; the run was ended")
                                                  .arg(result.errorCode)
@@ -190,6 +247,7 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         }
         if (ending == GrblLink::Ending::TooLarge) {
             // The file changed after it was checked: a cut line would move the machine wrongly.
+            noteRunEnding(RunEnding::Error);
             requestStopFromTask();
             emit m_model->on_setFeedBackMessage(
                 tr("Line %1 of the G-code file \"%2\" goes out as %3 bytes besides its comments and blanks; "
@@ -202,14 +260,35 @@ void ControllerAreaScanPortal::sendGCodeFile(const QString &path)
         }
         if (ending == GrblLink::Ending::Alarm) {
             // A locked Grbl reads no further line; its message names this line.
+            noteRunEnding(RunEnding::Alarm);
             qCWarning(lcPortal) << "An alarm ended the G-code run at line" << fileLine;
+            return;
+        }
+        if (ending != GrblLink::Ending::Answered) {
+            noteRunEnding(cancelled());
             return;
         }
     }
     // Grbl answers a line once it is planned: the run is over when the
     // machine has worked off its planner and rests.
-    if (sent && m_link->waitUntilIdle(options) == GrblLink::Ending::Alarm)
+    switch (sent ? m_link->waitUntilIdle(options) : GrblLink::Ending::Answered) {
+    case GrblLink::Ending::Answered:
+        noteRunEnding(RunEnding::Finished);
+        break;
+    case GrblLink::Ending::Alarm:
+        noteRunEnding(RunEnding::Alarm);
         qCWarning(lcPortal) << "An alarm ended the G-code run after its last line";
+        break;
+    case GrblLink::Ending::Silent:
+        noteRunEnding(RunEnding::Watchdog);
+        requestStopFromTask();
+        emit m_model->on_setFeedBackMessage(
+            tr("The gantry stopped answering after the last line of the G-code file.\nThe run was ended."));
+        break;
+    default:
+        noteRunEnding(cancelled());
+        break;
+    }
 }
 
 void ControllerAreaScanPortal::runInSeperateThread()
@@ -250,6 +329,7 @@ void ControllerAreaScanPortal::runInSeperateThread()
         return;
     }
     m_runCancel = false;
+    m_lastRunEnding = RunEnding::None;
     const Ticket run = enterState(State::Running);
     m_senderTask = QtConcurrent::run([this, run, path] {
         runGCodeSender(path);

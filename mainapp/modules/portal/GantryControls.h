@@ -47,10 +47,10 @@ inline GantryControls gantryControls(int status, LinkLifecycle::State link)
         c.stop = true;
         return c;
     case State::Held:
-        // The user's hold: Resume goes on with what it held. A machine
-        // still slowing down (Hold:1) is stopped once it rests.
+        // The user's hold: Resume goes on with what it held. Stop is taken
+        // also while the machine still slows down (Hold:1): its reset waits for rest.
         c.resume = true;
-        c.stop = status != 6;
+        c.stop = true;
         return c;
     case State::Connecting:
     case State::Stopping:
@@ -70,10 +70,15 @@ inline GantryControls gantryControls(int status, LinkLifecycle::State link)
         c.hold = c.stop = true;
         break;
     case 5: // Hold:0
+    case 6: // Hold:1
         c.resume = c.stop = true;
         break;
-    case 6: // Hold:1
-        c.resume = true;
+    case 4:  // Home: Grbl ignores a hold while it homes; the Stop's reset ends homing
+    case 7:  // Queue
+    case 9:  // Door
+    case 10: // Jog
+        // Stop is offered whenever the machine can move.
+        c.stop = true;
         break;
     default:
         break;

@@ -17,7 +17,6 @@ constexpr int kIdleIndex = 1;
 constexpr int kAlarmIndex = 2;
 constexpr int kHomeIndex = 4;
 constexpr int kRunIndex = 3;
-constexpr int kHoldIndex = 5;
 constexpr int kJogIndex = 10;
 // Homing that has not answered after this long has lost its answer: reports count again.
 constexpr long long kHomingAnswerMaxMs = 120000;
@@ -65,22 +64,6 @@ void logUnreadable(const QByteArray &line)
 
 int alarmNumber(const QByteArray &line) { return codeAfter(line, "ALARM:", std::numeric_limits<int>::max()); }
 
-// A report of a machine that does not move: nothing to hold before it sleeps.
-bool atRest(const GrblReply &reply)
-{
-    switch (reply.status) {
-    case kHoldIndex:
-        return !reply.hasFeed || reply.feed == 0;
-    case 3:  // Run
-    case 4:  // Home
-    case 6:  // Hold:1, still slowing down
-    case 7:  // Queue
-    case 10: // Jog
-        return false;
-    default:
-        return true;
-    }
-}
 } // namespace
 
 thread_local bool GrblLink::s_timedOut = false;
@@ -150,6 +133,8 @@ QByteArray GrblLink::readLine(serial::Serial &port)
 {
     const std::string text = port.readline(kMaxLine, "\n");
     const QByteArray line(text.data(), int(text.size()));
+    if (!line.isEmpty())
+        m_heardAtMs = steadyMs();
     // A welcome line means Grbl was reset (a failed homing resets it too):
     // it answers none of the lines it had, so nothing is owed any more.
     if (line.size() <= GrblReplyParser::kMaxReplyLength && grbl::isWelcome(line)) {
@@ -225,6 +210,7 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
         qint64 writtenAt = 0;
         qint64 idleSince = -1;
         qint64 busyAt = 0; // the last report of a machine in Run or Jog
+        qint64 heardAt = 0;
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
             if (!port || !port->isOpen()) {
@@ -236,6 +222,12 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 break;
             }
             const qint64 now = clock.elapsed();
+            if (options.silenceMs > 0 && now - heardAt >= options.silenceMs) {
+                result.ending = Ending::Silent;
+                qWarning().noquote() << "Gantry: nothing heard for" << options.silenceMs << "ms while waiting for"
+                                     << command.trimmed();
+                break;
+            }
             if (options.timeoutMs > 0 && now - busyAt >= options.timeoutMs) {
                 s_timedOut = true;
                 result.ending = Ending::TimedOut;
@@ -270,6 +262,7 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
             const QByteArray line = readLine(*port);
             if (line.isEmpty())
                 continue;
+            heardAt = clock.elapsed();
             if (line.size() > GrblReplyParser::kMaxReplyLength) {
                 // Refused and logged; the line's own answer is still to come.
                 parseLine(line, options.runLine, nullptr);
@@ -319,6 +312,9 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
 {
     std::lock_guard<std::timed_mutex> lock(m_readLock);
     int idleReports = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 heardAt = 0;
     try {
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
@@ -326,9 +322,12 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
                 return Ending::PortGone;
             if (m_model->getIsStopping() || (options.cancel && options.cancel->load()))
                 return Ending::Stopped;
+            if (options.silenceMs > 0 && clock.elapsed() - heardAt >= options.silenceMs)
+                return Ending::Silent;
             const QByteArray line = readLine(*port);
             if (line.isEmpty())
                 continue;
+            heardAt = clock.elapsed();
             // Answers left over (the "ok" after a program's end) belong to nobody.
             if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
                 continue;
@@ -348,45 +347,6 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
         noteError("run end", e);
     }
     return Ending::PortGone;
-}
-
-bool GrblLink::holdUntilAtRest(int timeoutMs)
-{
-    std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    bool held = false;
-    // Silence is waited out up to the exchange limit, not less: on a busy
-    // computer the answers come late, and a reset of a machine still moving
-    // loses its position (ALARM:3).
-    try {
-        while (clock.elapsed() < timeoutMs) {
-            if (!write(QByteArray(1, grbl::kStatusQuery)))
-                return false;
-            for (;;) {
-                const QByteArray line = readLine();
-                if (line.isEmpty() || clock.elapsed() >= timeoutMs)
-                    break;
-                if (line.size() <= GrblReplyParser::kMaxReplyLength && (grbl::isOk(line) || grbl::isError(line)))
-                    continue;
-                GrblReply reply;
-                if (!parseLine(line, 0, &reply) || !reply.statusReport || reply.status < 0)
-                    continue;
-                if (atRest(reply))
-                    return true;
-                // Homing cannot be held: it is waited for.
-                if (!held && reply.status != kHomeIndex) {
-                    write(QByteArray(1, grbl::kFeedHold));
-                    held = true;
-                }
-            }
-        }
-    } catch (const std::exception &e) {
-        noteError("hold", e);
-    }
-    return false;
 }
 
 bool GrblLink::sleepMachine(int timeoutMs)
@@ -426,31 +386,49 @@ bool GrblLink::sleepMachine(int timeoutMs)
     return false;
 }
 
-GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, const std::function<void()> &beforeReset)
+GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, int limitMs, const std::function<void()> &beforeReset)
 {
     // The readers under way end at their next read: the Stop cancelled them.
-    std::lock_guard<std::timed_mutex> lock(m_readLock);
+    std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(limitMs)))
+        return StopEnding::NotAtRest;
     enum class Phase { Holding, Reset, Greeted } phase = Phase::Holding;
     QElapsedTimer clock;
     clock.start();
     qint64 lastHeard = 0;
     qint64 askedAt = -kStopQueryMs;
     qint64 heldAt = 0;
+    const auto reset = [&] {
+        if (beforeReset)
+            beforeReset();
+        write(QByteArray(1, grbl::kSoftReset));
+        phase = Phase::Reset;
+    };
     try {
+        // Homing (Grbl reports nothing meanwhile and ignores "!") and a Grbl
+        // locked by a limit alarm (it answers nothing until reset) are known
+        // before any report: a reset loses nothing there.
+        if (isAwaitingHomingAnswer() || m_needsReset.load()) {
+            qInfo().noquote() << "Gantry: reset at once while"
+                              << (m_needsReset.load() ? "locked by an alarm" : "homing");
+            reset();
+        }
         for (;;) {
             const SerialPortPtr port = m_model->getSerial();
             if (!port || !port->isOpen() || m_portLost.load())
                 return StopEnding::PortGone;
             const qint64 now = clock.elapsed();
+            if (now >= limitMs)
+                return phase == Phase::Holding ? StopEnding::NotAtRest : StopEnding::Unconfirmed;
             if (now - askedAt >= kStopQueryMs) {
                 write(QByteArray(1, grbl::kStatusQuery));
                 askedAt = now;
             }
             const QByteArray line = readLine(*port);
             if (line.isEmpty()) {
-                // Grbl sends nothing while it homes: that is no silence.
-                if (clock.elapsed() - lastHeard > silenceMs && !isAwaitingHomingAnswer())
-                    return StopEnding::NoAnswer;
+                // Silence: the reset waits (the machine may be moving), up to the bound.
+                if (clock.elapsed() - lastHeard > silenceMs)
+                    return phase == Phase::Holding ? StopEnding::NoAnswer : StopEnding::Unconfirmed;
                 continue;
             }
             lastHeard = clock.elapsed();
@@ -460,38 +438,70 @@ GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, const std::function<vo
             }
             GrblReply reply;
             parseLine(line, 0, &reply);
-            if (phase == Phase::Holding) {
-                if (reply.alarm || reply.status == kAlarmIndex)
-                    return StopEnding::Alarm;
-                if (!reply.statusReport || reply.status < 0)
-                    continue;
-                if (reply.status == kHoldIndex && (!reply.hasFeed || reply.feed == 0)) {
-                    // At rest: the reset now loses no position.
-                    if (m_rest)
-                        m_rest(kHoldSettleMs);
-                    else
-                        QThread::msleep(kHoldSettleMs);
-                    if (beforeReset)
-                        beforeReset();
-                    write(QByteArray(1, grbl::kSoftReset));
-                    phase = Phase::Reset;
-                } else if ((reply.status == kIdleIndex || reply.status == kRunIndex || reply.status == kJogIndex) &&
-                           clock.elapsed() - heldAt >= kStopRepeatHoldMs) {
+            if (phase == Phase::Reset) {
+                // Reports written before the reset still show the state before it.
+                if (grbl::isWelcome(line))
+                    phase = Phase::Greeted;
+                continue;
+            }
+            if (phase == Phase::Greeted) {
+                if (reply.statusReport && (reply.status == kIdleIndex || reply.status == kAlarmIndex))
+                    return StopEnding::Reset;
+                continue;
+            }
+            // An alarm: nothing moves, Grbl's planner is gone.
+            if (reply.alarm) {
+                reset();
+                continue;
+            }
+            if (!reply.statusReport || reply.malformed)
+                continue;
+            switch (grbl::machineStateRow(reply.machineState).stop) {
+            case grbl::StopStep::ResetNow:
+                qInfo().noquote() << "Gantry: reset at once in" << grbl::machineStateName(reply.machineState);
+                reset();
+                break;
+            case grbl::StopStep::ResetAtRest:
+                if (reply.hasFeed && reply.feed != 0)
+                    break; // still slowing down
+                // At rest: the reset now loses no position.
+                if (m_rest)
+                    m_rest(kHoldSettleMs);
+                else
+                    QThread::msleep(kHoldSettleMs);
+                reset();
+                break;
+            case grbl::StopStep::HoldAgain:
+                if (clock.elapsed() - heldAt >= kStopRepeatHoldMs) {
                     write(QByteArray(1, grbl::kFeedHold));
                     heldAt = clock.elapsed();
                 }
-            } else if (phase == Phase::Reset) {
-                // Reports written before the reset still show the hold.
-                if (grbl::isWelcome(line))
-                    phase = Phase::Greeted;
-            } else if (reply.statusReport && (reply.status == kIdleIndex || reply.status == kAlarmIndex)) {
-                return StopEnding::Reset;
+                break;
+            case grbl::StopStep::AwaitRest:
+            case grbl::StopStep::AwaitAnswer:
+                break;
             }
         }
     } catch (const std::exception &e) {
         noteError("stop", e);
     }
     return StopEnding::PortGone;
+}
+
+grbl::MachineState GrblLink::machineState(int silenceMs) const
+{
+    if (isAwaitingHomingAnswer())
+        return grbl::MachineState::Home;
+    const long long heard = m_heardAtMs.load();
+    if (heard < 0 || steadyMs() - heard > silenceMs)
+        return grbl::MachineState::Silent;
+    return grbl::MachineState(m_machineState.load());
+}
+
+long long GrblLink::silentForMs() const
+{
+    const long long heard = m_heardAtMs.load();
+    return heard < 0 ? -1 : steadyMs() - heard;
 }
 
 void GrblLink::expectHomingAnswer() { m_homingSince = steadyMs(); }
@@ -585,6 +595,7 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
         m_homingSince = -1;
         m_lastAlarm = alarm;
         ++m_alarmCount;
+        m_machineState = int(grbl::MachineState::Alarm);
         // Quiet: whoever asked for it tells the user what the alarm means now.
         if (!m_alarmsQuiet && runLine > 0)
             emit m_model->on_setFeedBackMessage(
@@ -597,6 +608,8 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
     }
     if (!reply.statusReport)
         return true;
+    if (!reply.malformed)
+        m_machineState = int(reply.machineState);
     if (reply.hasMachinePos)
         emit m_model->on_setMachinePosXY(reply.machinePos);
     if (reply.malformed)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 
+#include "modules/portal/GrblMachineState.h"
 #include "modules/portal/GrblReplyParser.h"
 #include "modules/portal/LinkLifecycle.h"
 
@@ -37,6 +38,7 @@ public:
         PortGone,   // no port, a closed one, or a serial error
         TimedOut,   // the exchange's time limit
         Stalled,    // the machine rested without answering (see stallMs)
+        Silent,     // no line from Grbl for silenceMs
         Alarm,      // an alarm (a locked Grbl answers nothing more)
         Refused,    // the command holds a byte Grbl would act on at once: not written
         TooLarge    // the command would not fit Grbl's receive buffer: not written
@@ -49,6 +51,9 @@ public:
         // A G-code run's watchdog: the exchange ends Stalled once the machine
         // has reported Idle, and no answer has come, for this long (0: off).
         int stallMs = 0;
+        // Ends Silent once no line has come from Grbl for this long (0: off);
+        // the status poll asks for a report every 25 ms meanwhile.
+        int silenceMs = 0;
         bool endOnAlarm = false;
         // The G-code file line under way, named in an alarm's message (0: none).
         int runLine = 0;
@@ -61,9 +66,10 @@ public:
 
     // How a Stop ended (stopMachine).
     enum class StopEnding {
-        Reset,    // held at rest, reset, and Grbl reported Idle or Alarm afterwards
-        Alarm,    // Grbl reported an alarm: nothing moves, its planner is gone; no reset needed
-        NoAnswer, // the gantry stayed silent (see stopMachine)
+        Reset,       // reset at rest (or where a reset loses nothing); Grbl then greeted and reported Idle or Alarm
+        NoAnswer,    // silent for the silence bound before the reset: nothing was reset, the machine is held
+        NotAtRest,   // no rest within the limit: nothing was reset, the machine is held
+        Unconfirmed, // reset, but Grbl did not greet and report its state within the bounds
         PortGone
     };
 
@@ -105,22 +111,25 @@ public:
     // After a run's last answer: reads until the machine reports Idle twice
     // in a row (nothing left in its planner), an alarm, a stop or the port's end.
     Ending waitUntilIdle(const Options &options);
-    // Before the machine is put to sleep: writes "!" unless it already
-    // rests, then polls until it reports Hold:0 at rest, Idle or Alarm.
-    // False when it did not within timeoutMs (or never answered).
-    bool holdUntilAtRest(int timeoutMs);
     // Writes "$SLP" and waits (at most timeoutMs) for "[MSG:Sleeping]" or
     // its "ok"; false when Grbl refused or did not answer in time.
     bool sleepMachine(int timeoutMs);
-    // The rest of a Stop, its feed hold written: reads (holding the read
-    // lock) until the machine rests held (Hold:0, feed 0), rests
-    // kHoldSettleMs, writes the soft reset, and reads on until Grbl has
-    // greeted and reported Idle or Alarm. A report of Idle or motion means
-    // the hold has not taken (the report was older than "!", or homing,
-    // which cannot be held, ended): "!" goes again. Ends NoAnswer after
-    // silenceMs without a line (homing, which reports nothing, aside).
-    // beforeReset, when set, is called on this thread before the reset goes.
-    StopEnding stopMachine(int silenceMs, const std::function<void()> &beforeReset = {});
+    // The rest of a Stop, its feed hold written (and of a Disconnect, which
+    // begins as a Stop): reads, holding the read lock, and acts on each
+    // report as the state's row says (grbl::machineStateRow): "!" again while
+    // the machine is not held, the reset once it rests held (after
+    // kHoldSettleMs), at once where Grbl cannot move on by itself (homing,
+    // which reports nothing, an alarm, the door at rest, check mode, sleep);
+    // then reads on until Grbl has greeted and reported Idle or Alarm.
+    // Nothing is reset while Grbl is silent: after silenceMs without a line,
+    // or limitMs in all, it ends without a reset. beforeReset, when set, is
+    // called on this thread before the reset goes.
+    StopEnding stopMachine(int silenceMs, int limitMs, const std::function<void()> &beforeReset = {});
+    // The state Grbl last reported; Home while homing has not answered;
+    // Silent when nothing was heard for silenceMs (or ever).
+    grbl::MachineState machineState(int silenceMs) const;
+    // Milliseconds since the last line from Grbl; -1: none yet.
+    long long silentForMs() const;
 
     // After "$H": status reports asked for before it still show the state
     // before homing, and Grbl sends none while it homes, so none counts
@@ -196,6 +205,8 @@ private:
     std::atomic<bool> m_alarmsQuiet{false};
     std::atomic<int> m_alarmCount{0};
     std::atomic<int> m_lastAlarm{0};
+    std::atomic<int> m_machineState{int(grbl::MachineState::Unknown)};
+    std::atomic<long long> m_heardAtMs{-1};
     bool m_homingSeen = false; // touched by the parsing thread only
     std::function<void(int ms)> m_rest;
 };

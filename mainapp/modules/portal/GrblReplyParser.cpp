@@ -119,6 +119,7 @@ GrblReply GrblReplyParser::parse(const QByteArray &line)
         ++end;
     const int index = m_stateNames.indexOf(QString::fromLatin1(line.mid(1, end - 1)));
     reply.status = index < 0 ? 0 : index;
+    reply.machineState = grbl::machineStateFromName(line.mid(1, end - 1));
 
     // The feed: "FS:" up to the next comma, which must be there.
     const int feed = line.indexOf("FS:");

@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QStringList>
 
+#include "modules/portal/GrblMachineState.h"
+
 struct GrblReply {
     bool processEnded = false; // "Pgm End"
     bool error = false;        // "error:" (nothing else is taken from the line)
@@ -22,6 +24,8 @@ struct GrblReply {
     bool hasWorkPos = false;
     QPointF workPos;           // single precision values
     int status = -1;           // state index, -1 when none was read
+    // The state as Grbl named it, substate included (statusReport only).
+    grbl::MachineState machineState = grbl::MachineState::Unknown;
     bool hasFeed = false;
     int feed = 0;
     // A position field did not begin with a finite number that a float
