@@ -406,13 +406,13 @@ QString withCharacterReferences(const QString &literal)
 }
 
 // The file before the reader reads it: the attributes of every start tag,
-// and in the DOCTYPE what the parameter entities expand to and how many
-// attributes the attribute lists give (the reader checks every element
-// against every one of them).
+// the namespace declarations in force, and in the DOCTYPE what the
+// parameter entities expand to and how many attributes the attribute lists
+// give (the reader checks every element against every one of them).
 class BeforeReading : public MarkupEvents {
 public:
-    BeforeReading(const FileUnits &units, int maxAttributes, qint64 maxCharacters)
-        : m_units(units), m_maxAttributes(maxAttributes), m_maxCharacters(maxCharacters)
+    BeforeReading(int maxAttributes, qint64 maxCharacters)
+        : m_maxAttributes(maxAttributes), m_maxCharacters(maxCharacters)
     {
     }
     void startTag(const StartTag &tag) override
@@ -491,7 +491,6 @@ private:
         qint64 characters = 0;
         qint64 definitions = 0;
     };
-    const FileUnits &m_units;
     int m_maxAttributes;
     qint64 m_maxCharacters;
     QHash<QString, Parameter> m_parameters;
@@ -590,7 +589,7 @@ XmlMeter::XmlMeter(const char *data, std::size_t size) : m_data(reinterpret_cast
 void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters) const
 {
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
-    BeforeReading events(units, maxAttributes, maxCharacters);
+    BeforeReading events(maxAttributes, maxCharacters);
     scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
 }
 
