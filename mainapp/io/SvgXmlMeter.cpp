@@ -93,7 +93,9 @@ bool endsName(char32_t c)
 class MarkupEvents {
 public:
     virtual ~MarkupEvents() = default;
-    // &name; outside the DOCTYPE (name null when it cannot be known).
+    // &name; outside the DOCTYPE (name null when it cannot be known); only
+    // asked for when wanted, since each name is a string made.
+    virtual bool wantsReferences() const { return false; }
     virtual void reference(const QString &name, qint64 line) { Q_UNUSED(name) Q_UNUSED(line) }
     // A start tag: its attributes, how many of them declare a namespace,
     // and whether it closes itself (then no end tag follows).
@@ -156,7 +158,10 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
             ++i;
         return i;
     };
+    const bool wantsReferences = events.wantsReferences();
     const auto reference = [&](std::size_t i) {
+        if (!wantsReferences)
+            return;
         const std::size_t end = nameEnd(i + 1);
         if (end < n && u.at(end) == ';' && end > i + 1 && u.at(i + 1) != '#')
             events.reference(u.name(i + 1, end), line);
@@ -505,6 +510,7 @@ private:
 class EntityText : public MarkupEvents {
 public:
     EntityText(const QHash<QString, int> &index, EntityCost &cost) : m_index(index), m_cost(cost) {}
+    bool wantsReferences() const override { return true; }
     void reference(const QString &name, qint64) override
     {
         const auto found = m_index.constFind(name);
@@ -533,6 +539,7 @@ public:
         : m_index(index), m_costs(costs), m_unknown(unknown), m_maxCharacters(maxCharacters), m_maxAttributes(maxAttributes)
     {
     }
+    bool wantsReferences() const override { return true; }
     void reference(const QString &name, qint64 line) override
     {
         const EntityCost *cost = &m_unknown;
