@@ -319,8 +319,9 @@ BENCHMARK(BM_LoadSvgInProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::
 // in one text run (600 KB); 80,000 attributes on one element; 256
 // attributes, the most an element may have, on each of 5,000 elements
 // (11 MB, read); a sheet of 2,000 class rules over 150,000 paths, each
-// path with one of the classes (5.6 MB, read).
-enum HostileFile { EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules };
+// path with one of the classes (5.6 MB, read); 100,000 class rules over
+// 2,000 paths.
+enum HostileFile { EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules, ManyRules };
 
 QString writeOnce(const QString &name, const std::function<QByteArray()> &content)
 {
@@ -368,9 +369,10 @@ QString hostileFile(HostileFile kind)
             return out + "<path d=\"M0 0h1v1z\"/>\n</svg>\n";
         });
     case ClassRules:
-        return writeOnce("classes.svg", [] {
-            constexpr int kRules = 2000;
-            constexpr int kPaths = 150000;
+    case ManyRules:
+        return writeOnce(kind == ClassRules ? "classes.svg" : "rules.svg", [kind] {
+            const int kRules = kind == ClassRules ? 2000 : 100000;
+            const int kPaths = kind == ClassRules ? 150000 : 2000;
             QByteArray out = kHostileRoot + "<style>\n";
             for (int c = 0; c < kRules; ++c)
                 out += ".c" + QByteArray::number(c) + " { fill: #" + QByteArray::number(0x100000 + c * 0x7f1, 16) + " }\n";
@@ -390,7 +392,7 @@ void BM_ImportHostileSvg(benchmark::State &state)
     const auto kind = HostileFile(state.range(1));
     static const char *const kNames[] = {"entity in 60,000 attributes of one element", "entity 150,000 times in a text",
                                          "80,000 attributes on one element", "256 attributes on 5,000 elements",
-                                         "2,000 class rules, 150,000 paths"};
+                                         "2,000 class rules, 150,000 paths", "100,000 class rules, 2,000 paths"};
     QString told;
     importSvg(state, hostileFile(kind), true, &told);
     state.SetLabel(QString("%1; CSS styling %2; %3")
@@ -398,7 +400,8 @@ void BM_ImportHostileSvg(benchmark::State &state)
                        .toStdString());
 }
 BENCHMARK(BM_ImportHostileSvg)
-    ->ArgsProduct({{0, 1}, {EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules}})
+    ->ArgsProduct({{0, 1},
+                   {EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules, ManyRules}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -9,9 +9,11 @@
 // build is counted on the file first (SvgXmlMeter): entities add at most
 // as many characters as the file has, plus a mebibyte; an element has at
 // most 256 attributes. Reading a file so takes memory of about ten times
-// its size (tests hold it to 40 times and 96 MB), besides the drawing's
-// elements (about 1 KB per shape of a few points); what would pass a bound
-// is refused with its line.
+// its size (tests hold it to 40 times and 96 MB), and with CSS styling up
+// to about 30 to 50 times the text of its style sheets (Qt's CSS engine
+// keeps each rule as several objects), besides the drawing's elements
+// (about 1 KB per shape of a few points); what would pass a bound is
+// refused with its line.
 #include <QByteArray>
 #include <QHash>
 #include <QMap>

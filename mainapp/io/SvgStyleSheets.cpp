@@ -74,6 +74,15 @@ bool isStyleSheet(const XmlElement &e)
     return media.trimmed().isEmpty() || appliesOnScreen(media.split(QLatin1Char(',')));
 }
 
+bool declaresWhatIsRead(const StyleRule &rule)
+{
+    for (const Declaration &declaration : rule.declarations)
+        for (const char *property : kProperties)
+            if (declaration.d->property.compare(QLatin1String(property), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
 // The white-space separated words of a class attribute, each once.
 QStringList classNames(const QString &value)
 {
@@ -190,9 +199,10 @@ public:
 private:
     void add(const StyleRule &rule, bool applies)
     {
-        // Every rule takes a place, also one that does not apply here.
+        // Every rule takes a place, also one that does not apply here or
+        // declares nothing the import reads (which is not kept).
         const int position = m_position++;
-        if (!applies)
+        if (!applies || !declaresWhatIsRead(rule))
             return;
         for (const QCss::Selector &selector : rule.selectors) {
             const QVector<QCss::BasicSelector> &parts = selector.basicSelectors;

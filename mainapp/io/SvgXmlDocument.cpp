@@ -255,7 +255,6 @@ XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
     // entities once the DOCTYPE has declared them.
     const XmlMeter meter(data, size);
     meter.checkBeforeReading(limits.maxAttributes, limits.maxEntityCharacters);
-    bool entitiesChecked = false;
     QByteArray bytes = QByteArray::fromRawData(data, int(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
@@ -282,9 +281,8 @@ XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
             break;
         if (token == QXmlStreamReader::StartDocument) {
             meter.checkDeclaredEncoding(reader.documentEncoding().toString());
-        } else if (token == QXmlStreamReader::DTD && !entitiesChecked) {
+        } else if (token == QXmlStreamReader::DTD) {
             meter.checkEntities(reader.entityDeclarations(), limits.maxEntityCharacters, limits.maxAttributes);
-            entitiesChecked = true;
         }
         if (token == QXmlStreamReader::StartElement) {
             if (int(open.size()) + 1 > limits.maxDepth)

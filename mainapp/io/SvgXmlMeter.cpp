@@ -93,7 +93,9 @@ bool endsName(char32_t c)
 class MarkupEvents {
 public:
     virtual ~MarkupEvents() = default;
-    // &name; outside the DOCTYPE (name null when it cannot be known).
+    // &name; outside the DOCTYPE (name null when it cannot be known); only
+    // asked for when wanted, since each name is a string made.
+    virtual bool wantsReferences() const { return false; }
     virtual void reference(const QString &name, qint64 line) { Q_UNUSED(name) Q_UNUSED(line) }
     // A start tag: its attributes, how many of them declare a namespace,
     // and whether it closes itself (then no end tag follows).
@@ -156,7 +158,10 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
             ++i;
         return i;
     };
+    const bool wantsReferences = events.wantsReferences();
     const auto reference = [&](std::size_t i) {
+        if (!wantsReferences)
+            return;
         const std::size_t end = nameEnd(i + 1);
         if (end < n && u.at(end) == ';' && end > i + 1 && u.at(i + 1) != '#')
             events.reference(u.name(i + 1, end), line);
@@ -406,13 +411,13 @@ QString withCharacterReferences(const QString &literal)
 }
 
 // The file before the reader reads it: the attributes of every start tag,
-// and in the DOCTYPE what the parameter entities expand to and how many
-// attributes the attribute lists give (the reader checks every element
-// against every one of them).
+// the namespace declarations in force, and in the DOCTYPE what the
+// parameter entities expand to and how many attributes the attribute lists
+// give (the reader checks every element against every one of them).
 class BeforeReading : public MarkupEvents {
 public:
-    BeforeReading(const FileUnits &units, int maxAttributes, qint64 maxCharacters)
-        : m_units(units), m_maxAttributes(maxAttributes), m_maxCharacters(maxCharacters)
+    BeforeReading(int maxAttributes, qint64 maxCharacters)
+        : m_maxAttributes(maxAttributes), m_maxCharacters(maxCharacters)
     {
     }
     void startTag(const StartTag &tag) override
@@ -491,7 +496,6 @@ private:
         qint64 characters = 0;
         qint64 definitions = 0;
     };
-    const FileUnits &m_units;
     int m_maxAttributes;
     qint64 m_maxCharacters;
     QHash<QString, Parameter> m_parameters;
@@ -506,6 +510,7 @@ private:
 class EntityText : public MarkupEvents {
 public:
     EntityText(const QHash<QString, int> &index, EntityCost &cost) : m_index(index), m_cost(cost) {}
+    bool wantsReferences() const override { return true; }
     void reference(const QString &name, qint64) override
     {
         const auto found = m_index.constFind(name);
@@ -534,6 +539,7 @@ public:
         : m_index(index), m_costs(costs), m_unknown(unknown), m_maxCharacters(maxCharacters), m_maxAttributes(maxAttributes)
     {
     }
+    bool wantsReferences() const override { return true; }
     void reference(const QString &name, qint64 line) override
     {
         const EntityCost *cost = &m_unknown;
@@ -590,7 +596,7 @@ XmlMeter::XmlMeter(const char *data, std::size_t size) : m_data(reinterpret_cast
 void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters) const
 {
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
-    BeforeReading events(units, maxAttributes, maxCharacters);
+    BeforeReading events(maxAttributes, maxCharacters);
     scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
 }
 

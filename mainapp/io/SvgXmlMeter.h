@@ -9,8 +9,10 @@
 // reads it (the same code units as the reader: UTF-8 and the encodings
 // that write markup in ASCII, UTF-16, UTF-32), outside the DOCTYPE counts
 // what every entity reference adds once expanded, and counts the
-// attributes of every start tag, also of the tags an entity's text holds.
-// It knows nothing of SVG.
+// attributes of every start tag (also of the tags an entity's text holds)
+// and the namespace declarations in force; in the DOCTYPE, what parameter
+// entities expand to and the attributes its lists declare. It knows
+// nothing of SVG.
 #include <QString>
 #include <QXmlStreamEntityDeclarations>
 #include <cstddef>
@@ -26,7 +28,9 @@ public:
     XmlMeter(const char *data, std::size_t size);
 
     // Before the reader reads anything: no start tag in the file holds more
-    // than maxAttributes attributes; in the DOCTYPE, the parameter entities
+    // than maxAttributes attributes, nor are more namespace declarations in
+    // force at once (the reader looks each prefix up among all of them);
+    // in the DOCTYPE, the parameter entities
     // expand to at most maxCharacters characters in all and the attribute
     // lists declare at most maxAttributes attributes (the reader checks
     // every element against each). Throws std::runtime_error naming the

@@ -128,6 +128,9 @@ private slots:
         QTest::newRow("class, then class attribute") << style(".x { fill: red } [class] { fill: lime }") << none << kLime;
         QTest::newRow("a word of the class, then the id as attribute")
             << style("[class~=y] { fill: red } [id=a] { fill: lime }") << none << kLime;
+        QTest::newRow("a rule of other properties between")
+            << style("polyline { fill: red } polyline { font-size: 3px } #a { opacity: 1 } polyline { fill: lime }") << none
+            << kLime;
         QTest::newRow("an attribute the element lacks") << style("[points] { fill: lime } [x1] { fill: red }") << none << kLime;
         QTest::newRow("id inside @media all, then before it")
             << style("#a { fill: red } @media all { #a { fill: lime } }") << none << kLime;
