@@ -286,6 +286,28 @@ private slots:
         QCOMPARE(child<QLabel>(window, "label_machine_pos_x")->text(), QString("0"));
     }
 
+    // Homing can be stopped from the window: Grbl ignores the hold while it
+    // homes, and the Stop's reset, Grbl's own way to abort homing (ALARM:6;
+    // nothing was referenced yet), follows at once.
+    void stopEndsHomingFromTheWindow()
+    {
+        ScriptedUserDialogs dialogs;
+        vxtest::PortalRig rig;
+        QVERIFY(rig.connectUnhomed(3600000));
+        rig.controller->showViewASP();
+        ViewAreaScanPortal *window = rig.controller->getView();
+        rig.controller->home();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.state() == "Home"; }, 30000));
+        QAction *stop = child<QAction>(window, "actionStop");
+        QTRY_VERIFY(stop->isEnabled());
+        stop->trigger();
+        QVERIFY(rig.emulator.waitFor([&] { return rig.emulator.countOf('\x18') == 1; }, 30000));
+        QCOMPARE(rig.emulator.alarmsRaised(), QList<int>{6});
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->getIsStopping(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->getProgressBar()->format(), QString("      Status: Alarm"), 30000);
+        QVERIFY(rig.controller->getIsSerialPortOpen());
+    }
+
     // While a file runs Grbl reports Idle in a dwell: the window then offers
     // only Hold and Stop; everything else comes back when the run has ended.
     void runOffersOnlyHoldAndStop()

@@ -29,7 +29,8 @@ public:
         RunRequested,  // a run was asked for; it waits for the lines ahead of it and its file's check
         Running,       // a G-code file is streamed
         Held,          // held by the user's Hold; Resume goes back to what was held
-        Stopping,      // from Stop until Grbl has been reset and reports Idle or Alarm
+        Stopping,      // from Stop until Grbl has been reset and reports Idle or Alarm, or, silent
+                       // or not at rest within the Stop's limit, until the port closes with it held
         Disconnecting, // the machine is held, put to sleep and reset; then the port closes
         Reconnecting,  // disconnecting as above, then connecting again
     };

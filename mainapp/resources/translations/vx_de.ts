@@ -149,6 +149,68 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Its state is unknown: please check the machine before connecting again.</source>
+        <translation>Sein Zustand ist unbekannt: bitte die Maschine prüfen, bevor sie wieder verbunden wird.</translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being disconnected: it was held, not reset, and the connection was closed.</source>
+        <translation>Das Portal hat beim Trennen nicht innerhalb von %1 Sekunden geantwortet: es wurde angehalten, nicht zurückgesetzt, und die Verbindung wurde geschlossen.</translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being stopped: it was held, not reset, and the connection was closed.</source>
+        <translation>Das Portal hat beim Stoppen nicht innerhalb von %1 Sekunden geantwortet: es wurde angehalten, nicht zurückgesetzt, und die Verbindung wurde geschlossen.</translation>
+    </message>
+    <message>
+        <source>The gantry did not come to rest within %1 seconds while it was being disconnected: it was held, not reset, and the connection was closed.</source>
+        <translation>Das Portal ist beim Trennen nicht innerhalb von %1 Sekunden zur Ruhe gekommen: es wurde angehalten, nicht zurückgesetzt, und die Verbindung wurde geschlossen.</translation>
+    </message>
+    <message>
+        <source>The gantry did not come to rest within %1 seconds of the Stop: it was held, not reset, and the connection was closed.</source>
+        <translation>Das Portal ist nicht innerhalb von %1 Sekunden nach dem Stopp zur Ruhe gekommen: es wurde angehalten, nicht zurückgesetzt, und die Verbindung wurde geschlossen.</translation>
+    </message>
+    <message>
+        <source>The gantry was reset, but did not report its state within %1 seconds: the connection was closed.</source>
+        <translation>Das Portal wurde zurückgesetzt, hat seinen Zustand aber nicht innerhalb von %1 Sekunden gemeldet: die Verbindung wurde geschlossen.</translation>
+    </message>
+    <message>
+        <source>the run has not ended</source>
+        <translation>der Lauf ist nicht beendet</translation>
+    </message>
+    <message>
+        <source>the program ran to its end</source>
+        <translation>das Programm lief bis zu seinem Ende</translation>
+    </message>
+    <message>
+        <source>the gantry was stopped</source>
+        <translation>das Portal wurde gestoppt</translation>
+    </message>
+    <message>
+        <source>Grbl refused a line of the program</source>
+        <translation>Grbl hat eine Zeile des Programms abgelehnt</translation>
+    </message>
+    <message>
+        <source>Grbl raised an alarm</source>
+        <translation>Grbl hat einen Alarm ausgelöst</translation>
+    </message>
+    <message>
+        <source>the gantry stopped answering</source>
+        <translation>das Portal antwortet nicht mehr</translation>
+    </message>
+    <message>
+        <source>the connection to the gantry was lost</source>
+        <translation>die Verbindung zum Portal ging verloren</translation>
+    </message>
+    <message>
+        <source>the gantry was disconnected</source>
+        <translation>das Portal wurde getrennt</translation>
+    </message>
+    <message>
+        <source>The gantry stopped answering after the last line of the G-code file.
+The run was ended.</source>
+        <translation>Das Portal antwortete nach der letzten Zeile der G-Code-Datei nicht mehr.
+Der Lauf wurde beendet.</translation>
+    </message>
+    <message>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
@@ -215,12 +277,6 @@ Bitte zuerst fortsetzen oder stoppen.</translation>
     <message>
         <source>&quot;%1&quot; was not carried out.</source>
         <translation>&quot;%1&quot; wurde nicht ausgeführt.</translation>
-    </message>
-    <message>
-        <source>The gantry did not answer within %1 seconds while it was being stopped: its state is unknown.
-Please check the machine.</source>
-        <translation>Das Portal hat beim Stoppen nicht innerhalb von %1 Sekunden geantwortet: sein Zustand ist unbekannt.
-Bitte die Maschine prüfen.</translation>
     </message>
     <message>
         <source>Line %1 of the G-code file &quot;%2&quot; holds %3 characters besides its comments and blanks; Grbl reads at most %4.
@@ -381,6 +437,14 @@ Der Lauf wurde beendet.</translation>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
+    <message>
+        <source>The automated scan ended during the sweep of the board: %1.</source>
+        <translation>Der automatische Scan endete beim Abfahren der Platte: %1.</translation>
+    </message>
+    <message>
+        <source>The automated scan ended in pass %1 of %2: %3.</source>
+        <translation>Der automatische Scan endete in Durchgang %1 von %2: %3.</translation>
+    </message>
     <message>
         <source>No Template Selected</source>
         <translation>Keine Vorlage ausgewählt</translation>

@@ -147,6 +147,67 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>Its state is unknown: please check the machine before connecting again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being disconnected: it was held, not reset, and the connection was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not answer within %1 seconds while it was being stopped: it was held, not reset, and the connection was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not come to rest within %1 seconds while it was being disconnected: it was held, not reset, and the connection was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry did not come to rest within %1 seconds of the Stop: it was held, not reset, and the connection was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry was reset, but did not report its state within %1 seconds: the connection was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the run has not ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the program ran to its end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the gantry was stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grbl refused a line of the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grbl raised an alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the gantry stopped answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the connection to the gantry was lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the gantry was disconnected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry stopped answering after the last line of the G-code file.
+The run was ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
@@ -210,11 +271,6 @@ Resume or stop it first.</source>
     </message>
     <message>
         <source>&quot;%1&quot; was not carried out.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The gantry did not answer within %1 seconds while it was being stopped: its state is unknown.
-Please check the machine.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -356,6 +412,14 @@ The run was ended.</source>
 </context>
 <context>
     <name>ControllerArucoMarkerIS</name>
+    <message>
+        <source>The automated scan ended during the sweep of the board: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The automated scan ended in pass %1 of %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>No Template Selected</source>
         <translation type="unfinished"></translation>
