@@ -17,6 +17,9 @@
 #include "modules/portal/ControllerAreaScanPortal.h"
 #include "modules/portal/ModelAreaScanPortal.h"
 
+// Test rows take the link's states as they are.
+Q_DECLARE_METATYPE(LinkLifecycle::State)
+
 namespace vxtest {
 
 // A controller whose only port is the emulator's. Every step says whether

@@ -21,8 +21,6 @@
 using vxtest::CallWhen;
 using State = LinkLifecycle::State;
 
-Q_DECLARE_METATYPE(LinkLifecycle::State)
-
 namespace QTest {
 template <> inline char *toString(const LinkLifecycle::State &state) { return qstrdup(LinkLifecycle::name(state)); }
 } // namespace QTest

@@ -21,6 +21,7 @@
 #include "StoredLayouts.h"
 #include "TestMain.h"
 #include "WindowLayoutCheck.h"
+#include "modules/portal/GantryControls.h"
 #include "modules/portal/PortalWindowOwner.h"
 #include "modules/portal/ViewAreaScanPortal.h"
 #include "settings/AppSettings.h"
@@ -101,6 +102,31 @@ private slots:
         for (const char *name : {"pushButton_move_to_position", "pushButton_move_left", "pushButton_move_top",
                                  "pushButton_move_right", "pushButton_move_bottom", "pushButton_reset_zero_to_given_pos"})
             QCOMPARE(child<QPushButton>(&window, name)->isEnabled(), idle);
+    }
+
+    // Connected, Stop is offered in every state in which the machine may move,
+    // also one the window cannot name (the door's, shown as Unknown).
+    void stopOfferedWheneverItMayMove_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<LinkLifecycle::State>("link");
+        QTest::addColumn<bool>("stop");
+        using State = LinkLifecycle::State;
+        QTest::newRow("unknown, no port") << 0 << State::Disconnected << false;
+        QTest::newRow("unknown (a door state), connected") << 0 << State::Idle << true;
+        QTest::newRow("unknown, manual command") << 0 << State::ManualLine << true;
+        QTest::newRow("home, connected") << 4 << State::Idle << true;
+        QTest::newRow("door, connected") << 9 << State::Idle << true;
+        QTest::newRow("check, connected") << 8 << State::Idle << false;
+        QTest::newRow("alarm, connected") << 2 << State::Idle << false;
+        QTest::newRow("unknown, stopping") << 0 << State::Stopping << false;
+    }
+    void stopOfferedWheneverItMayMove()
+    {
+        QFETCH(int, status);
+        QFETCH(LinkLifecycle::State, link);
+        QFETCH(bool, stop);
+        QCOMPARE(vx::gantryControls(status, link).stop, stop);
     }
 
     void statusTableColours()

@@ -60,6 +60,9 @@ inline GantryControls gantryControls(int status, LinkLifecycle::State link)
         return c;
     }
     switch (status) {
+    case 0: // Unknown: the door's states among others; what cannot be read may be moving
+        c.stop = link != State::Disconnected;
+        break;
     case 1: // Idle
         c.hold = c.resume = c.stop = c.home = c.softReset = c.resetZero = c.moves = true;
         break;
