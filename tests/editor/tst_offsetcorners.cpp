@@ -19,6 +19,7 @@
 
 #include "EditorHarness.h"
 #include "OffsetStageHold.h"
+#include "OffsetWorkCount.h"
 #include "SceneDrag.h"
 #include "ScriptedUserDialogs.h"
 #include "SelectionCommandsSupport.h"
@@ -28,6 +29,7 @@
 
 using namespace edtest;
 using vxtest::OffsetStageHold;
+using vxtest::OffsetWorkCount;
 using vxtest::shownProgressDialog;
 using vxtest::spikes;
 using vxtest::WhenReady;
@@ -223,6 +225,10 @@ private slots:
     void cancelStopsEveryStage_data();
     void cancelStopsEveryStage();
     void drawingChangedMeanwhileIsSeen();
+    void everyStepIsBounded_data();
+    void everyStepIsBounded();
+    void cancelMidStepStopsSoon_data() { everyStepIsBounded_data(); }
+    void cancelMidStepStopsSoon();
 };
 
 void TestOffsetCorners::boundedAndAtTheDistance_data()
@@ -562,6 +568,111 @@ void TestOffsetCorners::drawingChangedMeanwhileIsSeen()
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1); // the drag's
     const QPointF now = outlineOf(h.display(), elementsOfType<VxGraphicsElementPolygon>(h.display()).first()).at(0);
     QVERIFY2(QLineF(now, outline.at(0)).length() > 20, "the corner went where it was dragged");
+}
+
+namespace {
+
+// Work between two progress reports, in OffsetWorkCount's units: about 0.1
+// to 0.2 s on the machines measured, the most a step may take.
+constexpr double kWorkBetweenReports = 8e6;
+
+} // namespace
+
+// Outlines that cross themselves everywhere (random corners, a star whose
+// every edge reaches a third of the way around), an open zigzag of many
+// points and a spiky star: each step of their offset, Clipper's calls
+// included, does a bounded amount of work between two progress reports.
+void TestOffsetCorners::everyStepIsBounded_data()
+{
+    QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("join");
+    const int closed = int(geo::OffsetKind::Closed);
+    QTest::newRow("random 2000 corners by 100000, round")
+        << vxtest::randomCorners(2000, 200, 2000) << closed << 100000.0 << 1;
+    QTest::newRow("random 3000 corners by 100000, round")
+        << vxtest::randomCorners(3000, 200, 3000) << closed << 100000.0 << 1;
+    QTest::newRow("random 3000 corners by 10, sharp") << vxtest::randomCorners(3000, 200, 3001) << closed << 10.0 << 0;
+    QTest::newRow("random 2000 corners by -10, round") << vxtest::randomCorners(2000, 200, 2001) << closed << -10.0 << 1;
+    QTest::newRow("self-crossing star 4000 by 10, sharp") << spikes(4000, 150, 200, 1333) << closed << 10.0 << 0;
+    QTest::newRow("star three times around 4000 by 10, sharp") << spikes(4000, 150, 200, 3) << closed << 10.0 << 0;
+    QTest::newRow("open zigzag 10000 by 1, round")
+        << vxtest::zigzag(10000, 2, 10) << int(geo::OffsetKind::Open) << 1.0 << 1;
+    QTest::newRow("spiky star 10000 by 10, sharp") << spikes(10000, 20, 40) << closed << 10.0 << 0;
+}
+
+void TestOffsetCorners::everyStepIsBounded()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(int, kind);
+    QFETCH(double, distance);
+    QFETCH(int, join);
+    OffsetWorkCount work;
+    const QVector<QVector<QPointF>> result =
+        geo::offsetOutline(outline, static_cast<geo::OffsetKind>(kind), join, distance, [&work](geo::OffsetStage, double) {
+            work.report();
+            return true;
+        });
+    QVERIFY(work.clipperCalls() > 0);
+    QVERIFY2(work.mostBetweenReports() <= kWorkBetweenReports,
+             qPrintable(QString("%1 units of work between two reports (of %2 in %3 reports)")
+                            .arg(work.mostBetweenReports(), 0, 'g', 4)
+                            .arg(work.total(), 0, 'g', 4)
+                            .arg(work.reports())));
+    QVERIFY(distance < 0 || !result.isEmpty());
+}
+
+// Cancelled in the middle of a step, just before the part of the work
+// that does the most between two reports (a Clipper call or one of the
+// offset's own loops, found by a first run): the work stops at the next
+// report, so what it does after the cancel is bounded as a step is, and it
+// returns no outline.
+void TestOffsetCorners::cancelMidStepStopsSoon()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(int, kind);
+    QFETCH(double, distance);
+    QFETCH(int, join);
+    const auto offsetKind = static_cast<geo::OffsetKind>(kind);
+    long long most = -1;
+    {
+        OffsetWorkCount work;
+        long long part = 0;
+        double largest = -1;
+        work.onWork = [&](double units) {
+            if (units > largest) {
+                largest = units;
+                most = part;
+            }
+            ++part;
+        };
+        geo::offsetOutline(outline, offsetKind, join, distance);
+    }
+    QVERIFY(most >= 0);
+
+    OffsetWorkCount work;
+    long long part = 0;
+    bool cancelled = false;
+    bool stopped = false;
+    double afterCancel = 0;
+    int reportsAfterStop = 0;
+    work.onWork = [&](double units) {
+        cancelled = cancelled || part++ == most; // the user's Cancel, mid-step
+        if (cancelled)
+            afterCancel += units;
+    };
+    const QVector<QVector<QPointF>> result =
+        geo::offsetOutline(outline, offsetKind, join, distance, [&](geo::OffsetStage, double) {
+            reportsAfterStop += stopped;
+            stopped = stopped || cancelled;
+            return !cancelled;
+        });
+    QVERIFY(cancelled);
+    QVERIFY(result.isEmpty());
+    QCOMPARE(reportsAfterStop, 0);
+    QVERIFY2(afterCancel <= kWorkBetweenReports,
+             qPrintable(QString("%1 units of work after the cancel").arg(afterCancel, 0, 'g', 4)));
 }
 
 VX_REGISTER_TEST(TestOffsetCorners)
