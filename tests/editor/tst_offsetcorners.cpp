@@ -10,9 +10,11 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <cstring>
 #include <functional>
 #include <polyclipping/clipper.hpp>
@@ -210,6 +212,9 @@ double perimeterOf(const cl::Paths &paths)
 }
 
 } // namespace
+
+// How a test cancels an offset in its progress dialog.
+enum CancelBy { Button, EscapeToDialog, EscapeShortcut };
 
 class TestOffsetCorners : public QObject {
     Q_OBJECT
@@ -457,7 +462,7 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     QTest::addColumn<int>("join");
     QTest::addColumn<int>("stage");
     QTest::addColumn<bool>("busyWindow");
-    QTest::addColumn<bool>("escape"); // Escape, not the button
+    QTest::addColumn<int>("cancelBy");
     const char *stages[] = {"pieces", "cells", "join", "assemble"};
     struct Shape {
         const char *name;
@@ -475,21 +480,43 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     for (const Shape &shape : shapes)
         for (int stage = 0; stage < 4; ++stage)
             QTest::addRow("%s, %s", shape.name, stages[stage])
-                << shape.outline << shape.value << shape.join << stage << false << false;
+                << shape.outline << shape.value << shape.join << stage << false << int(Button);
+    // Outlines whose edges cross each other everywhere and an open one of
+    // many points, in the stages where their steps were long.
+    const Shape crossing[] = {{"random 3000 corners by 100000", vxtest::randomCorners(3000, 200, 3000), 100000.0, 1},
+                              {"star 4000 reaching a third around by 10", spikes(4000, 150, 200, 1333), 10.0, 0},
+                              {"open zigzag 10000 by 1", vxtest::zigzag(10000, 2, 10), 1.0, 1}};
+    for (const Shape &shape : crossing)
+        for (int stage = 1; stage < 3; ++stage)
+            QTest::addRow("%s, %s", shape.name, stages[stage])
+                << shape.outline << shape.value << shape.join << stage << false << int(Button);
     // The window busy after the click (a repaint) until the worker is idle:
-    // the worker stops all the same. Escape cancels as the button does.
+    // the worker stops all the same. Escape cancels as the button does,
+    // both where the dialog's own Escape shortcut takes the key and where
+    // the key reaches the dialog itself.
     for (int stage = 0; stage < 4; ++stage) {
         QTest::addRow("%s, %s, window busy", shapes[0].name, stages[stage])
-            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true << false;
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true << int(Button);
         QTest::addRow("%s, %s, Escape", shapes[0].name, stages[stage])
-            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << false << true;
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << false << int(EscapeToDialog);
     }
+    QTest::addRow("%s, %s, Escape to the active dialog", shapes[0].name, stages[0])
+        << shapes[0].outline << shapes[0].value << shapes[0].join << 0 << false << int(EscapeShortcut);
 }
 
 // Cancel while the worker is held at its first report of each stage: the
 // report comes before that stage's work is done, the worker stops at that
 // very report (no step after it), also when the window is still busy after
-// the click, the pool is idle, and nothing changed.
+// the click, the pool is idle, and nothing changed. The worker is let go
+// right after the cancel, so a cancel that did not reach it shows as the
+// offset made (not as a hang).
+//
+// Escape: the dialog's own Escape shortcut (a window shortcut) takes the key
+// only while the dialog is the active window, and emits the dialog's cancel
+// signal; otherwise (the key coming as the dialog is shown, before it is
+// active) the key reaches the dialog itself, which closes it without that
+// signal. The key is handed to the dialog as the window system does once no
+// shortcut took it, so that the second way is taken every time.
 void TestOffsetCorners::cancelStopsEveryStage()
 {
     QFETCH(QVector<QPointF>, outline);
@@ -497,7 +524,7 @@ void TestOffsetCorners::cancelStopsEveryStage()
     QFETCH(int, join);
     QFETCH(int, stage);
     QFETCH(bool, busyWindow);
-    QFETCH(bool, escape);
+    QFETCH(int, cancelBy);
     Drawing input;
     addOutline(input, outline);
     EditorHarness h;
@@ -510,17 +537,23 @@ void TestOffsetCorners::cancelStopsEveryStage()
 
     OffsetStageHold held(static_cast<geo::OffsetStage>(stage));
     WhenReady cancel([&held] { return held.isHeld() && shownProgressDialog(); },
-                     [&held, busyWindow, escape] {
+                     [&held, busyWindow, cancelBy] {
                          if (QProgressDialog *dialog = shownProgressDialog()) {
-                             if (escape)
-                                 QTest::keyClick(dialog, Qt::Key_Escape);
-                             else
+                             if (cancelBy == EscapeToDialog) {
+                                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                 QSpontaneKeyEvent::setSpontaneous(&press);
+                                 qApp->notify(dialog, &press);
+                             } else if (cancelBy == EscapeShortcut) {
+                                 dialog->activateWindow();
+                                 if (QTest::qWaitForWindowActive(dialog))
+                                     QTest::keyClick(dialog, Qt::Key_Escape);
+                             } else {
                                  QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                             }
                          }
-                         if (busyWindow) {
-                             held.letGo();
+                         held.letGo();
+                         if (busyWindow)
                              QThreadPool::globalInstance()->waitForDone(120000);
-                         }
                      });
     dialogs.dialogScripts << answer(value, join);
     h.editor->setOffsetElement();
