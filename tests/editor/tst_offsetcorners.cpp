@@ -346,12 +346,19 @@ void TestOffsetCorners::sameRegionAsClippersOwnOffset_data()
                   {"gear 500 teeth", gear(500, {}), geo::OffsetKind::Closed},
                   {"spiky star 2000", spikes(2000, 20, 40), geo::OffsetKind::Closed},
                   {"self-crossing star 2000", spikes(2000, 150, 200, 3), geo::OffsetKind::Closed},
+                  {"random 1000 corners", vxtest::randomCorners(1000, 200, 1000), geo::OffsetKind::Closed},
+                  {"star 1000 reaching a third around", spikes(1000, 150, 200, 333), geo::OffsetKind::Closed},
                   {"open star 2000", star(2000, {}), geo::OffsetKind::Open}};
     for (const auto &shape : shapes)
         for (double distance : {1.0, 10.0, -10.0, 150.0})
-            for (int join = 0; join < 3; ++join)
+            for (int join = 0; join < 3; ++join) {
+                // Outlines whose edges all cross: a small and a large distance.
+                const bool crossing = std::strstr(shape.name, "random") || std::strstr(shape.name, "reaching");
+                if (crossing && (distance == 1.0 || distance == -10.0))
+                    continue;
                 QTest::addRow("%s, %s, %g", shape.name, joins[join], distance)
                     << shape.outline << int(shape.kind) << distance << join;
+            }
 }
 
 // The region is the one Clipper's own offset keeps, within rounding: the
