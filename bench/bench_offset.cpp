@@ -112,6 +112,7 @@ void BM_CrossingOffsets(benchmark::State &state)
 {
     const Case c = caseAt(static_cast<int>(state.range(0)));
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     double longestCpu = 0.0;
     double longestWall = 0.0;
     int reports = 0;
@@ -119,7 +120,8 @@ void BM_CrossingOffsets(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
-        double lastCpu = threadSeconds();
+        const double cpuStart = threadSeconds();
+        double lastCpu = cpuStart;
         qint64 lastWall = 0;
         reports = 0;
         const QVector<QVector<QPointF>> result =
@@ -134,6 +136,7 @@ void BM_CrossingOffsets(benchmark::State &state)
                 return true;
             });
         seconds = wall.nsecsElapsed() / 1e9;
+        cpuSeconds = threadSeconds() - cpuStart;
         state.SetIterationTime(seconds);
         points = 0;
         for (const QVector<QPointF> &path : result)
@@ -166,11 +169,13 @@ void BM_CrossingOffsets(benchmark::State &state)
                        [&cancel](geo::OffsetStage, double) { return !cancel.load(); });
     const qint64 returned = clock.nsecsElapsed();
     user.join();
-    const double cancelToReturn = cancel ? (returned - cancelledAt) / 1e6 : -1.0;
+    // Not measured (-1) when the call returned before the cancel came.
+    const double cancelToReturn = cancel && cancelledAt <= returned ? (returned - cancelledAt) / 1e6 : -1.0;
 
     const double peer = clippersOwn(c);
     state.SetLabel(c.name);
     state.counters["ours_ms"] = seconds * 1e3;
+    state.counters["ours_cpu_ms"] = cpuSeconds * 1e3;
     state.counters["ours_points"] = points;
     state.counters["reports"] = reports;
     state.counters["longest_step_cpu_ms"] = longestCpu * 1e3;

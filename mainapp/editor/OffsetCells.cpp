@@ -21,8 +21,9 @@ using namespace ClipperLib;
 // A cell with at most this many points is joined in one Clipper call.
 constexpr size_t kCellPoints = 512;
 // A division that leaves a quarter with more than this share of the cell's
-// points gains nothing (pieces that all cross the cell, as the arcs of a
-// large offset do near its outline): the cell is joined whole, in steps.
+// points gains little (pieces that all cross the cell, as the arcs of a
+// large offset do near its outline): the cell is joined whole, in steps,
+// unless a Clipper call on it would cost more than kCellWork.
 constexpr double kUsefulDivision = 0.75;
 // The most a Clipper call on one cell may cost, in the units of Cell::cost
 // (a point of the sweep's list passed on: about 12 ns measured), and what a
