@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QPointF>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QVector>
 #include <atomic>
@@ -121,6 +122,27 @@ inline QVector<QPointF> spikes(int corners, double r1, double r2, int turns = 1,
         points << centre + QPointF(r * std::cos(a), r * std::sin(a));
     }
     return points;
+}
+
+// Corners at random in a square of the side, from the seed: an outline
+// whose edges cross each other everywhere.
+inline QVector<QPointF> randomCorners(int corners, double side, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QVector<QPointF> points;
+    for (int i = 0; i < corners; ++i)
+        points << QPointF(random.bounded(side), random.bounded(side));
+    return points;
+}
+
+// An open zigzag of the points, `step` apart along x, between y 0 and
+// height.
+inline QVector<QPointF> zigzag(int points, double step, double height)
+{
+    QVector<QPointF> outline;
+    for (int i = 0; i < points; ++i)
+        outline << QPointF(i * step, i % 2 ? height : 0.0);
+    return outline;
 }
 
 // The outline as a drawing's closed polygon with its points; the caller

@@ -14,6 +14,7 @@
 #include "editor/DrawingGeometry.h"
 
 #include "editor/OffsetCells.h"
+#include "editor/OffsetWorkMeter.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -226,6 +227,7 @@ Paths clipperOffset(const Path &path, OffsetKind kind, int joinStyle, double del
     ClipperOffset offset;
     offset.MiterLimit = 5.0;
     offset.ArcTolerance = std::max(kArcTolerance, std::abs(delta) * (1.0 - std::cos(step / 2.0)));
+    countClipperCall(path);
     offset.AddPath(path, join, end);
     Paths solution;
     offset.Execute(solution, delta);

@@ -1,6 +1,8 @@
 #include "editor/OffsetCells.h"
 
+#include "editor/OffsetCellBox.h"
 #include "editor/OffsetEdges.h"
+#include "editor/OffsetWorkMeter.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +21,15 @@ using namespace ClipperLib;
 // A cell with at most this many points is joined in one Clipper call.
 constexpr size_t kCellPoints = 512;
 // A division that leaves a quarter with more than this share of the cell's
-// points gains nothing (pieces that all cross the cell, as the arcs of a
-// large offset do near its outline): the cell is joined whole, in steps.
+// points gains little (pieces that all cross the cell, as the arcs of a
+// large offset do near its outline): the cell is joined whole, in steps,
+// unless a Clipper call on it would cost more than kCellWork.
 constexpr double kUsefulDivision = 0.75;
+// The most a Clipper call on one cell may cost, in the units of Cell::cost
+// (a point of the sweep's list passed on: about 12 ns measured), and what a
+// crossing of two edges costs it in those units (about 0.5 us).
+constexpr double kCellWork = double(1 << 21);
+constexpr double kCrossingWork = 40.0;
 // Pieces handed to one union when a cell is joined in steps.
 constexpr size_t kPiecesPerUnion = 32;
 // Edges assembled between two progress reports.
@@ -33,149 +41,7 @@ constexpr size_t kCrossingsPerEdge = 128;
 // Share of the work before the assembly.
 constexpr double kCellsShare = 0.9;
 
-using Wide = __int128;
-
-// The open box between left and right, top and bottom (top < bottom).
-struct Box {
-    cInt left = 0;
-    cInt top = 0;
-    cInt right = 0;
-    cInt bottom = 0;
-    long double area() const { return static_cast<long double>(right - left) * static_cast<long double>(bottom - top); }
-};
-
-Box boundsOf(const Path &path)
-{
-    Box b{path.front().X, path.front().Y, path.front().X, path.front().Y};
-    for (const IntPoint &p : path) {
-        b.left = std::min(b.left, p.X);
-        b.right = std::max(b.right, p.X);
-        b.top = std::min(b.top, p.Y);
-        b.bottom = std::max(b.bottom, p.Y);
-    }
-    return b;
-}
-
-bool overlaps(const Box &a, const Box &b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// Positive for p left of the way from a to b (positive turning).
-Wide turn(const IntPoint &a, const IntPoint &b, const IntPoint &p)
-{
-    return Wide(b.X - a.X) * Wide(p.Y - a.Y) - Wide(b.Y - a.Y) * Wide(p.X - a.X);
-}
-
-Path boxPath(const Box &b, int sign)
-{
-    Path path{IntPoint(b.left, b.top), IntPoint(b.right, b.top), IntPoint(b.right, b.bottom),
-              IntPoint(b.left, b.bottom)};
-    if (sign < 0)
-        std::reverse(path.begin(), path.end());
-    return path;
-}
-
-// --- Clipping to a box ------------------------------------------------------
-// Sutherland-Hodgman, one side at a time: what lies outside a side is
-// replaced by its way along the side. For any point inside the box the
-// winding number stays what it was (an excursion outside and the way back
-// along the side enclose nothing inside), so the source outline, however it
-// crosses itself, keeps its count in every cell. Runs of points along a
-// side are cut to their ends, which changes no winding inside either; so a
-// cell keeps the points of what crosses it, not of all that goes around it.
-// A crossing is computed from the edge's end with the lower coordinate, so
-// two cells that share a side cut an edge at the same point.
-
-enum class Side { Left, Top, Right, Bottom };
-
-bool inside(const IntPoint &p, Side side, cInt at)
-{
-    switch (side) {
-    case Side::Left: return p.X >= at;
-    case Side::Right: return p.X <= at;
-    case Side::Top: return p.Y >= at;
-    case Side::Bottom: return p.Y <= at;
-    }
-    return true;
-}
-
-bool along(const IntPoint &p, Side side, cInt at)
-{
-    return side == Side::Left || side == Side::Right ? p.X == at : p.Y == at;
-}
-
-IntPoint crossing(IntPoint s, IntPoint e, Side side, cInt at)
-{
-    if (side == Side::Left || side == Side::Right) {
-        if (e.X < s.X)
-            std::swap(s, e);
-        const long double t = static_cast<long double>(at - s.X) / static_cast<long double>(e.X - s.X);
-        return IntPoint(at, s.Y + static_cast<cInt>(std::llroundl(t * static_cast<long double>(e.Y - s.Y))));
-    }
-    if (e.Y < s.Y)
-        std::swap(s, e);
-    const long double t = static_cast<long double>(at - s.Y) / static_cast<long double>(e.Y - s.Y);
-    return IntPoint(s.X + static_cast<cInt>(std::llroundl(t * static_cast<long double>(e.X - s.X))), at);
-}
-
-void pushPoint(Path &path, const IntPoint &p)
-{
-    if (path.empty() || !(path.back() == p))
-        path.push_back(p);
-}
-
-Path clipToSide(const Path &in, Side side, cInt at)
-{
-    Path out;
-    out.reserve(in.size() + 4);
-    const size_t n = in.size();
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint &s = in[(i + n - 1) % n];
-        const IntPoint &e = in[i];
-        const bool sIn = inside(s, side, at);
-        if (inside(e, side, at)) {
-            if (!sIn)
-                pushPoint(out, crossing(s, e, side, at));
-            pushPoint(out, e);
-        } else if (sIn) {
-            pushPoint(out, crossing(s, e, side, at));
-        }
-    }
-    while (out.size() > 1 && out.front() == out.back())
-        out.pop_back();
-    // Runs along the side cut to their ends; a path wholly along it winds
-    // around nothing.
-    const size_t m = out.size();
-    std::vector<char> on(m);
-    size_t count = 0;
-    for (size_t i = 0; i < m; ++i)
-        count += (on[i] = along(out[i], side, at));
-    if (count == 0)
-        return out;
-    if (count == m)
-        return {};
-    Path cut;
-    cut.reserve(m);
-    for (size_t i = 0; i < m; ++i)
-        if (!(on[i] && on[(i + m - 1) % m] && on[(i + 1) % m]))
-            cut.push_back(out[i]);
-    return cut;
-}
-
-Path clipToBox(const Path &path, const Box &box)
-{
-    Path clipped = clipToSide(path, Side::Left, box.left);
-    if (clipped.size() >= 3)
-        clipped = clipToSide(clipped, Side::Right, box.right);
-    if (clipped.size() >= 3)
-        clipped = clipToSide(clipped, Side::Top, box.top);
-    if (clipped.size() >= 3)
-        clipped = clipToSide(clipped, Side::Bottom, box.bottom);
-    if (clipped.size() < 3)
-        clipped.clear();
-    return clipped;
-}
+using namespace cells;
 
 // --- Cells ------------------------------------------------------------------
 
@@ -190,6 +56,9 @@ struct Cell {
     std::vector<Piece> pieces;
     // Pieces that hold the whole cell: each adds the sign everywhere in it.
     int covering = 0;
+    // Turns of the outline around the cell taken out of it: they add to the
+    // winding number everywhere in it.
+    int turns = 0;
     // Made of the source outline and the pieces; else of the raw outline.
     bool fromPieces = false;
 
@@ -223,40 +92,13 @@ struct Cell {
     }
 };
 
-// A convex piece turning the way of sign holds every corner of the box.
-bool holdsBox(const Path &piece, int sign, const Box &box)
-{
-    if (piece.size() < 3)
-        return false;
-    const IntPoint corners[] = {IntPoint(box.left, box.top), IntPoint(box.right, box.top),
-                                IntPoint(box.right, box.bottom), IntPoint(box.left, box.bottom)};
-    for (size_t i = 0; i < piece.size(); ++i) {
-        const IntPoint &a = piece[i];
-        const IntPoint &b = piece[(i + 1) % piece.size()];
-        for (const IntPoint &c : corners)
-            if (turn(a, b, c) * sign < 0)
-                return false;
-    }
-    return true;
-}
-
-// The outline within the box, each path clipped alone.
-Paths clipOutline(const Paths &outline, const Box &box)
-{
-    Paths clipped;
-    for (const Path &path : outline) {
-        Path part = clipToBox(path, box);
-        if (!part.empty())
-            clipped.push_back(std::move(part));
-    }
-    return clipped;
-}
 
 std::array<Cell, 4> divide(const Cell &cell, int sign)
 {
     const Box &b = cell.box;
     const cInt midX = b.left + (b.right - b.left) / 2;
     const cInt midY = b.top + (b.bottom - b.top) / 2;
+    countOwnWork(4 * cell.points());
     std::array<Cell, 4> children;
     children[0].box = {b.left, b.top, midX, midY};
     children[1].box = {midX, b.top, b.right, midY};
@@ -265,7 +107,8 @@ std::array<Cell, 4> divide(const Cell &cell, int sign)
     for (Cell &child : children) {
         child.covering = cell.covering;
         child.fromPieces = cell.fromPieces;
-        child.outline = clipOutline(cell.outline, child.box);
+        child.turns = cell.turns;
+        child.outline = clipOutline(cell.outline, child.box, child.turns);
         for (const Piece &piece : cell.pieces) {
             if (!overlaps(piece.bounds, child.box))
                 continue;
@@ -283,154 +126,44 @@ std::array<Cell, 4> divide(const Cell &cell, int sign)
     return children;
 }
 
-// The winding number of paths that all run along the box's sides, for any
-// point inside the box.
-int windingInside(const Paths &paths, const Box &box)
+
+// The most times the paths wind around any point: a closed path of n
+// edges winds at most n / 2 times (a ray from the point crosses each edge
+// at most once, and a way around takes at least two).
+size_t mostWinding(const Paths &paths)
 {
-    const long double x = box.left + static_cast<long double>(box.right - box.left) / 2;
-    const long double y = box.top + static_cast<long double>(box.bottom - box.top) / 2;
-    int winding = 0;
+    size_t most = 0;
     for (const Path &path : paths)
-        for (size_t i = 0; i < path.size(); ++i) {
-            const IntPoint &a = path[i];
-            const IntPoint &b = path[(i + 1) % path.size()];
-            if (a.X != b.X || a.X <= x)
-                continue; // only the vertical ways right of the centre cross a ray to the right
-            if (a.Y <= y && b.Y > y)
-                ++winding;
-            else if (b.Y <= y && a.Y > y)
-                --winding;
-        }
-    return winding;
+        most += path.size() / 2;
+    return most;
 }
 
-bool alongBoxOnly(const Paths &paths, const Box &box)
+// Whether one Clipper call on the paths within the box, with rings around
+// it, costs at most kCellWork: its sweep (the points times the edges a line
+// across meets, the rings' too) and the crossings of the edges.
+bool affordable(const std::vector<const Path *> &paths, const Box &box, size_t rings)
 {
-    for (const Path &path : paths)
-        for (size_t i = 0; i < path.size(); ++i) {
-            const IntPoint &a = path[i];
-            const IntPoint &b = path[(i + 1) % path.size()];
-            const bool vertical = a.X == b.X && (a.X == box.left || a.X == box.right);
-            const bool horizontal = a.Y == b.Y && (a.Y == box.top || a.Y == box.bottom);
-            if (!vertical && !horizontal)
-                return false;
-        }
-    return true;
+    long double heights = 0;
+    size_t points = 0;
+    for (const Path *path : paths) {
+        points += path->size();
+        for (size_t i = 0; i < path->size(); ++i)
+            heights += std::abs(static_cast<long double>((*path)[(i + 1) % path->size()].Y - (*path)[i].Y));
+    }
+    countOwnWork(points);
+    const long double across =
+        heights / static_cast<long double>(std::max<cInt>(box.bottom - box.top, 1)) + 2.0L * rings;
+    const double sweep = static_cast<double>((static_cast<long double>(points) + 4.0L * rings) * (1 + across));
+    if (sweep > kCellWork)
+        return false;
+    // Ways along the cell's sides go to Clipper pushed apart (Outside),
+    // where they cross nothing of each other.
+    const auto alongSide = [&box](const Edge &e) {
+        return (e.from.X == e.to.X && (e.from.X == box.left || e.from.X == box.right)) ||
+               (e.from.Y == e.to.Y && (e.from.Y == box.top || e.from.Y == box.bottom));
+    };
+    return !crossMoreThan(paths, static_cast<size_t>((kCellWork - sweep) / kCrossingWork), alongSide);
 }
-
-Paths unite(const Paths &paths, PolyFillType fill)
-{
-    Clipper clipper;
-    clipper.AddPaths(paths, ptSubject, true);
-    Paths result;
-    clipper.Execute(ctUnion, result, fill, fill);
-    return result;
-}
-
-Paths clip(ClipType type, const Paths &subject, const Paths &by)
-{
-    Clipper clipper;
-    clipper.AddPaths(subject, ptSubject, true);
-    clipper.AddPaths(by, ptClip, true);
-    Paths result;
-    clipper.Execute(type, result, pftNonZero, pftNonZero);
-    return result;
-}
-
-// What a cell hands to Clipper. Clipped paths run along the cell's sides
-// between their crossings, often over each other in both directions, and
-// pieces along a side all on top of each other: Clipper's sweep mishandles
-// such ways (it lost or added whole regions to them). Each way along a side
-// goes a little way outside the cell instead, at a distance of its own, so
-// that no two ways overlap; for any point inside the cell the winding
-// number stays what it was. What lies outside the cell is cut away at the
-// end (within).
-class Outside {
-public:
-    explicit Outside(const Box &box) : m_box(box) {}
-
-    Path push(const Path &path)
-    {
-        const size_t n = path.size();
-        std::vector<char> along(n);
-        size_t count = 0;
-        for (size_t i = 0; i < n; ++i)
-            count += (along[i] = alongSide(path[i], path[(i + 1) % n]));
-        if (count == 0)
-            return path;
-        Path pushed;
-        pushed.reserve(n + 2 * count);
-        if (count == n) { // all along the sides: a ring around the cell
-            const cInt by = m_next++;
-            for (const IntPoint &p : path)
-                pushed.push_back(out(p, by));
-            return pushed;
-        }
-        // From the start of a way along the sides, out, along, and back in.
-        size_t first = 0;
-        while (along[(first + n - 1) % n])
-            first = (first + n - 1) % n; // a point whose way in is not along a side
-        cInt by = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const size_t i = (first + k) % n;
-            const bool inWay = along[(i + n - 1) % n];
-            const bool outWay = along[i];
-            if (!inWay && outWay) {
-                by = m_next++;
-                pushed.push_back(path[i]);
-                pushed.push_back(out(path[i], by));
-            } else if (inWay && outWay) {
-                pushed.push_back(out(path[i], by));
-            } else if (inWay && !outWay) {
-                pushed.push_back(out(path[i], by));
-                pushed.push_back(path[i]);
-            } else {
-                pushed.push_back(path[i]);
-            }
-        }
-        return pushed;
-    }
-    Paths push(const Paths &paths)
-    {
-        Paths pushed;
-        pushed.reserve(paths.size());
-        for (const Path &path : paths)
-            pushed.push_back(push(path));
-        return pushed;
-    }
-    // A ring around the cell, turning the way of sign.
-    Path ring(int sign)
-    {
-        const cInt by = m_next++;
-        return boxPath({m_box.left - by, m_box.top - by, m_box.right + by, m_box.bottom + by}, sign);
-    }
-    // Where the paths' winding number passes the fill rule, inside the cell.
-    Paths within(const Paths &paths, PolyFillType fill) const
-    {
-        Clipper clipper;
-        clipper.AddPaths(paths, ptSubject, true);
-        clipper.AddPath(boxPath(m_box, 1), ptClip, true);
-        Paths result;
-        clipper.Execute(ctIntersection, result, fill, pftNonZero);
-        return result;
-    }
-
-private:
-    bool alongSide(const IntPoint &a, const IntPoint &b) const
-    {
-        return (a.X == b.X && (a.X == m_box.left || a.X == m_box.right)) ||
-               (a.Y == b.Y && (a.Y == m_box.top || a.Y == m_box.bottom));
-    }
-    IntPoint out(const IntPoint &p, cInt by) const
-    {
-        const cInt dx = p.X == m_box.left ? -by : p.X == m_box.right ? by : 0;
-        const cInt dy = p.Y == m_box.top ? -by : p.Y == m_box.bottom ? by : 0;
-        return IntPoint(p.X + dx, p.Y + dy);
-    }
-
-    Box m_box;
-    cInt m_next = 1;
-};
 
 class CellJoiner {
 public:
@@ -451,16 +184,22 @@ public:
         return m_totalArea > 0 ? static_cast<double>(kCellsShare * m_doneArea / m_totalArea) : kCellsShare;
     }
 
-    // The region of the cell, added to out; false when stopped.
-    bool join(const Cell &cell, Paths &out)
+    // The region of the cell, added to out; Divide (nothing added) when a
+    // Clipper call on what it holds would cost more than kCellWork and the
+    // cell may be divided.
+    enum class Joined { Done, Stopped, Divide };
+    Joined join(const Cell &cell, Paths &out, bool mayDivide)
     {
-        const bool ok = joinCell(cell, out);
+        m_mayDivide = mayDivide;
+        const Joined joined = cell.turns == 0 ? joinCell(cell, out) : joinCell(turnsCounted(cell), out);
+        if (joined != Joined::Done)
+            return joined;
         m_doneArea += cell.box.area();
-        return ok && report(OffsetStage::Join, cellsDone());
+        return report(OffsetStage::Join, cellsDone()) ? Joined::Done : Joined::Stopped;
     }
 
 private:
-    bool joinCell(const Cell &cell, Paths &out)
+    Joined joinCell(const Cell &cell, Paths &out)
     {
         const Box &box = cell.box;
         Outside outside(box);
@@ -474,53 +213,64 @@ private:
             const int count = windingInside(cell.outline, box) + m_sign * cell.covering;
             if ((pieces.empty() && count > 0) || (m_sign > 0 && count >= 1)) {
                 out.push_back(boxPath(box, 1));
-                return true;
+                return Joined::Done;
             }
             if (pieces.empty() || (m_sign < 0 && count <= 0))
-                return true;
+                return Joined::Done;
             if (count == 0 || (m_sign < 0 && count == 1)) {
                 Paths united;
                 if (!uniteInSteps(pieces, united))
-                    return false;
+                    return Joined::Stopped;
                 // The pieces' union, or the cell less it.
                 const Paths kept = count == 0 ? outside.within(united, pftNonZero)
                                               : clip(ctDifference, {boxPath(box, 1)}, united);
                 out.insert(out.end(), kept.begin(), kept.end());
-                return true;
+                return Joined::Done;
             }
             // Counts the pieces must overcome (or may lose) more than once:
             // as many rings around the cell of that sign.
+            if (tooCostly(cell, false, true, static_cast<size_t>(std::abs(count))))
+                return Joined::Divide;
             Paths all;
             for (int k = 0; k < std::abs(count); ++k)
                 all.push_back(outside.ring(count > 0 ? 1 : -1));
             all.insert(all.end(), pieces.begin(), pieces.end());
             const Paths kept = outside.within(all, pftPositive);
             out.insert(out.end(), kept.begin(), kept.end());
-            return true;
+            return Joined::Done;
         }
 
-        // The outline runs through the cell.
+        // The outline runs through the cell. Pieces that hold it more often
+        // than the outline can wind around any point in it decide alone.
+        if (static_cast<size_t>(cell.covering) > mostWinding(cell.outline)) {
+            if (m_sign > 0)
+                out.push_back(boxPath(box, 1));
+            return Joined::Done;
+        }
+        // What the outline alone is handed to Clipper for.
+        if (tooCostly(cell, true, false, 1))
+            return Joined::Divide;
         const Paths outline = outside.push(cell.outline);
         if (pieces.empty() && cell.covering == 0) {
             const Paths kept = outside.within(outline, pftPositive);
             out.insert(out.end(), kept.begin(), kept.end());
-            return true;
+            return Joined::Done;
         }
         if (m_sign > 0 && outside.within(outline, pftNegative).empty()) {
             // Nowhere below zero: the outline's inside joins the pieces'
             // union, or, held by a piece, the cell is kept whole.
             if (cell.covering > 0) {
                 out.push_back(boxPath(box, 1));
-                return true;
+                return Joined::Done;
             }
             Paths all = outside.within(outline, pftPositive);
             all.insert(all.end(), pieces.begin(), pieces.end());
             Paths united;
             if (!uniteInSteps(all, united))
-                return false;
+                return Joined::Stopped;
             const Paths kept = outside.within(united, pftNonZero);
             out.insert(out.end(), kept.begin(), kept.end());
-            return true;
+            return Joined::Done;
         }
         if (m_sign < 0) {
             Paths above = outline;
@@ -529,29 +279,28 @@ private:
                 // Nowhere above one: the outline's inside less the pieces'
                 // union, or, taken by a piece, nothing.
                 if (cell.covering > 0)
-                    return true;
+                    return Joined::Done;
                 Paths united;
                 if (!uniteInSteps(pieces, united))
-                    return false;
+                    return Joined::Stopped;
                 const Paths kept = clip(ctDifference, outside.within(outline, pftPositive), united);
                 out.insert(out.end(), kept.begin(), kept.end());
-                return true;
+                return Joined::Done;
             }
         }
         // Every count spelt out (an outline that crosses itself): the
         // winding within the cell stays below the outline's points, so more
         // covering pieces change nothing.
-        size_t outlinePoints = 0;
-        for (const Path &path : cell.outline)
-            outlinePoints += path.size();
+        const size_t rings = std::min<size_t>(static_cast<size_t>(cell.covering), mostWinding(cell.outline) + 1);
+        if (tooCostly(cell, true, true, rings))
+            return Joined::Divide;
         Paths all = outline;
-        const size_t rings = std::min<size_t>(static_cast<size_t>(cell.covering), outlinePoints + 1);
         for (size_t k = 0; k < rings; ++k)
             all.push_back(outside.ring(m_sign));
         all.insert(all.end(), pieces.begin(), pieces.end());
         const Paths kept = outside.within(all, pftPositive);
         out.insert(out.end(), kept.begin(), kept.end());
-        return true;
+        return Joined::Done;
     }
 
     // The union of pieces that all turn the same way: small unions of
@@ -593,7 +342,46 @@ private:
         return true;
     }
 
+    // The cell with the outline's turns taken out and the covering pieces
+    // counted together: as covering pieces where they add the sign, as
+    // rings along the sides where they take it away; no more of either
+    // than the rest of the cell can change the count by.
+    Cell turnsCounted(const Cell &cell) const
+    {
+        Cell counted = cell;
+        counted.turns = 0;
+        const long long most = static_cast<long long>(mostWinding(cell.outline) + cell.pieces.size()) + 1;
+        const long long uniform =
+            std::clamp(static_cast<long long>(cell.turns) + m_sign * static_cast<long long>(cell.covering), -most, most);
+        if (uniform * m_sign >= 0) {
+            counted.covering = static_cast<int>(std::abs(uniform));
+        } else {
+            counted.covering = 0;
+            for (long long k = 0; k < std::abs(uniform); ++k)
+                counted.outline.push_back(boxPath(cell.box, uniform > 0 ? 1 : -1));
+        }
+        return counted;
+    }
+
+    // Whether one Clipper call on the cell's outline, its pieces or both,
+    // with rings around it, would cost more than kCellWork while the cell
+    // may still be divided.
+    bool tooCostly(const Cell &cell, bool outline, bool pieces, size_t rings) const
+    {
+        if (!m_mayDivide)
+            return false;
+        std::vector<const Path *> paths;
+        if (outline)
+            for (const Path &path : cell.outline)
+                paths.push_back(&path);
+        if (pieces)
+            for (const Piece &piece : cell.pieces)
+                paths.push_back(&piece.path);
+        return !affordable(paths, cell.box, rings);
+    }
+
     int m_sign;
+    bool m_mayDivide = false;
     const OffsetProgress &m_progress;
     double m_from;
     long double m_totalArea;
@@ -646,23 +434,34 @@ bool assemble(const Paths &cells, Paths &result, CellJoiner &joiner)
                 return false;
         }
     }
+    countOwnWork(total);
     // What is left along each line, as edges (x and y swapped for a
-    // vertical line).
-    const auto netLines = [&edges](std::unordered_map<cInt, std::vector<std::pair<cInt, int>>> &lines,
-                                   bool isVertical) {
+    // vertical line), with a report after every kEdgesPerStep ends.
+    size_t netted = 0;
+    size_t nettedReported = 0;
+    const auto netLines = [&](std::unordered_map<cInt, std::vector<std::pair<cInt, int>>> &lines, bool isVertical) {
         for (auto &[line, ends] : lines) {
             const cInt at = line;
+            netted += ends.size();
+            countOwnWork(ends.size());
             netAlongLine(ends, [&edges, at, isVertical](cInt from, cInt to, int sum) {
                 const IntPoint a = isVertical ? IntPoint(at, from) : IntPoint(from, at);
                 const IntPoint b = isVertical ? IntPoint(at, to) : IntPoint(to, at);
                 for (int k = 0; k < std::abs(sum); ++k)
                     edges.push_back(sum > 0 ? Edge{a, b} : Edge{b, a});
             });
+            std::vector<std::pair<cInt, int>>().swap(ends);
+            if (netted - nettedReported >= kEdgesPerStep) {
+                nettedReported = netted;
+                if (!report(total / 3))
+                    return false;
+            }
         }
         lines.clear();
+        return true;
     };
-    netLines(vertical, true);
-    netLines(horizontal, false);
+    if (!netLines(vertical, true) || !netLines(horizontal, false))
+        return false;
     if (!report(total / 3))
         return false;
     return linkEdges(std::move(edges), result, [&report, total] { return report(2 * total / 3); });
@@ -697,7 +496,7 @@ Cell asPieces(const Box &box, const Paths &outline, const std::vector<Piece> &pi
 {
     Cell cell;
     cell.box = box;
-    cell.outline = clipOutline(outline, box);
+    cell.outline = clipOutline(outline, box, cell.turns);
     for (const Piece &piece : pieces) {
         if (!overlaps(piece.bounds, box))
             continue;
@@ -784,7 +583,8 @@ bool joinInCells(CellWork work, Paths &result, const OffsetProgress &progress, d
             // Dividing helps when the largest quarter costs a Clipper call
             // less: about its points times the ways that cross a line
             // through it. Ways that all cross every quarter (the arcs of
-            // many corners) cost as much in each: such a cell is joined whole.
+            // many corners) cost as much in each: such a cell is joined
+            // whole, in steps where it can be.
             double most = 0;
             for (const Cell &child : children)
                 most = std::max(most, child.cost());
@@ -797,8 +597,21 @@ bool joinInCells(CellWork work, Paths &result, const OffsetProgress &progress, d
                 continue;
             }
         }
-        if (!joiner.join(cell, joined))
+        // A cell joined in one Clipper call must be one that call does
+        // soon: its sweep and the crossings of its edges, which grow with
+        // the square of the edges where they all cross each other and which
+        // dividing shares out (each crossing lies in one quarter). However
+        // slowly the cost falls, the quarters' calls each cost less than
+        // their cell's.
+        const CellJoiner::Joined joinedCell = joiner.join(cell, joined, !small);
+        if (joinedCell == CellJoiner::Joined::Stopped)
             return false;
+        if (joinedCell == CellJoiner::Joined::Divide) {
+            for (Cell &child : divide(cell, sign))
+                open.push_back(std::move(child));
+            if (!joiner.report(OffsetStage::Cells, joiner.cellsDone()))
+                return false;
+        }
     }
 
     Paths assembled;

@@ -10,7 +10,9 @@
 // outline itself; where it crosses itself only here and there, that is cut
 // into cells, and where it crosses itself everywhere the outline and the
 // pieces are, whose small unions skip most crossings. The plane is divided
-// into cells until a Clipper call on one costs little; each cell is joined
+// into cells until a Clipper call on one costs little, counted before the
+// call from its sweep and the crossings of its edges (which dividing
+// shares out, however the outline crosses itself); each cell is joined
 // by small Clipper calls on what lies in it; the cells' outlines are then
 // joined along their borders in one linear pass. Every step handles a
 // bounded share of the input and may be stopped between any two.

@@ -1,5 +1,7 @@
 #include "editor/OffsetEdges.h"
 
+#include "editor/OffsetWorkMeter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,8 +17,14 @@ using Wide = __int128;
 // Edges linked, and paths added up, between two progress reports.
 constexpr size_t kEdgesPerStep = size_t(1) << 16;
 constexpr size_t kPathsPerStep = size_t(1) << 10;
+// Work of linking one edge, in the units of a point of a Clipper sweep (a
+// search among the edges leaving its end: about 150 ns measured).
+constexpr size_t kLinkWork = 8;
 // Edges checked against all others when counting crossings.
 constexpr size_t kCrossingSamples = 256;
+// Edges compared with all others when the crossings in a cell are
+// estimated rather than counted.
+constexpr size_t kCellCrossingSamples = 64;
 
 bool before(const IntPoint &a, const IntPoint &b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); }
 
@@ -57,6 +65,7 @@ bool sortInSteps(std::vector<T> &items, Less less, const std::function<bool()> &
     for (size_t i = 0; i < items.size(); i += block) {
         std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
                   items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), i + block)), less);
+        countOwnWork(16 * std::min(block, items.size() - i)); // a block's sort: its items times their log
         if (!step())
             return false;
     }
@@ -66,6 +75,7 @@ bool sortInSteps(std::vector<T> &items, Less less, const std::function<bool()> &
                                items.begin() + static_cast<std::ptrdiff_t>(i + width),
                                items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), i + 2 * width)),
                                less);
+            countOwnWork(std::min(items.size() - i, 2 * width));
             if (!step())
                 return false;
         }
@@ -102,6 +112,13 @@ public:
             for (;;) {
                 used[current] = 1;
                 ++linked;
+                // Reports also within an outline of many edges.
+                if (linked - reported >= kEdgesPerStep) {
+                    countOwnWork(kLinkWork * (linked - reported));
+                    reported = linked;
+                    if (!step(linked))
+                        return false;
+                }
                 const Edge &edge = m_edges[current];
                 if (edge.to == m_edges[first].from) {
                     closed = true;
@@ -115,11 +132,6 @@ public:
             }
             if (closed && path.size() >= 3)
                 result.push_back(std::move(path));
-            if (linked - reported >= kEdgesPerStep) {
-                reported = linked;
-                if (!step(linked))
-                    return false;
-            }
         }
         return true;
     }
@@ -190,6 +202,7 @@ bool addUp(const std::vector<const Path *> &paths, Paths &result, const std::fun
     size_t taken = 0;
     for (const Path *path : paths) {
         take(*path);
+        countOwnWork(path->size());
         if (++taken % kPathsPerStep == 0 && !step())
             return false;
     }
@@ -250,6 +263,7 @@ bool crossingsPerEdge(const Paths &paths, size_t enough, size_t &perEdge, const 
                 continue;
             found += segmentsMeet(e, f);
         }
+        countOwnWork(edges.size());
         perEdge = found / (k + 1);
         if (perEdge > enough && k + 1 >= kCrossingSamples / 8)
             return true;
@@ -259,6 +273,61 @@ bool crossingsPerEdge(const Paths &paths, size_t enough, size_t &perEdge, const 
     return true;
 }
 
+bool crossMoreThan(const std::vector<const Path *> &paths, size_t limit, const std::function<bool(const Edge &)> &skip)
+{
+    struct Span {
+        Edge edge;
+        cInt top, bottom, left, right;
+    };
+    std::vector<Span> spans;
+    long double heights = 0;
+    cInt top = 0, bottom = 0;
+    for (const Path *path : paths)
+        for (size_t i = 0; i < path->size(); ++i) {
+            const IntPoint &a = (*path)[i];
+            const IntPoint &b = (*path)[(i + 1) % path->size()];
+            if (skip && skip({a, b}))
+                continue;
+            const Span s{{a, b}, std::min(a.Y, b.Y), std::max(a.Y, b.Y), std::min(a.X, b.X), std::max(a.X, b.X)};
+            top = spans.empty() ? s.top : std::min(top, s.top);
+            bottom = spans.empty() ? s.bottom : std::max(bottom, s.bottom);
+            heights += static_cast<long double>(s.bottom - s.top);
+            spans.push_back(s);
+        }
+    const size_t n = spans.size();
+    countOwnWork(n);
+    if (n < 2)
+        return false;
+    const auto meet = [](const Span &s, const Span &f) {
+        return !(f.right < s.left || f.left > s.right || f.bottom < s.top || f.top > s.bottom) &&
+               segmentsMeet(s.edge, f.edge);
+    };
+    // The pairs whose heights overlap, about: the edges times those a line
+    // across meets.
+    const long double across = heights / static_cast<long double>(std::max<cInt>(bottom - top, 1));
+    const long double pairs = static_cast<long double>(n) * (1 + across);
+    if (pairs > static_cast<long double>(kCellCrossingSamples * n)) {
+        size_t found = 0;
+        for (size_t k = 0; k < kCellCrossingSamples; ++k) {
+            const Span &s = spans[k * n / kCellCrossingSamples];
+            for (const Span &f : spans)
+                found += meet(s, f);
+        }
+        countOwnWork(kCellCrossingSamples * n);
+        // Each crossing is met from both of its edges.
+        return static_cast<long double>(found) * n / (2.0L * kCellCrossingSamples) > limit;
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.top < b.top; });
+    size_t found = 0;
+    size_t compared = 0;
+    for (size_t i = 0; i < n && found <= limit; ++i)
+        for (size_t j = i + 1; j < n && spans[j].top <= spans[i].bottom; ++j) {
+            ++compared;
+            found += meet(spans[i], spans[j]);
+        }
+    countOwnWork(compared);
+    return found > limit;
+}
 
 } // namespace geometry
 } // namespace vx

@@ -42,5 +42,12 @@ void netAlongLine(std::vector<std::pair<ClipperLib::cInt, int>> &ends,
 bool crossingsPerEdge(const ClipperLib::Paths &paths, size_t enough, size_t &perEdge,
                       const std::function<bool()> &step);
 
+// Whether the edges of the paths (but those skip holds for) cross each
+// other more than `limit` times: counted pair by pair among edges whose
+// heights overlap, or, where those pairs are many more than a sample of
+// edges each compared with all, estimated from such a sample.
+bool crossMoreThan(const std::vector<const ClipperLib::Path *> &paths, size_t limit,
+                   const std::function<bool(const Edge &)> &skip);
+
 } // namespace geometry
 } // namespace vx

@@ -10,15 +10,18 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <cstring>
 #include <functional>
 #include <polyclipping/clipper.hpp>
 
 #include "EditorHarness.h"
 #include "OffsetStageHold.h"
+#include "OffsetWorkCount.h"
 #include "SceneDrag.h"
 #include "ScriptedUserDialogs.h"
 #include "SelectionCommandsSupport.h"
@@ -28,6 +31,7 @@
 
 using namespace edtest;
 using vxtest::OffsetStageHold;
+using vxtest::OffsetWorkCount;
 using vxtest::shownProgressDialog;
 using vxtest::spikes;
 using vxtest::WhenReady;
@@ -209,6 +213,9 @@ double perimeterOf(const cl::Paths &paths)
 
 } // namespace
 
+// How a test cancels an offset in its progress dialog.
+enum CancelBy { Button, EscapeToDialog, EscapeShortcut };
+
 class TestOffsetCorners : public QObject {
     Q_OBJECT
 private slots:
@@ -223,6 +230,10 @@ private slots:
     void cancelStopsEveryStage_data();
     void cancelStopsEveryStage();
     void drawingChangedMeanwhileIsSeen();
+    void everyStepIsBounded_data();
+    void everyStepIsBounded();
+    void cancelMidStepStopsSoon_data() { everyStepIsBounded_data(); }
+    void cancelMidStepStopsSoon();
 };
 
 void TestOffsetCorners::boundedAndAtTheDistance_data()
@@ -335,12 +346,19 @@ void TestOffsetCorners::sameRegionAsClippersOwnOffset_data()
                   {"gear 500 teeth", gear(500, {}), geo::OffsetKind::Closed},
                   {"spiky star 2000", spikes(2000, 20, 40), geo::OffsetKind::Closed},
                   {"self-crossing star 2000", spikes(2000, 150, 200, 3), geo::OffsetKind::Closed},
+                  {"random 1000 corners", vxtest::randomCorners(1000, 200, 1000), geo::OffsetKind::Closed},
+                  {"star 1000 reaching a third around", spikes(1000, 150, 200, 333), geo::OffsetKind::Closed},
                   {"open star 2000", star(2000, {}), geo::OffsetKind::Open}};
     for (const auto &shape : shapes)
         for (double distance : {1.0, 10.0, -10.0, 150.0})
-            for (int join = 0; join < 3; ++join)
+            for (int join = 0; join < 3; ++join) {
+                // Outlines whose edges all cross: a small and a large distance.
+                const bool crossing = std::strstr(shape.name, "random") || std::strstr(shape.name, "reaching");
+                if (crossing && (distance == 1.0 || distance == -10.0))
+                    continue;
                 QTest::addRow("%s, %s, %g", shape.name, joins[join], distance)
                     << shape.outline << int(shape.kind) << distance << join;
+            }
 }
 
 // The region is the one Clipper's own offset keeps, within rounding: the
@@ -451,7 +469,7 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     QTest::addColumn<int>("join");
     QTest::addColumn<int>("stage");
     QTest::addColumn<bool>("busyWindow");
-    QTest::addColumn<bool>("escape"); // Escape, not the button
+    QTest::addColumn<int>("cancelBy");
     const char *stages[] = {"pieces", "cells", "join", "assemble"};
     struct Shape {
         const char *name;
@@ -469,21 +487,43 @@ void TestOffsetCorners::cancelStopsEveryStage_data()
     for (const Shape &shape : shapes)
         for (int stage = 0; stage < 4; ++stage)
             QTest::addRow("%s, %s", shape.name, stages[stage])
-                << shape.outline << shape.value << shape.join << stage << false << false;
+                << shape.outline << shape.value << shape.join << stage << false << int(Button);
+    // Outlines whose edges cross each other everywhere and an open one of
+    // many points, in the stages where their steps were long.
+    const Shape crossing[] = {{"random 3000 corners by 100000", vxtest::randomCorners(3000, 200, 3000), 100000.0, 1},
+                              {"star 4000 reaching a third around by 10", spikes(4000, 150, 200, 1333), 10.0, 0},
+                              {"open zigzag 10000 by 1", vxtest::zigzag(10000, 2, 10), 1.0, 1}};
+    for (const Shape &shape : crossing)
+        for (int stage = 1; stage < 3; ++stage)
+            QTest::addRow("%s, %s", shape.name, stages[stage])
+                << shape.outline << shape.value << shape.join << stage << false << int(Button);
     // The window busy after the click (a repaint) until the worker is idle:
-    // the worker stops all the same. Escape cancels as the button does.
+    // the worker stops all the same. Escape cancels as the button does,
+    // both where the dialog's own Escape shortcut takes the key and where
+    // the key reaches the dialog itself.
     for (int stage = 0; stage < 4; ++stage) {
         QTest::addRow("%s, %s, window busy", shapes[0].name, stages[stage])
-            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true << false;
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << true << int(Button);
         QTest::addRow("%s, %s, Escape", shapes[0].name, stages[stage])
-            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << false << true;
+            << shapes[0].outline << shapes[0].value << shapes[0].join << stage << false << int(EscapeToDialog);
     }
+    QTest::addRow("%s, %s, Escape to the active dialog", shapes[0].name, stages[0])
+        << shapes[0].outline << shapes[0].value << shapes[0].join << 0 << false << int(EscapeShortcut);
 }
 
 // Cancel while the worker is held at its first report of each stage: the
 // report comes before that stage's work is done, the worker stops at that
 // very report (no step after it), also when the window is still busy after
-// the click, the pool is idle, and nothing changed.
+// the click, the pool is idle, and nothing changed. The worker is let go
+// right after the cancel, so a cancel that did not reach it shows as the
+// offset made (not as a hang).
+//
+// Escape: the dialog's own Escape shortcut (a window shortcut) takes the key
+// only while the dialog is the active window, and emits the dialog's cancel
+// signal; otherwise (the key coming as the dialog is shown, before it is
+// active) the key reaches the dialog itself, which closes it without that
+// signal. The key is handed to the dialog as the window system does once no
+// shortcut took it, so that the second way is taken every time.
 void TestOffsetCorners::cancelStopsEveryStage()
 {
     QFETCH(QVector<QPointF>, outline);
@@ -491,7 +531,7 @@ void TestOffsetCorners::cancelStopsEveryStage()
     QFETCH(int, join);
     QFETCH(int, stage);
     QFETCH(bool, busyWindow);
-    QFETCH(bool, escape);
+    QFETCH(int, cancelBy);
     Drawing input;
     addOutline(input, outline);
     EditorHarness h;
@@ -504,17 +544,23 @@ void TestOffsetCorners::cancelStopsEveryStage()
 
     OffsetStageHold held(static_cast<geo::OffsetStage>(stage));
     WhenReady cancel([&held] { return held.isHeld() && shownProgressDialog(); },
-                     [&held, busyWindow, escape] {
+                     [&held, busyWindow, cancelBy] {
                          if (QProgressDialog *dialog = shownProgressDialog()) {
-                             if (escape)
-                                 QTest::keyClick(dialog, Qt::Key_Escape);
-                             else
+                             if (cancelBy == EscapeToDialog) {
+                                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                 QSpontaneKeyEvent::setSpontaneous(&press);
+                                 qApp->notify(dialog, &press);
+                             } else if (cancelBy == EscapeShortcut) {
+                                 dialog->activateWindow();
+                                 if (QTest::qWaitForWindowActive(dialog))
+                                     QTest::keyClick(dialog, Qt::Key_Escape);
+                             } else {
                                  QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                             }
                          }
-                         if (busyWindow) {
-                             held.letGo();
+                         held.letGo();
+                         if (busyWindow)
                              QThreadPool::globalInstance()->waitForDone(120000);
-                         }
                      });
     dialogs.dialogScripts << answer(value, join);
     h.editor->setOffsetElement();
@@ -562,6 +608,111 @@ void TestOffsetCorners::drawingChangedMeanwhileIsSeen()
     QCOMPARE(h.editor->getUndoMementoCount(), undoSteps + 1); // the drag's
     const QPointF now = outlineOf(h.display(), elementsOfType<VxGraphicsElementPolygon>(h.display()).first()).at(0);
     QVERIFY2(QLineF(now, outline.at(0)).length() > 20, "the corner went where it was dragged");
+}
+
+namespace {
+
+// Work between two progress reports, in OffsetWorkCount's units: about 0.1
+// to 0.2 s on the machines measured, the most a step may take.
+constexpr double kWorkBetweenReports = 8e6;
+
+} // namespace
+
+// Outlines that cross themselves everywhere (random corners, a star whose
+// every edge reaches a third of the way around), an open zigzag of many
+// points and a spiky star: each step of their offset, Clipper's calls
+// included, does a bounded amount of work between two progress reports.
+void TestOffsetCorners::everyStepIsBounded_data()
+{
+    QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("join");
+    const int closed = int(geo::OffsetKind::Closed);
+    QTest::newRow("random 2000 corners by 100000, round")
+        << vxtest::randomCorners(2000, 200, 2000) << closed << 100000.0 << 1;
+    QTest::newRow("random 3000 corners by 100000, round")
+        << vxtest::randomCorners(3000, 200, 3000) << closed << 100000.0 << 1;
+    QTest::newRow("random 3000 corners by 10, sharp") << vxtest::randomCorners(3000, 200, 3001) << closed << 10.0 << 0;
+    QTest::newRow("random 2000 corners by -10, round") << vxtest::randomCorners(2000, 200, 2001) << closed << -10.0 << 1;
+    QTest::newRow("self-crossing star 4000 by 10, sharp") << spikes(4000, 150, 200, 1333) << closed << 10.0 << 0;
+    QTest::newRow("star three times around 4000 by 10, sharp") << spikes(4000, 150, 200, 3) << closed << 10.0 << 0;
+    QTest::newRow("open zigzag 10000 by 1, round")
+        << vxtest::zigzag(10000, 2, 10) << int(geo::OffsetKind::Open) << 1.0 << 1;
+    QTest::newRow("spiky star 10000 by 10, sharp") << spikes(10000, 20, 40) << closed << 10.0 << 0;
+}
+
+void TestOffsetCorners::everyStepIsBounded()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(int, kind);
+    QFETCH(double, distance);
+    QFETCH(int, join);
+    OffsetWorkCount work;
+    const QVector<QVector<QPointF>> result =
+        geo::offsetOutline(outline, static_cast<geo::OffsetKind>(kind), join, distance, [&work](geo::OffsetStage, double) {
+            work.report();
+            return true;
+        });
+    QVERIFY(work.clipperCalls() > 0);
+    QVERIFY2(work.mostBetweenReports() <= kWorkBetweenReports,
+             qPrintable(QString("%1 units of work between two reports (of %2 in %3 reports)")
+                            .arg(work.mostBetweenReports(), 0, 'g', 4)
+                            .arg(work.total(), 0, 'g', 4)
+                            .arg(work.reports())));
+    QVERIFY(distance < 0 || !result.isEmpty());
+}
+
+// Cancelled in the middle of a step, just before the part of the work
+// that does the most between two reports (a Clipper call or one of the
+// offset's own loops, found by a first run): the work stops at the next
+// report, so what it does after the cancel is bounded as a step is, and it
+// returns no outline.
+void TestOffsetCorners::cancelMidStepStopsSoon()
+{
+    QFETCH(QVector<QPointF>, outline);
+    QFETCH(int, kind);
+    QFETCH(double, distance);
+    QFETCH(int, join);
+    const auto offsetKind = static_cast<geo::OffsetKind>(kind);
+    long long most = -1;
+    {
+        OffsetWorkCount work;
+        long long part = 0;
+        double largest = -1;
+        work.onWork = [&](double units) {
+            if (units > largest) {
+                largest = units;
+                most = part;
+            }
+            ++part;
+        };
+        geo::offsetOutline(outline, offsetKind, join, distance);
+    }
+    QVERIFY(most >= 0);
+
+    OffsetWorkCount work;
+    long long part = 0;
+    bool cancelled = false;
+    bool stopped = false;
+    double afterCancel = 0;
+    int reportsAfterStop = 0;
+    work.onWork = [&](double units) {
+        cancelled = cancelled || part++ == most; // the user's Cancel, mid-step
+        if (cancelled)
+            afterCancel += units;
+    };
+    const QVector<QVector<QPointF>> result =
+        geo::offsetOutline(outline, offsetKind, join, distance, [&](geo::OffsetStage, double) {
+            reportsAfterStop += stopped;
+            stopped = stopped || cancelled;
+            return !cancelled;
+        });
+    QVERIFY(cancelled);
+    QVERIFY(result.isEmpty());
+    QCOMPARE(reportsAfterStop, 0);
+    QVERIFY2(afterCancel <= kWorkBetweenReports,
+             qPrintable(QString("%1 units of work after the cancel").arg(afterCancel, 0, 'g', 4)));
 }
 
 VX_REGISTER_TEST(TestOffsetCorners)
