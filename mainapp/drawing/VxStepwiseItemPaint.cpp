@@ -1,9 +1,12 @@
 #include "drawing/VxStepwiseItemPaint.h"
 
+#include <QGraphicsEllipseItem>
 #include <QGraphicsItem>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+
+#include "drawing/VxGraphicsItemPointSprite.h"
 
 double VxStepwiseItemPaint::workOf(const QGraphicsItem *item, const QTransform &view, const QSizeF &viewport)
 {
@@ -12,8 +15,16 @@ double VxStepwiseItemPaint::workOf(const QGraphicsItem *item, const QTransform &
     // screen no more than a small one.
     const QRectF onScreen =
         item->deviceTransform(view).mapRect(item->boundingRect()) & QRectF(QPointF(0, 0), viewport);
-    const double extent = onScreen.isValid() ? onScreen.width() + onScreen.height() : 0.0;
-    return 1.0 + extent / 32.0;
+    if (!onScreen.isValid())
+        return 1.0;
+    double work = 1.0 + (onScreen.width() + onScreen.height()) / 32.0;
+    // An ellipse larger than a copied marker is flattened and filled anew
+    // at every paint: a point marker of 60 pixels costs about a hundred
+    // small items.
+    if (std::min(onScreen.width(), onScreen.height()) > VxGraphicsItemPointSprite::kMaxDeviceSize &&
+        dynamic_cast<const QGraphicsEllipseItem *>(item))
+        work += onScreen.width() * onScreen.height() / 32.0;
+    return work;
 }
 
 bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *items[],
@@ -42,7 +53,6 @@ bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *ite
         m_transform = view;
         m_size = size;
         m_painted = 0;
-        m_budget = std::max(kStepWork, total / kMaxSteps);
         m_frame = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(ratio);
         m_frame.fill(Qt::transparent);
@@ -54,7 +64,7 @@ bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *ite
     int end = first;
     while (end < count) {
         const double w = workOf(items[end], view, screen);
-        if (end > first && work + w > m_budget)
+        if (end > first && work + w > kStepWork)
             break;
         work += w;
         ++end;

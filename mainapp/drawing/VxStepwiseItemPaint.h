@@ -23,11 +23,10 @@ class QWidget;
 class VxStepwiseItemPaint {
 public:
     // Work of one step, in units of a small item (a marker or edge a few
-    // pixels long); an item's work grows with its extent on the screen.
-    static constexpr double kStepWork = 20000.0;
-    // A frame never takes more steps than this: on a very large drawing a
-    // step then holds more (each step walks every exposed item once).
-    static constexpr int kMaxSteps = 8;
+    // pixels long, tens of thousands a tenth of a second); an item's work
+    // grows with its extent on the screen, a filled ellipse's beyond the
+    // size markers are copied at with its area.
+    static constexpr double kStepWork = 40000.0;
 
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, const QStyleOptionGraphicsItem *)>;
 
@@ -56,7 +55,6 @@ private:
     QImage m_frame;
     QTransform m_transform;
     QSize m_size;
-    double m_budget = kStepWork;
     int m_painted = 0;
     bool m_active = false;
     bool m_dirty = true;
