@@ -41,18 +41,20 @@ bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *ite
         double total = 0.0;
         for (int i = 0; i < count; ++i)
             total += workOf(items[i], view, screen);
-        if (total <= kStepWork) {
+        const double budget = stepBudget(count);
+        if (total <= budget) {
             // Painted as it always was: no picture in between.
             m_active = false;
             m_frame = QImage();
             drawItems(painter, count, items, options);
-            m_last = {count, total, false, true};
+            m_last = {count, total, budget, false, true};
             return false;
         }
         m_active = true;
         m_transform = view;
         m_size = size;
         m_painted = 0;
+        m_budget = budget;
         m_frame = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(ratio);
         m_frame.fill(Qt::transparent);
@@ -64,7 +66,7 @@ bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *ite
     int end = first;
     while (end < count) {
         const double w = workOf(items[end], view, screen);
-        if (end > first && work + w > kStepWork)
+        if (end > first && work + w > m_budget)
             break;
         work += w;
         ++end;
@@ -82,6 +84,6 @@ bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *ite
     painter->resetTransform();
     painter->drawImage(QPointF(0, 0), m_frame);
     painter->restore();
-    m_last = {end - first, work, true, m_painted >= count};
+    m_last = {end - first, work, m_budget, true, m_painted >= count};
     return m_painted < count;
 }

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 #include <QTransform>
+#include <algorithm>
 #include <functional>
 
 class QGraphicsItem;
@@ -25,8 +26,14 @@ public:
     // Work of one step, in units of a small item (a marker or edge a few
     // pixels long, tens of thousands a tenth of a second); an item's work
     // grows with its extent on the screen, a filled ellipse's beyond the
-    // size markers are copied at with its area.
-    static constexpr double kStepWork = 40000.0;
+    // size markers are copied at with its area. Every step also walks every
+    // exposed item (Qt finds and sorts them at each paint), so a step holds
+    // at least kWorkPerExposedItem for each: a drawing of many small items
+    // is painted at once, as before, and no frame takes more steps than
+    // its items' average work over that.
+    static constexpr double kStepWork = 60000.0;
+    static constexpr double kWorkPerExposedItem = 2.0;
+    static double stepBudget(int exposedItems) { return std::max(kStepWork, kWorkPerExposedItem * exposedItems); }
 
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, const QStyleOptionGraphicsItem *)>;
 
@@ -46,6 +53,7 @@ public:
     struct Step {
         int items = 0;
         double work = 0.0;
+        double budget = kStepWork;
         bool stepwise = false;
         bool frameComplete = true;
     };
@@ -55,6 +63,7 @@ private:
     QImage m_frame;
     QTransform m_transform;
     QSize m_size;
+    double m_budget = kStepWork;
     int m_painted = 0;
     bool m_active = false;
     bool m_dirty = true;

@@ -168,11 +168,16 @@ void TestOffsetDisplay::eventLoopRunsWhileTheResultIsShown()
 
     // Painted in several steps, each within a step's work (one item more
     // at most), with a turn of the event loop after every step but the last.
+    const double budget = VxStepwiseItemPaint::stepBudget(h.scene.items().size());
     int painted = 0;
     for (int i = 0; i < records.size(); ++i) {
         const VxStepwiseItemPaint::Step &step = records.at(i).step;
-        QVERIFY2(step.items <= 1 || step.work <= VxStepwiseItemPaint::kStepWork,
-                 qPrintable(QString("paint %1 painted %2 items, work %3").arg(i).arg(step.items).arg(step.work)));
+        QVERIFY2(step.items <= 1 || (step.work <= step.budget && step.budget <= budget),
+                 qPrintable(QString("paint %1 painted %2 items, work %3 of %4")
+                                .arg(i)
+                                .arg(step.items)
+                                .arg(step.work)
+                                .arg(step.budget)));
         if (i + 1 < records.size())
             QVERIFY2(records.at(i).turnsAfter > 0,
                      qPrintable(QString("no turn of the event loop between paints %1 and %2").arg(i).arg(i + 1)));
