@@ -29,10 +29,10 @@ public:
     // size markers are copied at with its area. Every step also walks every
     // exposed item (Qt finds and sorts them at each paint), so a step holds
     // at least kWorkPerExposedItem for each: a drawing of many small items
-    // is painted at once, as before, and no frame takes more steps than
-    // its items' average work over that.
-    static constexpr double kStepWork = 60000.0;
-    static constexpr double kWorkPerExposedItem = 2.0;
+    // takes one or two steps, and no frame takes more steps than its
+    // items' average work over that.
+    static constexpr double kStepWork = 40000.0;
+    static constexpr double kWorkPerExposedItem = 1.0;
     static double stepBudget(int exposedItems) { return std::max(kStepWork, kWorkPerExposedItem * exposedItems); }
 
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, const QStyleOptionGraphicsItem *)>;
