@@ -106,6 +106,8 @@ ViewGraphicsViewVX::ViewGraphicsViewVX(ControllerGraphicsViewVX *controller, Mod
     // around every item (an allocation per item, much of repainting a large
     // drawing). Items that draw otherwise must leave the painter as they found it.
     setOptimizationFlag(QGraphicsView::DontSavePainterState);
+    // The items come through drawItems, which paints a large frame in steps.
+    setOptimizationFlag(QGraphicsView::IndirectPainting);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     // Moves must arrive without a button for the rulers and drawing tools.
     setMouseTracking(true);
@@ -497,6 +499,25 @@ void ViewGraphicsViewVX::paintEvent(QPaintEvent *event)
         toggleGridView();
         m_lastItemsRect = items;
     }
+}
+
+void ViewGraphicsViewVX::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                   const QStyleOptionGraphicsItem options[])
+{
+    const bool more = m_itemPaint.paint(
+        painter, numItems, items, options, viewport(),
+        [this](QPainter *p, int n, QGraphicsItem **some, const QStyleOptionGraphicsItem *their) {
+            QGraphicsView::drawItems(p, n, some, their);
+        });
+    // The next step after what is waiting in the event loop.
+    if (more)
+        QMetaObject::invokeMethod(viewport(), QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
+}
+
+void ViewGraphicsViewVX::updateScene(const QList<QRectF> &rects)
+{
+    m_itemPaint.invalidate();
+    QGraphicsView::updateScene(rects);
 }
 
 void ViewGraphicsViewVX::resizeEvent(QResizeEvent *event)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/VxStepwiseItemPaint.h"
 #include "rx/Rx.h"
 
 class QAction;
@@ -58,6 +59,9 @@ public:
     rx::Observable<double> getObservableScaleFactor() const;
     rx::Observable<int> getObservableExportUnit() const;
 
+    // What the last paint of the items did (a step of a large frame or all).
+    VxStepwiseItemPaint::Step getLastPaintStep() const { return m_itemPaint.lastStep(); }
+
 public slots:
     void zoomToFit();
     void rotateView();
@@ -68,6 +72,9 @@ public slots:
     void toggleCrossHair();
     void toggleDiagonalCrossHair();
     void toggleGridView();
+    // Qt connects the scene's changes here once the view has its own: a
+    // frame painted in steps starts again.
+    void updateScene(const QList<QRectF> &rects);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -79,6 +86,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                   const QStyleOptionGraphicsItem options[]) override;
 
 private:
     enum class Lines { CrossHair, DiagonalCrossHair, Grid, MeasureMarks };
@@ -147,4 +156,5 @@ private:
     bool m_crossHairOn = false;
     bool m_diagonalCrossHairOn = false;
     bool m_gridOn = false;
+    VxStepwiseItemPaint m_itemPaint;
 };

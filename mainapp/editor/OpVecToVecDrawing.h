@@ -383,6 +383,8 @@ private:
 
     // The options the point items are made with, as one number.
     static std::uint64_t pointItemOptions();
+    // The scene's index kept fit for the items just made.
+    void fitSceneIndex(QGraphicsScene *scene);
     // The drag of the point or origin item that has the scene's mouse, or null.
     VxItemDrag *dragInProgress() const;
     // A drag whose moves no snapshot holds yet gets its snapshot now: what

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/SceneIndexDepth.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxDraggableItem.h"
 #include "drawing/VxGraphicsElementPoint.h"
@@ -44,6 +45,14 @@ void OpVecToVecDrawing::addToScene(QGraphicsScene *scene, int z)
     if (!isActive() || !scene)
         return;
     m_itemCache.build(scene, getDisplayElements(), z, pointItemOptions());
+    fitSceneIndex(scene);
+}
+
+void OpVecToVecDrawing::fitSceneIndex(QGraphicsScene *scene)
+{
+    // Cells no smaller than a point's marker; only after items were made.
+    if (m_itemCache.getLastCounts().made > 0)
+        vx::fitSceneIndexDepth(scene, std::max(1, ControllerOptions::instance()->getDrawingPointCircleSize()));
 }
 
 void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
@@ -59,6 +68,7 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
         return;
     }
     m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
+    fitSceneIndex(scene);
 }
 
 void OpVecToVecDrawing::forgetSceneItems()
