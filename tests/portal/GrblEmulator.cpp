@@ -1,22 +1,17 @@
+// The firmware side of the emulator: reading bytes and lines as Grbl does,
+// real-time commands, the planner and its motion, alarms and resets.
 #include "GrblEmulator.h"
+#include "GrblWelcome.h"
 
 #include <QPair>
 #include <QThread>
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-const QByteArray kWelcome = "\r\nGrbl 1.1h ['$' for help]";
 const QByteArray kUnlockHint = "[MSG:'$H'|'$X' to unlock]";
-const auto kEpoch = std::chrono::steady_clock::now();
 constexpr int kHoldDecelerationMs = 40;
 constexpr int kMinHomingMs = 150;
 // How long Grbl takes from reading "$SLP" to sleeping.
@@ -110,131 +105,7 @@ QByteArray axisValues(const double v[3])
 }
 } // namespace
 
-GrblEmulator::GrblEmulator() = default;
-
-GrblEmulator::~GrblEmulator() { disappear(); }
-
 long long GrblEmulator::motionNow(long long now) const { return m_steppedMotion ? m_motionClockMs : now; }
-
-long long GrblEmulator::nowMs() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kEpoch).count();
-}
-
-bool GrblEmulator::start()
-{
-    int master = -1;
-    int slave = -1;
-    char name[128] = {0};
-    termios raw{};
-    cfmakeraw(&raw);
-    if (openpty(&master, &slave, name, &raw, nullptr) != 0)
-        return false;
-    m_portName = QString::fromLocal8Bit(name);
-    // With no slave open the master reports a hang-up: that is how an open is seen.
-    ::close(slave);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    m_master = master;
-    m_stop = false;
-    m_thread = std::thread([this] { run(); });
-    return true;
-}
-
-void GrblEmulator::disappear()
-{
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_master >= 0) {
-        ::close(m_master);
-        m_master = -1;
-    }
-}
-
-void GrblEmulator::run()
-{
-    while (!m_stop) {
-        pollfd p{m_master, POLLIN, 0};
-        ::poll(&p, 1, 2);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const long long now = nowMs();
-        if (now < m_stallUntilMs) {
-            lock.unlock();
-            QThread::msleep(2);
-            continue;
-        }
-        if (p.revents & POLLIN) {
-            // What was written before a close still counts.
-            char buffer[4096];
-            ssize_t n = 0;
-            while ((n = ::read(m_master, buffer, sizeof buffer)) > 0)
-                for (ssize_t i = 0; i < n; ++i)
-                    onByte(buffer[i], now);
-        }
-        if (p.revents & POLLHUP) {
-            m_slaveOpen = false;
-            m_out.clear();
-            lock.unlock();
-            QThread::msleep(2);
-            continue;
-        }
-        if (!m_slaveOpen) {
-            m_slaveOpen = true;
-            m_wcoCounter = 0;
-            m_ovrCounter = 0;
-            // The board restarts when the port opens and greets after booting.
-            if (m_welcomeOnOpen)
-                reply(m_grbl ? kWelcome : QByteArray("start"), now + 60);
-        }
-        if (m_state == "Hold:1" && now >= m_holdRestMs)
-            m_state = "Hold:0";
-        else if (m_state == "Door:2" && now >= m_holdRestMs)
-            m_state = "Door:1";
-        advanceMotion(now);
-        processLines(now);
-        while (!m_out.isEmpty() && m_out.first().dueMs <= now) {
-            const Pending pending = m_out.takeFirst();
-            m_answersSent += pending.answers;
-            writeNow(pending.bytes);
-        }
-    }
-}
-
-void GrblEmulator::writeNow(const QByteArray &bytes)
-{
-    m_output.append(bytes);
-    int done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) {
-            if (errno == EAGAIN) {
-                QThread::usleep(200);
-                continue;
-            }
-            return;
-        }
-        done += int(n);
-    }
-}
-
-void GrblEmulator::reply(const QByteArray &text, long long now, int answers, int lateMs)
-{
-    if (m_silent) {
-        m_answersSent += answers;
-        return;
-    }
-    const QByteArray bytes = text + "\r\n";
-    long long due = now + m_answerDelayMs + lateMs;
-    if (!m_out.isEmpty())
-        due = std::max(due, m_out.last().dueMs);
-    if (m_split && bytes.size() > 1) {
-        const int half = bytes.size() / 2;
-        m_out.append({due, bytes.left(half), 0});
-        m_out.append({due + 15, bytes.mid(half), answers});
-    } else {
-        m_out.append({due, bytes, answers, lateMs > 0});
-    }
-}
 
 void GrblEmulator::report(const QByteArray &text, long long now)
 {
@@ -516,7 +387,7 @@ void GrblEmulator::resetController(long long now)
         m_alarms << alarm;
         reply("ALARM:" + QByteArray::number(alarm), now);
     }
-    reply(kWelcome, now);
+    reply(grblemu::kWelcome, now);
     if (alarmState)
         reply(kUnlockHint, now);
 }
@@ -570,7 +441,7 @@ void GrblEmulator::advanceMotion(long long now)
             m_answersSent = m_lineCount;
             m_alarms << alarm;
             reply("ALARM:" + QByteArray::number(alarm), now);
-            reply(kWelcome, now);
+            reply(grblemu::kWelcome, now);
             reply(kUnlockHint, now);
         } else {
             std::fill(m_mpos, m_mpos + 3, 0.0);
@@ -783,273 +654,5 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
         }
     }
     answer(number, "ok", now);
-    return true;
-}
-
-void GrblEmulator::setSilent(bool silent)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_silent = silent;
-    if (silent)
-        m_out.clear();
-}
-void GrblEmulator::setAnswerDelayMs(int ms)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_answerDelayMs = ms;
-}
-void GrblEmulator::stallFor(int ms)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stallUntilMs = nowMs() + ms;
-}
-void GrblEmulator::setSplitReplies(bool split)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_split = split;
-}
-void GrblEmulator::setWelcomeOnOpen(bool welcome)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_welcomeOnOpen = welcome;
-}
-void GrblEmulator::setIdentifiesAsGrbl(bool grbl)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_grbl = grbl;
-}
-void GrblEmulator::setMotionMs(int ms)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_motionMs = ms;
-}
-void GrblEmulator::setSteppedMotion(bool stepped)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // A running block or dwell goes on from where it is, on the other clock.
-    const long long now = nowMs();
-    if (m_blockRunning)
-        m_blockDoneMs += motionNow(now) - m_blockStartMs;
-    const long long dwellLeftMs = m_dwellUntilMs >= 0 ? std::max(0LL, m_dwellUntilMs - motionNow(now)) : -1;
-    m_steppedMotion = stepped;
-    m_motionClockMs = 0;
-    if (m_blockRunning)
-        m_blockStartMs = motionNow(now);
-    if (dwellLeftMs >= 0)
-        m_dwellUntilMs = motionNow(now) + dwellLeftMs;
-}
-void GrblEmulator::stepMotion(int ms)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_motionClockMs += ms;
-}
-void GrblEmulator::setHomingEnabled(bool enabled)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_homingEnabled = enabled;
-}
-void GrblEmulator::setHomingFails(int alarm)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_homingFails = alarm;
-}
-void GrblEmulator::failLine(int lineNumber, int errorCode)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_failLines[lineNumber] = errorCode;
-}
-void GrblEmulator::dropAnswer(int lineNumber)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_dropAnswers.insert(lineNumber);
-}
-void GrblEmulator::delayAnswer(int lineNumber, int ms)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_lateAnswers[lineNumber] = ms;
-}
-void GrblEmulator::replaceNextReport(const QByteArray &line)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_nextReport = line;
-}
-void GrblEmulator::damageEveryNthReport(int n)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_damageEvery = n;
-    m_reportCount = 0;
-}
-void GrblEmulator::holdNextReportUntilLine(const QByteArray &line)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_releaseLine = line.toUpper();
-    m_heldReport.clear();
-}
-bool GrblEmulator::isHoldingReport() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_heldReport.isEmpty();
-}
-void GrblEmulator::alarmOnLine(int lineNumber, int alarm)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_alarmLines[lineNumber] = alarm;
-}
-void GrblEmulator::setReceiveBufferBytes(int bytes)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_rxCapacity = bytes;
-}
-void GrblEmulator::raiseAlarm(int alarm)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    enterAlarm(alarm, nowMs());
-}
-void GrblEmulator::setState(const QByteArray &state)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_state = state;
-    // A hold set from outside stays until resumed.
-    m_holdRestMs = std::numeric_limits<long long>::max();
-}
-void GrblEmulator::restAfter(int ms)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_holdRestMs = nowMs() + ms;
-}
-void GrblEmulator::openDoor()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    realtime(0x84, nowMs());
-}
-void GrblEmulator::sendRaw(const QByteArray &bytes)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_out.append({nowMs(), bytes});
-}
-
-QByteArray GrblEmulator::byteLog() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_log;
-}
-QByteArray GrblEmulator::output() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_output;
-}
-QList<int> GrblEmulator::alarmsRaised() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_alarms;
-}
-QList<QByteArray> GrblEmulator::lines() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-}
-int GrblEmulator::countOf(char realtime) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_realtime.find(realtime);
-    return found == m_realtime.end() ? 0 : found->second;
-}
-QList<int> GrblEmulator::overrides() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return {m_feedOverride, m_rapidOverride, m_spindleOverride};
-}
-QList<int> GrblEmulator::feedMoves() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_feedMoves;
-}
-QByteArray GrblEmulator::state() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_state;
-}
-bool GrblEmulator::isPortOpen() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_slaveOpen;
-}
-bool GrblEmulator::isLocked() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_locked;
-}
-bool GrblEmulator::isRelative() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_absolute;
-}
-int GrblEmulator::plannedBlocks() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_planner.size();
-}
-double GrblEmulator::machineX() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    double pos[3];
-    currentPosition(nowMs(), pos);
-    return pos[0];
-}
-double GrblEmulator::machineY() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    double pos[3];
-    currentPosition(nowMs(), pos);
-    return pos[1];
-}
-double GrblEmulator::workX() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    double pos[3];
-    currentPosition(nowMs(), pos);
-    return pos[0] - m_wco[0];
-}
-double GrblEmulator::workY() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    double pos[3];
-    currentPosition(nowMs(), pos);
-    return pos[1] - m_wco[1];
-}
-int GrblEmulator::linesAnswered() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_answered;
-}
-int GrblEmulator::maxLinesInFlight() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_maxInFlight;
-}
-void GrblEmulator::resetMaxLinesInFlight()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_maxInFlight = 0;
-}
-int GrblEmulator::droppedBytes() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_dropped;
-}
-int GrblEmulator::damagedReports() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_damaged;
-}
-
-bool GrblEmulator::waitFor(const std::function<bool()> &pred, int timeoutMs) const
-{
-    const long long end = nowMs() + timeoutMs;
-    while (!pred()) {
-        if (nowMs() >= end)
-            return false;
-        QThread::msleep(2);
-    }
     return true;
 }

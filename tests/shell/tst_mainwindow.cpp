@@ -1,10 +1,7 @@
 // The main window with the real pipeline, offscreen: start-up without
-// pauses, themes and languages, layout persistence with the version gate,
-// the exit confirmation, dock shortcuts choosing layers, opening a picture,
-// the view lock while a drawing tool is active, the shut-down order and the
-// exit status; and the wiring of the main view as the user drives it: a
-// dropped file, the right button, the mouse reaching the drawing tools, and
-// an update accepted at start-up.
+// pauses, themes and languages, the form's structure, dock shortcuts choosing
+// layers, the exit confirmation, opening a picture, the shut-down order and
+// the exit status, and an update accepted at start-up.
 #include <QDir>
 #include <QDockWidget>
 #include <QDropEvent>
@@ -40,6 +37,7 @@
 
 #include "BuildPaths.h"
 #include "MainWindowSession.h"
+#include "MainWindowTree.h"
 #include "ScriptedUserDialogs.h"
 #include "StoredLayouts.h"
 #include "TestMain.h"
@@ -65,15 +63,6 @@
 #include "shell/ViewMainWindow.h"
 
 namespace {
-QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 QStringList texts(const QList<QAction *> &actions)
 {
     QStringList result;
@@ -81,9 +70,11 @@ QStringList texts(const QList<QAction *> &actions)
         result << action->text();
     return result;
 }
+} // namespace
 
 using vxtest::Session;
-} // namespace
+using vxtest::store;
+using vxtest::writeFile;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -105,34 +96,14 @@ private slots:
     void everyControlShowsWhole();
     void dockTabsFollowTheirRoom();
     void dockShortcutsChooseLayers();
-    void rulersFromSettings_data();
-    void rulersFromSettings();
-    void layoutVersionGate();
-    void restoreViewLayoutSyncsCorners();
-    void damagedStoredLayoutIsDropped_data();
-    void damagedStoredLayoutIsDropped();
-    void usersToolBarRowsStay_data();
-    void usersToolBarRowsStay();
     void exitConfirmation();
-    void exitOnFullDiskKeepsSettings_data();
-    void exitOnFullDiskKeepsSettings();
     void closedWindowGoesBeforeThePipeline();
     void storedLayerChoiceWins();
     void openPictureAndStatusText();
     void samplePictureShowsPartAndHoles();
-    void dragEnter_data();
-    void dragEnter();
-    void floatingButtonPosition_data();
-    void floatingButtonPosition();
-    void viewModeFollowsDrawingTool();
     void splashPixmap();
     void exitStatus_data();
     void exitStatus();
-    void droppedFileIsLoaded();
-    void rightClickShowsEditorMenu();
-    void mouseDrawsRectangle();
-    void mouseMoveReachesPolygonTool();
-    void releaseWithoutToolReachesEditor();
     void acceptedUpdateEndsBeforeSplash();
 
 private:
@@ -141,26 +112,7 @@ private:
     QList<bool> m_updateModes;
 };
 
-void TestMainWindow::initTestCase()
-{
-    // An installation tree: three files of which two are themes; catalogues
-    // for de and pt_BR beside a text file and a folder named like a catalogue.
-    QVERIFY(m_tree.isValid());
-    QDir root(m_tree.path());
-    QVERIFY(root.mkpath("themes") && root.mkpath("translations/vx_fr.qm"));
-    writeFile(root.filePath("themes/b.thm"), "QWidget{color:#010203}");
-    writeFile(root.filePath("themes/a.thm"), "QWidget{color:#0a0b0c}");
-    writeFile(root.filePath("themes/notes.txt"), "not a theme");
-    const QString qm = vxpaths::shellFixtureDir() + "/vx_de.qm";
-    QVERIFY(QFile::copy(qm, root.filePath("translations/vx_de.qm")));
-    QVERIFY(QFile::copy(qm, root.filePath("translations/vx_pt_BR.qm")));
-    writeFile(root.filePath("translations/vx.txt"), "no catalogue");
-    const QByteArray flag = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3\" height=\"2\"/>";
-    writeFile(root.filePath("translations/de.svg"), flag);
-    writeFile(root.filePath("translations/pt_BR.svg"), flag);
-    App::setApplicationDirPath(m_tree.path());
-    App::instance()->setUpdateChecker([this](bool interactive) { m_updateModes << interactive; });
-}
+void TestMainWindow::initTestCase() { vxtest::installMainWindowTree(m_tree, &m_updateModes); }
 
 void TestMainWindow::init()
 {
@@ -176,12 +128,7 @@ void TestMainWindow::cleanup()
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
 }
 
-void TestMainWindow::cleanupTestCase()
-{
-    App::instance()->setUpdateChecker(nullptr);
-    App::setApplicationDirPath(QString());
-    qApp->setStyleSheet(QString());
-}
+void TestMainWindow::cleanupTestCase() { vxtest::removeMainWindowTree(); }
 
 void TestMainWindow::startUpWithoutPauses()
 {
@@ -457,241 +404,6 @@ void TestMainWindow::dockShortcutsChooseLayers()
     QCOMPARE(model->getVectorInViewIndex(), 1);
 }
 
-void TestMainWindow::rulersFromSettings_data()
-{
-    QTest::addColumn<QString>("version");
-    QTest::addColumn<QVariantList>("stored");
-    QTest::addColumn<QList<bool>>("present");
-    QTest::newRow("first start") << "" << QVariantList() << QList<bool>({true, true, false, false});
-    // The rulers are honoured whatever version saved them.
-    QTest::newRow("other version") << "Version 2.10.2" << QVariantList({false, true, true, false})
-                                   << QList<bool>({false, true, true, false});
-    QTest::newRow("all four") << "Version 2.10.3" << QVariantList({true, true, true, true})
-                              << QList<bool>({true, true, true, true});
-    // What is no flag gives the default, with one warning each, and the
-    // cleaned value is written back.
-    QTest::newRow("damaged") << "Version 2.10.3" << QVariantList({"off", "1", "on", 2})
-                             << QList<bool>({true, true, false, false});
-}
-
-void TestMainWindow::rulersFromSettings()
-{
-    QFETCH(QString, version);
-    QFETCH(QVariantList, stored);
-    QFETCH(QList<bool>, present);
-    if (!version.isEmpty())
-        store().setValue("lastSavedAppVersion", version);
-    if (!stored.isEmpty()) {
-        QSettings settings(vx::kOrganisation, vx::kApplication);
-        settings.beginWriteArray("rulerSettings");
-        for (int i = 0; i < stored.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue("ruler", stored[i]);
-        }
-        settings.endArray();
-    }
-    for (int i = 0; i < stored.size(); ++i) {
-        const QString text = stored[i].toString();
-        if (text != "true" && text != "false" && text != "1" && text != "0")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("^Stored setting rulerSettings/%1/ruler=").arg(i + 1)));
-    }
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    const char *actions[4] = {"leftRulerAction", "topRulerAction", "rightRulerAction", "bottomRulerAction"};
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(window->getRuler(i) != nullptr, present[i]);
-        QCOMPARE(window->findChild<QAction *>(actions[i])->isChecked(), present[i]);
-        if (window->getRuler(i))
-            QCOMPARE(window->getRuler(i)->side(), i + 1);
-    }
-    // Switching the left ruler over and closing with Yes stores the change.
-    window->findChild<QAction *>("leftRulerAction")->trigger();
-    QCOMPARE(window->getRuler(0) != nullptr, !present[0]);
-    m_fixture.dialogs->buttons << QMessageBox::Yes;
-    QVERIFY(window->close());
-    QSettings settings(vx::kOrganisation, vx::kApplication);
-    QCOMPARE(settings.value("rulerSettings/size").toInt(), 4);
-    QCOMPARE(settings.value("rulerSettings/1/ruler").toBool(), !present[0]);
-    QCOMPARE(settings.value("rulerSettings/3/ruler").toBool(), present[2]);
-}
-
-void TestMainWindow::layoutVersionGate()
-{
-    // Run 1: hide the main tool bar and close with Yes.
-    {
-        Session session(*m_fixture.dialogs);
-        session.window()->findChild<QToolBar *>("toolBarMain")->hide();
-        m_fixture.dialogs->buttons << QMessageBox::Yes;
-        QVERIFY(session.window()->close());
-    }
-    QCOMPARE(store().value("lastSavedAppVersion").toString(), QString("Version 2.10.3"));
-    QVERIFY(!store().value("restoreViewLayoutWindowState").toByteArray().isEmpty());
-    // Run 2, same version: the layout comes back.
-    {
-        Session session(*m_fixture.dialogs);
-        QVERIFY(session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
-        // Restore View Layout brings back the layout as built, rulers untouched.
-        session.window()->findChild<QAction *>("actionRestore_View_Layout")->trigger();
-        QVERIFY(!session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
-        QVERIFY(session.window()->getRuler(0) && session.window()->getRuler(1));
-    }
-    // Run 3, after an update: the stored layout is ignored.
-    store().setValue("lastSavedAppVersion", "Version 2.10.2");
-    {
-        Session session(*m_fixture.dialogs);
-        QVERIFY(!session.window()->findChild<QToolBar *>("toolBarMain")->isHidden());
-    }
-}
-
-void TestMainWindow::restoreViewLayoutSyncsCorners()
-{
-    {
-        Session session(*m_fixture.dialogs);
-        ViewMainWindow *window = session.window();
-        QAction *left = window->findChild<QAction *>("cornerActionTopLeftLeftDock");
-        QVERIFY(window->findChild<QAction *>("cornerActionTopLeftTopDock")->isChecked());
-        left->trigger();
-        QCOMPARE(window->corner(Qt::TopLeftCorner), Qt::LeftDockWidgetArea);
-        // The layout as built has the top area in that corner again.
-        window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
-        QCOMPARE(window->corner(Qt::TopLeftCorner), Qt::TopDockWidgetArea);
-        QVERIFY(window->findChild<QAction *>("cornerActionTopLeftTopDock")->isChecked());
-        left->trigger();
-        m_fixture.dialogs->buttons << QMessageBox::Yes;
-        QVERIFY(window->close());
-    }
-    Session session(*m_fixture.dialogs);
-    QCOMPARE(session.window()->corner(Qt::TopLeftCorner), Qt::LeftDockWidgetArea);
-    QVERIFY(session.window()->findChild<QAction *>("cornerActionTopLeftLeftDock")->isChecked());
-}
-
-// A stored layout that Qt cannot read (its first dock area numbered beyond
-// the four there are made QMainWindow::restoreState read past its array
-// at every start) is dropped with one warning; the window opens with its
-// layout as built, or keeps the one it has.
-void TestMainWindow::damagedStoredLayoutIsDropped_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("byRestoreAction");
-    QTest::addColumn<bool>("mainBarHidden"); // hidden in the last session's layout
-    QTest::addColumn<int>("offset");         // of the changed field; none: a dock area beyond the four
-    QTest::addColumn<quint32>("value");
-    QTest::addColumn<QString>("unshowable"); // a geometry no window opens visibly on, instead
-
-    QTest::newRow("last layout's state at start") << "lastViewLayoutWindowState" << false << false << -1 << 0u
-                                                  << QString();
-    // The state beside it is sound and restored.
-    QTest::newRow("last layout's geometry at start")
-        << "lastViewLayoutGeometry" << false << true << 16 << 0x7fffffffu << QString();
-    // The normal rectangle's bottom: a window 32,767 px tall, black.
-    QTest::newRow("last layout's geometry far beyond the screen")
-        << "lastViewLayoutGeometry" << false << true << 36 << 65535u << QString();
-    for (const QString &kind : vxtest::unshowableGeometryKinds())
-        QTest::addRow("last layout's geometry %s", qPrintable(kind))
-            << "lastViewLayoutGeometry" << false << true << 0 << 0u << kind;
-    QTest::newRow("built layout's state by Restore View Layout")
-        << "restoreViewLayoutWindowState" << true << true << -1 << 0u << QString();
-}
-
-void TestMainWindow::damagedStoredLayoutIsDropped()
-{
-    QFETCH(QString, key);
-    QFETCH(bool, byRestoreAction);
-    QFETCH(bool, mainBarHidden);
-    QFETCH(int, offset);
-    QFETCH(quint32, value);
-    QFETCH(QString, unshowable);
-    const auto damage = [&] {
-        const QByteArray stored = store().value(key).toByteArray();
-        QVERIFY(!stored.isEmpty());
-        if (!unshowable.isEmpty())
-            store().setValue(key, vxtest::unshowableGeometry(unshowable, stored,
-                                                             QGuiApplication::primaryScreen()->virtualGeometry()));
-        else
-            store().setValue(key, offset < 0 ? vxtest::withDockAreaBeyondTheAreas(stored)
-                                             : vxtest::withField(stored, offset, value));
-    };
-    {
-        Session session(*m_fixture.dialogs);
-        session.window()->findChild<QToolBar *>("toolBarMain")->hide();
-        m_fixture.dialogs->buttons << QMessageBox::Yes;
-        QVERIFY(session.window()->close());
-    }
-    if (!byRestoreAction) {
-        damage();
-        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
-    }
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    QVERIFY(window);
-    if (byRestoreAction) {
-        damage();
-        QTest::ignoreMessage(QtWarningMsg, vxtest::droppedLayoutWarning(key));
-        window->findChild<QAction *>("actionRestore_View_Layout")->trigger();
-    }
-    QCOMPARE(window->findChild<QToolBar *>("toolBarMain")->isHidden(), mainBarHidden);
-    QCOMPARE(window->findChildren<QDockWidget *>().size(), 11);
-    QCOMPARE(window->dockWidgetArea(window->findChildren<QDockWidget *>().first()), Qt::LeftDockWidgetArea);
-    QVERIFY(!store().contains(key));
-    // Opened as built: no taller than the window's own least height, and
-    // on the screen.
-    QVERIFY2(window->normalGeometry().height() <= window->minimumHeight() + 200,
-             qPrintable(QString::number(window->normalGeometry().height())));
-    QVERIFY(window->frameGeometry().intersects(QGuiApplication::primaryScreen()->geometry()));
-    QVERIFY(window->normalGeometry().intersects(QGuiApplication::primaryScreen()->geometry()));
-}
-
-// A row of tool bars the user broke stays broken while the bars fit, after
-// a width change and at the next start; rows the window broke itself to
-// fit a narrower width are joined again.
-void TestMainWindow::usersToolBarRowsStay_data()
-{
-    QTest::addColumn<bool>("restart");
-    QTest::newRow("width change") << false;
-    QTest::newRow("next start") << true;
-}
-
-void TestMainWindow::usersToolBarRowsStay()
-{
-    QFETCH(bool, restart);
-    const auto topBars = [](ViewMainWindow *window) {
-        QList<QToolBar *> bars;
-        for (QToolBar *bar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
-            if (window->toolBarArea(bar) == Qt::TopToolBarArea)
-                bars << bar;
-        return bars;
-    };
-    // Broken rows, from the second bar on: the bars that start a row.
-    const auto breaks = [&topBars](ViewMainWindow *window) {
-        QStringList broken;
-        for (QToolBar *bar : topBars(window))
-            if (window->toolBarBreak(bar))
-                broken << bar->objectName();
-        return broken;
-    };
-    auto session = std::make_unique<Session>(*m_fixture.dialogs);
-    ViewMainWindow *window = session->window();
-    window->setWindowState(Qt::WindowNoState);
-    // Far wider than the four bars in one row.
-    window->resize(4000, 900);
-    QCOMPARE(breaks(window), QStringList());
-    window->insertToolBarBreak(window->findChild<QToolBar *>("toolBarLayer"));
-    // Narrow: the window breaks rows of its own besides the user's.
-    window->resize(1024, 900);
-    QVERIFY(breaks(window).contains("toolBarLayer"));
-    QVERIFY2(breaks(window).size() > 1, qPrintable(breaks(window).join(' ')));
-    if (restart) {
-        m_fixture.dialogs->buttons << QMessageBox::Yes;
-        QVERIFY(window->close());
-        session.reset();
-        session = std::make_unique<Session>(*m_fixture.dialogs);
-        window = session->window();
-        window->setWindowState(Qt::WindowNoState);
-        QVERIFY(breaks(window).contains("toolBarLayer"));
-    }
-    window->resize(4000, 900);
-    QCOMPARE(breaks(window), QStringList({"toolBarLayer"}));
-}
 
 void TestMainWindow::exitConfirmation()
 {
@@ -848,78 +560,6 @@ void TestMainWindow::samplePictureShowsPartAndHoles()
                  qPrintable(found));
 }
 
-void TestMainWindow::dragEnter_data()
-{
-    QTest::addColumn<QList<QUrl>>("urls");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("upper-case JPG") << QList<QUrl>({QUrl("file:///t/Photo.JPG")}) << true;
-    QTest::newRow("jpeg") << QList<QUrl>({QUrl("file:///t/a.jpeg")}) << true;
-    QTest::newRow("bmp") << QList<QUrl>({QUrl("file:///t/a.bmp")}) << true;
-    QTest::newRow("two files") << QList<QUrl>({QUrl("file:///t/a.png"), QUrl("file:///t/b.png")}) << false;
-    QTest::newRow("tiff") << QList<QUrl>({QUrl("file:///t/x.tiff")}) << false;
-    QTest::newRow("web address") << QList<QUrl>({QUrl("http://h/x.jpg")}) << false;
-    QTest::newRow("text only") << QList<QUrl>() << false;
-}
-
-void TestMainWindow::dragEnter()
-{
-    QFETCH(QList<QUrl>, urls);
-    QFETCH(bool, accepted);
-    QCOMPARE(ControllerMainWindow::isAcceptedImageDrag(urls), accepted);
-}
-
-void TestMainWindow::floatingButtonPosition_data()
-{
-    QTest::addColumn<QSize>("viewport");
-    QTest::addColumn<QPoint>("topLeft");
-    QTest::newRow("800 wide") << QSize(800, 600) << QPoint(740, 10);
-    QTest::newRow("no size yet") << QSize(-1, -1) << QPoint(10, 10);
-    QTest::newRow("narrow") << QSize(60, 60) << QPoint(0, 10);
-}
-
-void TestMainWindow::floatingButtonPosition()
-{
-    QFETCH(QSize, viewport);
-    QFETCH(QPoint, topLeft);
-    QCOMPARE(ViewMainWindow::drawingButtonPosition(viewport, QSize(50, 50)), topLeft);
-}
-
-void TestMainWindow::viewModeFollowsDrawingTool()
-{
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
-    const QList<QAction *> modes = window->getGraphicsView()->getActions();
-    const auto checked = [&] {
-        for (int i = 0; i < 4; ++i)
-            if (modes[i]->isChecked())
-                return i;
-        return -1;
-    };
-    QToolBar *viewBar = window->findChild<QToolBar *>("toolBarView");
-
-    // Drag mode: a tool locks the view in select mode and gives drag back.
-    modes[2]->trigger();
-    drawing->setDrawShapeActive(true);
-    QCOMPARE(checked(), 0);
-    QVERIFY(!viewBar->isEnabled());
-    QVERIFY(!window->getDrawingButton()->isHidden());
-    drawing->setDrawShapeActive(false);
-    QCOMPARE(checked(), 2);
-    QVERIFY(viewBar->isEnabled());
-    QVERIFY(window->getDrawingButton()->isHidden());
-
-    // A repeated false (an editor reset) leaves the user's new mode alone.
-    modes[1]->trigger();
-    drawing->setDrawShapeActive(false);
-    QCOMPARE(checked(), 1);
-
-    // The floating button ends the tool.
-    drawing->setDrawShapeActive(true);
-    QTest::mouseClick(window->getDrawingButton(), Qt::LeftButton);
-    QVERIFY(!drawing->isDrawShapeActive());
-    QCOMPARE(checked(), 1);
-}
 
 void TestMainWindow::splashPixmap()
 {
@@ -970,261 +610,6 @@ void TestMainWindow::exitStatus()
     QVERIFY(window.isNull());
 }
 
-namespace {
-// A mouse event as the window system hands it to the main view, at a scene position.
-void sendMouse(ViewGraphicsViewVX *view, QEvent::Type type, QPointF scenePos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    const QPoint p = view->mapFromScene(scenePos);
-    QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &event);
-}
-
-// The scene position a click at this scene position really lands on.
-QPointF onPixel(ViewGraphicsViewVX *view, QPointF scenePos) { return view->mapToScene(view->mapFromScene(scenePos)); }
-
-// Corners of the drawing's polygons, each sorted.
-QList<QList<QPointF>> polygonCorners(const VxGraphicsElementSet &set)
-{
-    QList<QList<QPointF>> result;
-    for (const VxGraphicsElement *element : set) {
-        if (!element || element->getElementType() != VxGraphicsElement::PolygonType)
-            continue;
-        QList<QPointF> corners;
-        for (const QUuid &id : static_cast<const VxGraphicsElementPolygon *>(element)->getPointIds())
-            if (const auto *point = dynamic_cast<const VxGraphicsElementPoint *>(set.value(id, nullptr)))
-                corners << point->getPosition();
-        std::sort(corners.begin(), corners.end(),
-                  [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-        result << corners;
-    }
-    return result;
-}
-
-// The editor's dashed preview paths in the main scene.
-QList<QGraphicsPathItem *> dashedPreviews(QGraphicsScene *scene)
-{
-    QList<QGraphicsPathItem *> result;
-    for (QGraphicsItem *item : scene->items())
-        if (auto *path = qgraphicsitem_cast<QGraphicsPathItem *>(item))
-            if (path->pen().style() == Qt::DashLine)
-                result << path;
-    return result;
-}
-
-// The main window with the drawing shown as the vector layer, exposed.
-void showDrawing(ViewMainWindow *window, ModelPipeline *model)
-{
-    model->getOpVecToVecDrawing()->setActive(true);
-    model->setVectorInViewIndex(2);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-}
-} // namespace
-
-void TestMainWindow::droppedFileIsLoaded()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Dropped.PNG");
-    cv::Mat picture(80, 100, CV_8UC3, cv::Scalar(255, 255, 255));
-    cv::rectangle(picture, cv::Rect(20, 20, 40, 30), cv::Scalar(0, 0, 0), cv::FILLED);
-    QVERIFY(cv::imwrite(dir.filePath("x.png").toStdString(), picture));
-    QVERIFY(QFile::rename(dir.filePath("x.png"), path));
-
-    Session session(*m_fixture.dialogs);
-    ViewGraphicsViewVX *view = session.window()->getGraphicsView();
-    QWidget *target = view->viewport();
-    QVERIFY(view->acceptDrops());
-    const QPoint at = target->rect().center();
-
-    // A TIFF is refused on entering and nothing loads.
-    QMimeData tiff;
-    tiff.setUrls({QUrl::fromLocalFile(dir.filePath("scan.tiff"))});
-    QDragEnterEvent refused(at, Qt::CopyAction, &tiff, Qt::LeftButton, Qt::NoModifier);
-    refused.setAccepted(false);
-    QApplication::sendEvent(target, &refused);
-    QVERIFY(!refused.isAccepted());
-
-    QMimeData png;
-    png.setUrls({QUrl::fromLocalFile(path)});
-    QDragEnterEvent enter(at, Qt::CopyAction, &png, Qt::LeftButton, Qt::NoModifier);
-    enter.setAccepted(false);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &png, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-
-    OpInpToRasImage *input = session.model()->getOpInpToRasImage();
-    QCOMPARE(input->getImagePath(), path);
-    QCOMPARE(input->getOutputImage().cols, 100);
-    QCOMPARE(session.model()->getImageInViewIndex(), 1);
-
-    // A damaged picture is not loaded silently: a box names the file and the
-    // reason, and the picture already open stays.
-    QFile source(path);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QString damaged = dir.filePath("Damaged.png");
-    writeFile(damaged, source.read(60));
-    m_fixture.dialogs->buttons << QMessageBox::Ok;
-    QMimeData bad;
-    bad.setUrls({QUrl::fromLocalFile(damaged)});
-    QDragEnterEvent badEnter(at, Qt::CopyAction, &bad, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &badEnter);
-    QDropEvent badDrop(at, Qt::CopyAction, &bad, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &badDrop);
-    QCOMPARE(m_fixture.dialogs->count("warning"), 1);
-    QCOMPARE(m_fixture.dialogs->calls.last().title, QStringLiteral("Open Input Image"));
-    QVERIFY2(m_fixture.dialogs->calls.last().text.contains(damaged), qPrintable(m_fixture.dialogs->calls.last().text));
-    QVERIFY2(m_fixture.dialogs->calls.last().text.contains("damaged"), qPrintable(m_fixture.dialogs->calls.last().text));
-    QCOMPARE(input->getImagePath(), path);
-    QCOMPARE(input->getOutputImage().cols, 100);
-}
-
-void TestMainWindow::rightClickShowsEditorMenu()
-{
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    showDrawing(window, session.model());
-    ViewGraphicsViewVX *view = window->getGraphicsView();
-    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
-
-    // Whatever popup the click opens is read and closed, which ends its exec.
-    const auto rightClick = [&](QPointF scenePos) {
-        QStringList shown;
-        QTimer::singleShot(0, [&] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *action : menu->actions())
-                    if (!action->isSeparator())
-                        shown << action->text();
-                menu->close();
-            }
-        });
-        sendMouse(view, QEvent::MouseButtonPress, scenePos, Qt::RightButton, Qt::RightButton);
-        sendMouse(view, QEvent::MouseButtonRelease, scenePos, Qt::RightButton, Qt::NoButton);
-        QCoreApplication::processEvents();
-        return shown;
-    };
-
-    // The menu holds the editor's enabled tool-bar actions.
-    const QPointF at(40, 30);
-    QStringList expected;
-    for (const QAction *action : drawing->getContextMenuActions())
-        if (!action->isSeparator())
-            expected << action->text();
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(rightClick(at), expected);
-
-    // With the editor off the right button shows nothing.
-    drawing->setActive(false);
-    QVERIFY(rightClick(at).isEmpty());
-}
-
-void TestMainWindow::mouseDrawsRectangle()
-{
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    showDrawing(window, session.model());
-    ViewGraphicsViewVX *view = window->getGraphicsView();
-    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
-    drawing->getActionDrawRectangularPolygons()->trigger();
-    QVERIFY(drawing->isDrawShapeActive());
-
-    const QPointF from = onPixel(view, QPointF(20, 30));
-    const QPointF to = onPixel(view, QPointF(120, 90));
-    sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    // The rubber rectangle follows the drag.
-    bool rubber = false;
-    for (QGraphicsItem *item : session.model()->getScene()->items())
-        if (auto *rect = qgraphicsitem_cast<QGraphicsRectItem *>(item))
-            rubber = rubber || rect->rect() == QRectF(from, to);
-    QVERIFY(rubber);
-    sendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-
-    const QList<QList<QPointF>> polygons = polygonCorners(drawing->getOutputElements());
-    QCOMPARE(polygons.size(), 1);
-    QCOMPARE(polygons.first(), QList<QPointF>({from, QPointF(from.x(), to.y()), QPointF(to.x(), from.y()), to}));
-
-    // Without a tool the same drag draws nothing.
-    drawing->setDrawShapeActive(false);
-    sendMouse(view, QEvent::MouseButtonPress, onPixel(view, QPointF(200, 200)), Qt::LeftButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, onPixel(view, QPointF(300, 260)), Qt::NoButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseButtonRelease, onPixel(view, QPointF(300, 260)), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(polygonCorners(drawing->getOutputElements()).size(), 1);
-}
-
-void TestMainWindow::mouseMoveReachesPolygonTool()
-{
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    showDrawing(window, session.model());
-    ViewGraphicsViewVX *view = window->getGraphicsView();
-    OpVecToVecDrawing *drawing = session.model()->getOpVecToVecDrawing();
-    drawing->getActionDrawPolygons()->trigger();
-    QVERIFY(drawing->isDrawShapeActive());
-
-    const QPointF first = onPixel(view, QPointF(30, 40));
-    sendMouse(view, QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseButtonRelease, first, Qt::LeftButton, Qt::NoButton);
-    // The open edge follows the mouse with no button held.
-    for (QPointF to : {QPointF(80, 50), QPointF(150, 110)}) {
-        const QPointF at = onPixel(view, to);
-        sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        const QList<QGraphicsPathItem *> previews = dashedPreviews(session.model()->getScene());
-        QCOMPARE(previews.size(), 1);
-        const QPainterPath path = previews.first()->path();
-        QCOMPARE(QPointF(path.elementAt(0)), first);
-        QCOMPARE(QPointF(path.elementAt(path.elementCount() - 1)), at);
-    }
-}
-
-// A release reaches the editor with no tool active: it keeps a dragged arc
-// end on its circle.
-void TestMainWindow::releaseWithoutToolReachesEditor()
-{
-    Session session(*m_fixture.dialogs);
-    ViewMainWindow *window = session.window();
-    ModelPipeline *model = session.model();
-    OpVecToVecDrawing *drawing = model->getOpVecToVecDrawing();
-    const QPointF centre(200, 150);
-    const double radius = 100;
-    VxGraphicsElementSet input;
-    const auto point = [&](QPointF p) {
-        auto *e = new VxGraphicsElementPoint(p);
-        input.insert(e->getId(), e);
-        return e;
-    };
-    auto *arc = new VxGraphicsElementArc(point(centre), point(centre + QPointF(radius, 0)),
-                                         point(centre - QPointF(radius, 0)), radius, false, true, Qt::black, 1.0,
-                                         QString(), QString());
-    input.insert(arc->getId(), arc);
-    drawing->setInput(input);
-    showDrawing(window, model);
-    ViewGraphicsViewVX *view = window->getGraphicsView();
-    QVERIFY(!drawing->isDrawShapeActive());
-
-    // Drag the arc's start point inwards and let go.
-    const QPointF start = onPixel(view, centre + QPointF(radius, 0));
-    const QPointF inside = onPixel(view, centre + QPointF(50, 30));
-    sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, (start + inside) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(view, QEvent::MouseMove, inside, Qt::NoButton, Qt::LeftButton);
-    QGraphicsItem *moved = nullptr;
-    for (QGraphicsItem *item : model->getScene()->items(inside))
-        if (item->type() == VxGraphicsItemPoint::Type)
-            moved = item;
-    QVERIFY2(moved, "the point did not follow the drag");
-    sendMouse(view, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
-
-    // Back on the circle, along the direction it was dragged to.
-    const QPointF offset = moved->pos() - centre;
-    const QPointF expected = inside - centre;
-    QVERIFY2(std::abs(std::hypot(offset.x(), offset.y()) - radius) < 0.5,
-             qPrintable(QString("%1, %2").arg(moved->pos().x()).arg(moved->pos().y())));
-    QVERIFY(std::abs(std::atan2(offset.y(), offset.x()) - std::atan2(expected.y(), expected.x())) < 0.01);
-    drawing->setActive(false);
-    vx::deleteElementSet(input);
-}
 
 // An update accepted at start-up starts the updater and ends the program
 // before the splash screen or any window is shown.
@@ -1288,94 +673,6 @@ void TestMainWindow::acceptedUpdateEndsBeforeSplash()
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(", ")));
     QVERIFY(!startup.getModelPipeline() && !startup.getControllerMainWindow());
     QTRY_VERIFY(QFileInfo::exists(dir.filePath("updater-started")));
-}
-
-// The layout saved on exit cannot reach the disk: the settings file as it
-// was stays whole, and the user is told why before the window goes. Where
-// Qt cannot even make its lock file (no free page, a folder that takes no
-// new file, a read-only mount) the save at start fails before anything is
-// written; Qt keeps those keys, the save at Exit meets the same failure
-// first, and the window once closed without a word.
-void TestMainWindow::exitOnFullDiskKeepsSettings_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("reason");
-    // A file-size limit fails writes as a full disk does (writefaults).
-    const QString noSpace = writefaults::reason("no space");
-    QTest::newRow("room for the lock file only") << "room for the lock" << "en" << noSpace;
-    QTest::newRow("no room for the lock file")
-        << "no room" << "en" << "its lock file cannot be made: " + noSpace;
-    QTest::newRow("no room for the lock file, German")
-        << "no room" << "de" << "die Sperrdatei kann nicht angelegt werden: " + noSpace;
-    QTest::newRow("settings folder takes no new file")
-        << "unwritable folder" << "en" << "its lock file cannot be made: Permission denied";
-    QTest::newRow("read-only mount") << "read-only mount" << "en" << "Read-only file system";
-}
-
-void TestMainWindow::exitOnFullDiskKeepsSettings()
-{
-    QFETCH(QString, fault);
-    QFETCH(QString, language);
-    QFETCH(QString, reason);
-    const QString file = store().fileName();
-    {
-        QSettings earlier(vx::kOrganisation, vx::kApplication);
-        earlier.setValue("cloudUrl", "https://backend.example/parse");
-        earlier.setValue("lastViewLayoutGeometry", QByteArray(600, '\x11'));
-    }
-    const QString folder = QFileInfo(file).absolutePath();
-
-    // The fault holds from the start but for the first row; it is lifted
-    // before the session ends, which saves again.
-    std::optional<Session> session;
-    std::unique_ptr<writefaults::FileSizeLimit> limit;
-    std::unique_ptr<writefaults::UnwritableFolder> unwritable;
-    std::unique_ptr<writefaults::ReadOnlyMount> readOnly;
-    QString cannot;
-    if (fault == "no room") {
-        limit = std::make_unique<writefaults::FileSizeLimit>(0);
-        if (!limit->isActive())
-            cannot = "no file-size limit";
-    } else if (fault == "unwritable folder") {
-        unwritable = std::make_unique<writefaults::UnwritableFolder>(folder);
-        if (!unwritable->isActive())
-            cannot = "the settings folder still takes new files";
-    } else if (fault == "read-only mount") {
-        readOnly = std::make_unique<writefaults::ReadOnlyMount>(folder);
-        cannot = readOnly->problem();
-    }
-    if (!cannot.isEmpty())
-        QSKIP(qPrintable("this machine cannot make the fault: " + cannot));
-    vxtest::WindowLanguage texts(language);
-    session.emplace(*m_fixture.dialogs);
-    const QByteArray content = writefaults::readAll(file);
-    QVERIFY(content.size() > 600);
-
-    m_fixture.dialogs->buttons << QMessageBox::Yes << QMessageBox::Ok;
-    {
-        // Room for Qt's lock file, not for the settings.
-        std::unique_ptr<writefaults::FileSizeLimit> atExit;
-        if (fault == "room for the lock")
-            atExit = std::make_unique<writefaults::FileSizeLimit>(256);
-        session->window()->findChild<QAction *>("actionExit")->trigger();
-        QVERIFY(!atExit || atExit->isActive());
-    }
-    QCOMPARE(writefaults::readAll(file), content);
-    QVERIFY(!m_fixture.dialogs->calls.isEmpty());
-    QCOMPARE(m_fixture.dialogs->calls.last().kind, QString("warning"));
-    if (language == "de") {
-        QCOMPARE(m_fixture.dialogs->calls.last().title, QString("Velorix - Beenden"));
-        QCOMPARE(m_fixture.dialogs->calls.last().text,
-                 QString("Die Einstellungen konnten nicht in \"%1\" gespeichert werden: %2\n"
-                         "Die bisherigen Einstellungen bleiben erhalten.")
-                     .arg(file, reason));
-    } else {
-        QCOMPARE(m_fixture.dialogs->calls.last().title, QString("Velorix - Exit"));
-        QCOMPARE(m_fixture.dialogs->calls.last().text,
-                 QString("The settings could not be saved in \"%1\": %2\nThe earlier settings are kept.")
-                     .arg(file, reason));
-    }
 }
 
 VX_REGISTER_TEST(TestMainWindow)
