@@ -6,7 +6,8 @@
 // exception escaping a reactive subscriber fails the running test.
 //
 // A class with a static runsHere() that answers false is left out of this
-// run (one program run twice, each run with its own classes). Functions
+// run (one program run twice, each run with its own classes); with
+// VX_TEST_CLASS set, every class but the one it names is left out. Functions
 // named "Class::function" (QtTest's data tag may follow) run only in their
 // class; with such names, the other classes do not run. A name whose class
 // is not in the program, or is left out of this run, fails the program
@@ -27,6 +28,7 @@
 // kMissingToolExit, which CTest reports as skipped and the test command
 // counts as a failure. A plain QSKIP (this machine cannot make the fault)
 // leaves the program passing.
+#include <algorithm>
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
@@ -72,6 +74,14 @@ inline bool &missingToolSkipped()
 {
     static bool skipped = false;
     return skipped;
+}
+
+// For a class whose work is long enough to want a time limit of its own: it
+// runs only in the CTest entry that names it in VX_TEST_CLASS, which runs
+// that class alone (static bool runsHere() { return vxtest::inOwnEntry(...); }).
+inline bool inOwnEntry(const char *className)
+{
+    return qEnvironmentVariable("VX_TEST_CLASS") == QLatin1String(className);
 }
 
 template <typename T> auto runsHere(int) -> decltype(T::runsHere()) { return T::runsHere(); }
@@ -147,8 +157,16 @@ inline int runRegistered()
         return 1;
     }
     int failures = 0;
+    const QString ownEntry = qEnvironmentVariable("VX_TEST_CLASS");
+    if (!ownEntry.isEmpty() && std::none_of(registry().begin(), registry().end(), [&](const RegisteredClass &c) {
+            return c.name == ownEntry && c.runsHere();
+        })) {
+        // It would pass having run nothing.
+        std::fprintf(stderr, "FAIL: VX_TEST_CLASS names %s, which this program does not run\n", qPrintable(ownEntry));
+        return 1;
+    }
     for (const RegisteredClass &registered : registry()) {
-        if (!registered.runsHere())
+        if (!registered.runsHere() || (!ownEntry.isEmpty() && registered.name != ownEntry))
             continue;
         const QStringList own = argumentsFor(arguments, registered.name);
         if (own.isEmpty())

@@ -218,6 +218,10 @@ enum CancelBy { Button, EscapeToDialog, EscapeShortcut };
 
 class TestOffsetCorners : public QObject {
     Q_OBJECT
+public:
+    // Minutes of geometry on a busy machine: its own CTest entry and limit.
+    static bool runsHere() { return vxtest::inOwnEntry("TestOffsetCorners"); }
+
 private slots:
     void init() { clearSettings(); }
 

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "AddressSpaceLimit.h"
 #include "ImportWarning.h"
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
@@ -32,34 +33,7 @@ struct NoOwner : VxGraphicsElementOwner {
     void createMemento() override {}
 };
 
-// While it lives, the process may map only `headroom` bytes more than it
-// has mapped now.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(std::uint64_t headroom)
-    {
-        getrlimit(RLIMIT_AS, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(mappedBytes() + headroom);
-        m_active = setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_saved); }
-    bool isActive() const { return m_active; }
-
-private:
-    static std::uint64_t mappedBytes()
-    {
-        unsigned long long pages = 0;
-        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%llu", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        return std::uint64_t(pages) * std::uint64_t(sysconf(_SC_PAGESIZE));
-    }
-    rlimit m_saved{};
-    bool m_active = false;
-};
+using vxtest::AddressSpaceLimit;
 
 const QByteArray kRoot = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">\n";
 const QByteArray kShape = "<polyline points=\"0,0 10,0 10,10\"/>\n";

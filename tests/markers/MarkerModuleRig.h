@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "AddressSpaceLimit.h"
 #include "BuildPaths.h"
 #include "ScriptedUserDialogs.h"
 #include "settings/AppSettings.h"
@@ -26,36 +27,6 @@
 #include "modules/markers/ViewArucoMarkerIS.h"
 
 namespace vxtest {
-
-// While it lives, the process may map only `headroom` bytes more than it has
-// mapped now: large allocations fail at once, as on a machine without the
-// memory, and nothing large is ever touched.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(std::uint64_t headroom)
-    {
-        getrlimit(RLIMIT_AS, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(mappedBytes() + headroom);
-        m_active = setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_saved); }
-    bool isActive() const { return m_active; }
-    static std::uint64_t mappedBytes()
-    {
-        unsigned long long pages = 0;
-        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%llu", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        return std::uint64_t(pages) * std::uint64_t(sysconf(_SC_PAGESIZE));
-    }
-
-private:
-    rlimit m_saved{};
-    bool m_active = false;
-};
 
 // A board of w x h with one marker of side 40 at (5, 5).
 inline ModelArucoMarkerTemplate boardTemplate(const QString &name, const QString &id, float w = 100, float h = 100,
