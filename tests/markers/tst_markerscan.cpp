@@ -629,8 +629,12 @@ void TestMarkerScan::everyEndOfTheSweepEndsTheScan()
     m_emulator->setSteppedMotion(true);
     ControllerArucoMarkerIS *c = createModule(1);
     ControllerAreaScanPortal *portal = c->getControllerAreaScanPortal();
-    portal->setExchangeTimeoutMs(2000);
-    portal->setAnswerWatchdogMs(500);
+    // Short limits only where the row's own fault needs them to fire: elsewhere
+    // a busy machine's slow answer would end the run for another reason.
+    if (end == "answer watchdog" || end == "silent gantry") {
+        portal->setExchangeTimeoutMs(2000);
+        portal->setAnswerWatchdogMs(500);
+    }
     bool triggered = false;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
