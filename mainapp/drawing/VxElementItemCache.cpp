@@ -3,6 +3,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QVector>
+#include <limits>
 
 namespace {
 
@@ -13,6 +14,11 @@ bool drawsFromReferences(const VxGraphicsElement *e)
     return type != VxGraphicsElement::PointType && type != VxGraphicsElement::MaskPointType;
 }
 
+VxGraphicsElement::ReferencesStamp referencesOf(const VxGraphicsElement *e)
+{
+    return drawsFromReferences(e) ? e->getReferencesStamp() : VxGraphicsElement::ReferencesStamp();
+}
+
 } // namespace
 
 void VxElementItemCache::forget()
@@ -20,6 +26,8 @@ void VxElementItemCache::forget()
     m_records.clear();
     m_scene = nullptr;
     m_valid = false;
+    m_pending.clear();
+    m_pendingNext = 0;
 }
 
 bool VxElementItemCache::holds(const QGraphicsScene *scene, int zValue, std::uint64_t itemOptions) const
@@ -40,13 +48,12 @@ void VxElementItemCache::build(QGraphicsScene *scene, const VxGraphicsElementSet
     m_valid = true;
     ++m_pass;
     m_records.reserve(elements.size());
-    for (VxGraphicsElement *e : elements) {
-        if (!e || !e->isVisible())
-            continue;
-        Record &record = m_records[e->getId()];
-        makeItems(scene, e, zValue, record);
-        record.pass = m_pass;
-    }
+    QVector<VxGraphicsElement *> toMake;
+    toMake.reserve(elements.size());
+    for (VxGraphicsElement *e : elements)
+        if (e && e->isVisible())
+            toMake.append(e);
+    makeInOrder(toMake);
 }
 
 void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSet &elements, int zValue,
@@ -79,21 +86,24 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
             continue;
         record.pass = m_pass;
         ++seen;
-        const VxGraphicsElement::ReferencesStamp references =
-            drawsFromReferences(e) ? e->getReferencesStamp() : VxGraphicsElement::ReferencesStamp();
-        if (record.revision == e->getRevision() && record.references.revisions == references.revisions) {
-            if (record.element == e && record.references.addresses == references.addresses) {
+        const VxGraphicsElement::ReferencesStamp references = referencesOf(e);
+        const bool same = record.revision == e->getRevision() && record.references.revisions == references.revisions;
+        if (same && record.element == e && record.references.addresses == references.addresses) {
+            if (record.complete) {
                 m_counts.kept += record.items.size();
-                continue;
+            } else {
+                toMake.append(e); // goes on from the items made so far
             }
-            if (e->rebindInteractiveItems(record.items)) {
-                record.element = e;
-                record.references = references;
-                m_counts.rebound += record.items.size();
-                continue;
-            }
+            continue;
+        }
+        if (same && record.complete && e->rebindInteractiveItems(record.items)) {
+            record.element = e;
+            record.references = references;
+            m_counts.rebound += record.items.size();
+            continue;
         }
         deleteItems(record);
+        record.element = nullptr; // starts over
         toMake.append(e);
     }
     if (seen != m_records.size()) {
@@ -106,11 +116,64 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
             it = m_records.erase(it);
         }
     }
-    for (VxGraphicsElement *e : qAsConst(toMake)) {
+    makeInOrder(toMake);
+}
+
+void VxElementItemCache::makeInOrder(const QVector<VxGraphicsElement *> &elements)
+{
+    m_pending.clear();
+    m_pendingNext = 0;
+    m_stepLeft = m_stepItems > 0 ? m_stepItems : std::numeric_limits<int>::max();
+    for (VxGraphicsElement *e : elements) {
         Record &record = m_records[e->getId()];
-        makeItems(scene, e, zValue, record);
         record.pass = m_pass;
+        if (record.element != e)
+            restart(record, e);
+        if (m_stepLeft > 0)
+            makeItems(e, record);
+        if (!record.complete)
+            m_pending.append(e->getId());
     }
+}
+
+VxElementItemCache::Step VxElementItemCache::makePending(const VxGraphicsElementSet &elements, bool wholly)
+{
+    Step step;
+    if (!m_valid || !m_scene) {
+        m_pending.clear();
+        m_pendingNext = 0;
+        return step;
+    }
+    m_counts = Counts();
+    m_stepLeft = m_stepItems > 0 && !wholly ? m_stepItems : std::numeric_limits<int>::max();
+    while (m_pendingNext < m_pending.size() && m_stepLeft > 0) {
+        auto it = m_records.find(m_pending.at(m_pendingNext));
+        if (it == m_records.end() || it->complete) {
+            ++m_pendingNext;
+            continue;
+        }
+        VxGraphicsElement *e = elements.value(it.key(), nullptr);
+        if (!e || !e->isVisible() || e != it->element) {
+            // Replaced without an update: what was made of it goes, and a
+            // replacement starts over.
+            step.deleted = step.deleted || !it->items.isEmpty();
+            deleteItems(*it);
+            if (!e || !e->isVisible()) {
+                m_records.erase(it);
+                ++m_pendingNext;
+                continue;
+            }
+            restart(*it, e);
+        }
+        makeItems(e, *it, &step.made);
+        if (it->complete)
+            ++m_pendingNext;
+    }
+    if (m_pendingNext >= m_pending.size()) {
+        m_pending.clear();
+        m_pendingNext = 0;
+    }
+    return step;
 }
 
 void VxElementItemCache::clear()
@@ -120,30 +183,45 @@ void VxElementItemCache::clear()
     forget();
 }
 
-void VxElementItemCache::makeItems(QGraphicsScene *scene, VxGraphicsElement *e, int zValue, Record &record)
+void VxElementItemCache::restart(Record &record, VxGraphicsElement *e)
 {
     record.element = e;
     record.revision = e->getRevision();
-    record.references = drawsFromReferences(e) ? e->getReferencesStamp() : VxGraphicsElement::ReferencesStamp();
+    record.references = referencesOf(e);
     record.items.clear();
-    if (e->makeInteractiveItems(zValue, record.items)) {
-        for (QGraphicsItem *item : qAsConst(record.items))
-            scene->addItem(item);
-    } else {
+    record.complete = false;
+}
+
+void VxElementItemCache::makeItems(VxGraphicsElement *e, Record &record, QVector<QGraphicsItem *> *made)
+{
+    QGraphicsScene *scene = m_scene.data();
+    const int before = record.items.size();
+    VxGraphicsElement::ItemList items;
+    const VxGraphicsElement::ItemsMade result =
+        e->makeSomeInteractiveItems(m_zValue, items, before, std::max(1, m_stepLeft));
+    if (result == VxGraphicsElement::ItemsMade::OnlyIntoScene) {
         // A kind that makes its items only into a scene: made in one of
         // their own and moved over in their order.
         QGraphicsScene staging;
-        e->addInteractiveItemsToScene(&staging, zValue);
-        const QList<QGraphicsItem *> made = staging.items(Qt::AscendingOrder);
-        for (QGraphicsItem *item : made) {
+        e->addInteractiveItemsToScene(&staging, m_zValue);
+        const QList<QGraphicsItem *> inStaging = staging.items(Qt::AscendingOrder);
+        for (QGraphicsItem *item : inStaging) {
             if (item->parentItem())
                 continue;
             staging.removeItem(item);
-            scene->addItem(item);
-            record.items.append(item);
+            items.append(item);
         }
     }
-    m_counts.made += record.items.size();
+    for (QGraphicsItem *item : qAsConst(items)) {
+        scene->addItem(item);
+        record.items.append(item);
+        if (made)
+            made->append(item);
+    }
+    record.complete = result != VxGraphicsElement::ItemsMade::Some;
+    const int count = record.items.size() - before;
+    m_stepLeft -= count;
+    m_counts.made += count;
 }
 
 void VxElementItemCache::deleteItems(Record &record)

@@ -7,15 +7,23 @@
 // re-pointed reference only has the kept items re-pointed. The cache owns
 // no items: the scene does. Whoever deletes or removes the scene's items
 // must call forget() before the next update.
+//
+// A build or update makes at most a step of items (the scene takes them at
+// a few microseconds each, and a many-cornered result has tens of
+// thousands): what is left is made by makePending(), a step per call, which
+// the owner asks for through the event loop so that the window paints and
+// takes input between steps.
 
 #include <QHash>
+#include <QPointer>
 #include <QUuid>
+#include <QVector>
 #include <cstdint>
 
 #include "drawing/VxGraphicsElement.h"
 #include "drawing/VxGraphicsElementSet.h"
 
-class QGraphicsScene;
+#include <QGraphicsScene>
 
 class VxElementItemCache {
 public:
@@ -37,6 +45,23 @@ public:
 
     // Deletes every remembered item and forgets it.
     void clear();
+
+    // Items a build, an update or a step makes at most (0: all at once);
+    // a kind that makes its few items only at once may go over by those.
+    static constexpr int kStepItems = 4000;
+    void setStepItems(int items) { m_stepItems = items; }
+    int getStepItems() const { return m_stepItems; }
+
+    // Whether build() or update() left items to make.
+    bool hasPending() const { return m_pendingNext < m_pending.size(); }
+    // Makes the next step of them (all of them when wholly) from the elements as they
+    // are now, into the scene of the last build while it lives; an element
+    // gone or replaced since loses the items made of it so far.
+    struct Step {
+        QVector<QGraphicsItem *> made;
+        bool deleted = false; // items of gone or replaced elements were deleted
+    };
+    Step makePending(const VxGraphicsElementSet &elements, bool wholly = false);
 
     // Whether update() can work from the record for this scene and options.
     bool holds(const QGraphicsScene *scene, int zValue, std::uint64_t itemOptions) const;
@@ -60,14 +85,26 @@ private:
         VxGraphicsElement::ReferencesStamp references;
         VxGraphicsElement::ItemList items;
         std::uint32_t pass = 0;
+        bool complete = true; // every item of the element is made
     };
 
-    // Makes the element's items into the scene and fills the record.
-    void makeItems(QGraphicsScene *scene, VxGraphicsElement *e, int zValue, Record &record);
+    // The record starts over for e, with no items.
+    static void restart(Record &record, VxGraphicsElement *e);
+    // Makes the record's next items, as many as the step has left; the made
+    // ones are appended to made when given.
+    void makeItems(VxGraphicsElement *e, Record &record, QVector<QGraphicsItem *> *made = nullptr);
+    // Makes items of these elements, in their order, until the step is
+    // spent; the rest wait for makePending(). A record whose element is
+    // another than e starts over.
+    void makeInOrder(const QVector<VxGraphicsElement *> &elements);
     void deleteItems(Record &record);
 
     QHash<QUuid, Record> m_records;
-    const QGraphicsScene *m_scene = nullptr;
+    QPointer<QGraphicsScene> m_scene;
+    QVector<QUuid> m_pending;
+    int m_pendingNext = 0;
+    int m_stepItems = kStepItems;
+    int m_stepLeft = 0;
     int m_zValue = 0;
     std::uint64_t m_itemOptions = 0;
     bool m_valid = false;

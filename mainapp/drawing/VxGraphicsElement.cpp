@@ -41,6 +41,13 @@ void VxGraphicsElement::removeReferencedElement(VxGraphicsElement *e)
 
 bool VxGraphicsElement::makeInteractiveItems(int, ItemList &) { return false; }
 
+VxGraphicsElement::ItemsMade VxGraphicsElement::makeSomeInteractiveItems(int zValue, ItemList &items, int first, int)
+{
+    if (first > 0)
+        return ItemsMade::All;
+    return makeInteractiveItems(zValue, items) ? ItemsMade::All : ItemsMade::OnlyIntoScene;
+}
+
 bool VxGraphicsElement::rebindInteractiveItems(const ItemList &) { return false; }
 
 namespace {

@@ -72,6 +72,12 @@ public:
     // The items addInteractiveItemsToScene adds, in its order, made but not
     // in a scene; false when the kind makes them only into a scene.
     virtual bool makeInteractiveItems(int zValue, ItemList &items);
+    // A run of makeInteractiveItems' list, so that a shape of many edges can
+    // be made a step at a time: its items from the first-th on, at most
+    // limit of them (at least one), appended in the list's order. Kinds of
+    // few items make them all at the first call.
+    enum class ItemsMade { All, Some, OnlyIntoScene };
+    virtual ItemsMade makeSomeInteractiveItems(int zValue, ItemList &items, int first, int limit);
     // Points items that makeInteractiveItems made for an element of the same
     // identifier and revision, whose points had the same revisions, at this
     // element and its current points. False when the items do not fit (they

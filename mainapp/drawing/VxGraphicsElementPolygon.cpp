@@ -5,6 +5,8 @@
 #include <QGraphicsScene>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
+#include <limits>
 
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemEdge.h"
@@ -114,14 +116,22 @@ QVector<QPointF> VxGraphicsElementPolygon::getPointPositions() const
 
 bool VxGraphicsElementPolygon::makeInteractiveItems(int zValue, ItemList &items)
 {
+    makeSomeInteractiveItems(zValue, items, 0, std::numeric_limits<int>::max());
+    return true;
+}
+
+VxGraphicsElement::ItemsMade VxGraphicsElementPolygon::makeSomeInteractiveItems(int zValue, ItemList &items,
+                                                                                int first, int limit)
+{
     const auto edges = getEdges();
-    items.reserve(items.size() + edges.size());
-    for (const auto &edge : edges) {
-        auto *item = new VxGraphicsItemPolygonLine(this, edge.first, edge.second);
+    const int end = first + std::min(std::max(1, limit), std::max(0, int(edges.size()) - first));
+    items.reserve(items.size() + std::max(0, end - first));
+    for (int i = std::max(0, first); i < end; ++i) {
+        auto *item = new VxGraphicsItemPolygonLine(this, edges.at(i).first, edges.at(i).second);
         item->setZValue(zValue + 2);
         items.append(item);
     }
-    return true;
+    return end >= edges.size() ? ItemsMade::All : ItemsMade::Some;
 }
 
 bool VxGraphicsElementPolygon::rebindInteractiveItems(const ItemList &items)

@@ -43,6 +43,7 @@ public:
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
     // One edge item per edge; an open polygon has no closing edge.
     bool makeInteractiveItems(int zValue, ItemList &items) override;
+    ItemsMade makeSomeInteractiveItems(int zValue, ItemList &items, int first, int limit) override;
     bool rebindInteractiveItems(const ItemList &items) override;
 
 protected:

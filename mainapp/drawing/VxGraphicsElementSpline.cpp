@@ -3,6 +3,8 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QPolygonF>
+#include <algorithm>
+#include <limits>
 
 #include "drawing/VxGraphicsItemSpline.h"
 #include "drawing/VxGraphicsItemSplineLine.h"
@@ -93,15 +95,28 @@ VxGraphicsElementSpline *VxGraphicsElementSpline::duplicate() const { return dup
 
 bool VxGraphicsElementSpline::makeInteractiveItems(int zValue, ItemList &items)
 {
+    makeSomeInteractiveItems(zValue, items, 0, std::numeric_limits<int>::max());
+    return true;
+}
+
+VxGraphicsElement::ItemsMade VxGraphicsElementSpline::makeSomeInteractiveItems(int zValue, ItemList &items, int first,
+                                                                               int limit)
+{
+    // The curve first, then one item per edge of the control polygon.
     const auto edges = getEdges();
-    items.reserve(items.size() + 1 + edges.size());
-    items.append(new VxGraphicsItemSpline(this, zValue));
-    for (const auto &edge : edges) {
-        auto *item = new VxGraphicsItemSplineLine(this, edge.first, edge.second);
+    const int count = 1 + int(edges.size());
+    const int end = first + std::min(std::max(1, limit), std::max(0, count - first));
+    items.reserve(items.size() + std::max(0, end - first));
+    for (int i = std::max(0, first); i < end; ++i) {
+        if (i == 0) {
+            items.append(new VxGraphicsItemSpline(this, zValue));
+            continue;
+        }
+        auto *item = new VxGraphicsItemSplineLine(this, edges.at(i - 1).first, edges.at(i - 1).second);
         item->setZValue(zValue + 1);
         items.append(item);
     }
-    return true;
+    return end >= count ? ItemsMade::All : ItemsMade::Some;
 }
 
 bool VxGraphicsElementSpline::rebindInteractiveItems(const ItemList &items)

@@ -50,6 +50,7 @@ public:
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
     // The curve item, then one item per control-polygon edge.
     bool makeInteractiveItems(int zValue, ItemList &items) override;
+    ItemsMade makeSomeInteractiveItems(int zValue, ItemList &items, int first, int limit) override;
     bool rebindInteractiveItems(const ItemList &items) override;
 
 private:

@@ -41,7 +41,7 @@ bool VxStepwiseItemPaint::paint(QPainter *painter, int count, QGraphicsItem *ite
         double total = 0.0;
         for (int i = 0; i < count; ++i)
             total += workOf(items[i], view, screen);
-        const double budget = stepBudget(count);
+        const double budget = kStepWork;
         if (total <= budget) {
             // Painted as it always was: no picture in between.
             m_active = false;

@@ -24,16 +24,12 @@ class QWidget;
 class VxStepwiseItemPaint {
 public:
     // Work of one step, in units of a small item (a marker or edge a few
-    // pixels long, tens of thousands a tenth of a second); an item's work
-    // grows with its extent on the screen, a filled ellipse's beyond the
-    // size markers are copied at with its area. Every step also walks every
-    // exposed item (Qt finds and sorts them at each paint), so a step holds
-    // at least kWorkPerExposedItem for each: a drawing of many small items
-    // takes one or two steps, and no frame takes more steps than its
-    // items' average work over that.
-    static constexpr double kStepWork = 40000.0;
-    static constexpr double kWorkPerExposedItem = 1.0;
-    static double stepBudget(int exposedItems) { return std::max(kStepWork, kWorkPerExposedItem * exposedItems); }
+    // pixels long, about 3 microseconds each here); an item's work grows
+    // with its extent on the screen, a filled ellipse's beyond the size
+    // markers are copied at with its area. The step does not grow with the
+    // frame's item count: a frame of many items takes more steps, each
+    // bounded, rather than one long one.
+    static constexpr double kStepWork = 20000.0;
 
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, const QStyleOptionGraphicsItem *)>;
 

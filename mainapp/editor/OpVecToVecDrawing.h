@@ -18,6 +18,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QPointer>
+#include <QTimer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -71,6 +72,11 @@ public:
     void updateInScene(QGraphicsScene *scene, int z);
     // The scene's items were (or are about to be) deleted by someone else.
     void forgetSceneItems();
+    // Whether items of the displayed elements are still being made, a step
+    // at a time through the event loop, after a large change.
+    bool hasPendingSceneItems() const { return m_itemCache.hasPending(); }
+    // Makes them all now: for what must act on every item.
+    void finishSceneItems();
     void setInput(const VxGraphicsElementSet &elements) override;
     void processInput() override;
     void publishOutput() override;
@@ -385,6 +391,10 @@ private:
     static std::uint64_t pointItemOptions();
     // The scene's index kept fit for the items just made.
     void fitSceneIndex(QGraphicsScene *scene);
+    // The next step of the items still to make, or all of them.
+    void makePendingSceneItems(bool wholly);
+    // After a build or update: the index fitted, the next step asked for.
+    void afterSceneItemsMade(QGraphicsScene *scene);
     // The drag of the point or origin item that has the scene's mouse, or null.
     VxItemDrag *dragInProgress() const;
     // A drag whose moves no snapshot holds yet gets its snapshot now: what
@@ -395,6 +405,7 @@ private:
     ModelScaleFactor *m_scaleFactor;
     std::vector<rx::Subscription> m_subscriptions;
     VxElementItemCache m_itemCache;
+    QTimer *m_itemStepTimer = nullptr;
 
 protected:
     // The scene last handed to updateSelection.

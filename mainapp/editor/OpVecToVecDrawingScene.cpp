@@ -45,8 +45,47 @@ void OpVecToVecDrawing::addToScene(QGraphicsScene *scene, int z)
     if (!isActive() || !scene)
         return;
     m_itemCache.build(scene, getDisplayElements(), z, pointItemOptions());
-    fitSceneIndex(scene);
+    afterSceneItemsMade(scene);
 }
+
+void OpVecToVecDrawing::afterSceneItemsMade(QGraphicsScene *scene)
+{
+    fitSceneIndex(scene);
+    if (!m_itemCache.hasPending())
+        return;
+    if (!m_itemStepTimer) {
+        // A zero timer: the paint and input waiting in the event loop come first.
+        m_itemStepTimer = new QTimer(this);
+        m_itemStepTimer->setSingleShot(true);
+        m_itemStepTimer->setInterval(0);
+        connect(m_itemStepTimer, &QTimer::timeout, this, [this] { makePendingSceneItems(false); });
+    }
+    m_itemStepTimer->start();
+}
+
+void OpVecToVecDrawing::makePendingSceneItems(bool wholly)
+{
+    if (!m_itemCache.hasPending())
+        return;
+    if (!isActive())
+        return; // the redraw that follows clears them
+    const VxElementItemCache::Step step = m_itemCache.makePending(getDisplayElements(), wholly);
+    QGraphicsScene *scene = m_scene.data();
+    if (scene && m_itemCache.holdsItemsOf(scene)) {
+        if (step.deleted)
+            updateSelection(scene); // the record may hold what went
+        else
+            sceneItems.append(QList<QGraphicsItem *>(step.made.cbegin(), step.made.cend()));
+    }
+    if (m_itemCache.hasPending()) {
+        if (m_itemStepTimer)
+            m_itemStepTimer->start();
+    } else if (scene && m_itemCache.holdsItemsOf(scene)) {
+        fitSceneIndex(scene);
+    }
+}
+
+void OpVecToVecDrawing::finishSceneItems() { makePendingSceneItems(true); }
 
 void OpVecToVecDrawing::fitSceneIndex(QGraphicsScene *scene)
 {
@@ -68,7 +107,7 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
         return;
     }
     m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
-    fitSceneIndex(scene);
+    afterSceneItemsMade(scene);
 }
 
 void OpVecToVecDrawing::forgetSceneItems()

@@ -80,6 +80,7 @@ void OpVecToVecDrawing::updateSelectedElement()
 
 void OpVecToVecDrawing::restoreSelection()
 {
+    finishSceneItems(); // every element's items, not only those made so far
     QGraphicsScene *scene = liveScene();
     if (!scene)
         return;
@@ -356,6 +357,7 @@ void OpVecToVecDrawing::updateActionsEnabled()
 
 void OpVecToVecDrawing::selectItemsOfElements(const QList<QUuid> &ids)
 {
+    finishSceneItems(); // every element's items, not only those made so far
     QGraphicsScene *scene = liveScene();
     if (!scene || sceneItems.isEmpty())
         return;
@@ -400,6 +402,7 @@ void OpVecToVecDrawing::chainSelection()
 
 void OpVecToVecDrawing::selectAllElements()
 {
+    finishSceneItems(); // every element's items, not only those made so far
     QGraphicsScene *scene = liveScene();
     if (!scene || sceneItems.isEmpty())
         return;
@@ -413,6 +416,7 @@ void OpVecToVecDrawing::selectAllElements()
 
 void OpVecToVecDrawing::invertSelection()
 {
+    finishSceneItems(); // every element's items, not only those made so far
     QGraphicsScene *scene = liveScene();
     if (!scene)
         return;
@@ -444,6 +448,7 @@ void OpVecToVecDrawing::selectEndPointsOfSelectedEdge()
         first = selectedSplineLineItems.first()->getFirstPointId();
         second = selectedSplineLineItems.first()->getSecondPointId();
     }
+    finishSceneItems();
     QGraphicsScene *scene = liveScene();
     if (!scene)
         return;

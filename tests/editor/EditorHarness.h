@@ -151,6 +151,18 @@ struct EditorHarness {
         ++redraws;
     }
 
+    // A large change's items are made a step at a time through the event
+    // loop: runs it until they all are (false when they were not within a
+    // minute, which only a runaway takes).
+    bool waitForItems()
+    {
+        QElapsedTimer bound;
+        bound.start();
+        while (editor->hasPendingSceneItems() && bound.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !editor->hasPendingSceneItems();
+    }
+
     VxGraphicsElementSet display() const { return editor->getDisplayElements(); }
     // The working-set copy of an input element.
     VxGraphicsElement *copyOf(const VxGraphicsElement *e) const { return display().value(e->getId(), nullptr); }

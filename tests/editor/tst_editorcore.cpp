@@ -125,6 +125,7 @@ void TestEditorCore::largeInputAsks()
     QVERIFY(h.display().value(input.set.begin().key()) != input.set.begin().value());
     if (activeAfter) {
         QCOMPARE(h.lastOutput, h.display());
+        QVERIFY(h.waitForItems());
         QCOMPARE(h.itemsOfType(VxGraphicsItemPoint::Type).size(), count);
     } else {
         QCOMPARE(h.lastOutput, input.set); // the input itself passes through

@@ -1,8 +1,10 @@
 // The result of an Offset of a 10,000-corner outline, shown in the
 // program's view zoomed to fit (its markers and edges tens of pixels wide):
-// the window's event loop goes on while it is painted. The view paints it
-// in steps of bounded work, and a timer of the event loop fires between
-// every two steps; counted by work and events, not by the clock.
+// the window's event loop goes on while its items are made and painted.
+// The editor makes them a step of items at a time, the view paints them in
+// steps of bounded work, and a timer of the event loop fires between every
+// two steps of either; counted by items, work and events, not by the clock.
+// Select all while items are still to be made selects every one of them.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -89,6 +91,7 @@ private slots:
     void indexDepthFitsTheMarkers_data();
     void indexDepthFitsTheMarkers();
     void eventLoopRunsWhileTheResultIsShown();
+    void selectAllReachesItemsNotMadeYet();
 };
 
 void TestOffsetDisplay::indexDepthFitsTheMarkers_data()
@@ -134,8 +137,10 @@ void TestOffsetDisplay::eventLoopRunsWhileTheResultIsShown()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.zoomToFit();
+    QVERIFY(h.waitForItems());
     h.selectAt((outline.at(0) + outline.at(1)) / 2, VxGraphicsItemPolygonLine::Type);
-    // The drawing as it was, painted whole before the offset.
+    // The drawing as it was, made and painted whole before the offset.
+    view.viewport()->update();
     QTRY_VERIFY_WITH_TIMEOUT(view.getLastPaintStep().frameComplete, 120000);
 
     dialogs.dialogScripts << [](QDialog *dialog) {
@@ -146,21 +151,36 @@ void TestOffsetDisplay::eventLoopRunsWhileTheResultIsShown()
         return dialog->result();
     };
     const int before = h.display().size();
+    const int itemsBefore = h.scene.items().size();
     h.editor->setOffsetElement();
     const int resultPoints = h.display().size() - before - 1;
     QVERIFY2(resultPoints >= 10000, qPrintable(QString::number(resultPoints)));
+    // The command made a step of the result's items; the rest come
+    // through the event loop.
+    QVERIFY(h.editor->hasPendingSceneItems());
+    QVERIFY2(h.scene.items().size() - itemsBefore <= VxElementItemCache::kStepItems,
+             qPrintable(QString::number(h.scene.items().size() - itemsBefore)));
 
     // From here the view shows the result: every turn of the event loop
-    // and every paint of the items are noted until the frame is whole.
+    // and every paint of the items are noted until the frame is whole, and
+    // the items made between two turns.
     int turns = 0;
+    int largestGrowth = 0;
+    int lastCount = h.scene.items().size();
     QTimer loop;
-    QObject::connect(&loop, &QTimer::timeout, [&turns] { ++turns; });
+    QObject::connect(&loop, &QTimer::timeout, [&] {
+        ++turns;
+        const int count = h.scene.items().size();
+        largestGrowth = std::max(largestGrowth, count - lastCount);
+        lastCount = count;
+    });
     loop.start(0);
     PaintLog log(&view, &turns);
     view.viewport()->update();
     QElapsedTimer bound; // only a runaway reaches it
     bound.start();
-    while (!(log.paints() > 0 && view.getLastPaintStep().frameComplete) && bound.elapsed() < 300000)
+    while (!(log.paints() > 0 && view.getLastPaintStep().frameComplete && !h.editor->hasPendingSceneItems()) &&
+           bound.elapsed() < 300000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
     const QVector<PaintRecord> records = log.finish();
@@ -168,7 +188,7 @@ void TestOffsetDisplay::eventLoopRunsWhileTheResultIsShown()
 
     // Painted in several steps, each within a step's work (one item more
     // at most), with a turn of the event loop after every step but the last.
-    const double budget = VxStepwiseItemPaint::stepBudget(h.scene.items().size());
+    const double budget = VxStepwiseItemPaint::kStepWork;
     int painted = 0;
     for (int i = 0; i < records.size(); ++i) {
         const VxStepwiseItemPaint::Step &step = records.at(i).step;
@@ -185,6 +205,30 @@ void TestOffsetDisplay::eventLoopRunsWhileTheResultIsShown()
     }
     QVERIFY2(records.size() > 2, qPrintable(QString::number(records.size())));
     QVERIFY(painted >= 2 * resultPoints); // its edges and markers, at least
+    // Every item made, a step at most between two turns of the event loop.
+    QCOMPARE(h.scene.items().size(), itemsBefore + 2 * resultPoints);
+    QVERIFY2(largestGrowth <= VxElementItemCache::kStepItems, qPrintable(QString::number(largestGrowth)));
+}
+
+void TestOffsetDisplay::selectAllReachesItemsNotMadeYet()
+{
+    // More points than a step of items, each a marker of its own.
+    Drawing input;
+    const int count = VxElementItemCache::kStepItems * 2 + 7;
+    for (int i = 0; i < count; ++i)
+        input.point(i % 100, i / 100);
+    ScriptedUserDialogs dialogs;
+    dialogs.buttons << QMessageBox::Yes; // shown in spite of its size
+    EditorHarness h;
+    h.editor->setInput(input.set);
+    QVERIFY(h.editor->hasPendingSceneItems());
+    QVERIFY(h.itemsOfType(VxGraphicsItemPoint::Type).size() < count);
+
+    h.editor->selectAllElements();
+    QVERIFY(!h.editor->hasPendingSceneItems());
+    QCOMPARE(h.itemsOfType(VxGraphicsItemPoint::Type).size(), count);
+    QCOMPARE(h.scene.selectedItems().size(), count);
+    QCOMPARE(h.selectedElementIds().size(), count);
 }
 
 VX_REGISTER_TEST(TestOffsetDisplay)
