@@ -113,6 +113,7 @@ void BM_OffsetDisplay(benchmark::State &state)
     double commandMs = 0.0;
     double paintMs = 0.0;
     double longest = 0.0;
+    double undoMs = 0.0;
     int resultPoints = 0;
     bool painted = true;
     for (auto _ : state) {
@@ -136,8 +137,12 @@ void BM_OffsetDisplay(benchmark::State &state)
         paint.start();
         program.view->viewport()->repaint();
         paintMs = paint.nsecsElapsed() / 1e6;
+        // Undo takes the result's items away again in one go.
+        QElapsedTimer undo;
+        undo.start();
         if (added > 0)
             program.drawing->undo();
+        undoMs = undo.nsecsElapsed() / 1e6;
         vxbench::waitUntilIdle();
     }
     seconds /= static_cast<double>(state.iterations());
@@ -153,6 +158,7 @@ void BM_OffsetDisplay(benchmark::State &state)
     state.counters["longest_pause_ms"] = longest;
     state.counters["command_ms"] = commandMs;
     state.counters["one_paint_ms"] = paintMs;
+    state.counters["undo_ms"] = undoMs;
     state.counters["offset_alone_ms"] = offsetAlone;
     state.counters["clipper_ms"] = clippersOwnOffsetMs(outline, join, value);
     if (!painted)

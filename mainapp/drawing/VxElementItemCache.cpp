@@ -1,8 +1,10 @@
 #include "drawing/VxElementItemCache.h"
 
 #include <QGraphicsItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QVector>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -13,6 +15,9 @@ bool drawsFromReferences(const VxGraphicsElement *e)
     const int type = e->getElementType();
     return type != VxGraphicsElement::PointType && type != VxGraphicsElement::MaskPointType;
 }
+
+// Above this many items an update's deletions first put the scene's list in order.
+constexpr int kInOrderDeletion = 256;
 
 VxGraphicsElement::ReferencesStamp referencesOf(const VxGraphicsElement *e)
 {
@@ -102,7 +107,7 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
             m_counts.rebound += record.items.size();
             continue;
         }
-        deleteItems(record);
+        doom(record);
         record.element = nullptr; // starts over
         toMake.append(e);
     }
@@ -112,10 +117,11 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
                 ++it;
                 continue;
             }
-            deleteItems(*it);
+            doom(*it);
             it = m_records.erase(it);
         }
     }
+    deleteDoomed();
     makeInOrder(toMake);
 }
 
@@ -190,6 +196,7 @@ void VxElementItemCache::restart(Record &record, VxGraphicsElement *e)
     record.references = referencesOf(e);
     record.items.clear();
     record.complete = false;
+    record.sequence = ++m_sequence;
 }
 
 void VxElementItemCache::makeItems(VxGraphicsElement *e, Record &record, QVector<QGraphicsItem *> *made)
@@ -222,6 +229,37 @@ void VxElementItemCache::makeItems(VxGraphicsElement *e, Record &record, QVector
     const int count = record.items.size() - before;
     m_stepLeft -= count;
     m_counts.made += count;
+}
+
+void VxElementItemCache::doom(Record &record)
+{
+    if (record.items.isEmpty())
+        return;
+    m_counts.deleted += record.items.size();
+    m_doomed.append({record.sequence, record.items});
+    record.items.clear();
+}
+
+void VxElementItemCache::deleteDoomed()
+{
+    if (m_doomed.isEmpty())
+        return;
+    std::sort(m_doomed.begin(), m_doomed.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    int count = 0;
+    for (const auto &doomed : qAsConst(m_doomed))
+        count += doomed.second.size();
+    if (count > kInOrderDeletion && m_scene) {
+        // An item added and taken away again puts the scene's list back in
+        // the order the items were added, where the last one is at its end.
+        QGraphicsRectItem marker;
+        m_scene->addItem(&marker);
+        m_scene->removeItem(&marker);
+    }
+    for (const auto &doomed : qAsConst(m_doomed))
+        for (int i = doomed.second.size() - 1; i >= 0; --i)
+            delete doomed.second.at(i);
+    m_doomed.clear();
 }
 
 void VxElementItemCache::deleteItems(Record &record)

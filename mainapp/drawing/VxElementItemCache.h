@@ -86,10 +86,11 @@ private:
         VxGraphicsElement::ItemList items;
         std::uint32_t pass = 0;
         bool complete = true; // every item of the element is made
+        std::uint64_t sequence = 0; // when its making began
     };
 
     // The record starts over for e, with no items.
-    static void restart(Record &record, VxGraphicsElement *e);
+    void restart(Record &record, VxGraphicsElement *e);
     // Makes the record's next items, as many as the step has left; the made
     // ones are appended to made when given.
     void makeItems(VxGraphicsElement *e, Record &record, QVector<QGraphicsItem *> *made = nullptr);
@@ -98,6 +99,12 @@ private:
     // another than e starts over.
     void makeInOrder(const QVector<VxGraphicsElement *> &elements);
     void deleteItems(Record &record);
+    // Deleted with the others of this update, last made first: the scene
+    // drops an item from the end of its list at once but searches it for
+    // any other, so an update that takes away the items just made (an undo)
+    // would otherwise walk the whole list once per item.
+    void doom(Record &record);
+    void deleteDoomed();
 
     QHash<QUuid, Record> m_records;
     QPointer<QGraphicsScene> m_scene;
@@ -105,6 +112,8 @@ private:
     int m_pendingNext = 0;
     int m_stepItems = kStepItems;
     int m_stepLeft = 0;
+    std::uint64_t m_sequence = 0;
+    QVector<std::pair<std::uint64_t, VxGraphicsElement::ItemList>> m_doomed;
     int m_zValue = 0;
     std::uint64_t m_itemOptions = 0;
     bool m_valid = false;
