@@ -18,13 +18,11 @@ int sceneIndexDepth(int itemCount, double extent, double smallestCell)
     return std::min(automatic, bySize);
 }
 
-void fitSceneIndexDepth(QGraphicsScene *scene, double smallestCell)
+void fitSceneIndexDepth(QGraphicsScene *scene, double extent, double smallestCell)
 {
     if (!scene || scene->itemIndexMethod() != QGraphicsScene::BspTreeIndex)
         return;
-    const QRectF extent = scene->sceneRect();
-    const int depth =
-        sceneIndexDepth(scene->items(Qt::SortOrder(-1)).size(), std::max(extent.width(), extent.height()), smallestCell);
+    const int depth = sceneIndexDepth(scene->items(Qt::SortOrder(-1)).size(), extent, smallestCell);
     // The index is rebuilt only when the depth changes.
     if (depth > 0 && depth != scene->bspTreeDepth())
         scene->setBspTreeDepth(depth);

@@ -11,8 +11,10 @@ class QGraphicsScene;
 
 namespace vx {
 
-// Sets the scene's index depth for its items and their extent now.
-void fitSceneIndexDepth(QGraphicsScene *scene, double smallestCell);
+// Sets the scene's index depth for its items over this extent (the longer
+// side of what they cover; at most the scene's, so that a cell stays no
+// smaller than smallestCell). Taking the scene's own walks every item.
+void fitSceneIndexDepth(QGraphicsScene *scene, double extent, double smallestCell);
 
 // The depth for this many items over this extent (the longer side) with
 // cells no smaller than smallestCell; Qt's own for the count when it is less.

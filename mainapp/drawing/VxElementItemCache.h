@@ -48,7 +48,7 @@ public:
 
     // Items a build, an update or a step makes at most (0: all at once);
     // a kind that makes its few items only at once may go over by those.
-    static constexpr int kStepItems = 4000;
+    static constexpr int kStepItems = 3000;
     void setStepItems(int items) { m_stepItems = items; }
     int getStepItems() const { return m_stepItems; }
 

@@ -19,8 +19,11 @@ constexpr int kSteps = 8;
 // How far the shift between world and device may be from a whole pixel:
 // rounding only, a millionth of the sixteenth of a pixel the picture may be off.
 constexpr qreal kShiftTolerance = 1.0 / 16 / 1e6;
-// Looks kept at a time; each zoom step of a view brings new sizes.
+// Looks kept at a time; each zoom step of a view brings new sizes. A look
+// of the largest markers holds some megabytes: the pictures' bytes are
+// bounded as well.
 constexpr std::size_t kMaxLooks = 32;
+constexpr std::size_t kMaxBytes = std::size_t(48) << 20;
 
 // What a marker looks like on the device.
 struct Look {
@@ -54,9 +57,11 @@ struct Picture {
 struct Sprites {
     Look look;
     QPen pen;
+    qreal scale = 1; // of the world: the picture is rendered through it, as the marker would be
     QBrush brush;
     int half = 0; // room around the centre's pixel while rendering
     std::array<Picture, kSteps * kSteps> pictures;
+    std::size_t *bytes = nullptr; // the cache's count of the pictures' bytes
 
     const Picture &picture(int stepX, int stepY)
     {
@@ -70,7 +75,8 @@ struct Sprites {
                 painter.setPen(pen);
                 painter.setBrush(brush);
                 const QPointF centre(half + qreal(stepX) / kSteps, half + qreal(stepY) / kSteps);
-                painter.drawEllipse(centre, look.width / 2, look.height / 2);
+                painter.scale(scale, scale);
+                painter.drawEllipse(centre / scale, look.width / 2 / scale, look.height / 2 / scale);
             }
             // Blending the empty corners of every copy would cost more than the disc.
             QRect covered;
@@ -84,6 +90,8 @@ struct Sprites {
                 covered = QRect(0, 0, 1, 1);
             p.image = whole.copy(covered);
             p.offset = covered.topLeft() - QPoint(half, half);
+            if (bytes)
+                *bytes += std::size_t(p.image.sizeInBytes());
         }
         return p;
     }
@@ -92,6 +100,7 @@ struct Sprites {
 struct Cache {
     std::vector<std::unique_ptr<Sprites>> looks;
     Sprites *last = nullptr;
+    std::size_t bytes = 0;
 
     Sprites &of(const Look &look, const QPen &pen, const QBrush &brush, qreal scale)
     {
@@ -100,15 +109,16 @@ struct Cache {
         for (const auto &s : looks)
             if (s->look == look)
                 return *(last = s.get());
-        if (looks.size() >= kMaxLooks) {
+        if (looks.size() >= kMaxLooks || bytes >= kMaxBytes) {
             looks.clear();
             last = nullptr;
+            bytes = 0;
         }
         auto s = std::make_unique<Sprites>();
+        s->bytes = &bytes;
         s->look = look;
         s->pen = look.hasPen ? pen : QPen(Qt::NoPen);
-        if (look.hasPen && !look.cosmetic)
-            s->pen.setWidthF(pen.widthF() * scale);
+        s->scale = scale;
         s->brush = look.hasBrush ? brush : QBrush(Qt::NoBrush);
         // Room for the outline's half width (a cosmetic stroke covers a
         // whole pixel), the antialiased fringe and the sub-pixel offset.

@@ -8,7 +8,8 @@
 // would. Only where it looks the same: the raster engine, antialiasing on,
 // full opacity, source-over, a transform that scales uniformly (flips and
 // quarter turns allowed), a solid pen and fill, and a marker at most
-// kMaxDeviceSize pixels wide (larger ones are few on screen); elsewhere
+// kMaxDeviceSize pixels wide (a drawing zoomed in closely has thousands of
+// markers that wide; larger ones are few on screen); elsewhere
 // draw() draws nothing and says so.
 
 #include <QtGlobal>
@@ -20,7 +21,7 @@ class QRectF;
 
 class VxGraphicsItemPointSprite {
 public:
-    static constexpr qreal kMaxDeviceSize = 16.0;
+    static constexpr qreal kMaxDeviceSize = 128.0;
 
     // Draws the ellipse of rect (item coordinates) with pen and brush, as
     // QPainter::drawEllipse would; false, having drawn nothing, where the

@@ -19,11 +19,12 @@ double VxStepwiseItemPaint::workOf(const QGraphicsItem *item, const QTransform &
         return 1.0;
     double work = 1.0 + (onScreen.width() + onScreen.height()) / 32.0;
     // An ellipse larger than a copied marker is flattened and filled anew
-    // at every paint: a point marker of 60 pixels costs about a hundred
-    // small items.
-    if (std::min(onScreen.width(), onScreen.height()) > VxGraphicsItemPointSprite::kMaxDeviceSize &&
-        dynamic_cast<const QGraphicsEllipseItem *>(item))
-        work += onScreen.width() * onScreen.height() / 32.0;
+    // at every paint: one of 150 pixels costs some seven hundred small
+    // items. A copied one blends its pixels, a thirtieth of that.
+    if (dynamic_cast<const QGraphicsEllipseItem *>(item))
+        work += onScreen.width() * onScreen.height() /
+                (std::min(onScreen.width(), onScreen.height()) > VxGraphicsItemPointSprite::kMaxDeviceSize ? 32.0
+                                                                                                        : 1024.0);
     return work;
 }
 

@@ -29,7 +29,7 @@ public:
     // markers are copied at with its area. The step does not grow with the
     // frame's item count: a frame of many items takes more steps, each
     // bounded, rather than one long one.
-    static constexpr double kStepWork = 20000.0;
+    static constexpr double kStepWork = 8000.0;
 
     using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, const QStyleOptionGraphicsItem *)>;
 

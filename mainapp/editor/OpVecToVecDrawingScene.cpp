@@ -90,8 +90,22 @@ void OpVecToVecDrawing::finishSceneItems() { makePendingSceneItems(true); }
 void OpVecToVecDrawing::fitSceneIndex(QGraphicsScene *scene)
 {
     // Cells no smaller than a point's marker; only after items were made.
-    if (m_itemCache.getLastCounts().made > 0)
-        vx::fitSceneIndexDepth(scene, std::max(1, ControllerOptions::instance()->getDrawingPointCircleSize()));
+    // The extent is the points' (the scene's own rectangle walks every item).
+    if (m_itemCache.getLastCounts().made == 0)
+        return;
+    double left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+    for (const VxGraphicsElement *e : getDisplayElements()) {
+        if (!e || !e->isVisible() || e->getElementType() != VxGraphicsElement::PointType)
+            continue;
+        const QPointF p = static_cast<const VxGraphicsElementPoint *>(e)->getPosition();
+        left = std::min(left, p.x());
+        top = std::min(top, p.y());
+        right = std::max(right, p.x());
+        bottom = std::max(bottom, p.y());
+    }
+    const double extent = right >= left ? std::max(right - left, bottom - top) : 0.0;
+    vx::fitSceneIndexDepth(scene, extent,
+                           std::max(1, ControllerOptions::instance()->getDrawingPointCircleSize()));
 }
 
 void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)

@@ -818,8 +818,11 @@ void TestItems::selectedItemsLookAsQtDrawsThem()
     ours->setSelected(selected);
     if (hovered && selected)
         hover(scene, ours, false);
-    const QRectF area(0, 0, 50, 50);
     const bool isPoint = kind == "point";
+    // A marker seen this close (150 pixels) is drawn by Qt itself; the
+    // copied pictures of smaller ones are held to Qt's drawing by the view's
+    // paint test, within a sixteenth of a pixel.
+    const QRectF area = isPoint ? QRectF(1, 1, 8, 8) : QRectF(0, 0, 50, 50);
     shown = isPoint ? static_cast<VxGraphicsItemPoint *>(ours)->shownPen()
                     : static_cast<VxGraphicsItemEdge *>(ours)->shownPen();
     for (QGraphicsItem *other : scene.items())

@@ -239,7 +239,10 @@ void TestViewPaint::looksAsDrawnPlainly_data()
     QTest::addColumn<bool>("allCopied");       // every marker small enough to be copied
     QTest::newRow("whole drawing") << 1.0 << false << false << QPointF() << QPoint() << true;
     QTest::newRow("zoomed in") << 4.0 << false << false << QPointF() << QPoint() << true;
-    QTest::newRow("zoomed in closely") << 16.0 << false << false << QPointF() << QPoint() << false;
+    QTest::newRow("zoomed in closely") << 16.0 << false << false << QPointF() << QPoint() << true;
+    // Markers of some tens of pixels are copied too, rendered at the view's scale.
+    QTest::newRow("zoomed in very closely") << 48.0 << false << false << QPointF() << QPoint() << true;
+    QTest::newRow("markers larger than copied") << 160.0 << false << false << QPointF() << QPoint() << false;
     QTest::newRow("whole drawing, turned") << 1.0 << true << false << QPointF() << QPoint() << true;
     QTest::newRow("zoomed in, markers of a fixed size") << 3.0 << false << true << QPointF() << QPoint() << true;
     QTest::newRow("whole drawing, a point dragged") << 1.0 << false << false << QPointF(86.3, -45.1) << QPoint()
