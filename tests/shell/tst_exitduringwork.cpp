@@ -219,6 +219,8 @@ void TestExitDuringWork::exitDuringEveryOffsetStage()
         drawing->setActive(true);
         model->setVectorInViewIndex(2);
         drawing->setInput(input);
+        // Its items are made a step at a time; the user clicks an edge once it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!drawing->hasPendingSceneItems(), 60000);
         const QList<QGraphicsItem *> edges = itemsOfType(model->getScene(), VxGraphicsItemPolygonLine::Type);
         QVERIFY(!edges.isEmpty());
         edges.first()->setSelected(true);
