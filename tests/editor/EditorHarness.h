@@ -154,7 +154,7 @@ struct EditorHarness {
     // A large change's items are made a step at a time through the event
     // loop: runs it until they all are (false when they were not within a
     // minute, which only a runaway takes).
-    bool waitForItems()
+    bool waitForItems() const
     {
         QElapsedTimer bound;
         bound.start();
@@ -172,9 +172,11 @@ struct EditorHarness {
         return p ? p->getPosition() : QPointF(qQNaN(), qQNaN());
     }
 
-    // The topmost item of that type under a scene position.
+    // The topmost item of that type under a scene position, once the
+    // drawing is shown whole.
     QGraphicsItem *itemAt(QPointF pos, int type) const
     {
+        waitForItems();
         for (QGraphicsItem *item : scene.items(pos))
             if (item->type() == type)
                 return item;
@@ -182,6 +184,7 @@ struct EditorHarness {
     }
     QList<QGraphicsItem *> itemsOfType(int type) const
     {
+        waitForItems();
         QList<QGraphicsItem *> found;
         for (QGraphicsItem *item : scene.items())
             if (item->type() == type)
@@ -191,6 +194,7 @@ struct EditorHarness {
     // Items showing one element (every edge of a polygon, say).
     QList<QGraphicsItem *> itemsOfElement(const QUuid &id) const
     {
+        waitForItems();
         QList<QGraphicsItem *> found;
         for (QGraphicsItem *item : scene.items())
             if (auto *vx = dynamic_cast<VxGraphicsItem *>(item))

@@ -222,7 +222,7 @@ void TestOffsetDisplay::selectAllReachesItemsNotMadeYet()
     EditorHarness h;
     h.editor->setInput(input.set);
     QVERIFY(h.editor->hasPendingSceneItems());
-    QVERIFY(h.itemsOfType(VxGraphicsItemPoint::Type).size() < count);
+    QVERIFY(h.scene.items().size() < count); // not all of them made yet
 
     h.editor->selectAllElements();
     QVERIFY(!h.editor->hasPendingSceneItems());
