@@ -158,10 +158,17 @@ public:
     // its reset (QThread::msleep when none is set); tests see the rests it takes.
     void setRest(std::function<void(int ms)> rest) { m_rest = std::move(rest); }
 
-    // True once the device answered as Grbl: its welcome line within
-    // bootWaitMs, else the reply to "$I" within timeoutMs. Ends early when
-    // *cancel is set or the port is gone.
-    bool identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
+    enum class Identity {
+        None,      // not Grbl, or no answer
+        Grbl,      // its welcome line, or the reply to "$I"
+        Suspended, // a status report of a hold or the door's state: Grbl, reading no line until reset or resumed
+    };
+    // Whether the device answered as Grbl: its welcome line within
+    // bootWaitMs, else the reply to "$I" or a suspended state's report
+    // (*suspendedIn) within timeoutMs. Ends early when *cancel is set or
+    // the port is gone.
+    Identity identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel = nullptr,
+                      grbl::MachineState *suspendedIn = nullptr);
 
     // An I/O error showed that the port went away (cleared on each connection).
     bool isPortLost() const { return m_portLost.load(); }
