@@ -301,6 +301,13 @@ private slots:
             e.setSilent(false);
         // Everything written has arrived.
         QVERIFY(vxtest::fence(e));
+        // Nothing moves on afterwards, however long the machine is left:
+        // a restore that was not ended would now resume the cycle.
+        const double x = e.machineX();
+        e.stepMotion(3600000);
+        QVERIFY(vxtest::fence(e));
+        QVERIFY2(e.state() != "Run", e.state().constData());
+        QCOMPARE(e.machineX(), x);
         const QByteArray written = vxtest::withoutQueries(e.byteLog().mid(from));
         // The feed hold first, always, before anything is known of Grbl (and
         // where Grbl drops it, the safety door command next).
@@ -318,13 +325,6 @@ private slots:
             QVERIFY2(!written.contains("$SLP"), written.toPercentEncoding().constData());
         }
         QVERIFY(e.waitFor([&] { return e.state() == after; }, 30000));
-        // Nothing moves on afterwards, however long the machine is left:
-        // a restore that was not ended would now resume the cycle.
-        const double x = e.machineX();
-        e.stepMotion(3600000);
-        QVERIFY(vxtest::fence(e));
-        QCOMPARE(e.state(), after);
-        QCOMPARE(e.machineX(), x);
         // No reset in motion: the position is kept.
         const QList<int> raised = e.alarmsRaised().mid(alarmsBefore.size());
         QCOMPARE(raised, alarm ? QList<int>{alarm} : QList<int>());

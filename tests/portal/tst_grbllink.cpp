@@ -364,9 +364,10 @@ private slots:
         QTest::newRow("silent device") << false << false << QByteArray("Idle") << 500 << 400
                                        << int(Identity::None) << true;
         // Suspended, Grbl reads no line ("$I" waits) but reports its state.
-        QTest::newRow("held") << false << true << QByteArray("Hold:0") << 500 << 600000
+        // The report ends the wait: a limit that ran out would show "$I" unanswered.
+        QTest::newRow("held") << false << true << QByteArray("Hold:0") << 500 << 30000
                               << int(Identity::Suspended) << true;
-        QTest::newRow("at the door") << false << true << QByteArray("Door:1") << 500 << 600000
+        QTest::newRow("at the door") << false << true << QByteArray("Door:1") << 500 << 30000
                                      << int(Identity::Suspended) << true;
     }
     void identification()
