@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int runLine = data[0] >> 1;
 
     GrblLink link(model); // a new connection: no work offset seen yet
-    GrblReplyParser parser(model->getStatusNameList());
+    GrblReplyParser parser;
     const QByteArray received(reinterpret_cast<const char *>(data + 1), int(size - 1));
     int at = 0;
     while (at < received.size()) {

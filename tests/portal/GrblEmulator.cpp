@@ -161,6 +161,8 @@ QByteArray GrblEmulator::statusReport()
         feed = (m_feed > 0 ? m_feed : 1000) * m_feedOverride / 100;
     else if (m_state == "Hold:1")
         feed = std::max(1, m_feed / 2);
+    else if (m_state == "Hold:0")
+        feed = m_holdReportFeed;
     const bool busy = m_state != "Idle" && m_state != "Alarm" && m_state != "Sleep";
     QByteArray report = "<" + m_state + "|MPos:" + axisValues(pos) + "|FS:" + QByteArray::number(feed) + ",0";
     if (!m_pins.isEmpty())
@@ -261,13 +263,20 @@ void GrblEmulator::realtime(uchar c, long long now)
             // A hold cancels a jog: it slows down to Idle, not to a hold.
             m_state = "Idle";
         }
-        // Ignored while homing, in alarm, in the door states, in check mode and asleep.
+        // Dropped while homing, in alarm, in the door states, in check mode and asleep.
         return;
     case '~':
         // As the firmware does: a cycle start resumes only a hold that has
         // come to rest (Hold:0); one still slowing down (Hold:1) is not resumed.
         if (m_locked || !(m_state == "Hold:0" || m_state == "Door:0"))
             return;
+        m_holdReportFeed = 0;
+        if (m_state == "Door:0") {
+            // The spindle (and coolant) first; the cycle resumes by itself once restored.
+            m_state = "Door:3";
+            m_restoredAtMs = motionNow(now) + (m_spindleOn ? m_spindleRestoreMs : 0);
+            return;
+        }
         if (m_planner.isEmpty()) {
             m_state = "Idle";
         } else {
@@ -280,9 +289,10 @@ void GrblEmulator::realtime(uchar c, long long now)
         resetController(now);
         return;
     case 0x84:
-        // The safety door opens: motion slows down (Door:2) and rests while
-        // the door is ajar (Door:1); closed (Door:0), "~" resumes.
-        if (m_locked)
+        // The safety door: motion slows down (Door:2), then rests while the
+        // switch is open (Door:1) or closed (Door:0), where "~" restores and
+        // resumes. Honoured everywhere but in alarm and check mode.
+        if (m_locked || m_state == "Alarm" || m_state == "Check")
             return;
         if (m_state == "Run" || m_state == "Hold:1") {
             m_blockDoneMs += m_blockRunning ? motionNow(now) - m_blockStartMs : 0;
@@ -290,8 +300,13 @@ void GrblEmulator::realtime(uchar c, long long now)
             m_state = "Door:2";
             m_holdRestMs = now + kHoldDecelerationMs;
         } else if (m_state == "Idle" || m_state == "Hold:0") {
-            m_state = "Door:1";
+            m_state = doorRest();
+        } else if (m_state == "Door:3") {
+            // Restoring: the restore ends, nothing resumes (no parking: nothing to retract).
+            m_restoredAtMs = -1;
+            m_state = doorRest();
         }
+        m_holdReportFeed = 0;
         reply("[MSG:Check Door]", now);
         return;
     case 0x85:
@@ -349,8 +364,9 @@ int GrblEmulator::bufferedBytes() const
 void GrblEmulator::resetController(long long now)
 {
     const bool homing = m_state == "Home";
-    const bool inMotion = homing || m_state == "Run" || m_state == "Hold:1" || m_state == "Jog" ||
-                          m_state == "Door:2" || m_state == "Door:3";
+    // Door:3 restores the spindle only (no parking): nothing moves.
+    const bool inMotion =
+        homing || m_state == "Run" || m_state == "Hold:1" || m_state == "Jog" || m_state == "Door:2";
     double pos[3];
     currentPosition(now, pos);
     std::copy(pos, pos + 3, m_mpos);
@@ -371,6 +387,9 @@ void GrblEmulator::resetController(long long now)
     m_ovrCounter = 0;
     m_feedOverride = m_rapidOverride = m_spindleOverride = 100;
     m_flood = m_mist = false;
+    m_spindleOn = false;
+    m_restoredAtMs = -1;
+    m_holdReportFeed = 0;
     // Whatever was not answered yet never will be.
     m_answersSent = m_lineCount;
     const int alarm = homing ? 6 : (inMotion || m_resetLosesPosition) ? 3 : 0;
@@ -378,7 +397,9 @@ void GrblEmulator::resetController(long long now)
     const bool alarmState =
         alarm != 0 || m_locked || m_state == "Alarm" || m_state == "Sleep" || m_homingEnabled;
     m_locked = false;
-    m_state = alarmState ? "Alarm" : "Idle";
+    // With the door open Grbl boots straight into the door's state.
+    const bool door = !alarmState && m_doorOpen;
+    m_state = alarmState ? "Alarm" : door ? "Door:1" : "Idle";
     if (!m_grbl) {
         reply("start", now);
         return;
@@ -390,6 +411,36 @@ void GrblEmulator::resetController(long long now)
     reply(grblemu::kWelcome, now);
     if (alarmState)
         reply(kUnlockHint, now);
+    if (door)
+        reply("[MSG:Check Door]", now);
+}
+
+bool GrblEmulator::isSuspended() const { return m_state.startsWith("Hold") || m_state.startsWith("Door"); }
+
+QByteArray GrblEmulator::doorRest() const { return m_doorOpen ? "Door:1" : "Door:0"; }
+
+void GrblEmulator::advanceSuspend(long long now)
+{
+    if (m_state == "Hold:1" && now >= m_holdRestMs) {
+        m_state = "Hold:0";
+        if (m_holdAtBoundary) {
+            // The next block's speed stays in the report.
+            m_holdAtBoundary = false;
+            m_holdReportFeed = std::max(1, (m_feed > 0 ? m_feed : 1000) * m_feedOverride / 100);
+        }
+    } else if (m_state == "Door:2" && now >= m_holdRestMs) {
+        m_state = doorRest();
+    } else if (m_state == "Door:3" && m_restoredAtMs >= 0 && motionNow(now) >= m_restoredAtMs) {
+        // Restored: Grbl resumes the cycle by itself.
+        m_restoredAtMs = -1;
+        if (m_planner.isEmpty()) {
+            m_state = "Idle";
+        } else {
+            m_state = "Run";
+            m_blockStartMs = motionNow(now);
+            m_blockRunning = true;
+        }
+    }
 }
 
 void GrblEmulator::enterAlarm(int alarm, long long now)
@@ -486,6 +537,9 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
     // A locked controller reads nothing; the reset throws the lines away.
     if (m_locked)
         return true;
+    // A hold's or the door's suspend reads no line until resumed or reset.
+    if (isSuspended())
+        return false;
     // One line at a time: homing and a dwell keep the next one waiting.
     if (m_state == "Home" || m_dwellUntilMs >= 0 || m_sleepAtMs >= 0)
         return false;
@@ -597,8 +651,11 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
             dwell = true;
     }
     bool programEnd = false;
-    for (int m : words.m)
+    bool spindle = false;
+    for (int m : words.m) {
         programEnd = programEnd || m == 2 || m == 30;
+        spindle = spindle || m == 3 || m == 4 || m == 5;
+    }
     // Modal motion: a bare "X10" after a G1 line moves too.
     motion = (motion || (words.g.isEmpty() && hasAxis)) && hasAxis && !setOffset;
     // Offsets, dwells and the program end take effect once the motion has ended.
@@ -609,6 +666,8 @@ bool GrblEmulator::executeLine(const QByteArray &original, int number, long long
 
     if (words.values.count('F'))
         m_feed = int(words.values.at('F'));
+    if (spindle || programEnd)
+        m_spindleOn = !programEnd && !words.m.contains(5);
     for (int g : words.g) {
         if (g == 900)
             m_absolute = true;

@@ -4,16 +4,24 @@
 // real firmware does where the program depends on it:
 // - real-time bytes are taken out of the stream wherever they stand, in a
 //   line or a comment, and act at once: ?, !, ~ and 0x18; "!" holds in Idle
-//   too (Hold:0) and is ignored in alarm and while homing; "~" resumes only a
-//   hold at rest (Hold:0); a reset empties the planner and the receive
-//   buffer, returns to Idle, or Alarm when homing is enabled or it was in
-//   alarm, and raises ALARM:3 when it came in motion (a hold still slowing
-//   down, Hold:1, is motion; one at rest is not); 0x84
-//   opens the safety door ("[MSG:Check Door]", motion slows down in Door:2
-//   and rests in Door:1, an idle machine waits in Door:0), 0x85 and "!"
-//   cancel a jog (to Idle), 0x90 to 0x9D set the feed, rapid and spindle
-//   overrides, 0xA0 and 0xA1 switch the coolant; any other byte from 0x80
-//   up is dropped;
+//   too (Hold:0) and is dropped in alarm, while homing and in the door's
+//   states; "~" resumes only a hold at rest (Hold:0); a reset empties the
+//   planner and the receive buffer, returns to Idle, or Alarm when homing is
+//   enabled or it was in alarm, or, the door switch open, the door's state
+//   ("[MSG:Check Door]", Door:1), and raises ALARM:3 when it came in motion
+//   (a hold still slowing down, Hold:1, is motion; one at rest is not);
+// - the safety door: 0x84 (or its switch opening) starts the door's hold
+//   ("[MSG:Check Door]"): motion slows down in Door:2, then rests in Door:1
+//   while the switch is open, Door:0 once it is closed; "~" in Door:0
+//   restores (Door:3: the spindle, when M3/M4 had it on, takes 4 s) and
+//   then resumes the cycle by itself; 0x84 while restoring ends the restore
+//   (back to Door:0 or Door:1, nothing resumed);
+// - a hold's or the door's suspend reads no line ("$I" waits) but answers
+//   "?"; a hold at rest reports "FS:0" unless it came to rest at a block's
+//   boundary (setHoldRestsAtBlockBoundary): then the next block's speed;
+// - 0x85 and "!" cancel a jog (to Idle), 0x90 to 0x9D set the feed, rapid
+//   and spindle overrides, 0xA0 and 0xA1 switch the coolant; any other byte
+//   from 0x80 up is dropped;
 // - control characters, blanks and '/' in a line are thrown away; a line
 //   keeping more than 79 characters overflows the line buffer (error:11);
 //   a word without a letter ("%") is refused with error:1;
@@ -106,7 +114,14 @@ public:
     void setState(const QByteArray &state);      // e.g. "Idle", "Alarm", "Hold:1"; a hold set so stays
     // A Hold:1 (or Door:2) set with setState comes to rest (Hold:0, Door:1) ms from now.
     void restAfter(int ms);
-    void openDoor();                             // the safety door switch, as 0x84 does
+    void openDoor();                             // the safety door switch opens (and 0x84 acts)
+    void closeDoor();                            // the switch closes: a door at rest may be resumed (Door:0)
+    void pressCycleStart();                      // the board's cycle start button, as "~" does
+    // The next hold comes to rest at a block's boundary: its reports carry
+    // the next block's speed in "FS:" for as long as it holds.
+    void setHoldRestsAtBlockBoundary(bool boundary);
+    // The spindle's restore in Door:3 ends after this (ms, motion clock; default 4000).
+    void setSpindleRestoreMs(int ms);
     void sendRaw(const QByteArray &bytes);       // written as is
 
     // What arrived and what was said.
@@ -164,6 +179,11 @@ private:
     void writeNow(const QByteArray &bytes);
     QByteArray statusReport();
     void advanceMotion(long long now);
+    // Holds coming to rest, the door's retract and restore.
+    void advanceSuspend(long long now);
+    bool isSuspended() const;
+    // The door's rest once its hold or retract is done: Door:1 ajar, Door:0 closed.
+    QByteArray doorRest() const;
     void startBlock(long long now);
     void currentPosition(long long now, double out[3]) const;
     void resetController(long long now);
@@ -241,6 +261,12 @@ private:
     long long m_blockDoneMs = 0;  // time the running block has already run before a hold
     bool m_blockRunning = false;
     long long m_holdRestMs = 0;   // Hold:1 turns Hold:0 then
+    bool m_doorOpen = false;      // the safety door's switch
+    bool m_spindleOn = false;     // M3/M4 in force
+    int m_spindleRestoreMs = 4000;
+    long long m_restoredAtMs = -1; // Door:3 resumes then (motion clock)
+    bool m_holdAtBoundary = false;
+    int m_holdReportFeed = 0;     // FS: of a hold at rest
     long long m_dwellUntilMs = -1;
     int m_dwellLine = 0;
     long long m_homeEndMs = -1;

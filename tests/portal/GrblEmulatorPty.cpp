@@ -91,10 +91,7 @@ void GrblEmulator::run()
             if (m_welcomeOnOpen)
                 reply(m_grbl ? grblemu::kWelcome : QByteArray("start"), now + 60);
         }
-        if (m_state == "Hold:1" && now >= m_holdRestMs)
-            m_state = "Hold:0";
-        else if (m_state == "Door:2" && now >= m_holdRestMs)
-            m_state = "Door:1";
+        advanceSuspend(now);
         advanceMotion(now);
         processLines(now);
         while (!m_out.isEmpty() && m_out.first().dueMs <= now) {

@@ -138,7 +138,30 @@ void GrblEmulator::restAfter(int ms)
 void GrblEmulator::openDoor()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_doorOpen = true;
     realtime(0x84, nowMs());
+}
+void GrblEmulator::closeDoor()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_doorOpen = false;
+    if (m_state == "Door:1")
+        m_state = "Door:0";
+}
+void GrblEmulator::pressCycleStart()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    realtime('~', nowMs());
+}
+void GrblEmulator::setHoldRestsAtBlockBoundary(bool boundary)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdAtBoundary = boundary;
+}
+void GrblEmulator::setSpindleRestoreMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spindleRestoreMs = ms;
 }
 void GrblEmulator::sendRaw(const QByteArray &bytes)
 {

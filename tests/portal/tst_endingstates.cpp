@@ -11,6 +11,7 @@
 
 #include "PortalTestSupport.h"
 #include "TestMain.h"
+#include "modules/portal/GantryControls.h"
 #include "modules/portal/GrblMachineState.h"
 
 using vxtest::PortalRig;
@@ -31,12 +32,19 @@ struct Expected {
     bool unknown;      // not reset: the port closed, the user told the state is unknown
 };
 
+// The link has read a report of the state.
+bool reported(PortalRig &rig, grbl::MachineState state)
+{
+    return QTest::qWaitFor([&] { return rig.controller->getMachineState() == state; }, 30000);
+}
+
 // Brings the emulator (and the link) into a state; false when it did not come.
 bool enter(PortalRig &rig, const QTemporaryDir &dir, const QByteArray &state)
 {
     GrblEmulator &e = rig.emulator;
     const auto run = [&] {
-        rig.controller->setSelectedGCodeFileNameNPath(vxtest::writeFile(dir, "moves.gcode", "G1X10F100\nG1X20\n"));
+        rig.controller->setSelectedGCodeFileNameNPath(
+            vxtest::writeFile(dir, "moves.gcode", "M3S1000\nG1X10F100\nG1X20\n"));
         rig.controller->runOrResume();
         // Both lines arrived (the planner takes them at once): nothing of the run comes later.
         return e.waitFor([&] { return e.state() == "Run" && e.lines().contains("G1X20"); }, 30000);
@@ -48,13 +56,18 @@ bool enter(PortalRig &rig, const QTemporaryDir &dir, const QByteArray &state)
         return e.waitFor([&] { return e.state() == "Home"; }, 30000);
     }
     e.setMotionMs(3600000);
+    // The door's restore resumes only as the test steps the machine's clock.
+    if (state == "Door:3")
+        e.setSteppedMotion(true);
     if (!rig.connect())
         return false;
     if (state == "Idle")
         return true;
     if (state == "Run")
         return run();
-    if (state == "Hold:0") {
+    if (state == "Hold:0" || state == "Hold:0 at a block's end") {
+        // At a block's end the hold reports the next block's speed for good.
+        e.setHoldRestsAtBlockBoundary(state != "Hold:0");
         if (!run())
             return false;
         rig.controller->hold();
@@ -67,6 +80,22 @@ bool enter(PortalRig &rig, const QTemporaryDir &dir, const QByteArray &state)
             return false;
         e.openDoor();
         return true;
+    }
+    if (state == "Door:3") {
+        // Opened during a run with the spindle on, closed, and resumed by the
+        // board's cycle start: Grbl restores the spindle, then runs on by itself.
+        if (!run())
+            return false;
+        e.openDoor();
+        if (!e.waitFor([&] { return e.state() == "Door:1"; }, 30000))
+            return false;
+        e.closeDoor();
+        e.pressCycleStart();
+        return e.state() == "Door:3" && reported(rig, grbl::MachineState::Door3);
+    }
+    if (state == "Door:1, open") {
+        e.openDoor();
+        return e.state() == "Door:1" && reported(rig, grbl::MachineState::Door1);
     }
     if (state == "Check" || state == "Sleep") {
         rig.controller->sendCommand(state == "Check" ? "$C" : "$SLP", true);
@@ -83,7 +112,7 @@ bool enter(PortalRig &rig, const QTemporaryDir &dir, const QByteArray &state)
         e.setSilent(true);
         return true;
     }
-    // Set as reported: Hold:1 comes to rest, Door:3 never does (it restores for good).
+    // Set as reported: Hold:1 comes to rest.
     e.setState(state);
     if (state == "Hold:1")
         e.restAfter(300);
@@ -110,6 +139,67 @@ private slots:
         QCOMPARE(grbl::machineStateRow(grbl::MachineState::Silent).stop, grbl::StopStep::AwaitAnswer);
         QCOMPARE(grbl::machineStateRow(grbl::MachineState::Home).stop, grbl::StopStep::ResetNow);
         QCOMPARE(grbl::machineStateRow(grbl::MachineState::Door2).stop, grbl::StopStep::AwaitRest);
+        // The windows' names: every named row's index names it in their list.
+        ModelAreaScanPortal model;
+        const QStringList names = model.getStatusNameList();
+        for (int i = 0; i < grbl::kMachineStateCount; ++i) {
+            const grbl::MachineStateRow &row = grbl::machineStateRow(grbl::MachineState(i));
+            if (row.statusIndex != 0)
+                QCOMPARE(names.value(row.statusIndex), QString::fromLatin1(row.name));
+            else
+                QVERIFY2(!names.contains(QString::fromLatin1(row.name)) || row.name[0] == '\0', row.name);
+        }
+    }
+
+    // A Grbl left held, or at its door, reads no line ("$I" is never
+    // answered) but reports its state: it is connected, the user is told
+    // the state, and the Stop offered resets it once at rest.
+    void connectsToASuspendedGrbl_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QByteArray>("afterStop");
+        QTest::newRow("held") << QByteArray("Hold:0") << QByteArray("Idle");
+        QTest::newRow("door closed") << QByteArray("Door:0") << QByteArray("Idle");
+        QTest::newRow("door open") << QByteArray("Door:1") << QByteArray("Door:1");
+    }
+    void connectsToASuspendedGrbl()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QByteArray, afterStop);
+        PortalRig rig;
+        GrblEmulator &e = rig.emulator;
+        // Not restarted by the port's opening, as a board without that reset.
+        e.setWelcomeOnOpen(false);
+        if (state == "Door:1")
+            e.openDoor();
+        else
+            e.setState(state);
+        QVERIFY(rig.create());
+        QStringList messages;
+        {
+            vxtest::FeedbackMessages feedback(*rig.controller);
+            QVERIFY(rig.open());
+            QTRY_VERIFY_WITH_TIMEOUT(!feedback.all().isEmpty(), 30000);
+            messages = feedback.all();
+        }
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("\"" + state + "\""), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains("Click Stop"), qPrintable(messages.first()));
+        QCOMPARE(rig.controller->getLinkState(), State::Idle);
+        QTRY_COMPARE_WITH_TIMEOUT(QByteArray(grbl::machineStateName(rig.controller->getMachineState())), state, 30000);
+        const vx::GantryControls offered = vx::gantryControls(
+            rig.controller->getMachineStateShown(rig.controller->getStatusIndex()), rig.controller->getLinkState());
+        QVERIFY(offered.stop);
+        QCOMPARE(offered.resume, state == "Hold:0");
+        rig.controller->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->getLinkState() == State::Idle, 60000);
+        QCOMPARE(rig.controller->getIsSerialPortOpen(), true);
+        QCOMPARE(e.countOf('\x18'), 1);
+        QVERIFY(e.waitFor([&] { return e.state() == afterStop; }, 30000));
+        QCOMPARE(e.alarmsRaised(), QList<int>());
+        // Out of the hold, Grbl reads lines again: a command is answered.
+        if (afterStop == "Idle")
+            QVERIFY(rig.controller->sendCommand("G10 L20 P1 X0 Y0 Z0", true));
     }
 
     void endInEveryState_data()
@@ -120,6 +210,7 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<bool>("unknown");
         QTest::addColumn<int>("alarm");
+        QTest::addColumn<QByteArray>("firstBytes");
         // state, resets of the Stop's way, Grbl's state after a Stop, unknown, the alarm the reset raises
         struct Row {
             const char *state;
@@ -130,11 +221,15 @@ private slots:
         };
         const Row rows[] = {
             {"Idle", 1, "Idle", false, 0},     {"Run", 1, "Idle", false, 0},
-            {"Hold:0", 1, "Idle", false, 0},   {"Hold:1", 1, "Idle", false, 0},
-            {"Jog", 1, "Idle", false, 0},      {"Home", 1, "Alarm", false, 6},
-            {"Alarm", 1, "Alarm", false, 0},   {"Door:0", 1, "Idle", false, 0},
-            {"Door:1", 1, "Idle", false, 0},   {"Door:2", 1, "Idle", false, 0},
-            {"Door:3", 0, "Door:3", true, 0},  {"Check", 1, "Idle", false, 0},
+            {"Hold:0", 1, "Idle", false, 0},   {"Hold:0 at a block's end", 1, "Idle", false, 0},
+            {"Hold:1", 1, "Idle", false, 0},   {"Jog", 1, "Idle", false, 0},
+            {"Home", 1, "Alarm", false, 6},    {"Alarm", 1, "Alarm", false, 0},
+            {"Door:0", 1, "Idle", false, 0},   {"Door:1", 1, "Idle", false, 0},
+            // The door still open: Grbl boots into the door's state.
+            {"Door:1, open", 1, "Door:1", false, 0},
+            {"Door:2", 1, "Door:1", false, 0},
+            // Restoring drops "!": the safety door command ends the restore.
+            {"Door:3", 1, "Idle", false, 0},   {"Check", 1, "Idle", false, 0},
             {"Sleep", 1, "Alarm", false, 0},   {"Silent", 0, "Hold:0", true, 0},
         };
         const char *actions[] = {"stop", "disconnect", "window close", "program end"};
@@ -143,9 +238,12 @@ private slots:
                 // The Disconnect's way goes on from the Stop's: asleep, then reset again.
                 const bool farewell = a != int(Action::Stop) && !row.unknown;
                 const int resets = row.resets + (farewell ? 1 : 0);
-                const QByteArray after = farewell ? QByteArray("Alarm") : QByteArray(row.after);
+                // Asleep, then reset: Alarm, but the door's state while the door is open.
+                const QByteArray rest = QByteArray(row.after) == "Door:1" ? "Door:1" : "Alarm";
+                const QByteArray after = farewell ? rest : QByteArray(row.after);
+                const QByteArray first = QByteArray(row.state) == "Door:3" ? "!\x84" : "!";
                 QTest::addRow("%s, %s", row.state, actions[a])
-                    << QByteArray(row.state) << a << resets << after << row.unknown << row.alarm;
+                    << QByteArray(row.state) << a << resets << after << row.unknown << row.alarm << first;
             }
     }
     void endInEveryState()
@@ -156,6 +254,7 @@ private slots:
         QFETCH(QByteArray, after);
         QFETCH(bool, unknown);
         QFETCH(int, alarm);
+        QFETCH(QByteArray, firstBytes);
         QTemporaryDir dir;
         PortalRig rig;
         QVERIFY(enter(rig, dir, state));
@@ -202,9 +301,21 @@ private slots:
             e.setSilent(false);
         // Everything written has arrived.
         QVERIFY(vxtest::fence(e));
+        // Nothing moves on afterwards, however long the machine is left:
+        // a restore that was not ended would now resume the cycle.
+        const double x = e.machineX();
+        e.stepMotion(3600000);
+        QVERIFY(vxtest::fence(e));
+        QVERIFY2(e.state() != "Run", e.state().constData());
+        QCOMPARE(e.machineX(), x);
         const QByteArray written = vxtest::withoutQueries(e.byteLog().mid(from));
-        // The feed hold first, always, before anything is known of Grbl.
+        // The feed hold first, always, before anything is known of Grbl (and
+        // where Grbl drops it, the safety door command next).
         QVERIFY2(written.startsWith('!'), written.toPercentEncoding().constData());
+        QByteArray beforeReset = written.left(written.indexOf('\x18'));
+        QCOMPARE(beforeReset.contains('\x84'), firstBytes.contains('\x84'));
+        QVERIFY2(beforeReset.replace('!', QByteArray()).replace('\x84', QByteArray()).isEmpty(),
+                 written.toPercentEncoding().constData());
         QCOMPARE(e.countOf('\x18') - resetsBefore, stopResets);
         if (Action(action) != Action::Stop && !unknown) {
             QVERIFY2(written.indexOf("$SLP\n") > written.indexOf('\x18') &&

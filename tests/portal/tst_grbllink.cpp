@@ -349,33 +349,53 @@ private slots:
     {
         QTest::addColumn<bool>("welcome");
         QTest::addColumn<bool>("grbl");
+        QTest::addColumn<QByteArray>("state");
         QTest::addColumn<int>("bootWaitMs");
         QTest::addColumn<int>("timeoutMs");
-        QTest::addColumn<bool>("identified");
+        QTest::addColumn<int>("identity");
         QTest::addColumn<bool>("askedVersion");
-        QTest::newRow("welcome line") << true << true << 600000 << 400 << true << false;
-        QTest::newRow("version reply") << false << true << 500 << 600000 << true << true;
-        QTest::newRow("other device") << true << false << 500 << 400 << false << true;
-        QTest::newRow("silent device") << false << false << 500 << 400 << false << true;
+        using Identity = GrblLink::Identity;
+        QTest::newRow("welcome line") << true << true << QByteArray("Idle") << 600000 << 400 << int(Identity::Grbl)
+                                      << false;
+        QTest::newRow("version reply") << false << true << QByteArray("Idle") << 500 << 600000
+                                       << int(Identity::Grbl) << true;
+        QTest::newRow("other device") << true << false << QByteArray("Idle") << 500 << 400 << int(Identity::None)
+                                      << true;
+        QTest::newRow("silent device") << false << false << QByteArray("Idle") << 500 << 400
+                                       << int(Identity::None) << true;
+        // Suspended, Grbl reads no line ("$I" waits) but reports its state.
+        // The report ends the wait: a limit that ran out would show "$I" unanswered.
+        QTest::newRow("held") << false << true << QByteArray("Hold:0") << 500 << 30000
+                              << int(Identity::Suspended) << true;
+        QTest::newRow("at the door") << false << true << QByteArray("Door:1") << 500 << 30000
+                                     << int(Identity::Suspended) << true;
     }
     void identification()
     {
         QFETCH(bool, welcome);
         QFETCH(bool, grbl);
+        QFETCH(QByteArray, state);
         QFETCH(int, bootWaitMs);
         QFETCH(int, timeoutMs);
-        QFETCH(bool, identified);
+        QFETCH(int, identity);
         QFETCH(bool, askedVersion);
         GrblEmulator emulator;
         QVERIFY(emulator.start());
         emulator.setWelcomeOnOpen(welcome);
         emulator.setIdentifiesAsGrbl(grbl);
+        if (state == "Door:1")
+            emulator.openDoor();
+        else
+            emulator.setState(state);
         if (!welcome && !grbl)
             emulator.setSilent(true);
         ModelAreaScanPortal model;
         model.setSerial(openPort(emulator.portName()));
         GrblLink link(&model);
-        QCOMPARE(link.identify(bootWaitMs, timeoutMs), identified);
+        grbl::MachineState suspendedIn = grbl::MachineState::Unknown;
+        QCOMPARE(int(link.identify(bootWaitMs, timeoutMs, nullptr, &suspendedIn)), identity);
+        if (GrblLink::Identity(identity) == GrblLink::Identity::Suspended)
+            QCOMPARE(QByteArray(grbl::machineStateName(suspendedIn)), state);
         // The question written is read by the emulator's own thread.
         if (askedVersion)
             QVERIFY(emulator.waitFor([&] { return emulator.lines().contains("$I"); }, 30000));

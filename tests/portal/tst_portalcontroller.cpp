@@ -86,8 +86,9 @@ private slots:
         rig.controller->setStartSerialPortConnection(false);
         QVERIFY(rig.emulator.waitFor([&] { return !rig.emulator.isPortOpen(); }, 30000));
         QCOMPARE(rig.emulator.lines(), QList<QByteArray>{"$I"});
-        const QByteArray log = rig.emulator.byteLog();
-        QVERIFY(!log.contains('\x18') && !log.contains("$SLP") && !log.contains('?'));
+        // The version question and status queries (a held Grbl answers only
+        // those) are all it got: no reset, no sleep.
+        QCOMPARE(vxtest::withoutQueries(rig.emulator.byteLog()), QByteArray("$I\n"));
     }
 
     void connectFailures_data()

@@ -27,6 +27,8 @@
 #include "settings/AppSettings.h"
 #include "io/ApplicationIdentity.h"
 
+Q_DECLARE_METATYPE(grbl::MachineState)
+
 namespace {
 class FakeOwner : public PortalWindowOwner {
 public:
@@ -105,28 +107,34 @@ private slots:
     }
 
     // Connected, Stop is offered in every state in which the machine may move,
-    // also one the window cannot name (the door's, shown as Unknown).
+    // also one the window cannot name (the door's, shown as Unknown), and in
+    // none where nothing can move (check mode, sleep, alarm).
     void stopOfferedWheneverItMayMove_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<grbl::MachineState>("state");
         QTest::addColumn<LinkLifecycle::State>("link");
         QTest::addColumn<bool>("stop");
         using State = LinkLifecycle::State;
-        QTest::newRow("unknown, no port") << 0 << State::Disconnected << false;
-        QTest::newRow("unknown (a door state), connected") << 0 << State::Idle << true;
-        QTest::newRow("unknown, manual command") << 0 << State::ManualLine << true;
-        QTest::newRow("home, connected") << 4 << State::Idle << true;
-        QTest::newRow("door, connected") << 9 << State::Idle << true;
-        QTest::newRow("check, connected") << 8 << State::Idle << false;
-        QTest::newRow("alarm, connected") << 2 << State::Idle << false;
-        QTest::newRow("unknown, stopping") << 0 << State::Stopping << false;
+        using M = grbl::MachineState;
+        QTest::newRow("unknown, no port") << M::Unknown << State::Disconnected << false;
+        QTest::newRow("unknown, connected") << M::Unknown << State::Idle << true;
+        QTest::newRow("door open, connected") << M::Door1 << State::Idle << true;
+        QTest::newRow("door restoring, connected") << M::Door3 << State::Idle << true;
+        QTest::newRow("unknown, manual command") << M::Unknown << State::ManualLine << true;
+        QTest::newRow("silent, connected") << M::Silent << State::Idle << true;
+        QTest::newRow("home, connected") << M::Home << State::Idle << true;
+        QTest::newRow("door (0.9), connected") << M::Door << State::Idle << true;
+        QTest::newRow("check, connected") << M::Check << State::Idle << false;
+        QTest::newRow("sleep, connected") << M::Sleep << State::Idle << false;
+        QTest::newRow("alarm, connected") << M::Alarm << State::Idle << false;
+        QTest::newRow("unknown, stopping") << M::Unknown << State::Stopping << false;
     }
     void stopOfferedWheneverItMayMove()
     {
-        QFETCH(int, status);
+        QFETCH(grbl::MachineState, state);
         QFETCH(LinkLifecycle::State, link);
         QFETCH(bool, stop);
-        QCOMPARE(vx::gantryControls(status, link).stop, stop);
+        QCOMPARE(vx::gantryControls(state, link).stop, stop);
     }
 
     void statusTableColours()

@@ -147,15 +147,15 @@ void ControllerArucoMarkerIS::runOnTimerASPHome()
         }
         if (scanEndedByGantry(portal))
             return;
-        const int status = portal->getStatusIndex();
-        if (status == 1) {
+        const grbl::MachineState state = portal->getMachineStateShown(portal->getStatusIndex());
+        if (state == grbl::MachineState::Idle) {
             // Grbl needs no homing ($22=0) or was unlocked already: it never
             // reports Alarm. The sweep stage asks unless the machine was homed.
             timerASPHome->stop();
             timerASPDefaultGCode->start(automatedScanTimerInterval);
             return;
         }
-        if (status != 2)
+        if (state != grbl::MachineState::Alarm)
             return;
         portal->home();
         timerASPHome->stop();
@@ -176,8 +176,8 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
         if (scanEndedByGantry(portal))
             return;
         portal->setSelectedGCodeFileNameNPath(helperGCodeFilePath);
-        const int status = portal->getStatusIndex();
-        if (status == 2) {
+        const grbl::MachineState state = portal->getMachineStateShown(portal->getStatusIndex());
+        if (state == grbl::MachineState::Alarm) {
             // Homing failed (or a limit alarm came): nothing moves until the
             // user acts. Two ticks, so that a report from before the homing
             // began is not taken for its end.
@@ -190,7 +190,7 @@ void ControllerArucoMarkerIS::runOnTimerASPDefaultGCode()
             return;
         }
         scanAlarmTicks = 0;
-        if (status != 1)
+        if (state != grbl::MachineState::Idle)
             return;
         if (!portal->getIsMachineReferenced()) {
             // Not homed in this connection: the sweep would start from an unknown place.

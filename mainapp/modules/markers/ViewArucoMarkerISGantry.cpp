@@ -51,8 +51,9 @@ void ViewArucoMarkerIS::updateStatusDisplay(int status)
     ui->label_asp_status->setText("     " + statusNames.at(status));
     ui->label_asp_status->setStyleSheet(QString("background-color: %1; color: %2;")
                                             .arg(statusBackgroundColors.at(status), statusTextColors.at(status)));
+    const ControllerAreaScanPortal *portal = controller->getControllerAreaScanPortal();
     const vx::GantryControls allowed =
-        vx::gantryControls(status, controller->getControllerAreaScanPortal()->getLinkState());
+        vx::gantryControls(portal->getMachineStateShown(status), portal->getLinkState());
     ui->actionHold->setEnabled(allowed.hold);
     ui->pushButton_asp_ao_hold->setEnabled(allowed.hold);
     ui->actionRun_or_Resume->setEnabled(allowed.resume);

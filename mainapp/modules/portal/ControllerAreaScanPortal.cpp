@@ -175,6 +175,13 @@ grbl::MachineState ControllerAreaScanPortal::getMachineState() const
     return m_link->machineState(getExchangeTimeoutMs());
 }
 
+grbl::MachineState ControllerAreaScanPortal::getMachineStateShown(int statusIndex) const
+{
+    const grbl::MachineState reported = getMachineState();
+    return grbl::machineStateRow(reported).statusIndex == statusIndex ? reported
+                                                                      : grbl::machineStateOfStatus(statusIndex);
+}
+
 bool ControllerAreaScanPortal::getIsDeviceIdentified() const
 {
     const State state = m_life.state();

@@ -92,6 +92,9 @@ public:
     // Home while homing has not answered, Silent when nothing was heard within
     // the exchange limit, Unknown while not connected.
     grbl::MachineState getMachineState() const;
+    // The state whose commands a window showing statusIndex offers: the one
+    // Grbl reported when it has that index (several share 0), else the index's own.
+    grbl::MachineState getMachineStateShown(int statusIndex) const;
     // How the last G-code run ended; None while one runs (or none ran).
     enum class RunEnding { None, Finished, Stopped, Error, Alarm, Watchdog, PortLost, Disconnected };
     RunEnding getLastRunEnding() const { return m_lastRunEnding.load(); }
@@ -252,8 +255,12 @@ private:
     void finishDisconnect(Ticket ticket);
     // Closes the port; only once no task reads it.
     bool closePort();
-    // The device on the port opened for `ticket` answered as Grbl or did not.
-    void finishSerialConnection(Ticket ticket, bool grbl, const QString &portName);
+    // The device on the port opened for `ticket` answered as Grbl, as a
+    // suspended Grbl (in suspendedIn), or not (identity: a GrblLink::Identity).
+    void finishSerialConnection(Ticket ticket, int identity, grbl::MachineState suspendedIn,
+                                const QString &portName);
+    // What a Grbl found suspended at connecting needs (translated).
+    static QString suspendedStateText(grbl::MachineState state);
     void handlePortLost();
     // A Grbl locked by a limit alarm is reset first, so that the next line is
     // read (on a task's thread). Returns the alarm the reset raised (0: none);

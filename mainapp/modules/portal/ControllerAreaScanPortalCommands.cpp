@@ -17,7 +17,6 @@
 #include "modules/portal/GrblProtocol.h"
 #include "modules/portal/GrblSerial.h"
 
-using portalcontroller::kAlarmIndex;
 using portalcontroller::kHomeIndex;
 
 struct ControllerAreaScanPortal::ManualOutcome {
@@ -162,8 +161,9 @@ void ControllerAreaScanPortal::hold()
         return;
     }
     m_link->write(QByteArray(1, grbl::kFeedHold));
-    // Grbl ignores a feed hold in alarm: nothing is held that Resume would go on with.
-    if (m_model->getStatusIndex() == kAlarmIndex)
+    // Grbl drops a feed hold in alarm, homing, the door's states, check mode
+    // and sleep: nothing is held that Resume would go on with.
+    if (!grbl::machineStateRow(getMachineState()).takesHold)
         return;
     m_link->whileNoWrite([this] { m_life.hold(); });
     qCInfo(lcPortal) << "Gantry link:" << LinkLifecycle::name(State::Held);

@@ -218,9 +218,13 @@ bool ControllerAreaScanPortal::startSerialConnection()
         const int bootWaitMs = m_bootWaitMs;
         const int timeoutMs = getExchangeTimeoutMs();
         m_identifyTask = QtConcurrent::run([this, ticket, name, bootWaitMs, timeoutMs] {
-            const bool grbl = m_link->identify(bootWaitMs, timeoutMs, &m_identifyCancel);
+            grbl::MachineState suspendedIn = grbl::MachineState::Unknown;
+            const GrblLink::Identity identity = m_link->identify(bootWaitMs, timeoutMs, &m_identifyCancel, &suspendedIn);
             QMetaObject::invokeMethod(
-                this, [this, ticket, grbl, name] { finishSerialConnection(ticket, grbl, name); },
+                this,
+                [this, ticket, identity, suspendedIn, name] {
+                    finishSerialConnection(ticket, int(identity), suspendedIn, name);
+                },
                 Qt::QueuedConnection);
         });
         return true;
@@ -233,13 +237,14 @@ bool ControllerAreaScanPortal::startSerialConnection()
     return false;
 }
 
-void ControllerAreaScanPortal::finishSerialConnection(Ticket ticket, bool grbl, const QString &portName)
+void ControllerAreaScanPortal::finishSerialConnection(Ticket ticket, int identity, grbl::MachineState suspendedIn,
+                                                      const QString &portName)
 {
     // A disconnect came first: it closes the port.
     if (!m_life.holds(ticket))
         return;
     const SerialPortPtr port = m_model->getSerial();
-    if (!grbl || !port) {
+    if (GrblLink::Identity(identity) == GrblLink::Identity::None || !port) {
         qCWarning(lcPortal) << "The device on" << portName << "did not answer as Grbl";
         // The identification has ended: nothing reads the port.
         closePort();
@@ -251,6 +256,24 @@ void ControllerAreaScanPortal::finishSerialConnection(Ticket ticket, bool grbl, 
     m_model->setIsSerialPortOpen(port->isOpen());
     enterState(State::Idle);
     startThread();
+    if (GrblLink::Identity(identity) == GrblLink::Identity::Suspended) {
+        // Connected, and the user learns what brings Grbl back: the window
+        // offers Stop (a reset once at rest) and, for a hold, Resume.
+        qCInfo(lcPortal) << "Grbl on" << portName << "is suspended:" << grbl::machineStateName(suspendedIn);
+        setFeedBackMessage(suspendedStateText(suspendedIn));
+    }
+}
+
+QString ControllerAreaScanPortal::suspendedStateText(grbl::MachineState state)
+{
+    const QString name = QString::fromLatin1(grbl::machineStateName(state));
+    if (state == grbl::MachineState::Hold0 || state == grbl::MachineState::Hold1)
+        return tr("The gantry is held (Grbl reports \"%1\"): it takes no command until it is resumed or reset.\n"
+                  "Click Stop to reset it once it rests, or Run or Resume to go on with what it holds.")
+            .arg(name);
+    return tr("The gantry waits at its safety door (Grbl reports \"%1\"): it takes no command until it is reset.\n"
+              "Click Stop to reset it once it rests.")
+        .arg(name);
 }
 
 bool ControllerAreaScanPortal::stopSerialConnection()

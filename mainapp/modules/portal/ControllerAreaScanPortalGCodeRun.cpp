@@ -19,7 +19,7 @@
 #include "modules/portal/ViewAreaScanPortal.h"
 
 namespace {
-bool isHoldStatus(int status) { return status == 5 || status == 6; }
+bool isHeld(grbl::MachineState state) { return state == grbl::MachineState::Hold0 || state == grbl::MachineState::Hold1; }
 } // namespace
 
 bool ControllerAreaScanPortal::isSenderRunning() const { return m_senderTask.isRunning(); }
@@ -345,7 +345,7 @@ void ControllerAreaScanPortal::runOrResume()
     // feed-hold button). Never to the Stop's hold: that is refused, as a Run is.
     const State state = m_life.state();
     if (state == State::Held ||
-        (isHoldStatus(m_model->getStatusIndex()) &&
+        (isHeld(getMachineStateShown(m_model->getStatusIndex())) &&
          LinkLifecycle::verdict(state, Command::Resume) != LinkLifecycle::Verdict::Ignore)) {
         resume();
         return;

@@ -1,8 +1,9 @@
 #pragma once
-// Which gantry commands a window offers, from the machine's state index
-// (0 "Unknown" to 10 "Jog") and the link's lifecycle state. The gantry
-// window and the marker stitching window's gantry dock use the same rule.
+// Which gantry commands a window offers, from the machine's state (its row
+// in the state table) and the link's lifecycle state. The gantry window and
+// the marker stitching window's gantry dock use the same rule.
 
+#include "modules/portal/GrblMachineState.h"
 #include "modules/portal/LinkLifecycle.h"
 
 namespace vx {
@@ -26,10 +27,11 @@ inline bool leavesManualCommands(LinkLifecycle::State link)
     return link == State::Disconnected || link == State::Idle || link == State::ManualLine;
 }
 
-inline GantryControls gantryControls(int status, LinkLifecycle::State link)
+inline GantryControls gantryControls(grbl::MachineState state, LinkLifecycle::State link)
 {
     using State = LinkLifecycle::State;
-    const bool grblHeld = status == 5 || status == 6;
+    const grbl::MachineStateRow &row = grbl::machineStateRow(state);
+    const bool grblHeld = state == grbl::MachineState::Hold0 || state == grbl::MachineState::Hold1;
     GantryControls c;
     switch (link) {
     case State::Disconnected:
@@ -59,33 +61,14 @@ inline GantryControls gantryControls(int status, LinkLifecycle::State link)
         // Nothing is taken meanwhile: above all no Resume of the Stop's hold.
         return c;
     }
-    switch (status) {
-    case 0: // Unknown: the door's states among others; what cannot be read may be moving
-        c.stop = link != State::Disconnected;
-        break;
-    case 1: // Idle
-        c.hold = c.resume = c.stop = c.home = c.softReset = c.resetZero = c.moves = true;
-        break;
-    case 2: // Alarm
-        c.softReset = c.home = true;
-        break;
-    case 3: // Run
-        c.hold = c.stop = true;
-        break;
-    case 5: // Hold:0
-    case 6: // Hold:1
-        c.resume = c.stop = true;
-        break;
-    case 4:  // Home: Grbl ignores a hold while it homes; the Stop's reset ends homing
-    case 7:  // Queue
-    case 9:  // Door
-    case 10: // Jog
-        // Stop is offered whenever the machine can move.
-        c.stop = true;
-        break;
-    default:
-        break;
-    }
+    c.hold = row.offers & grbl::OfferHold;
+    c.resume = row.offers & grbl::OfferResume;
+    // A state the windows cannot name is known only from a connection.
+    c.stop = (row.offers & grbl::OfferStop) && (row.statusIndex != 0 || link != State::Disconnected);
+    c.home = row.offers & grbl::OfferHome;
+    c.softReset = row.offers & grbl::OfferSoftReset;
+    c.resetZero = row.offers & grbl::OfferZero;
+    c.moves = row.offers & grbl::OfferMoves;
     return c;
 }
 

@@ -13,11 +13,7 @@
 
 namespace {
 constexpr size_t kMaxLine = 65536;
-constexpr int kIdleIndex = 1;
-constexpr int kAlarmIndex = 2;
-constexpr int kHomeIndex = 4;
-constexpr int kRunIndex = 3;
-constexpr int kJogIndex = 10;
+using grbl::MachineState;
 // Homing that has not answered after this long has lost its answer: reports count again.
 constexpr long long kHomingAnswerMaxMs = 120000;
 // Answers owed to earlier lines that have not come while the machine
@@ -30,6 +26,8 @@ constexpr int kStopQueryMs = 25;
 // A Stop writes its feed hold again, at most this often, while reports show
 // the machine not held (Idle, Run, Jog).
 constexpr int kStopRepeatHoldMs = 200;
+// How often the identification asks for the state while "$I" is unanswered.
+constexpr int kIdentifyQueryMs = 250;
 // A flush waits this long for a reader to finish its line.
 constexpr int kFlushLockMs = 200;
 // Lines one read takes at most, so that a chatty peer cannot hold the lock for good.
@@ -64,12 +62,17 @@ void logUnreadable(const QByteArray &line)
 
 int alarmNumber(const QByteArray &line) { return codeAfter(line, "ALARM:", std::numeric_limits<int>::max()); }
 
+bool isReported(const GrblReply &reply, MachineState state)
+{
+    return reply.statusReport && !reply.malformed && reply.machineState == state;
+}
+
 } // namespace
 
 thread_local bool GrblLink::s_timedOut = false;
 
 GrblLink::GrblLink(ModelAreaScanPortal *model, const LinkLifecycle *lifecycle)
-    : m_model(model), m_lifecycle(lifecycle), m_parser(model->getStatusNameList())
+    : m_model(model), m_lifecycle(lifecycle), m_parser()
 {
 }
 
@@ -290,14 +293,15 @@ GrblLink::Result GrblLink::exchange(QByteArray command, bool appendNewline, cons
                 continue;
             }
             result.parsedOther = true;
-            if (options.endOnAlarm && (reply.alarm || reply.status == kAlarmIndex)) {
+            if (options.endOnAlarm && (reply.alarm || isReported(reply, MachineState::Alarm))) {
                 result.ending = Ending::Alarm;
                 break;
             }
-            if (reply.statusReport && reply.status >= 0) {
-                idleSince = reply.status == kIdleIndex ? (idleSince < 0 ? clock.elapsed() : idleSince) : -1;
+            if (reply.statusReport && !reply.malformed) {
+                idleSince = reply.machineState == MachineState::Idle ? (idleSince < 0 ? clock.elapsed() : idleSince)
+                                                                     : -1;
                 // A full planner holds the answer back while the machine works it off.
-                if (reply.status == kRunIndex || reply.status == kJogIndex)
+                if (reply.machineState == MachineState::Run || reply.machineState == MachineState::Jog)
                     busyAt = clock.elapsed();
             }
         }
@@ -334,11 +338,11 @@ GrblLink::Ending GrblLink::waitUntilIdle(const Options &options)
             GrblReply reply;
             if (!parseLine(line, options.runLine, &reply))
                 continue;
-            if (options.endOnAlarm && (reply.alarm || reply.status == kAlarmIndex))
+            if (options.endOnAlarm && (reply.alarm || isReported(reply, MachineState::Alarm)))
                 return Ending::Alarm;
-            if (reply.statusReport && reply.status >= 0) {
+            if (reply.statusReport && !reply.malformed) {
                 // Two reports, so that a block planned but not yet started is not taken for rest.
-                idleReports = reply.status == kIdleIndex ? idleReports + 1 : 0;
+                idleReports = reply.machineState == MachineState::Idle ? idleReports + 1 : 0;
                 if (idleReports >= 2)
                     return Ending::Answered;
             }
@@ -398,6 +402,7 @@ GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, int limitMs, const std
     qint64 lastHeard = 0;
     qint64 askedAt = -kStopQueryMs;
     qint64 heldAt = 0;
+    qint64 doorAt = -kStopRepeatHoldMs;
     const auto reset = [&] {
         if (beforeReset)
             beforeReset();
@@ -445,7 +450,9 @@ GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, int limitMs, const std
                 continue;
             }
             if (phase == Phase::Greeted) {
-                if (reply.statusReport && (reply.status == kIdleIndex || reply.status == kAlarmIndex))
+                // Grbl boots into whatever holds: Idle, Alarm, or the door's
+                // state when the door is open; each is rest.
+                if (reply.statusReport && !reply.malformed && grbl::machineStateRow(reply.machineState).rests)
                     return StopEnding::Reset;
                 continue;
             }
@@ -462,9 +469,9 @@ GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, int limitMs, const std
                 reset();
                 break;
             case grbl::StopStep::ResetAtRest:
-                if (reply.hasFeed && reply.feed != 0)
-                    break; // still slowing down
-                // At rest: the reset now loses no position.
+                // At rest by the state's name, whatever "FS:" says: a hold
+                // completed at a block's boundary reports the next block's
+                // speed for good. The reset now loses no position.
                 if (m_rest)
                     m_rest(kHoldSettleMs);
                 else
@@ -475,6 +482,15 @@ GrblLink::StopEnding GrblLink::stopMachine(int silenceMs, int limitMs, const std
                 if (clock.elapsed() - heldAt >= kStopRepeatHoldMs) {
                     write(QByteArray(1, grbl::kFeedHold));
                     heldAt = clock.elapsed();
+                }
+                break;
+            case grbl::StopStep::DoorAgain:
+                // Grbl would resume by itself once restored; the door command
+                // ends the restore (a report older than it may come first).
+                if (clock.elapsed() - doorAt >= kStopRepeatHoldMs) {
+                    qInfo().noquote() << "Gantry: safety door command while restoring";
+                    write(QByteArray(1, grbl::kSafetyDoor));
+                    doorAt = clock.elapsed();
                 }
                 break;
             case grbl::StopStep::AwaitRest:
@@ -604,7 +620,7 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
                     .arg(runLine));
         else if (!m_alarmsQuiet)
             m_model->setAlarmFeedBackMessage(line);
-        emit m_model->on_setStatusIndex(kAlarmIndex);
+        emit m_model->on_setStatusIndex(grbl::machineStateRow(MachineState::Alarm).statusIndex);
     }
     if (!reply.statusReport)
         return true;
@@ -624,12 +640,12 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
     }
     if (reply.status >= 0 && reply.status != m_model->getStatusIndex())
         emit m_model->on_setStatusIndex(reply.status);
-    if (reply.status == kHomeIndex) {
+    if (reply.machineState == MachineState::Home) {
         m_homingSeen = true;
-    } else if (reply.status == kIdleIndex && m_homingSeen) {
+    } else if (reply.machineState == MachineState::Idle && m_homingSeen) {
         m_homingSeen = false;
         m_referenced = true;
-    } else if (reply.status == kAlarmIndex) {
+    } else if (reply.machineState == MachineState::Alarm) {
         clearReferenced();
     }
     if (reply.hasFeed)
@@ -638,11 +654,12 @@ bool GrblLink::parseLine(const QByteArray &line, int runLine, GrblReply *out)
     return true;
 }
 
-bool GrblLink::identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel)
+GrblLink::Identity GrblLink::identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel,
+                                      grbl::MachineState *suspendedIn)
 {
     std::unique_lock<std::timed_mutex> lock(m_readLock, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
-        return false;
+        return Identity::None;
     const auto abandoned = [&] { return !m_model->getSerial() || (cancel && cancel->load()); };
     try {
         QElapsedTimer clock;
@@ -650,21 +667,37 @@ bool GrblLink::identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *
         // The board restarts when the port opens and greets after booting.
         while (clock.elapsed() < bootWaitMs) {
             if (grbl::isGrblIdentification(readLine()))
-                return true;
+                return Identity::Grbl;
             if (abandoned())
-                return false;
+                return Identity::None;
         }
         if (!write("$I\n"))
-            return false;
+            return Identity::None;
         clock.restart();
+        qint64 askedAt = -kIdentifyQueryMs;
         while (clock.elapsed() < timeoutMs) {
-            if (grbl::isGrblIdentification(readLine()))
-                return true;
+            // A held Grbl, or one at its door, reads no line ("$I" waits) but
+            // answers a status query.
+            if (clock.elapsed() - askedAt >= kIdentifyQueryMs) {
+                write(QByteArray(1, grbl::kStatusQuery));
+                askedAt = clock.elapsed();
+            }
+            const QByteArray line = readLine();
+            if (grbl::isGrblIdentification(line))
+                return Identity::Grbl;
+            if (line.startsWith('<') && line.size() <= GrblReplyParser::kMaxReplyLength) {
+                GrblReply reply;
+                if (parseLine(line, 0, &reply) && grbl::machineStateRow(reply.machineState).suspended) {
+                    if (suspendedIn)
+                        *suspendedIn = reply.machineState;
+                    return Identity::Suspended;
+                }
+            }
             if (abandoned())
-                return false;
+                return Identity::None;
         }
     } catch (const std::exception &e) {
         noteError("identify", e);
     }
-    return false;
+    return Identity::None;
 }

@@ -66,7 +66,7 @@ public:
 
     // How a Stop ended (stopMachine).
     enum class StopEnding {
-        Reset,       // reset at rest (or where a reset loses nothing); Grbl then greeted and reported Idle or Alarm
+        Reset,       // reset at rest (or where a reset loses nothing); Grbl then greeted and reported a state of rest
         NoAnswer,    // silent for the silence bound before the reset: nothing was reset, the machine is held
         NotAtRest,   // no rest within the limit: nothing was reset, the machine is held
         Unconfirmed, // reset, but Grbl did not greet and report its state within the bounds
@@ -119,8 +119,10 @@ public:
     // report as the state's row says (grbl::machineStateRow): "!" again while
     // the machine is not held, the reset once it rests held (after
     // kHoldSettleMs), at once where Grbl cannot move on by itself (homing,
-    // which reports nothing, an alarm, the door at rest, check mode, sleep);
-    // then reads on until Grbl has greeted and reported Idle or Alarm.
+    // which reports nothing, an alarm, the door at rest, check mode, sleep),
+    // and the safety door command where Grbl drops "!" but would move on by
+    // itself (the door's restore); then reads on until Grbl has greeted and
+    // reported the state it booted into (Idle, Alarm, the door's, ...).
     // Nothing is reset while Grbl is silent: after silenceMs without a line,
     // or limitMs in all, it ends without a reset. beforeReset, when set, is
     // called on this thread before the reset goes.
@@ -158,10 +160,17 @@ public:
     // its reset (QThread::msleep when none is set); tests see the rests it takes.
     void setRest(std::function<void(int ms)> rest) { m_rest = std::move(rest); }
 
-    // True once the device answered as Grbl: its welcome line within
-    // bootWaitMs, else the reply to "$I" within timeoutMs. Ends early when
-    // *cancel is set or the port is gone.
-    bool identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel = nullptr);
+    enum class Identity {
+        None,      // not Grbl, or no answer
+        Grbl,      // its welcome line, or the reply to "$I"
+        Suspended, // a status report of a hold or the door's state: Grbl, reading no line until reset or resumed
+    };
+    // Whether the device answered as Grbl: its welcome line within
+    // bootWaitMs, else the reply to "$I" or a suspended state's report
+    // (*suspendedIn) within timeoutMs. Ends early when *cancel is set or
+    // the port is gone.
+    Identity identify(int bootWaitMs, int timeoutMs, const std::atomic<bool> *cancel = nullptr,
+                      grbl::MachineState *suspendedIn = nullptr);
 
     // An I/O error showed that the port went away (cleared on each connection).
     bool isPortLost() const { return m_portLost.load(); }

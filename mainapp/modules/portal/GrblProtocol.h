@@ -17,6 +17,9 @@ constexpr char kStatusQuery = '?';
 constexpr char kFeedHold = '!';
 constexpr char kCycleStart = '~';
 constexpr char kSoftReset = 0x18;
+// The safety door, as its switch opens it: honoured in every state but
+// alarm and check mode, also where Grbl drops a feed hold.
+constexpr char kSafetyDoor = char(0x84);
 
 // Fixed notation, at most four decimals (0.1 µm), trailing zeros and a
 // trailing point dropped, no "-0": 12.5 -> "12.5", 1e6 -> "1000000".

@@ -53,8 +53,6 @@ bool findTriple(const QByteArray &line, const char *key, QByteArray values[3])
 }
 } // namespace
 
-GrblReplyParser::GrblReplyParser(QStringList stateNames) : m_stateNames(std::move(stateNames)) {}
-
 GrblReply GrblReplyParser::parse(const QByteArray &line)
 {
     GrblReply reply;
@@ -117,9 +115,8 @@ GrblReply GrblReplyParser::parse(const QByteArray &line)
     int end = 1;
     while (end < line.size() && !QByteArray(",^>|").contains(line.at(end)))
         ++end;
-    const int index = m_stateNames.indexOf(QString::fromLatin1(line.mid(1, end - 1)));
-    reply.status = index < 0 ? 0 : index;
     reply.machineState = grbl::machineStateFromName(line.mid(1, end - 1));
+    reply.status = grbl::machineStateRow(reply.machineState).statusIndex;
 
     // The feed: "FS:" up to the next comma, which must be there.
     const int feed = line.indexOf("FS:");

@@ -3,14 +3,13 @@
 // alarms, and from status reports ("<State|MPos:x,y,z|FS:f,s|WCO:x,y,z>")
 // the machine position (whole units), the work position (machine position
 // less the last work coordinate offset, which it keeps between reports),
-// the state index and the feed. Fields are found by plain scanning, never
+// the state (and its status index, both from the state table) and the feed. Fields are found by plain scanning, never
 // by a backtracking pattern: a line is bounded, but no longer than the
 // reader's buffer. Keeps the offset, so one object must be used by one
 // thread at a time. Knows nothing of ports or models.
 
 #include <QByteArray>
 #include <QPointF>
-#include <QStringList>
 
 #include "modules/portal/GrblMachineState.h"
 
@@ -23,7 +22,7 @@ struct GrblReply {
     QPointF machinePos;        // truncated toward zero
     bool hasWorkPos = false;
     QPointF workPos;           // single precision values
-    int status = -1;           // state index, -1 when none was read
+    int status = -1;           // the state's status index (its row's), -1 when none was read
     // The state as Grbl named it, substate included (statusReport only).
     grbl::MachineState machineState = grbl::MachineState::Unknown;
     bool hasFeed = false;
@@ -41,7 +40,7 @@ public:
     // 128 bytes; twice that leaves room for builds with more axes.
     static constexpr int kMaxReplyLength = 256;
 
-    explicit GrblReplyParser(QStringList stateNames);
+    GrblReplyParser() = default;
 
     GrblReply parse(const QByteArray &line);
 
@@ -51,7 +50,6 @@ public:
     double offsetZ() const { return m_offsetZ; }
 
 private:
-    QStringList m_stateNames;
     double m_offsetX = 0.0;
     double m_offsetY = 0.0;
     double m_offsetZ = 0.0;

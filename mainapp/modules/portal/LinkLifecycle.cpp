@@ -213,7 +213,7 @@ bool LinkLifecycle::mayWrite(State state, const QByteArray &bytes)
         return true;
     };
     QByteArray stopBytes;
-    stopBytes.append(grbl::kStatusQuery).append(grbl::kFeedHold).append(grbl::kSoftReset);
+    stopBytes.append(grbl::kStatusQuery).append(grbl::kFeedHold).append(grbl::kSoftReset).append(grbl::kSafetyDoor);
     switch (state) {
     case State::Stopping:
         return onlyOf(stopBytes);

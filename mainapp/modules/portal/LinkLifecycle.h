@@ -64,7 +64,8 @@ public:
     static const char *name(State state);
     static const char *name(Command command);
     // Whether bytes may be written in a state: while Grbl is stopped only the
-    // status query, the feed hold and the soft reset; while it is put to sleep
+    // status query, the feed hold, the safety door command and the soft
+    // reset; while it is put to sleep
     // also "$SLP" and a bare line end.
     static bool mayWrite(State state, const QByteArray &bytes);
 

@@ -189,7 +189,7 @@ void ViewAreaScanPortal::updateStatusDisplay(int status)
     progressBar->setStyleSheet(
         QString("QProgressBar::chunk:horizontal { background: %1; }").arg(statusBackgroundColors.at(status)));
 
-    const vx::GantryControls allowed = vx::gantryControls(status, controller->getLinkState());
+    const vx::GantryControls allowed = vx::gantryControls(controller->getMachineStateShown(status), controller->getLinkState());
     ui->actionHold->setEnabled(allowed.hold);
     ui->actionResume->setEnabled(allowed.resume);
     ui->actionStop->setEnabled(allowed.stop);

@@ -149,6 +149,18 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>The gantry is held (Grbl reports &quot;%1&quot;): it takes no command until it is resumed or reset.
+Click Stop to reset it once it rests, or Run or Resume to go on with what it holds.</source>
+        <translation>Das Portal ist angehalten (Grbl meldet &quot;%1&quot;): Es nimmt keinen Befehl an, bis es fortgesetzt oder zurückgesetzt wird.
+Stopp klicken, um es im Stillstand zurückzusetzen, oder Starten oder Fortsetzen, um das Angehaltene fortzuführen.</translation>
+    </message>
+    <message>
+        <source>The gantry waits at its safety door (Grbl reports &quot;%1&quot;): it takes no command until it is reset.
+Click Stop to reset it once it rests.</source>
+        <translation>Das Portal wartet an seiner Schutztür (Grbl meldet &quot;%1&quot;): Es nimmt keinen Befehl an, bis es zurückgesetzt wird.
+Stopp klicken, um es im Stillstand zurückzusetzen.</translation>
+    </message>
+    <message>
         <source>Its state is unknown: please check the machine before connecting again.</source>
         <translation>Sein Zustand ist unbekannt: bitte die Maschine prüfen, bevor sie wieder verbunden wird.</translation>
     </message>

@@ -147,6 +147,16 @@
 <context>
     <name>ControllerAreaScanPortal</name>
     <message>
+        <source>The gantry is held (Grbl reports &quot;%1&quot;): it takes no command until it is resumed or reset.
+Click Stop to reset it once it rests, or Run or Resume to go on with what it holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gantry waits at its safety door (Grbl reports &quot;%1&quot;): it takes no command until it is reset.
+Click Stop to reset it once it rests.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Its state is unknown: please check the machine before connecting again.</source>
         <translation type="unfinished"></translation>
     </message>
