@@ -645,7 +645,6 @@ void TestMarkerScan::signalDuringSweepEndsTheScan()
     QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(status, 0);
     QCOMPARE(m_rig->dialogs.count("question"), 0);
-    QVERIFY(c.isNull());
     QVERIFY(sleptAndReset());
     const QByteArray log = m_emulator->byteLog();
     const int hold = log.indexOf('!', log.indexOf("G0X10Y10"));
@@ -657,6 +656,8 @@ void TestMarkerScan::signalDuringSweepEndsTheScan()
     const QStringList lines = received();
     QVERIFY2(!lines.contains("M02"), qPrintable(lines.join('|')));
     QCOMPARE(lines.count("$H"), 1);
+    // The module ended with the program, its settings stored.
+    QVERIFY(c.isNull());
 }
 
 // Every way the sweep's run can end without reaching its own end (its M2
