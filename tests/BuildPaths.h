@@ -11,6 +11,7 @@ namespace vxpaths {
 QString testDataDir();      // tests/data of the sources
 QString binDir();           // the build's installation folder (build/bin)
 QString shellFixtureDir();  // the shell tests' compiled fixture catalogue
+QString endStagesProgram(); // the program announcing its end's stages
 QString samplePicture();    // bin/samples/flat_part.png
 QString mainappSourceDir(); // mainapp/ of the sources
 QString lupdateProgram();   // Qt's lupdate

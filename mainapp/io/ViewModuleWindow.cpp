@@ -1,5 +1,6 @@
 #include "io/ViewModuleWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLayout>
@@ -117,12 +118,35 @@ void ViewModuleWindow::unsubscribeAll()
     m_subscriptions.clear();
 }
 
+bool ViewModuleWindow::endWithProgram()
+{
+    if (m_moduleEnded)
+        return true;
+    m_endingWithProgram = true;
+    const bool closed = close();
+    m_endingWithProgram = false;
+    return closed;
+}
+
+QList<ViewModuleWindow *> ViewModuleWindow::openWindows()
+{
+    QList<ViewModuleWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<ViewModuleWindow *>(widget);
+        if (window && !window->m_moduleEnded)
+            windows << window;
+    }
+    return windows;
+}
+
 void ViewModuleWindow::closeEvent(QCloseEvent *event)
 {
     const QString refusal = closeRefusal();
     if (!refusal.isEmpty()) {
         event->ignore();
-        UserDialogs::instance()->warning(this, tr("Warning"), refusal);
+        // At the program's end nobody is there to read it.
+        if (!m_endingWithProgram)
+            UserDialogs::instance()->warning(this, tr("Warning"), refusal);
         return;
     }
     unsubscribeAll();

@@ -38,6 +38,13 @@ public:
     void saveViewLayout();
     void restoreViewLayout();
 
+    // The program ends: the window ends as its own close ends it, without a
+    // question, its running work stopped. A run that cannot be stopped keeps
+    // it open (false); it is ended again once the run has returned.
+    bool endWithProgram();
+    // Every module window still open, in the order they were opened.
+    static QList<ViewModuleWindow *> openWindows();
+
 protected:
     // layoutApplication: the settings application the layout is kept under.
     ViewModuleWindow(const char *layoutApplication, QWidget *parent);
@@ -73,6 +80,10 @@ protected:
     void unsubscribeAll();
 
     void closeEvent(QCloseEvent *event) override;
+    // True while the program's end closes the window: nothing is asked.
+    bool isEndingWithProgram() const { return m_endingWithProgram; }
+    // For a window with a close of its own: its module has ended.
+    void markModuleEnded() { m_moduleEnded = true; }
     // Why the module must stay open (a run still uses it), for the user;
     // empty when it may close.
     virtual QString closeRefusal() const;
@@ -98,4 +109,5 @@ private:
 
     const char *m_layoutApplication;
     bool m_moduleEnded = false;
+    bool m_endingWithProgram = false;
 };

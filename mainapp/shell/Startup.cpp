@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QThread>
 
 #include "cloud/daoBack4App.h"
+#include "io/ViewModuleWindow.h"
 #include "pipeline/ControllerPipeline.h"
 #include "pipeline/ModelPipeline.h"
 #include "shell/App.h"
@@ -74,8 +76,28 @@ void Startup::leaveOnSignal(int signalNumber)
               : m_mainWindow ? "the main window was closed before"
                              : "the main window is not shown yet");
     m_leaving = true;
+    // Before the loops are told to end: a window's end waits on events
+    // (the gantry's hold and reset), and a run that pumps events on the
+    // stack returns only once its module stopped it.
+    endModuleWindows(name);
     EndStages::reach("layout saved");
     QCoreApplication::exit(0);
+}
+
+void Startup::endModuleWindows(const char *reason)
+{
+    QList<QPointer<ViewModuleWindow>> windows;
+    for (ViewModuleWindow *window : ViewModuleWindow::openWindows())
+        windows << window;
+    for (const QPointer<ViewModuleWindow> &window : windows) {
+        if (!window)
+            continue;
+        const QString title = window->windowTitle();
+        if (window->endWithProgram())
+            qInfo("%s: the module window \"%s\" is ended", reason, qPrintable(title));
+        else
+            qInfo("%s: the module window \"%s\" is ended once its run has returned", reason, qPrintable(title));
+    }
 }
 
 int Startup::pauseFromEnvironment()
@@ -177,6 +199,10 @@ void Startup::shutDown()
     // A signal from here on is taken and left: ended at once, the program
     // would leave its settings locked.
     m_ending = true;
+    // What the loop's end left open (a run that could not be stopped has
+    // returned by now): ended, and deleted before the main window goes.
+    endModuleWindows("The program's end");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Never creates the client just to find there is no session.
     if (daoBack4App *cloud = daoBack4App::instanceIfCreated()) {
         QString token = cloud->getSessionToken();

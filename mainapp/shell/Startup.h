@@ -61,6 +61,9 @@ private:
     void leaveOnSignal(int signalNumber);
     // Null once the window was closed.
     ViewMainWindow *mainWindow() const;
+    // Every module window still open ends as its own close ends it, without
+    // a question; the log names each, after `reason`.
+    static void endModuleWindows(const char *reason);
 
     int m_pauseMs;
     QVector<int> m_pausesAsked;

@@ -1,29 +1,4 @@
 // Velorix: no command-line options of its own; the arguments go to Qt.
-#include <QtGlobal>
+#include "shell/ProgramMain.h"
 
-#include "shell/DiagnosticsLog.h"
-#include "shell/EndStages.h"
-#include "shell/GuardedApplication.h"
-#include "shell/Startup.h"
-
-int main(int argc, char **argv)
-{
-    // First: its last stage follows every object made after it.
-    EndStages::install();
-    // No window of ours draws with OpenGL; on X11 the GLX integration would
-    // load Mesa and LLVM at the first window, a few hundred ms of start-up.
-    // A value the user set stays in force.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    int status = 0;
-    {
-        GuardedApplication application(argc, argv);
-        DiagnosticsLog::install(DiagnosticsLog::defaultFilePath(), stderr, DiagnosticsLog::verboseFromEnvironment());
-        Startup startup(Startup::pauseFromEnvironment());
-        startup.takeSignalsUntilExit();
-        startup.start();
-        status = startup.run();
-    }
-    EndStages::reach("application deleted");
-    return status;
-}
+int main(int argc, char **argv) { return runProgram(argc, argv); }

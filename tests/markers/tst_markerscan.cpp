@@ -4,6 +4,7 @@
 // Also the helper program that the build ships, read by LinuxCNC's rs274.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
+#include <csignal>
 #include <opencv2/aruco.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -29,6 +31,9 @@
 #include "modules/markers/BusinessArucoMarkerIS.h"
 #include "modules/markers/ModelArucoMarkerIS.h"
 #include "modules/portal/ControllerAreaScanPortal.h"
+#include "settings/AppSettings.h"
+#include "shell/App.h"
+#include "shell/Startup.h"
 
 using vxtest::MarkerModuleRig;
 
@@ -54,6 +59,7 @@ private slots:
     void unlockWithoutHoming_data();
     void unlockWithoutHoming();
     void stopDuringSweepKeepsPosition();
+    void signalDuringSweepEndsTheScan();
     void everyEndOfTheSweepEndsTheScan_data();
     void everyEndOfTheSweepEndsTheScan();
     void helperWithCommandBytesStartsNoSweep();
@@ -602,6 +608,56 @@ void TestMarkerScan::stopDuringSweepKeepsPosition()
     QVERIFY(!m_emulator->alarmsRaised().contains(3));
     QVERIFY(!m_emulator->output().contains("Pgm End")); // the sweep did not run to its end
     QVERIFY(!c->getIsImageStitchingProcessRunning());
+}
+
+// The program ended by a signal while the gantry sweeps (a logout, a kill):
+// its end stops the scan as the window's close does, without a question.
+// The gantry is held, reset at rest and put to sleep, no later pass starts,
+// and the program's loop returns within the gantry's own bounds.
+void TestMarkerScan::signalDuringSweepEndsTheScan()
+{
+    m_emulator->setMotionMs(400);
+    App::instance()->setUpdateChecker([](bool) {});
+    QSettings(vx::kOrganisation, "Velorix-WhatsNew").setValue("lastSavedAppVersion", App::getVersion());
+    QPointer<ControllerArucoMarkerIS> c = createModule(2);
+    const int bound = c->getControllerAreaScanPortal()->disconnectLimitMs() + 60000;
+    QElapsedTimer clock;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (received().contains("G0X10Y10") && m_emulator->state() == "Run") {
+            driver.stop();
+            clock.start();
+            std::raise(SIGTERM);
+        }
+    });
+    int status = -1;
+    {
+        Startup startup(0);
+        startup.start();
+        QTimer::singleShot(0, [&] {
+            driver.start(20);
+            c->startImageStitching();
+        });
+        status = startup.run();
+    }
+    App::instance()->setUpdateChecker(nullptr);
+    QVERIFY(clock.isValid());
+    QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(status, 0);
+    QCOMPARE(m_rig->dialogs.count("question"), 0);
+    QVERIFY(sleptAndReset());
+    const QByteArray log = m_emulator->byteLog();
+    const int hold = log.indexOf('!', log.indexOf("G0X10Y10"));
+    const int reset = log.indexOf('\x18', hold);
+    QVERIFY2(hold >= 0 && reset > hold && log.indexOf("$SLP", hold) > reset, log.toPercentEncoding().constData());
+    QVERIFY(!m_emulator->alarmsRaised().contains(3));
+    QVERIFY(!m_emulator->output().contains("Pgm End")); // the sweep did not run to its end
+    // The generated pass's program ends with M02: none of it was sent.
+    const QStringList lines = received();
+    QVERIFY2(!lines.contains("M02"), qPrintable(lines.join('|')));
+    QCOMPARE(lines.count("$H"), 1);
+    // The module ended with the program, its settings stored.
+    QVERIFY(c.isNull());
 }
 
 // Every way the sweep's run can end without reaching its own end (its M2

@@ -48,14 +48,14 @@ struct ProgramHome {
         environment.insert("VELORIX_STARTUP_PAUSE_MS", "0");
         return environment;
     }
-    // Starts the installed program in this home, its terminal output read
-    // from the process.
-    void start(QProcess &velorix, const QProcessEnvironment &environment) const
+    // Starts the installed program (or the tests' own build of it) in this
+    // home, its terminal output read from the process.
+    void start(QProcess &velorix, const QProcessEnvironment &environment, const QString &build = program()) const
     {
         velorix.setProcessEnvironment(environment);
         velorix.setWorkingDirectory(dir.path());
         velorix.setProcessChannelMode(QProcess::MergedChannels);
-        velorix.start(program(), QStringList());
+        velorix.start(build, QStringList());
     }
     static QString program() { return vxpaths::binDir() + "/Velorix"; }
     // Waits until this home's log holds trace or the program ended (a minute

@@ -3,8 +3,8 @@
 // with status 0, and a further signal at any stage of the end (a session
 // manager that sends one more, Ctrl+C pressed again) is taken and left: the
 // end goes on whole, also once the program's objects are gone and only the
-// settings kept in the process wait to be stored. The program announces
-// each stage of its end and waits there (VELORIX_END_STAGES), so the
+// settings kept in the process wait to be stored. The tests' own build of
+// the program announces each stage of its end and waits there, so the
 // further signal comes exactly at the stage the row names.
 #include <QDir>
 #include <QDirIterator>
@@ -50,6 +50,7 @@ class TestEndSignals : public QObject {
 private slots:
     void signalEndsAsExit_data();
     void signalEndsAsExit();
+    void shippedProgramAnnouncesNoStages();
 };
 
 void TestEndSignals::signalEndsAsExit_data()
@@ -74,13 +75,12 @@ void TestEndSignals::signalEndsAsExit()
     QFETCH(int, second);
     QFETCH(QString, stage);
 
-    QVERIFY2(QFileInfo(ProgramHome::program()).isExecutable(), qPrintable(ProgramHome::program()));
+    const QString program = vxpaths::endStagesProgram();
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
     ProgramHome home;
     QVERIFY(home.prepare());
-    QProcessEnvironment environment = home.environment();
-    environment.insert("VELORIX_END_STAGES", "1");
     TerminalProgram velorix;
-    home.start(velorix, environment);
+    home.start(velorix, home.environment(), program);
     QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
     QVERIFY2(home.waitForTrace(velorix, kStartTrace), qPrintable(QString::fromLocal8Bit(velorix.readAll())));
     const auto pid = pid_t(velorix.processId());
@@ -130,6 +130,37 @@ void TestEndSignals::signalEndsAsExit()
         const QString file = files.next();
         QVERIFY2(!file.endsWith(".lock"), qPrintable(file + " is left"));
     }
+}
+
+// The installed program has no such stages: whatever its environment holds,
+// its end neither announces them nor waits for its terminal.
+void TestEndSignals::shippedProgramAnnouncesNoStages()
+{
+    QVERIFY2(QFileInfo(ProgramHome::program()).isExecutable(), qPrintable(ProgramHome::program()));
+    ProgramHome home;
+    QVERIFY(home.prepare());
+    QProcessEnvironment environment = home.environment();
+    environment.insert("VELORIX_END_STAGES", "1");
+    TerminalProgram velorix;
+    home.start(velorix, environment);
+    QVERIFY2(velorix.waitForStarted(10000), qPrintable(velorix.errorString()));
+    QVERIFY2(home.waitForTrace(velorix, kStartTrace), qPrintable(QString::fromLocal8Bit(velorix.readAll())));
+    QCOMPARE(::kill(pid_t(velorix.processId()), SIGTERM), 0);
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (velorix.state() == QProcess::Running && !output.contains(kStagePrefix) && clock.elapsed() < kWaitMs) {
+        velorix.waitForReadyRead(200);
+        output += velorix.readAll();
+    }
+    output += velorix.readAll();
+    if (velorix.state() != QProcess::NotRunning) {
+        velorix.kill();
+        velorix.waitForFinished(10000);
+    }
+    QVERIFY2(!output.contains(kStagePrefix), output.constData());
+    QCOMPARE(velorix.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velorix.exitCode(), 0);
 }
 
 VX_REGISTER_TEST(TestEndSignals)

@@ -3,10 +3,17 @@
 // SIGINT (Ctrl+C in the terminal) saves it as Exit does, without the
 // question, also while What's New is open at the start; a further one while
 // the program ends leaves the end whole (tst_endsignals.cpp follows the
-// installed program's end to its last stage);
+// installed program's end to its last stage); every module window open
+// at a signal ends as its own close ends it, without a question: its
+// layout and its module's settings come back at the next start;
 // Restore View Layout leaves the drawing tool bar to the drawing editor.
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QImage>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,6 +28,7 @@
 #include "ScriptedUserDialogs.h"
 #include "TestMain.h"
 #include "settings/AppSettings.h"
+#include "modules/markers/ControllerArucoMarkerIS.h"
 #include "shell/App.h"
 #include "shell/ControllerMainWindow.h"
 #include "shell/Startup.h"
@@ -47,6 +55,7 @@ private slots:
     void init() { m_fixture.begin(); }
     void cleanup()
     {
+        ControllerArucoMarkerIS::setTemplateLoader({});
         const QString unexpected = m_fixture.end();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     }
@@ -62,6 +71,8 @@ private slots:
     void signalWhileEndingIsTakenAndLeft_data();
     void signalWhileEndingIsTakenAndLeft();
     void interruptIgnoredAtStartStaysIgnored();
+    void signalEndsModuleWindows_data();
+    void signalEndsModuleWindows();
     void restoreLeavesDrawingBarToEditor();
 
 private:
@@ -226,6 +237,106 @@ void TestLayoutRoads::interruptIgnoredAtStartStaysIgnored()
     struct sigaction after {};
     ::sigaction(SIGINT, &before, &after);
     QVERIFY(after.sa_handler == SIG_IGN);
+}
+
+namespace {
+// The module window `action` of the main window opens.
+QMainWindow *openModule(ViewMainWindow *main, const char *action)
+{
+    QList<QWidget *> before = QApplication::topLevelWidgets();
+    main->findChild<QAction *>(action)->trigger();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<QMainWindow *>(widget);
+            window && window != main && window->isVisible() && !before.contains(widget))
+            return window;
+    return nullptr;
+}
+
+const QPoint kDockPlace(160, 220);
+} // namespace
+
+// A module window open when a signal comes: its dock floated and moved, a
+// setting of its module changed. The signal ends it as its own close does,
+// without a question, and the next start has both back.
+void TestLayoutRoads::signalEndsModuleWindows_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<int>("signalNumber");
+    for (const char *module : {"vectorizer", "calibration", "position markers"})
+        for (const int signalNumber : {int(SIGTERM), int(SIGHUP), int(SIGINT)})
+            QTest::addRow("%s, %s", module,
+                          signalNumber == SIGHUP ? "SIGHUP" : signalNumber == SIGINT ? "SIGINT" : "SIGTERM")
+                << QString(module) << signalNumber;
+}
+
+void TestLayoutRoads::signalEndsModuleWindows()
+{
+    QFETCH(QString, module);
+    QFETCH(int, signalNumber);
+    const struct {
+        const char *action;
+        const char *dock;
+    } windows[] = {{"actionImage_Vectorizer", "dockWidgetImageVectorizer"},
+                   {"actionCamera_Calibration", "dockWidgetCameraCalibration"},
+                   {"actionImage_Stitching_With_Position_Markers", "dockWidget_general_options"}};
+    const int index = module == "vectorizer" ? 0 : module == "calibration" ? 1 : 2;
+    const char *action = windows[index].action;
+    const char *dockName = windows[index].dock;
+    // No backend here: no templates.
+    ControllerArucoMarkerIS::setTemplateLoader([] { return QVector<ModelArucoMarkerTemplate>(); });
+    QTemporaryDir pictures;
+    QVERIFY(pictures.isValid());
+    const QString picture = pictures.filePath("board.jpg");
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QVERIFY(image.save(picture, "JPG"));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(": the module window \".*\" is ended$"));
+    {
+        Startup first(0);
+        first.start();
+        ViewMainWindow *main = first.getControllerMainWindow()->getMainWindow();
+        QPointer<QMainWindow> window = openModule(main, action);
+        QVERIFY(window);
+        auto *dock = window->findChild<QDockWidget *>(dockName);
+        QVERIFY(dock);
+        dock->setFloating(true);
+        dock->move(kDockPlace);
+        if (module == "vectorizer") {
+            window->findChild<QRadioButton *>("radioButtonClusteringBlackNWhite")->click();
+            window->findChild<QSpinBox *>("spinBoxFilterSpeckle")->setValue(9);
+        } else if (module == "calibration") {
+            m_fixture.dialogs->fileNameLists << QStringList{picture};
+            window->findChild<QAction *>("actionAdd_New_Images")->trigger();
+        } else {
+            window->findChild<QSpinBox *>("spinBox_video_frame_skip_by")->setValue(7);
+        }
+        QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QCOMPARE(first.run(), 0);
+        QVERIFY(window.isNull());
+    }
+    QCOMPARE(m_fixture.dialogs->count("question"), 0);
+
+    vxtest::Session session(*m_fixture.dialogs);
+    QPointer<QMainWindow> window = openModule(session.window(), action);
+    QVERIFY(window);
+    auto *dock = window->findChild<QDockWidget *>(dockName);
+    QVERIFY(dock && dock->isFloating());
+    // The store keeps a floating dock whole on the screen: its height moves it up.
+    QCOMPARE(dock->x(), kDockPlace.x());
+    if (module == "vectorizer") {
+        QVERIFY(window->findChild<QRadioButton *>("radioButtonClusteringBlackNWhite")->isChecked());
+        QCOMPARE(window->findChild<QSpinBox *>("spinBoxFilterSpeckle")->value(), 9);
+    } else if (module == "calibration") {
+        QCOMPARE(store().value("lastOpendPathOfModelCalibrationPictures").toString(), pictures.path());
+    } else {
+        QCOMPARE(window->findChild<QSpinBox *>("spinBox_video_frame_skip_by")->value(), 7);
+        m_fixture.dialogs->buttons << QMessageBox::Yes;
+    }
+    QVERIFY(window->close());
 }
 
 void TestLayoutRoads::restoreLeavesDrawingBarToEditor()

@@ -199,27 +199,36 @@ void ControllerArucoMarkerIS::updateSceneImage(const cv::Mat &image)
     stitchedImageItem.setPixmap(QPixmap::fromImage(vx::matToDisplayImage(image)));
 }
 
-bool ControllerArucoMarkerIS::closeViewRequest(bool &stopped)
+bool ControllerArucoMarkerIS::closeViewRequest(bool &stopped, bool ask)
 {
     stopped = false;
     if (IsImageStitchingProcessRunning.getValue()) {
-        if (UserDialogs::instance()->question(dialogParent(), tr("Close Module"),
-                                              tr("Module is still running, do you want to close?"),
-                                              QMessageBox::Yes | QMessageBox::No,
-                                              QMessageBox::NoButton) != QMessageBox::Yes)
+        if (ask && UserDialogs::instance()->question(dialogParent(), tr("Close Module"),
+                                                     tr("Module is still running, do you want to close?"),
+                                                     QMessageBox::Yes | QMessageBox::No,
+                                                     QMessageBox::NoButton) != QMessageBox::Yes)
             return false;
+        if (!ask)
+            qInfo("The program ends: the position markers' %s is stopped",
+                  timerASPHome->isActive() || timerASPDefaultGCode->isActive() || timerASPGeneratedGCode->isActive()
+                      ? "automated scan"
+                      : "stitching run");
         model->setStopStitching(true);
         stopped = true;
-    } else if (UserDialogs::instance()->question(dialogParent(), tr("Close Module"),
-                                                 tr("Are you sure you want to close the module?"),
-                                                 QMessageBox::Yes | QMessageBox::No,
-                                                 QMessageBox::NoButton) != QMessageBox::Yes) {
+    } else if (ask && UserDialogs::instance()->question(dialogParent(), tr("Close Module"),
+                                                        tr("Are you sure you want to close the module?"),
+                                                        QMessageBox::Yes | QMessageBox::No,
+                                                        QMessageBox::NoButton) != QMessageBox::Yes) {
         return false;
     }
     // An automated scan must not drive the gantry once the module is gone.
     for (QTimer *timer : {timerASPHome, timerASPDefaultGCode, timerASPGeneratedGCode})
         timer->stop();
     disconnectScanTimers();
+    // The user's capture size is what the module stores, not the scan's.
+    if (savedVideoCaptureSizePx != 0)
+        model->setVideoCaptureSizePx(savedVideoCaptureSizePx);
+    savedVideoCaptureSizePx = 0;
     if (OnOffCameraViewWindow.getValue()) {
         setOnOffCameraViewWindow(false);
         stopped = true;

@@ -87,7 +87,8 @@ public:
     bool startImageStitching();
     // stopped: a run or the live view had to be stopped; the window must
     // then leave the controller alive (it deletes itself once they return).
-    bool closeViewRequest(bool &stopped);
+    // ask false (the program ends): closes without a question.
+    bool closeViewRequest(bool &stopped, bool ask = true);
     // Called by the window after an accepted close: deletes the controller
     // now, or once the run or live view on the stack has returned.
     void releaseAfterClose(bool stopped);

@@ -104,10 +104,11 @@ void ViewArucoMarkerIS::closeEvent(QCloseEvent *event)
         return;
     }
     bool stopped = false;
-    if (!controller->closeViewRequest(stopped)) {
+    if (!controller->closeViewRequest(stopped, !isEndingWithProgram())) {
         event->ignore();
         return;
     }
+    markModuleEnded();
     saveViewLayout();
     for (QWidget *widget :
          {static_cast<QWidget *>(ui->dockWidget_general_options), static_cast<QWidget *>(ui->dockWidget_controller_asp_ao),
