@@ -104,25 +104,35 @@ public:
         int namespaces = 0;
         bool closed = false;
         qint64 line = 1;
+        QString name; // as written, only when wanted (null when it cannot be known)
     };
+    virtual bool wantsTagNames() const { return false; }
     virtual void startTag(const StartTag &tag) { Q_UNUSED(tag) }
     virtual void endTag() {}
     // In the DOCTYPE: a parameter entity with a literal value (its units as
     // written), named by the key of its name's units.
     virtual void parameterEntity(const QString &key, const QString &literal) { Q_UNUSED(key) Q_UNUSED(literal) }
     virtual void parameterReference(const QString &key, qint64 line) { Q_UNUSED(key) Q_UNUSED(line) }
-    // An ATTLIST declaration of at most `definitions` attributes.
+    // An ATTLIST declaration of `definitions` attributes.
     virtual void attributeList(int definitions, qint64 line) { Q_UNUSED(definitions) Q_UNUSED(line) }
+    // In the DOCTYPE: a general entity with a literal value, and the
+    // default value of an attribute that the elements named `element` get.
+    virtual void generalEntity(const QString &key, const QString &literal) { Q_UNUSED(key) Q_UNUSED(literal) }
+    virtual void attributeDefault(const QString &element, const QString &literal, qint64 line)
+    {
+        Q_UNUSED(element) Q_UNUSED(literal) Q_UNUSED(line)
+    }
 };
 
 // The markup of XML, as far as counting needs it, over units [from, to):
 // start tags (their attributes are the = outside quotes), quoted values,
 // comments, CDATA, processing instructions, references, and in the DOCTYPE
 // (inDoctype: the scan starts inside its internal subset) the declarations
-// and references of parameter entities and the attribute lists. General
-// references are reported everywhere outside the DOCTYPE, also in comments:
-// a count too high only refuses sooner. Every unit is looked at a bounded
-// number of times (a name ends at the next & or %).
+// and references of parameter entities, the general entities' literals and
+// the attribute lists with their defaults. General references are reported
+// where XML expands them outside the DOCTYPE: in text and attribute values,
+// not in comments, CDATA or processing instructions. Every unit is looked
+// at a bounded number of times (a name ends at the next & or %).
 template <class Units>
 void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype, MarkupEvents &events)
 {
@@ -143,9 +153,13 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
     char32_t literal = 0;
     State inner = State::Doctype;
     bool attributeList = false;
-    int listTokens = 0;
-    bool inToken = false;
+    int listDefinitions = 0;
+    bool listNamed = false;
+    QString listElement;
+    std::size_t literalStart = 0;
     qint64 listLine = 1;
+    const bool wantsTagNames = events.wantsTagNames();
+    std::size_t tagNameStart = 0;
     const auto startsWith = [&](std::size_t i, const char *mark) {
         for (std::size_t k = 0; mark[k]; ++k)
             if (i + k >= n || u.at(i + k) != char32_t(static_cast<unsigned char>(mark[k])))
@@ -175,11 +189,14 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                 ++j;
             return j > k;
         };
-        if (!spaces() || j >= n || u.at(j) != '%')
+        if (!spaces() || j >= n)
             return;
-        ++j;
-        if (!spaces())
-            return;
+        const bool parameter = u.at(j) == '%';
+        if (parameter) {
+            ++j;
+            if (!spaces())
+                return;
+        }
         const std::size_t nameStart = j;
         j = nameEnd(j);
         if (j == nameStart)
@@ -191,8 +208,12 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
         const std::size_t valueStart = ++j;
         while (j < n && u.at(j) != q)
             ++j;
-        if (j < n)
+        if (j >= n)
+            return;
+        if (parameter)
             events.parameterEntity(key, u.key(valueStart, j));
+        else
+            events.generalEntity(key, u.key(valueStart, j));
     };
     for (std::size_t i = from; i < n; ++i) {
         const char32_t c = u.at(i);
@@ -225,6 +246,7 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                     tag.line = line;
                     nameLength = -1; // the element's name comes first
                     nameEnded = false;
+                    tagNameStart = i + 1;
                     lastInTag = 0;
                 } else {
                     // An end tag holds no attributes nor references: read as text.
@@ -251,6 +273,8 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                 nameLength = 0;
                 nameEnded = false;
             } else if (c == '>' || c == '<') {
+                if (nameLength < 0 && wantsTagNames)
+                    tag.name = u.name(tagNameStart, i);
                 tag.closed = lastInTag == '/';
                 events.startTag(tag);
                 state = State::Text;
@@ -259,8 +283,11 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                     --i;
             } else if (isSpace(c) || c == '/') {
                 // A name ends (white space may stand before its =).
-                if (nameLength < 0)
+                if (nameLength < 0) {
                     nameLength = 0;
+                    if (wantsTagNames)
+                        tag.name = u.name(tagNameStart, i);
+                }
                 else
                     nameEnded = nameLength > 0;
             } else if (nameLength >= 0) {
@@ -282,8 +309,7 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
         case State::Comment:
         case State::CData:
         case State::Instruction: {
-            if (c == '&')
-                reference(i);
+            // Nothing is expanded here.
             const char *end = state == State::Comment ? "-->" : state == State::CData ? "]]>" : "?>";
             if (startsWith(i, end)) {
                 state = State::Text;
@@ -299,8 +325,11 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                     i += std::strlen(end) - 1;
                 }
             } else if (literal != 0) {
-                if (c == literal)
+                if (c == literal) {
                     literal = 0;
+                    if (attributeList)
+                        events.attributeDefault(listElement, u.key(literalStart, i), line);
+                }
             } else if (startsWith(i, "<!--")) {
                 inner = State::Comment;
                 i += 3;
@@ -308,25 +337,28 @@ void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype
                 inner = State::Instruction;
                 ++i;
             } else if (attributeList) {
-                // Each attribute is a name, a type and a default, each at
-                // least one token: at most a third of the tokens after the
-                // element's name.
+                // Each attribute ends in one default: #REQUIRED, #IMPLIED
+                // or a literal (after #FIXED or not).
                 if (c == '>') {
-                    events.attributeList((std::max(0, listTokens - 1) + 2) / 3, listLine);
+                    events.attributeList(listDefinitions, listLine);
                     attributeList = false;
-                } else if (isSpace(c)) {
-                    inToken = false;
-                } else {
-                    if (!inToken)
-                        ++listTokens;
-                    inToken = true;
-                    if (c == '"' || c == '\'')
-                        literal = c;
+                } else if (!listNamed && !isSpace(c)) {
+                    const std::size_t end = nameEnd(i);
+                    listElement = u.key(i, end);
+                    listNamed = true;
+                    i = std::max(i, end) - 1;
+                } else if (c == '"' || c == '\'') {
+                    ++listDefinitions;
+                    literal = c;
+                    literalStart = i + 1;
+                } else if (startsWith(i, "#REQUIRED") || startsWith(i, "#IMPLIED")) {
+                    ++listDefinitions;
                 }
             } else if (startsWith(i, "<!ATTLIST")) {
                 attributeList = true;
-                listTokens = 0;
-                inToken = false;
+                listDefinitions = 0;
+                listNamed = false;
+                listElement.clear();
                 listLine = line;
                 i += 8;
             } else if (c == '"' || c == '\'') {
@@ -410,6 +442,36 @@ QString withCharacterReferences(const QString &literal)
     return out;
 }
 
+// A literal of the DOCTYPE that the reader expands as it reads it (an
+// attribute's default value), or later (an entity's value): its own
+// characters and what its general references expand to, each at most what
+// the reader expands one reference to; an entity not declared before
+// counts as that much.
+class LiteralCost : public MarkupEvents {
+public:
+    explicit LiteralCost(const QHash<QString, qint64> &known) : m_known(known) {}
+    bool wantsReferences() const override { return true; }
+    void reference(const QString &name, qint64) override
+    {
+        const auto found = m_known.constFind(name);
+        expanded = saturatedAdd(expanded, found == m_known.cend() ? XmlMeter::kReaderExpansionLimit
+                                                                   : std::min<qint64>(found.value(), XmlMeter::kReaderExpansionLimit));
+        written += name.size() + 2;
+    }
+    static qint64 of(const QString &literal, const QHash<QString, qint64> &known)
+    {
+        const QString text = withCharacterReferences(literal);
+        LiteralCost cost(known);
+        scanMarkup(TextUnits{text}, 0, std::size_t(text.size()), false, cost);
+        return saturatedAdd(std::max<qint64>(0, text.size() - cost.written), cost.expanded);
+    }
+    qint64 expanded = 0;
+    qint64 written = 0;
+
+private:
+    const QHash<QString, qint64> &m_known;
+};
+
 // The file before the reader reads it: the attributes of every start tag,
 // the namespace declarations in force, and in the DOCTYPE what the
 // parameter entities expand to and how many attributes the attribute lists
@@ -472,6 +534,25 @@ public:
             refuse(expandsBeyond(line, m_maxCharacters));
         attributeList(found->definitions, line);
     }
+    void generalEntity(const QString &key, const QString &literal) override
+    {
+        // The first declaration of a name counts, as in XML.
+        if (!m_general.contains(key))
+            m_general.insert(key, LiteralCost::of(literal, m_general));
+    }
+    void attributeDefault(const QString &element, const QString &literal, qint64 line) override
+    {
+        // Built once as the DOCTYPE is read, and again for every element
+        // of that name that does not write the attribute.
+        const qint64 cost = LiteralCost::of(literal, m_general);
+        m_characters = saturatedAdd(m_characters, cost);
+        if (m_characters > m_maxCharacters)
+            refuse(expandsBeyond(line, m_maxCharacters));
+        qint64 &perElement = m_defaults[element];
+        perElement = saturatedAdd(perElement, cost);
+    }
+    // What the defaults add to each element, by the element's name.
+    const QHash<QString, qint64> &defaults() const { return m_defaults; }
     void attributeList(int definitions, qint64 line) override
     {
         m_definitions = saturatedAdd(m_definitions, definitions);
@@ -499,6 +580,8 @@ private:
     int m_maxAttributes;
     qint64 m_maxCharacters;
     QHash<QString, Parameter> m_parameters;
+    QHash<QString, qint64> m_general;
+    QHash<QString, qint64> m_defaults;
     qint64 m_characters = 0;
     qint64 m_definitions = 0;
     std::vector<int> m_namespaces; // declared by each open element
@@ -535,11 +618,23 @@ private:
 class FileReferences : public MarkupEvents {
 public:
     FileReferences(const QHash<QString, int> &index, const std::vector<EntityCost> &costs, const EntityCost &unknown,
-                   qint64 maxCharacters, int maxAttributes)
-        : m_index(index), m_costs(costs), m_unknown(unknown), m_maxCharacters(maxCharacters), m_maxAttributes(maxAttributes)
+                   const QHash<QString, qint64> &defaults, qint64 maxCharacters, int maxAttributes)
+        : m_index(index), m_costs(costs), m_unknown(unknown), m_defaults(defaults), m_maxCharacters(maxCharacters),
+          m_maxAttributes(maxAttributes)
     {
+        for (const qint64 d : defaults)
+            m_mostDefaults = std::max(m_mostDefaults, d);
     }
     bool wantsReferences() const override { return true; }
+    bool wantsTagNames() const override { return !m_defaults.isEmpty(); }
+    void startTag(const StartTag &tag) override
+    {
+        // The attribute lists' defaults an element gets (a name not known
+        // here: the most any gets).
+        if (m_defaults.isEmpty())
+            return;
+        add(tag.name.isNull() ? m_mostDefaults : m_defaults.value(tag.name), tag.line);
+    }
     void reference(const QString &name, qint64 line) override
     {
         const EntityCost *cost = &m_unknown;
@@ -549,9 +644,7 @@ public:
                 return;
             cost = &m_costs[std::size_t(found.value())];
         }
-        m_total = saturatedAdd(m_total, cost->characters);
-        if (m_total > m_maxCharacters)
-            refuse(expandsBeyond(line, m_maxCharacters));
+        add(cost->characters, line);
         if (cost->maxAttributes > m_maxAttributes)
             refuse(tooManyAttributes(line, m_maxAttributes));
     }
@@ -559,7 +652,16 @@ public:
 private:
     const QHash<QString, int> &m_index;
     const std::vector<EntityCost> &m_costs;
+    void add(qint64 characters, qint64 line)
+    {
+        m_total = saturatedAdd(m_total, characters);
+        if (m_total > m_maxCharacters)
+            refuse(expandsBeyond(line, m_maxCharacters));
+    }
+
     const EntityCost &m_unknown;
+    const QHash<QString, qint64> &m_defaults;
+    qint64 m_mostDefaults = 0;
     qint64 m_maxCharacters;
     int m_maxAttributes;
     qint64 m_total = 0;
@@ -593,20 +695,31 @@ XmlMeter::XmlMeter(const char *data, std::size_t size) : m_data(reinterpret_cast
     }
 }
 
-void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters) const
+void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters)
 {
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
     BeforeReading events(maxAttributes, maxCharacters);
     scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
+    m_defaults = events.defaults();
 }
 
 void XmlMeter::checkDeclaredEncoding(const QString &encoding) const
 {
     if (encoding.trimmed().isEmpty())
         return;
-    QTextCodec *const codec = QTextCodec::codecForName(encoding.trimmed().toLatin1());
+    QTextCodec *codec = QTextCodec::codecForName(encoding.trimmed().toLatin1());
     if (!codec)
         return; // the reader refuses it itself
+    // UTF-16 and UTF-32 without an order in their name are read in the
+    // file's own (its byte order mark, else its first bytes), as the reader
+    // does; the codec alone would take the machine's.
+    const int kUtf16 = 1015, kUtf16BE = 1013, kUtf16LE = 1014, kUtf32 = 1017, kUtf32BE = 1018, kUtf32LE = 1019;
+    if (codec->mibEnum() == kUtf16 && m_width == 2)
+        codec = QTextCodec::codecForMib(m_bigEndian ? kUtf16BE : kUtf16LE);
+    else if (codec->mibEnum() == kUtf32 && m_width == 4)
+        codec = QTextCodec::codecForMib(m_bigEndian ? kUtf32BE : kUtf32LE);
+    if (!codec)
+        return;
     // The markup the meter reads, written as the meter reads it, must be
     // what the declared encoding reads there.
     const QByteArray markup = "<>&;=\"'/!?[]-#%abcxyzABCXYZ0129_.: \n";
@@ -628,7 +741,7 @@ void XmlMeter::checkDeclaredEncoding(const QString &encoding) const
 
 void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint64 maxCharacters, int maxAttributes) const
 {
-    if (entities.isEmpty())
+    if (entities.isEmpty() && m_defaults.isEmpty())
         return;
     // The reader's declarations: the first of a name counts, as in XML.
     QHash<QString, int> index;
@@ -697,7 +810,7 @@ void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint6
         unknown.maxAttributes = std::max(unknown.maxAttributes, c.maxAttributes);
     }
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
-    FileReferences events(index, costs, unknown, maxCharacters, maxAttributes);
+    FileReferences events(index, costs, unknown, m_defaults, maxCharacters, maxAttributes);
     scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
 }
 
