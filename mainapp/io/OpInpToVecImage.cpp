@@ -198,7 +198,10 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
                                   &m_unusableSizes);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
-        // Memory running out is said in the program's words, not the library's.
+        // Memory running out is told in the program's words; the library's
+        // text stays in the log.
+        if (vx::isOutOfMemory(e))
+            std::cerr << "SVG load ran out of memory: " << e.what() << "\n";
         report(vx::isOutOfMemory(e) ? vx::failureReason(e) : QString::fromStdString(e.what()));
         return false;
     }

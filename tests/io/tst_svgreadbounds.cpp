@@ -312,6 +312,28 @@ private slots:
             }
         }
     }
+
+    // Memory that runs out all the same is told in the program's words.
+    void outOfMemoryInOwnWords()
+    {
+        const QString path = m_dir.filePath("large.svg");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(kRoot + kShape.repeated(200000) + "</svg>\n") > 0);
+        }
+        NoOwner owner;
+        ScriptedUserDialogs dialogs;
+        bool loaded = true;
+        {
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            const AddressSpaceLimit limit(std::uint64_t(1) << 20);
+            QVERIFY(limit.isActive());
+            loaded = importer.loadSvg(path, false);
+        }
+        QVERIFY(!loaded);
+        QCOMPARE(iotest::importError(dialogs), QString("there is not enough memory."));
+    }
 };
 
 VX_REGISTER_TEST(TestSvgReadBounds)
