@@ -162,6 +162,12 @@ private slots:
             QTest::newRow("an entity of references in an attribute's default") << content << expandsBeyond(5, content.size());
         }
         {
+            const QByteArray content = doctype(wide + "<!ENTITY % l \"<!ATTLIST g d CDATA '" + QByteArray("&e;").repeated(100) +
+                                               "'>\">\n" + QByteArray("%l;").repeated(10) + "\n") +
+                                       kRoot + kShape + "</svg>\n";
+            QTest::newRow("an attribute's default through a parameter entity") << content << expandsBeyond(5, content.size());
+        }
+        {
             QByteArray content = doctype(wide + "<!ATTLIST g d CDATA \"&e;\">\n") + kRoot;
             for (int i = 0; i < 400; ++i)
                 content += "<g/>\n";
