@@ -322,6 +322,9 @@ private slots:
     // Memory that runs out all the same is told in the program's words.
     void outOfMemoryInOwnWords()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer ends the program where new would throw std::bad_alloc");
+#endif
         const QString path = m_dir.filePath("large.svg");
         {
             QFile f(path);
