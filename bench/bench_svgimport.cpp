@@ -320,8 +320,22 @@ BENCHMARK(BM_LoadSvgInProgram)->Iterations(3)->UseManualTime()->Unit(benchmark::
 // attributes, the most an element may have, on each of 5,000 elements
 // (11 MB, read); a sheet of 2,000 class rules over 150,000 paths, each
 // path with one of the classes (5.6 MB, read); 100,000 class rules over
-// 2,000 paths.
-enum HostileFile { EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules, ManyRules };
+// 2,000 paths; one path with 60,000 classes; 2,000 descendant rules
+// (.gK path) and 2,000 attribute rules ([data-k="K"]) over 150,000 paths
+// in groups; an entity of 4,000 characters 100,000 times in an attribute
+// list's default (300 KB).
+enum HostileFile {
+    EntityInOneElement,
+    EntityInText,
+    AttributesOnOneElement,
+    AttributesAtTheLimit,
+    ClassRules,
+    ManyRules,
+    ClassesOnOneElement,
+    DescendantRules,
+    AttributeRules,
+    EntityInDefault
+};
 
 QString writeOnce(const QString &name, const std::function<QByteArray()> &content)
 {
@@ -382,6 +396,41 @@ QString hostileFile(HostileFile kind)
                        QByteArray::number(i / 4000) + "h1v1z\"/>\n";
             return out + "</svg>\n";
         });
+    case ClassesOnOneElement:
+        return writeOnce("classlist.svg", [] {
+            QByteArray classes;
+            for (int c = 0; c < 60000; ++c)
+                classes += " c" + QByteArray::number(c);
+            return kHostileRoot + "<style>.c59999 { fill: #123456 }</style>\n<path class=\"" + classes +
+                   "\" d=\"M0 0h1v1z\"/>\n</svg>\n";
+        });
+    case DescendantRules:
+    case AttributeRules:
+        return writeOnce(kind == DescendantRules ? "descendants.svg" : "attributerules.svg", [kind] {
+            const int kRules = 2000, kPaths = 150000, kPerGroup = kPaths / kRules;
+            QByteArray out = kHostileRoot + "<style>\n";
+            for (int c = 0; c < kRules; ++c)
+                out += (kind == DescendantRules ? ".g" + QByteArray::number(c) + " path"
+                                                : "[data-k=\"" + QByteArray::number(c) + "\"]") +
+                       " { fill: #" + QByteArray::number(0x100000 + c * 0x7f1, 16) + " }\n";
+            out += "</style>\n";
+            for (int i = 0; i < kPaths; ++i) {
+                const QByteArray group = QByteArray::number(i / kPerGroup);
+                if (i % kPerGroup == 0)
+                    out += "<g class=\"g" + group + "\">\n";
+                out += "<path" + (kind == AttributeRules ? " data-k=\"" + group + "\"" : QByteArray()) + " d=\"M" +
+                       QByteArray::number(i % 4000) + ' ' + QByteArray::number(i / 4000) + "h1v1z\"/>\n";
+                if (i % kPerGroup == kPerGroup - 1)
+                    out += "</g>\n";
+            }
+            return out + "</svg>\n";
+        });
+    case EntityInDefault:
+        return writeOnce("default.svg", [] {
+            return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" + QByteArray(4000, 'x') +
+                   "\">\n<!ATTLIST g d CDATA \"" + QByteArray("&e;").repeated(100000) + "\">\n]>\n" + kHostileRoot +
+                   "<g/>\n</svg>\n";
+        });
     }
     return QString();
 }
@@ -392,7 +441,9 @@ void BM_ImportHostileSvg(benchmark::State &state)
     const auto kind = HostileFile(state.range(1));
     static const char *const kNames[] = {"entity in 60,000 attributes of one element", "entity 150,000 times in a text",
                                          "80,000 attributes on one element", "256 attributes on 5,000 elements",
-                                         "2,000 class rules, 150,000 paths", "100,000 class rules, 2,000 paths"};
+                                         "2,000 class rules, 150,000 paths", "100,000 class rules, 2,000 paths",
+                                         "60,000 classes on one path", "2,000 descendant rules, 150,000 paths",
+                                         "2,000 attribute rules, 150,000 paths", "entity 100,000 times in a default"};
     QString told;
     importSvg(state, hostileFile(kind), true, &told);
     state.SetLabel(QString("%1; CSS styling %2; %3")
@@ -401,7 +452,8 @@ void BM_ImportHostileSvg(benchmark::State &state)
 }
 BENCHMARK(BM_ImportHostileSvg)
     ->ArgsProduct({{0, 1},
-                   {EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules, ManyRules}})
+                   {EntityInOneElement, EntityInText, AttributesOnOneElement, AttributesAtTheLimit, ClassRules, ManyRules,
+                    ClassesOnOneElement, DescendantRules, AttributeRules, EntityInDefault}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -20,6 +20,7 @@
 
 #include "settings/AppSettings.h"
 #include "settings/ProgramSettings.h"
+#include "drawing/FailureText.h"
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementLine.h"
 #include "drawing/VxGraphicsElementPoint.h"
@@ -197,7 +198,11 @@ bool OpInpToVecImage::loadSvg(const QString &path, bool normalise)
                                   &m_unusableSizes);
     } catch (const std::exception &e) {
         dropElementsMadeSince(store, points, lines, polygons, splines);
-        report(QString::fromStdString(e.what()));
+        // Memory running out is told in the program's words; the library's
+        // text stays in the log.
+        if (vx::isOutOfMemory(e))
+            std::cerr << "SVG load ran out of memory: " << e.what() << "\n";
+        report(vx::isOutOfMemory(e) ? vx::failureReason(e) : QString::fromStdString(e.what()));
         return false;
     }
     if (!refused.isEmpty() || !leftOut.isEmpty() || !m_unusableSizes.isEmpty())

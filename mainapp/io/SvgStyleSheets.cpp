@@ -1,13 +1,18 @@
 #include "io/SvgStyleSheets.h"
 
+#include "io/SvgSheetReader.h"
+
 #include <QColor>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QtGui/private/qcssparser_p.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iostream>
 #include <iterator>
+#include <vector>
 
 namespace svgload {
 
@@ -48,21 +53,6 @@ private:
 // The properties the import reads, in the order they are written.
 const char *const kProperties[] = {"fill", "stroke", "stroke-width", "display", "visibility"};
 
-// A media list applies on screen when it names all or screen (an empty
-// one applies everywhere); print, speech and queries with conditions do not.
-bool appliesOnScreen(const QStringList &media)
-{
-    if (media.isEmpty())
-        return true;
-    for (const QString &medium : media) {
-        const QString m = medium.simplified();
-        if (m.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 ||
-            m.compare(QLatin1String("screen"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool isStyleSheet(const XmlElement &e)
 {
     if (!e.inSvgNamespace() || e.localName != QLatin1String("style"))
@@ -71,7 +61,7 @@ bool isStyleSheet(const XmlElement &e)
     if (!type.isEmpty() && type.compare(QLatin1String("text/css"), Qt::CaseInsensitive) != 0)
         return false;
     const QString media = e.attribute(QStringLiteral("media"));
-    return media.trimmed().isEmpty() || appliesOnScreen(media.split(QLatin1Char(',')));
+    return media.isNull() || mediaAppliesOnScreen(media);
 }
 
 bool declaresWhatIsRead(const StyleRule &rule)
@@ -87,6 +77,7 @@ bool declaresWhatIsRead(const StyleRule &rule)
 QStringList classNames(const QString &value)
 {
     QStringList names;
+    QSet<QStringView> seen;
     const QChar *p = value.constData();
     const int n = value.size();
     for (int i = 0; i < n;) {
@@ -97,106 +88,166 @@ QStringList classNames(const QString &value)
         while (i < n && !(p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t') || p[i] == QLatin1Char('\n') ||
                           p[i] == QLatin1Char('\r') || p[i] == QLatin1Char('\f')))
             ++i;
-        if (i > start) {
-            const QString name(p + start, i - start);
-            if (!names.contains(name))
-                names << name;
+        if (i > start && !seen.contains(QStringView(p + start, i - start))) {
+            seen.insert(QStringView(p + start, i - start));
+            names << QString(p + start, i - start);
         }
     }
     return names;
 }
 
+// What an element offers to the rules filed by a key: its name, id,
+// classes, attributes (by name, and by name and value).
+QString nameKey(const QString &name) { return QStringLiteral("n:") + name; }
+QString idKey(const QString &id) { return QStringLiteral("#") + id; }
+QString classKey(const QString &name) { return QStringLiteral(".") + name; }
+QString attributeKey(const QString &name) { return QStringLiteral("a:") + name; }
+QString attributeValueKey(const QString &name, const QString &value)
+{
+    return QStringLiteral("=") + name + QChar(0) + value;
+}
+
+// The keys by which an ancestor is known to rules: name, id, classes.
+QStringList ancestorKeys(const XmlElement &e)
+{
+    QStringList keys{nameKey(e.localName)};
+    const QString id = e.attribute(QStringLiteral("id"));
+    if (!id.isNull())
+        keys << idKey(id);
+    const QString classes = e.attribute(QStringLiteral("class"));
+    if (!classes.isNull())
+        for (const QString &name : classNames(classes))
+            keys << classKey(name);
+    return keys;
+}
+
+// The key of a compound that a matching element must have, most telling first.
+QString compoundKey(const QCss::BasicSelector &compound, bool attributes)
+{
+    if (!compound.ids.isEmpty())
+        return idKey(compound.ids.first());
+    for (const QCss::AttributeSelector &a : compound.attributeSelectors)
+        if (a.name == QLatin1String("class") && a.valueMatchCriterium == QCss::AttributeSelector::MatchIncludes &&
+            !a.value.isEmpty())
+            return classKey(a.value);
+    if (attributes)
+        for (const QCss::AttributeSelector &a : compound.attributeSelectors)
+            if (a.valueMatchCriterium == QCss::AttributeSelector::MatchEqual)
+                return attributeValueKey(a.name, a.value);
+    if (!compound.elementName.isEmpty() && compound.elementName != QLatin1String("*"))
+        return nameKey(compound.elementName);
+    if (attributes && !compound.attributeSelectors.isEmpty())
+        return attributeKey(compound.attributeSelectors.first().name);
+    return QString();
+}
+
+// Ancestors' keys of the element being matched, counted, as the walk of
+// the document opens and leaves elements.
+class OpenAncestors {
+public:
+    explicit OpenAncestors(const XmlDocument &document) : m_document(document) {}
+
+    // Makes the parent of element i the innermost open element.
+    void moveTo(int i)
+    {
+        const int parent = m_document.elements.at(i).parent;
+        while (!m_open.empty() && m_open.back().element != parent) {
+            for (const QString &key : qAsConst(m_open.back().keys)) {
+                auto found = m_counts.find(key);
+                if (--found.value() == 0)
+                    m_counts.erase(found);
+            }
+            m_open.pop_back();
+        }
+    }
+    // Only an element with children is ever an ancestor.
+    void open(int i)
+    {
+        const QVector<XmlElement> &elements = m_document.elements;
+        if (i + 1 >= elements.size() || elements.at(i + 1).parent != i)
+            return;
+        m_open.push_back({i, ancestorKeys(m_document.elements.at(i))});
+        for (const QString &key : qAsConst(m_open.back().keys))
+            ++m_counts[key];
+    }
+    const QHash<QString, int> &keys() const { return m_counts; }
+
+private:
+    struct Open {
+        int element;
+        QStringList keys;
+    };
+    const XmlDocument &m_document;
+    std::vector<Open> m_open;
+    QHash<QString, int> m_counts;
+};
+
 // The rules of every sheet, one selector each, numbered by their place in
 // the document (sheets in document order, @media blocks where they stand),
-// and filed by what the selector's subject needs: an id, a class, an
-// element name, an attribute, or nothing of these. An element is matched
-// only against the rules its own id, classes, name and attributes lead
-// to, and the rest, so many rules cost no more than those that may match.
+// and filed by a key the selector's subject needs (an id, a class, an
+// attribute's value, an element name, an attribute) and, when it has
+// ancestors, by a key one of them needs. An element is matched only
+// against the rules its own keys and its ancestors' lead to, and the rest,
+// so many rules cost no more than those that may match.
 class RuleIndex {
 public:
     bool isEmpty() const { return m_count == 0; }
 
-    void addSheet(const QString &text)
+    void addSheet(const QString &text, QStringList *leftOut)
     {
-        // Read as Qt's engine reads a sheet, one rule at a time so each keeps
-        // its place; a rule that does not parse ends its own sheet only.
-        QCss::Parser parser(text);
-        const auto skipSeparators = [&parser] {
-            while (parser.test(QCss::S) || parser.test(QCss::CDO) || parser.test(QCss::CDC)) {
-            }
-        };
-        if (parser.testTokenAndEndsWith(QCss::ATKEYWORD_SYM, QLatin1String("charset")) &&
-            (!parser.next(QCss::STRING) || !parser.next(QCss::SEMICOLON)))
-            return;
-        skipSeparators();
-        while (parser.testImport()) {
-            // Nothing outside the file is read.
-            QCss::ImportRule ignored;
-            if (!parser.parseImport(&ignored))
-                return;
-            skipSeparators();
-        }
-        do {
-            if (parser.testMedia()) {
-                QCss::MediaRule media;
-                if (!parser.parseMedia(&media))
-                    return;
-                const bool applies = appliesOnScreen(media.media);
-                for (const StyleRule &rule : qAsConst(media.styleRules))
-                    add(rule, applies);
-            } else if (parser.testPage()) {
-                QCss::PageRule ignored;
-                if (!parser.parsePage(&ignored))
-                    return;
-            } else if (parser.testRuleset()) {
-                StyleRule rule;
-                if (!parser.parseRuleset(&rule))
-                    return;
-                add(rule, true);
-            } else if (parser.test(QCss::ATKEYWORD_SYM)) {
-                if (!parser.until(QCss::RBRACE))
-                    return;
-            } else if (parser.hasNext()) {
-                return;
-            }
-            skipSeparators();
-        } while (parser.hasNext());
+        for (const SheetRule &r : readSheet(text, leftOut))
+            add(r.rule, r.onScreen);
     }
 
-    // The sheets whose rules may match the element.
-    QVector<QCss::StyleSheet> candidates(const XmlElement &e) const
+    // The sheets whose rules may match element e, whose ancestors are open.
+    QVector<QCss::StyleSheet> candidates(const XmlElement &e, const OpenAncestors &ancestors) const
     {
         QVector<QCss::StyleSheet> sheets;
-        if (!m_universal.styleRules.isEmpty())
-            sheets << m_universal;
-        const auto add = [&sheets](const QHash<QString, QCss::StyleSheet> &bucket, const QString &key) {
-            const auto found = bucket.constFind(key);
-            if (found != bucket.cend())
-                sheets << found.value();
+        const QHash<QString, int> &above = ancestors.keys();
+        const auto take = [&](const Bucket &bucket) {
+            if (!bucket.plain.styleRules.isEmpty())
+                sheets << bucket.plain;
+            if (bucket.byAncestor.size() <= above.size()) {
+                for (auto it = bucket.byAncestor.cbegin(); it != bucket.byAncestor.cend(); ++it)
+                    if (above.contains(it.key()))
+                        sheets << it.value();
+            } else {
+                for (auto it = above.cbegin(); it != above.cend(); ++it) {
+                    const auto found = bucket.byAncestor.constFind(it.key());
+                    if (found != bucket.byAncestor.cend())
+                        sheets << found.value();
+                }
+            }
         };
-        if (!m_byName.isEmpty())
-            add(m_byName, e.localName);
-        if (!m_byId.isEmpty()) {
-            const QString id = e.attribute(QStringLiteral("id"));
-            if (!id.isNull())
-                add(m_byId, id);
-        }
-        if (!m_byClass.isEmpty()) {
-            const QString classes = e.attribute(QStringLiteral("class"));
-            if (!classes.isNull())
-                for (const QString &name : classNames(classes))
-                    add(m_byClass, name);
-        }
-        if (!m_byAttribute.isEmpty()) {
-            // An element writes each attribute once (the reader refuses a
-            // second), so no sheet comes twice.
-            for (const XmlAttribute &a : e.attributes)
-                add(m_byAttribute, a.name);
+        const auto lookUp = [&](const QString &key) {
+            const auto found = m_buckets.constFind(key);
+            if (found != m_buckets.cend())
+                take(found.value());
+        };
+        take(m_universal);
+        if (m_buckets.isEmpty())
+            return sheets;
+        lookUp(nameKey(e.localName));
+        // An element writes each attribute once (the reader refuses a
+        // second), so no bucket comes twice.
+        for (const XmlAttribute &a : e.attributes) {
+            lookUp(attributeKey(a.name));
+            lookUp(attributeValueKey(a.name, a.value));
+            if (a.name == QLatin1String("id"))
+                lookUp(idKey(a.value));
+            else if (a.name == QLatin1String("class"))
+                for (const QString &name : classNames(a.value))
+                    lookUp(classKey(name));
         }
         return sheets;
     }
 
 private:
+    struct Bucket {
+        QCss::StyleSheet plain;
+        QHash<QString, QCss::StyleSheet> byAncestor;
+    };
+
     void add(const StyleRule &rule, bool applies)
     {
         // Every rule takes a place, also one that does not apply here or
@@ -206,57 +257,43 @@ private:
             return;
         for (const QCss::Selector &selector : rule.selectors) {
             const QVector<QCss::BasicSelector> &parts = selector.basicSelectors;
-            // Selectors the engine itself never files (a combinator without
-            // a selector after it).
-            if (parts.isEmpty() || (parts.first().relationToNext == QCss::BasicSelector::NoRelation) != (parts.size() == 1))
-                continue;
             StyleRule single;
             single.selectors << selector;
             single.declarations = rule.declarations;
             single.order = position;
-            bucketFor(parts.last()).styleRules << single;
+            const QString subject = compoundKey(parts.last(), true);
+            Bucket &bucket = subject.isNull() ? m_universal : m_buckets[subject];
+            // The nearest compound that is an ancestor of the subject (left
+            // of a descendant or child combinator) and names a key.
+            QString ancestor;
+            for (int k = parts.size() - 2; k >= 0 && ancestor.isNull(); --k) {
+                const QCss::BasicSelector::Relation r = parts.at(k).relationToNext;
+                if (r == QCss::BasicSelector::MatchNextSelectorIfAncestor ||
+                    r == QCss::BasicSelector::MatchNextSelectorIfParent)
+                    ancestor = compoundKey(parts.at(k), false);
+            }
+            QCss::StyleSheet &sheet = ancestor.isNull() ? bucket.plain : bucket.byAncestor[ancestor];
+            sheet.origin = QCss::StyleSheetOrigin_Author;
+            sheet.styleRules << single;
             ++m_count;
         }
     }
 
-    QCss::StyleSheet &bucketFor(const QCss::BasicSelector &subject)
-    {
-        if (!subject.ids.isEmpty())
-            return sheetIn(m_byId, subject.ids.first());
-        for (const QCss::AttributeSelector &a : subject.attributeSelectors)
-            if (a.name == QLatin1String("class") && a.valueMatchCriterium == QCss::AttributeSelector::MatchIncludes &&
-                !a.value.isEmpty())
-                return sheetIn(m_byClass, a.value);
-        if (!subject.elementName.isEmpty())
-            return sheetIn(m_byName, subject.elementName);
-        // [name], [name=value] ...: only elements with that attribute.
-        if (!subject.attributeSelectors.isEmpty())
-            return sheetIn(m_byAttribute, subject.attributeSelectors.first().name);
-        return m_universal;
-    }
-
-    static QCss::StyleSheet &sheetIn(QHash<QString, QCss::StyleSheet> &bucket, const QString &key)
-    {
-        QCss::StyleSheet &sheet = bucket[key];
-        sheet.origin = QCss::StyleSheetOrigin_Author;
-        return sheet;
-    }
-
     int m_position = 0;
     int m_count = 0;
-    QCss::StyleSheet m_universal;
-    QHash<QString, QCss::StyleSheet> m_byName;
-    QHash<QString, QCss::StyleSheet> m_byId;
-    QHash<QString, QCss::StyleSheet> m_byClass;
-    QHash<QString, QCss::StyleSheet> m_byAttribute;
+    Bucket m_universal;
+    QHash<QString, Bucket> m_buckets;
 };
 
 RuleIndex documentRules(const XmlDocument &document)
 {
     RuleIndex index;
+    QStringList leftOut;
     for (const XmlElement &e : document.elements)
         if (isStyleSheet(e) && !e.text.trimmed().isEmpty())
-            index.addSheet(e.text);
+            index.addSheet(e.text, &leftOut);
+    for (const QString &rule : qAsConst(leftOut))
+        std::cerr << "SVG style rule left out: " << rule.toStdString() << "\n";
     return index;
 }
 
@@ -442,6 +479,22 @@ bool dropFromStyle(XmlElement &e, const QString &property)
     return wins;
 }
 
+// As CSS counts it: ids, then classes, attributes and pseudo-classes,
+// then element names, each compared on its own (the engine's one packed
+// number lets 16 of one carry into the next).
+using Specificity = std::array<int, 3>;
+Specificity specificity(const QCss::Selector &selector)
+{
+    Specificity s{0, 0, 0};
+    for (const QCss::BasicSelector &compound : selector.basicSelectors) {
+        s[0] += compound.ids.size();
+        s[1] += compound.attributeSelectors.size() + compound.pseudos.size();
+        if (!compound.elementName.isEmpty() && compound.elementName != QLatin1String("*"))
+            ++s[2];
+    }
+    return s;
+}
+
 struct Winner {
     QString value;
     bool important = false;
@@ -452,20 +505,12 @@ struct Winner {
 void applyRules(QVector<StyleRule> rules, XmlElement &e)
 {
     std::stable_sort(rules.begin(), rules.end(), [](const StyleRule &a, const StyleRule &b) {
-        const int sa = a.selectors.first().specificity();
-        const int sb = b.selectors.first().specificity();
+        const Specificity sa = specificity(a.selectors.first());
+        const Specificity sb = specificity(b.selectors.first());
         return sa != sb ? sa < sb : a.order < b.order;
     });
     Winner winners[std::size(kProperties)];
     for (const StyleRule &rule : qAsConst(rules)) {
-        const QCss::Selector &matched = rule.selectors.first();
-        // As the engine's own declarationsForNode: no pseudo-elements,
-        // and of the pseudo-classes only those every element has.
-        if (!matched.pseudoElement().isEmpty())
-            continue;
-        const quint64 pseudoClass = matched.pseudoClass();
-        if (pseudoClass != QCss::PseudoClass_Unspecified && pseudoClass != QCss::PseudoClass_Enabled)
-            continue;
         for (const Declaration &declaration : rule.declarations) {
             for (std::size_t p = 0; p < std::size(kProperties); ++p) {
                 if (declaration.d->property.compare(QLatin1String(kProperties[p]), Qt::CaseInsensitive) != 0)
@@ -495,11 +540,16 @@ void applyStyleSheets(XmlDocument &document)
     if (index.isEmpty())
         return;
     DocumentSelector selector(document);
+    OpenAncestors ancestors(document);
     for (int i = 0; i < document.elements.size(); ++i) {
+        ancestors.moveTo(i);
         const XmlElement &e = document.elements.at(i);
-        if (!e.inSvgNamespace())
+        if (!e.inSvgNamespace()) {
+            ancestors.open(i);
             continue;
-        selector.styleSheets = index.candidates(e);
+        }
+        selector.styleSheets = index.candidates(e, ancestors);
+        ancestors.open(i);
         if (selector.styleSheets.isEmpty())
             continue;
         const QVector<StyleRule> rules = selector.styleRulesForNode(DocumentSelector::node(i));

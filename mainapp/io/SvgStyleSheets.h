@@ -9,7 +9,8 @@
 // element's winning value becomes its own attribute, so the one walk of
 // the document reads it; nothing else of the document changes, so loading
 // with and without CSS styling differs only in what the sheets say. Sheets
-// and @media blocks count on screen: media all or screen, not print.
+// are read rule by rule (SvgSheetReader) and count on a screen: media all
+// or screen, not print, no query that asks for a feature.
 #include "io/SvgXmlDocument.h"
 
 namespace svgload {

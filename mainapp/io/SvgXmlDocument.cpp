@@ -253,7 +253,7 @@ XmlDocument readXml(const char *data, std::size_t size, const XmlLimits &limits)
     // What the reader builds is counted on the file before it builds it:
     // the attributes of each start tag and what the DOCTYPE builds now, the
     // entities once the DOCTYPE has declared them.
-    const XmlMeter meter(data, size);
+    XmlMeter meter(data, size);
     meter.checkBeforeReading(limits.maxAttributes, limits.maxEntityCharacters);
     QByteArray bytes = QByteArray::fromRawData(data, int(size));
     QBuffer device(&bytes);

@@ -1,5 +1,7 @@
 #include "io/SvgXmlMeter.h"
 
+#include "io/SvgXmlMarkup.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
@@ -20,336 +22,7 @@ qint64 saturatedAdd(qint64 a, qint64 b) { return std::min(kSaturated, a + b); }
 
 [[noreturn]] void refuse(const QString &why) { throw std::runtime_error(why.toStdString()); }
 
-// The file's code units, as the reader decodes them: bytes, or UTF-16 or
-// UTF-32 units in the file's byte order.
-struct FileUnits {
-    const unsigned char *data;
-    std::size_t count;
-    int width;
-    bool bigEndian;
-
-    std::size_t size() const { return count; }
-    char32_t at(std::size_t i) const
-    {
-        const unsigned char *p = data + i * std::size_t(width);
-        switch (width) {
-        case 1: return p[0];
-        case 2: return bigEndian ? char32_t(p[0] << 8 | p[1]) : char32_t(p[1] << 8 | p[0]);
-        default:
-            return bigEndian ? char32_t(p[0]) << 24 | char32_t(p[1]) << 16 | char32_t(p[2]) << 8 | p[3]
-                             : char32_t(p[3]) << 24 | char32_t(p[2]) << 16 | char32_t(p[1]) << 8 | p[0];
-        }
-    }
-    // A name of units [from, to): exact in UTF-16 and UTF-32; in a byte
-    // encoding only when it is ASCII (else null: its encoding is not known here).
-    QString name(std::size_t from, std::size_t to) const
-    {
-        QString out;
-        for (std::size_t i = from; i < to; ++i) {
-            const char32_t c = at(i);
-            if (width == 1 && c >= 0x80)
-                return QString();
-            if (width == 4)
-                out += QString::fromUcs4(&c, 1);
-            else
-                out += QChar(char16_t(c));
-        }
-        return out;
-    }
-    // The units as they are, to tell names apart within the file.
-    QString key(std::size_t from, std::size_t to) const
-    {
-        QString out;
-        for (std::size_t i = from; i < to; ++i) {
-            const char32_t c = at(i);
-            if (c > 0xFFFF)
-                out += QString::fromUcs4(&c, 1);
-            else
-                out += QChar(char16_t(c));
-        }
-        return out;
-    }
-};
-
-// An entity's text, as the reader reports it.
-struct TextUnits {
-    const QString &text;
-    std::size_t size() const { return std::size_t(text.size()); }
-    char32_t at(std::size_t i) const { return text.at(int(i)).unicode(); }
-    QString name(std::size_t from, std::size_t to) const { return text.mid(int(from), int(to - from)); }
-    QString key(std::size_t from, std::size_t to) const { return name(from, to); }
-};
-
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A character that ends a reference's name (or shows it is none).
-bool endsName(char32_t c)
-{
-    return isSpace(c) || c == '&' || c == ';' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '=' ||
-           c == '%' || c == 0;
-}
-
-// What a scan of markup reports; each does nothing unless overridden.
-class MarkupEvents {
-public:
-    virtual ~MarkupEvents() = default;
-    // &name; outside the DOCTYPE (name null when it cannot be known); only
-    // asked for when wanted, since each name is a string made.
-    virtual bool wantsReferences() const { return false; }
-    virtual void reference(const QString &name, qint64 line) { Q_UNUSED(name) Q_UNUSED(line) }
-    // A start tag: its attributes, how many of them declare a namespace,
-    // and whether it closes itself (then no end tag follows).
-    struct StartTag {
-        int attributes = 0;
-        int namespaces = 0;
-        bool closed = false;
-        qint64 line = 1;
-    };
-    virtual void startTag(const StartTag &tag) { Q_UNUSED(tag) }
-    virtual void endTag() {}
-    // In the DOCTYPE: a parameter entity with a literal value (its units as
-    // written), named by the key of its name's units.
-    virtual void parameterEntity(const QString &key, const QString &literal) { Q_UNUSED(key) Q_UNUSED(literal) }
-    virtual void parameterReference(const QString &key, qint64 line) { Q_UNUSED(key) Q_UNUSED(line) }
-    // An ATTLIST declaration of at most `definitions` attributes.
-    virtual void attributeList(int definitions, qint64 line) { Q_UNUSED(definitions) Q_UNUSED(line) }
-};
-
-// The markup of XML, as far as counting needs it, over units [from, to):
-// start tags (their attributes are the = outside quotes), quoted values,
-// comments, CDATA, processing instructions, references, and in the DOCTYPE
-// (inDoctype: the scan starts inside its internal subset) the declarations
-// and references of parameter entities and the attribute lists. General
-// references are reported everywhere outside the DOCTYPE, also in comments:
-// a count too high only refuses sooner. Every unit is looked at a bounded
-// number of times (a name ends at the next & or %).
-template <class Units>
-void scanMarkup(const Units &u, std::size_t from, std::size_t to, bool inDoctype, MarkupEvents &events)
-{
-    enum class State { Text, Tag, Quoted, Comment, CData, Instruction, Doctype };
-    State state = inDoctype ? State::Doctype : State::Text;
-    const std::size_t n = to;
-    qint64 line = 1;
-    MarkupEvents::StartTag tag;
-    // The start of the attribute name being read in a tag ("xmlns" is 5).
-    int nameLength = 0;
-    bool nameEnded = false;
-    bool namespaceName = false;
-    char32_t lastInTag = 0;
-    char32_t quote = 0;
-    // In the DOCTYPE: bracket depth, an open literal, a comment or
-    // instruction inside it, and the attribute list being read.
-    int brackets = inDoctype ? 1 : 0;
-    char32_t literal = 0;
-    State inner = State::Doctype;
-    bool attributeList = false;
-    int listTokens = 0;
-    bool inToken = false;
-    qint64 listLine = 1;
-    const auto startsWith = [&](std::size_t i, const char *mark) {
-        for (std::size_t k = 0; mark[k]; ++k)
-            if (i + k >= n || u.at(i + k) != char32_t(static_cast<unsigned char>(mark[k])))
-                return false;
-        return true;
-    };
-    // The end of a name that starts at i: the first unit that ends it.
-    const auto nameEnd = [&](std::size_t i) {
-        while (i < n && !endsName(u.at(i)))
-            ++i;
-        return i;
-    };
-    const bool wantsReferences = events.wantsReferences();
-    const auto reference = [&](std::size_t i) {
-        if (!wantsReferences)
-            return;
-        const std::size_t end = nameEnd(i + 1);
-        if (end < n && u.at(end) == ';' && end > i + 1 && u.at(i + 1) != '#')
-            events.reference(u.name(i + 1, end), line);
-    };
-    // <!ENTITY % name "value"> at i: reported, nothing consumed.
-    const auto parameterDeclaration = [&](std::size_t i) {
-        std::size_t j = i + 8;
-        const auto spaces = [&] {
-            const std::size_t k = j;
-            while (j < n && isSpace(u.at(j)))
-                ++j;
-            return j > k;
-        };
-        if (!spaces() || j >= n || u.at(j) != '%')
-            return;
-        ++j;
-        if (!spaces())
-            return;
-        const std::size_t nameStart = j;
-        j = nameEnd(j);
-        if (j == nameStart)
-            return;
-        const QString key = u.key(nameStart, j);
-        if (!spaces() || j >= n || (u.at(j) != '"' && u.at(j) != '\''))
-            return;
-        const char32_t q = u.at(j);
-        const std::size_t valueStart = ++j;
-        while (j < n && u.at(j) != q)
-            ++j;
-        if (j < n)
-            events.parameterEntity(key, u.key(valueStart, j));
-    };
-    for (std::size_t i = from; i < n; ++i) {
-        const char32_t c = u.at(i);
-        if (c == '\n' || (c == '\r' && (i + 1 >= n || u.at(i + 1) != '\n')))
-            ++line;
-        switch (state) {
-        case State::Text:
-            if (c == '&') {
-                reference(i);
-            } else if (c == '<') {
-                if (startsWith(i, "<!--")) {
-                    state = State::Comment;
-                    i += 3;
-                } else if (startsWith(i, "<![CDATA[")) {
-                    state = State::CData;
-                    i += 8;
-                } else if (startsWith(i, "<!")) {
-                    state = State::Doctype;
-                    brackets = 0;
-                    literal = 0;
-                    inner = State::Doctype;
-                    attributeList = false;
-                    ++i;
-                } else if (startsWith(i, "<?")) {
-                    state = State::Instruction;
-                    ++i;
-                } else if (!startsWith(i, "</")) {
-                    state = State::Tag;
-                    tag = MarkupEvents::StartTag();
-                    tag.line = line;
-                    nameLength = -1; // the element's name comes first
-                    nameEnded = false;
-                    lastInTag = 0;
-                } else {
-                    // An end tag holds no attributes nor references: read as text.
-                    events.endTag();
-                }
-            }
-            break;
-        case State::Quoted:
-            if (c == '&')
-                reference(i);
-            else if (c == quote)
-                state = State::Tag;
-            break;
-        case State::Tag:
-            if (c == '"' || c == '\'') {
-                quote = c;
-                state = State::Quoted;
-                nameLength = 0;
-                nameEnded = false;
-            } else if (c == '=') {
-                ++tag.attributes;
-                if (namespaceName && (nameLength == 5 || nameLength > 6))
-                    ++tag.namespaces;
-                nameLength = 0;
-                nameEnded = false;
-            } else if (c == '>' || c == '<') {
-                tag.closed = lastInTag == '/';
-                events.startTag(tag);
-                state = State::Text;
-                // A < here is not well formed (the reader stops): read it again as text.
-                if (c == '<')
-                    --i;
-            } else if (isSpace(c) || c == '/') {
-                // A name ends (white space may stand before its =).
-                if (nameLength < 0)
-                    nameLength = 0;
-                else
-                    nameEnded = nameLength > 0;
-            } else if (nameLength >= 0) {
-                // xmlns, or xmlns: and a prefix.
-                static const char kXmlns[] = "xmlns:";
-                if (nameEnded) {
-                    nameLength = 0;
-                    nameEnded = false;
-                }
-                if (nameLength == 0)
-                    namespaceName = true;
-                if (nameLength < 6)
-                    namespaceName = namespaceName && c == char32_t(kXmlns[nameLength]);
-                ++nameLength;
-            }
-            if (!isSpace(c))
-                lastInTag = c;
-            break;
-        case State::Comment:
-        case State::CData:
-        case State::Instruction: {
-            if (c == '&')
-                reference(i);
-            const char *end = state == State::Comment ? "-->" : state == State::CData ? "]]>" : "?>";
-            if (startsWith(i, end)) {
-                state = State::Text;
-                i += std::strlen(end) - 1;
-            }
-            break;
-        }
-        case State::Doctype:
-            if (inner != State::Doctype) {
-                const char *end = inner == State::Comment ? "-->" : "?>";
-                if (startsWith(i, end)) {
-                    inner = State::Doctype;
-                    i += std::strlen(end) - 1;
-                }
-            } else if (literal != 0) {
-                if (c == literal)
-                    literal = 0;
-            } else if (startsWith(i, "<!--")) {
-                inner = State::Comment;
-                i += 3;
-            } else if (startsWith(i, "<?")) {
-                inner = State::Instruction;
-                ++i;
-            } else if (attributeList) {
-                // Each attribute is a name, a type and a default, each at
-                // least one token: at most a third of the tokens after the
-                // element's name.
-                if (c == '>') {
-                    events.attributeList((std::max(0, listTokens - 1) + 2) / 3, listLine);
-                    attributeList = false;
-                } else if (isSpace(c)) {
-                    inToken = false;
-                } else {
-                    if (!inToken)
-                        ++listTokens;
-                    inToken = true;
-                    if (c == '"' || c == '\'')
-                        literal = c;
-                }
-            } else if (startsWith(i, "<!ATTLIST")) {
-                attributeList = true;
-                listTokens = 0;
-                inToken = false;
-                listLine = line;
-                i += 8;
-            } else if (c == '"' || c == '\'') {
-                literal = c;
-            } else if (c == '%') {
-                const std::size_t end = nameEnd(i + 1);
-                if (end < n && u.at(end) == ';' && end > i + 1)
-                    events.parameterReference(u.key(i + 1, end), line);
-            } else if (startsWith(i, "<!ENTITY")) {
-                parameterDeclaration(i);
-            } else if (c == '[') {
-                ++brackets;
-            } else if (c == ']') {
-                --brackets;
-            } else if (c == '>' && brackets <= 0) {
-                state = State::Text;
-            }
-            break;
-        }
-    }
-    if (state == State::Tag || state == State::Quoted)
-        events.startTag(tag);
-}
+using namespace xmlmarkup;
 
 // What one entity's text holds: its own characters, the references in it
 // (each once per use) and its start tag with the most attributes; then,
@@ -410,6 +83,36 @@ QString withCharacterReferences(const QString &literal)
     return out;
 }
 
+// A literal of the DOCTYPE that the reader expands as it reads it (an
+// attribute's default value), or later (an entity's value): its own
+// characters and what its general references expand to, each at most what
+// the reader expands one reference to; an entity not declared before
+// counts as that much.
+class LiteralCost : public MarkupEvents {
+public:
+    explicit LiteralCost(const QHash<QString, qint64> &known) : m_known(known) {}
+    bool wantsReferences() const override { return true; }
+    void reference(const QString &name, qint64) override
+    {
+        const auto found = m_known.constFind(name);
+        expanded = saturatedAdd(expanded, found == m_known.cend() ? XmlMeter::kReaderExpansionLimit
+                                                                   : std::min<qint64>(found.value(), XmlMeter::kReaderExpansionLimit));
+        written += name.size() + 2;
+    }
+    static qint64 of(const QString &literal, const QHash<QString, qint64> &known)
+    {
+        const QString text = withCharacterReferences(literal);
+        LiteralCost cost(known);
+        scanMarkup(TextUnits{text}, 0, std::size_t(text.size()), false, cost);
+        return saturatedAdd(std::max<qint64>(0, text.size() - cost.written), cost.expanded);
+    }
+    qint64 expanded = 0;
+    qint64 written = 0;
+
+private:
+    const QHash<QString, qint64> &m_known;
+};
+
 // The file before the reader reads it: the attributes of every start tag,
 // the namespace declarations in force, and in the DOCTYPE what the
 // parameter entities expand to and how many attributes the attribute lists
@@ -454,13 +157,13 @@ public:
         scanMarkup(TextUnits{text}, 0, std::size_t(text.size()), true, inside);
         // Each further reference expands to at most what the reader expands
         // one reference to, and declares as many attributes as that holds.
-        const Parameter p{saturatedAdd(text.size(), inside.references * XmlMeter::kReaderExpansionLimit),
-                          saturatedAdd(inside.definitions, inside.references * (XmlMeter::kReaderExpansionLimit / 12))};
         // Of several declarations of a name, the costliest: which one the
         // reader takes depends on the order of expansions.
         Parameter &known = m_parameters[key];
-        known.characters = std::max(known.characters, p.characters);
-        known.definitions = std::max(known.definitions, p.definitions);
+        known.characters = std::max(known.characters, saturatedAdd(text.size(), inside.characters));
+        known.definitions = std::max(known.definitions, inside.definitions);
+        for (auto it = inside.defaults.cbegin(); it != inside.defaults.cend(); ++it)
+            known.defaults[it.key()] = std::max(known.defaults.value(it.key()), it.value());
     }
     void parameterReference(const QString &key, qint64 line) override
     {
@@ -471,7 +174,28 @@ public:
         if (m_characters > m_maxCharacters)
             refuse(expandsBeyond(line, m_maxCharacters));
         attributeList(found->definitions, line);
+        addDefaults(m_defaults, found->defaults);
     }
+    void generalEntity(const QString &key, const QString &literal) override
+    {
+        // Of several declarations of a name, the costliest: one made by a
+        // parameter entity counts from where the reader expands it.
+        const qint64 cost = LiteralCost::of(literal, m_general);
+        m_general[key] = std::max(m_general.value(key), cost);
+    }
+    void attributeDefault(const QString &element, const QString &literal, qint64 line) override
+    {
+        // Built once as the DOCTYPE is read, and again for every element
+        // of that name that does not write the attribute.
+        const qint64 cost = LiteralCost::of(literal, m_general);
+        m_characters = saturatedAdd(m_characters, cost);
+        if (m_characters > m_maxCharacters)
+            refuse(expandsBeyond(line, m_maxCharacters));
+        qint64 &perElement = m_defaults[element];
+        perElement = saturatedAdd(perElement, cost);
+    }
+    // What the defaults add to each element, by the element's name.
+    const QHash<QString, qint64> &defaults() const { return m_defaults; }
     void attributeList(int definitions, qint64 line) override
     {
         m_definitions = saturatedAdd(m_definitions, definitions);
@@ -483,22 +207,57 @@ public:
     }
 
 private:
+    static void addDefaults(QHash<QString, qint64> &to, const QHash<QString, qint64> &more)
+    {
+        for (auto it = more.cbegin(); it != more.cend(); ++it) {
+            qint64 &d = to[it.key()];
+            d = saturatedAdd(d, it.value());
+        }
+    }
+    // What one parameter entity's text builds each time it is referenced:
+    // characters (its defaults expanded included), attributes declared, and
+    // the defaults the elements of each name get.
     struct Declarations : MarkupEvents {
         explicit Declarations(BeforeReading &outer) : outer(outer) {}
         void attributeList(int d, qint64) override { definitions = saturatedAdd(definitions, d); }
         void parameterEntity(const QString &key, const QString &literal) override { outer.parameterEntity(key, literal); }
-        void parameterReference(const QString &, qint64) override { ++references; }
+        void generalEntity(const QString &key, const QString &literal) override { outer.generalEntity(key, literal); }
+        void parameterReference(const QString &key, qint64) override
+        {
+            // XML expands it as the entity is declared: it is known by then,
+            // else the reader refuses it after one expansion at most.
+            const auto found = outer.m_parameters.constFind(key);
+            if (found == outer.m_parameters.cend()) {
+                characters = saturatedAdd(characters, XmlMeter::kReaderExpansionLimit);
+                definitions = saturatedAdd(definitions, XmlMeter::kReaderExpansionLimit / 12);
+                return;
+            }
+            characters = saturatedAdd(characters, found->characters);
+            definitions = saturatedAdd(definitions, found->definitions);
+            addDefaults(defaults, found->defaults);
+        }
+        void attributeDefault(const QString &element, const QString &literal, qint64) override
+        {
+            const qint64 cost = LiteralCost::of(literal, outer.m_general);
+            characters = saturatedAdd(characters, cost);
+            qint64 &perElement = defaults[element];
+            perElement = saturatedAdd(perElement, cost);
+        }
         BeforeReading &outer;
+        qint64 characters = 0;
         qint64 definitions = 0;
-        qint64 references = 0;
+        QHash<QString, qint64> defaults;
     };
     struct Parameter {
         qint64 characters = 0;
         qint64 definitions = 0;
+        QHash<QString, qint64> defaults;
     };
     int m_maxAttributes;
     qint64 m_maxCharacters;
     QHash<QString, Parameter> m_parameters;
+    QHash<QString, qint64> m_general;
+    QHash<QString, qint64> m_defaults;
     qint64 m_characters = 0;
     qint64 m_definitions = 0;
     std::vector<int> m_namespaces; // declared by each open element
@@ -535,11 +294,23 @@ private:
 class FileReferences : public MarkupEvents {
 public:
     FileReferences(const QHash<QString, int> &index, const std::vector<EntityCost> &costs, const EntityCost &unknown,
-                   qint64 maxCharacters, int maxAttributes)
-        : m_index(index), m_costs(costs), m_unknown(unknown), m_maxCharacters(maxCharacters), m_maxAttributes(maxAttributes)
+                   const QHash<QString, qint64> &defaults, qint64 maxCharacters, int maxAttributes)
+        : m_index(index), m_costs(costs), m_unknown(unknown), m_defaults(defaults), m_maxCharacters(maxCharacters),
+          m_maxAttributes(maxAttributes)
     {
+        for (const qint64 d : defaults)
+            m_mostDefaults = std::max(m_mostDefaults, d);
     }
     bool wantsReferences() const override { return true; }
+    bool wantsTagNames() const override { return !m_defaults.isEmpty(); }
+    void startTag(const StartTag &tag) override
+    {
+        // The attribute lists' defaults an element gets (a name not known
+        // here: the most any gets).
+        if (m_defaults.isEmpty())
+            return;
+        add(tag.name.isNull() ? m_mostDefaults : m_defaults.value(tag.name), tag.line);
+    }
     void reference(const QString &name, qint64 line) override
     {
         const EntityCost *cost = &m_unknown;
@@ -549,9 +320,7 @@ public:
                 return;
             cost = &m_costs[std::size_t(found.value())];
         }
-        m_total = saturatedAdd(m_total, cost->characters);
-        if (m_total > m_maxCharacters)
-            refuse(expandsBeyond(line, m_maxCharacters));
+        add(cost->characters, line);
         if (cost->maxAttributes > m_maxAttributes)
             refuse(tooManyAttributes(line, m_maxAttributes));
     }
@@ -559,7 +328,16 @@ public:
 private:
     const QHash<QString, int> &m_index;
     const std::vector<EntityCost> &m_costs;
+    void add(qint64 characters, qint64 line)
+    {
+        m_total = saturatedAdd(m_total, characters);
+        if (m_total > m_maxCharacters)
+            refuse(expandsBeyond(line, m_maxCharacters));
+    }
+
     const EntityCost &m_unknown;
+    const QHash<QString, qint64> &m_defaults;
+    qint64 m_mostDefaults = 0;
     qint64 m_maxCharacters;
     int m_maxAttributes;
     qint64 m_total = 0;
@@ -593,20 +371,31 @@ XmlMeter::XmlMeter(const char *data, std::size_t size) : m_data(reinterpret_cast
     }
 }
 
-void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters) const
+void XmlMeter::checkBeforeReading(int maxAttributes, qint64 maxCharacters)
 {
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
     BeforeReading events(maxAttributes, maxCharacters);
     scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
+    m_defaults = events.defaults();
 }
 
 void XmlMeter::checkDeclaredEncoding(const QString &encoding) const
 {
     if (encoding.trimmed().isEmpty())
         return;
-    QTextCodec *const codec = QTextCodec::codecForName(encoding.trimmed().toLatin1());
+    QTextCodec *codec = QTextCodec::codecForName(encoding.trimmed().toLatin1());
     if (!codec)
         return; // the reader refuses it itself
+    // UTF-16 and UTF-32 without an order in their name are read in the
+    // file's own (its byte order mark, else its first bytes), as the reader
+    // does; the codec alone would take the machine's.
+    const int kUtf16 = 1015, kUtf16BE = 1013, kUtf16LE = 1014, kUtf32 = 1017, kUtf32BE = 1018, kUtf32LE = 1019;
+    if (codec->mibEnum() == kUtf16 && m_width == 2)
+        codec = QTextCodec::codecForMib(m_bigEndian ? kUtf16BE : kUtf16LE);
+    else if (codec->mibEnum() == kUtf32 && m_width == 4)
+        codec = QTextCodec::codecForMib(m_bigEndian ? kUtf32BE : kUtf32LE);
+    if (!codec)
+        return;
     // The markup the meter reads, written as the meter reads it, must be
     // what the declared encoding reads there.
     const QByteArray markup = "<>&;=\"'/!?[]-#%abcxyzABCXYZ0129_.: \n";
@@ -628,7 +417,7 @@ void XmlMeter::checkDeclaredEncoding(const QString &encoding) const
 
 void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint64 maxCharacters, int maxAttributes) const
 {
-    if (entities.isEmpty())
+    if (entities.isEmpty() && m_defaults.isEmpty())
         return;
     // The reader's declarations: the first of a name counts, as in XML.
     QHash<QString, int> index;
@@ -697,7 +486,7 @@ void XmlMeter::checkEntities(const QXmlStreamEntityDeclarations &entities, qint6
         unknown.maxAttributes = std::max(unknown.maxAttributes, c.maxAttributes);
     }
     const FileUnits units{m_data, m_size / std::size_t(m_width), m_width, m_bigEndian};
-    FileReferences events(index, costs, unknown, maxCharacters, maxAttributes);
+    FileReferences events(index, costs, unknown, m_defaults, maxCharacters, maxAttributes);
     scanMarkup(units, m_start / std::size_t(m_width), units.size(), false, events);
 }
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <iostream>
+#include <sstream>
 
 #include "ImportWarning.h"
 #include "ScriptedUserDialogs.h"
@@ -138,7 +140,60 @@ private slots:
                                                        << none << kLime;
         QTest::newRow("@media speech: not on screen") << style("polyline { fill: lime } @media speech { polyline { fill: red } }")
                                                       << none << kLime;
+        // One rule or block that cannot be read (or not matched here)
+        // between two alike rules: left out alone, the later rule wins.
+        const char *const unreadable[] = {"@media screen and (min-width: 1px) { circle { fill: red } }",
+                                          "@media (prefers-color-scheme: dark) { circle { fill: red } }",
+                                          "@media not print { circle { fill: red } }",
+                                          "@media only screen { circle { fill: red } }",
+                                          "polyline:not(.x) { fill: red }",
+                                          "circle:nth-child(2n+1) { fill: red }",
+                                          "*|polygon { fill: red }",
+                                          "[id=\"b\" i] { fill: red }",
+                                          "@import url(other.css);",
+                                          "@charset \"utf-8\";",
+                                          "@font-face { font-family: f; src: url(f.woff) }",
+                                          "polyline!! { fill: red }",
+                                          "polyline:hover { fill: red }"};
+        for (const char *rule : unreadable) {
+            QTest::addRow("display none, %s, display inline", rule)
+                << style(QByteArray("polyline { display: none } ") + rule + " polyline { display: inline }") << none << kBlack;
+            QTest::addRow("fill red, %s, fill lime", rule)
+                << style(QByteArray("polyline { fill: red } ") + rule + " polyline { fill: lime }") << none << kLime;
+        }
+        // A stray } is read into the rule after it, which is dropped.
+        QTest::newRow("a stray } takes the rule after it")
+            << style("polyline { display: none } } polyline { display: inline }") << none << "nothing";
+        QTest::newRow("a stray } takes only the rule after it")
+            << style("polyline { fill: lime } } polyline { fill: red } polygon { fill: red }") << none << kLime;
+        QTest::newRow("the last rule cut short") << style("polyline { fill: red } polyline { fill: lime") << none << kLime;
+        // Media queries for a screen whose size and colours are not known.
+        QTest::newRow("@media not print") << style("polyline { fill: red } @media not print { polyline { fill: lime } }")
+                                          << none << kLime;
+        QTest::newRow("@media only screen") << style("polyline { fill: red } @media only screen { polyline { fill: lime } }")
+                                            << none << kLime;
+        QTest::newRow("@media not screen") << style("polyline { fill: lime } @media not screen { polyline { fill: red } }")
+                                           << none << kLime;
+        QTest::newRow("@media with a feature") << style("polyline { fill: lime } @media screen and (min-width: 1px) { polyline { fill: red } }")
+                                               << none << kLime;
+        QTest::newRow("@media not with a feature")
+            << style("polyline { fill: lime } @media not print and (color) { polyline { fill: red } }") << none << kLime;
+        QTest::newRow("@media, one query of a list") << style("polyline { fill: red } @media (color), screen { polyline { fill: lime } }")
+                                                     << none << kLime;
+        QTest::newRow("@media print inside @media screen")
+            << style("polyline { fill: lime } @media screen { @media print { polyline { fill: red } } }") << none << kLime;
+        QTest::newRow("media with a feature") << QByteArray("<style media=\"screen and (color)\">polyline { fill: red }</style>")
+                                              << QByteArray("fill=\"lime\"") << kLime;
+        // Ancestors in the selector.
+        QTest::newRow("an ancestor, the later") << style("svg polyline { fill: red } svg > polyline { fill: lime }") << none << kLime;
+        QTest::newRow("an ancestor the element lacks") << style("polyline { fill: lime } g polyline { fill: red }") << none << kLime;
         // Specificity and importance before order.
+        QTest::newRow("an id over 16 classes") << style("#a { fill: lime } .x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.x { fill: red }")
+                                               << none << kLime;
+        QTest::newRow("an id over 16 attributes")
+            << style("#a { fill: lime } " + QByteArray("[points]").repeated(16) + " { fill: red }") << none << kLime;
+        QTest::newRow("16 classes under an id") << style(".x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.x { fill: red } #a { fill: lime }")
+                                                << none << kLime;
         QTest::newRow("more specific earlier") << style("#a { fill: lime } polyline { fill: red }") << none << kLime;
         QTest::newRow("class earlier over name later") << style(".x { fill: lime } polyline { fill: red }") << none << kLime;
         QTest::newRow("!important earlier") << style("polyline { fill: lime !important } polyline { fill: red }") << none << kLime;
@@ -219,6 +274,25 @@ private slots:
         }
         QCOMPARE(loaded.at(0), unticked);
         QCOMPARE(loaded.at(1), ticked);
+    }
+
+    // A rule left out is named in the log once, whatever it might match.
+    void leftOutRuleNamedOnce()
+    {
+        const QString path = write("<style>polyline:hover { fill: red } @import url(o.css); polyline { fill: lime }</style>\n"
+                                   "<polyline class=\"x\" points=\"0,0 1,1\"/>");
+        std::ostringstream log;
+        std::streambuf *const kept = std::cerr.rdbuf(log.rdbuf());
+        QString told;
+        const bool loaded = load(path, true, told);
+        std::cerr.rdbuf(kept);
+        QVERIFY2(loaded, qPrintable(told));
+        QCOMPARE(told, QString());
+        QCOMPARE(shown(), QString("%1 %1").arg(kLime));
+        const QString text = QString::fromStdString(log.str());
+        QCOMPARE(text.count("SVG style rule left out: "), 2);
+        QCOMPARE(text.count("SVG style rule left out: polyline:hover { fill: red }\n"), 1);
+        QCOMPARE(text.count("SVG style rule left out: @import url(o.css);\n"), 1);
     }
 
     // An attribute's paint from another file is refused both ways, as before.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,15 @@ QByteArray utf16(const QByteArray &text, bool byteOrderMark = true)
     for (const QChar c : QString::fromUtf8(text))
         out += QByteArray(1, char(c.unicode() & 0xff)) + char(c.unicode() >> 8);
     return out;
+}
+
+// The text in the named encoding (UTF-16BE, UTF-32LE ...), after its byte order mark.
+QByteArray withMark(const QByteArray &text, const char *codecName)
+{
+    QTextCodec *const codec = QTextCodec::codecForName(codecName);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString marked = QChar(0xFEFF) + QString::fromUtf8(text);
+    return codec->fromUnicode(marked.constData(), marked.size(), &state);
 }
 
 QString tooManyDeclared(int line) { return QString("line %1: its DOCTYPE declares more than 256 attributes, the limit").arg(line); }
@@ -127,6 +137,63 @@ private slots:
             << QString("the file is not written in the encoding it declares (UTF-16)");
         QTest::newRow("UTF-16 without byte order mark, as it declares")
             << utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + kRoot + kShape + "</svg>\n", false) << QString();
+        // Every byte order, as the file declares and marks it.
+        for (const char *codec : {"UTF-16BE", "UTF-16LE", "UTF-32BE", "UTF-32LE"}) {
+            const QByteArray declared = QByteArray(codec).left(6);
+            QTest::addRow("%s with its byte order mark, declaring %s", codec, declared.constData())
+                << withMark("<?xml version=\"1.0\" encoding=\"" + declared + "\"?>\n" + kRoot + kShape + "</svg>\n", codec)
+                << QString();
+        }
+        // References in an attribute list's defaults: expanded as the
+        // DOCTYPE is read, and again on every element that takes them.
+        {
+            const QByteArray list = "<!ATTLIST g d CDATA \"" + QByteArray("&e;").repeated(400) + "\">\n";
+            const QByteArray content = doctype(wide + list) + kRoot + kShape + "</svg>\n";
+            QTest::newRow("references in an attribute's default") << content << expandsBeyond(4, content.size());
+            const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!DOCTYPE svg [\n" + wide + list + "]>\n" +
+                                    kRoot + kShape + "</svg>\n";
+            const QByteArray big = withMark(text, "UTF-16BE");
+            QTest::newRow("references in an attribute's default, UTF-16 big-endian") << big << expandsBeyond(4, big.size());
+        }
+        {
+            const QByteArray content = doctype(wide + "<!ENTITY f \"&e;\">\n<!ATTLIST g d CDATA \"" +
+                                               QByteArray("&f;").repeated(300) + "\">\n") +
+                                       kRoot + kShape + "</svg>\n";
+            QTest::newRow("an entity of references in an attribute's default") << content << expandsBeyond(5, content.size());
+        }
+        {
+            const QByteArray content = doctype(wide + "<!ENTITY % l \"<!ATTLIST g d CDATA '" + QByteArray("&e;").repeated(100) +
+                                               "'>\">\n" + QByteArray("%l;").repeated(10) + "\n") +
+                                       kRoot + kShape + "</svg>\n";
+            QTest::newRow("an attribute's default through a parameter entity") << content << expandsBeyond(5, content.size());
+        }
+        {
+            QByteArray content = doctype(wide + "<!ATTLIST g d CDATA \"&e;\">\n") + kRoot;
+            for (int i = 0; i < 400; ++i)
+                content += "<g/>\n";
+            content += kShape + "</svg>\n";
+            const qint64 bound = content.size() + (1 << 20);
+            QTest::newRow("an attribute's default on many elements")
+                << content << expandsBeyond(int(6 + bound / 4000 + 1), content.size());
+        }
+        {
+            QByteArray content = doctype("<!ENTITY e \"" + QByteArray(1000, 'x') + "\">\n<!ATTLIST g d CDATA \"&e;\">\n") + kRoot;
+            for (int i = 0; i < 100; ++i)
+                content += "<g/>\n";
+            content += kShape + "</svg>\n";
+            QTest::newRow("an attribute's default within the bound") << content << QString();
+        }
+        QTest::newRow("references in comments and CDATA")
+            << doctype(wide) + kRoot + "<!-- " + QByteArray("&e;").repeated(400) + " -->\n<desc><![CDATA[" +
+                   QByteArray("&e;").repeated(400) + "]]></desc>\n" + kShape + "</svg>\n"
+            << QString();
+        {
+            QByteArray list = "<!ATTLIST g";
+            for (int i = 0; i < 100; ++i)
+                list += " a" + QByteArray::number(i) + " (p | q | r | s) #IMPLIED";
+            QTest::newRow("100 attributes declared, each a choice")
+                << doctype(list + ">\n") + kRoot + "<g/>\n" + kShape + "</svg>\n" << QString();
+        }
         {
             QByteArray content = doctype(wide) + kRoot + kShape + "<desc>" + QByteArray("&e;").repeated(400000) + "</desc>\n</svg>\n";
             QTest::newRow("an entity in one text run") << content << expandsBeyond(7, content.size());
@@ -250,6 +317,31 @@ private slots:
                 QVERIFY(SvgPendingStore::instance().loadedPoints.isEmpty());
             }
         }
+    }
+
+    // Memory that runs out all the same is told in the program's words.
+    void outOfMemoryInOwnWords()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer ends the program where new would throw std::bad_alloc");
+#endif
+        const QString path = m_dir.filePath("large.svg");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(kRoot + kShape.repeated(200000) + "</svg>\n") > 0);
+        }
+        NoOwner owner;
+        ScriptedUserDialogs dialogs;
+        bool loaded = true;
+        {
+            OpInpToVecImage importer("OpInpToVecImage_fromDrawing", &owner);
+            const AddressSpaceLimit limit(std::uint64_t(1) << 20);
+            QVERIFY(limit.isActive());
+            loaded = importer.loadSvg(path, false);
+        }
+        QVERIFY(!loaded);
+        QCOMPARE(iotest::importError(dialogs), QString("there is not enough memory."));
     }
 };
 
