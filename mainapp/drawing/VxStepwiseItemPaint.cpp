@@ -59,15 +59,18 @@ QRegion VxStepwiseItemPaint::begin(const QGraphicsView *view, const QRegion &exp
     m_todo &= viewport;
 
     // The items of the band that the work of the last look-up says fits,
-    // so that no more than about a band is looked up.
+    // so that no more than about a band is looked up. Bands go on below the
+    // last one before they start again at the top: a large part that keeps
+    // changing while it is painted (a large result's items made a step at
+    // a time) is then painted about once, not its top again and again.
     QRegion asked = m_todo;
     QRect bounds = m_todo.boundingRect();
-    if (m_density > 0.0 && !bounds.isEmpty()) {
-        const double rows = kStepWork / (m_density * bounds.width());
-        if (rows < bounds.height()) {
-            asked = m_todo & QRect(bounds.left(), bounds.top(), bounds.width(), std::max(kMinRows, int(rows)));
-            bounds = asked.boundingRect();
-        }
+    if (m_density > 0.0 && !bounds.isEmpty() && m_density * bounds.width() * bounds.height() > kStepWork) {
+        const QRegion ahead = m_todo & QRect(0, m_nextRow, size.width(), size.height());
+        const QRect from = (ahead.isEmpty() ? m_todo : ahead).boundingRect();
+        const double rows = kStepWork / (m_density * from.width());
+        asked = m_todo & QRect(from.left(), from.top(), from.width(), std::max(kMinRows, int(rows)));
+        bounds = asked.boundingRect();
     }
     QVector<const QGraphicsItem *> found;
     QVector<QRectF> rects;
@@ -125,6 +128,7 @@ QRegion VxStepwiseItemPaint::begin(const QGraphicsView *view, const QRegion &exp
         part = asked & QRect(bounds.left(), bounds.top(), bounds.width(), rows);
     }
     const bool band = part != m_todo;
+    m_nextRow = band ? part.boundingRect().bottom() + 1 : 0;
     m_todo -= part;
     m_last = {items, painted, kStepWork, band, m_todo.isEmpty(), oneRow};
     return part;

@@ -20,11 +20,12 @@ class QGraphicsView;
 class VxStepwiseItemPaint {
 public:
     // Work of one band, in units of a small item (a marker or edge a few
-    // pixels long, about 3 microseconds each here); an item's work grows
-    // with its extent on the screen, a filled ellipse's beyond the size
-    // markers are copied at with its area. A band does not grow with the
-    // drawing's item count: a part of many items takes more bands.
-    static constexpr double kStepWork = 8000.0;
+    // pixels long, about 3 microseconds each here): about a tenth of a
+    // second. An item's work grows with its extent on the screen, a filled
+    // ellipse's beyond the size markers are copied at with its area; an
+    // item crossing several bands counts in each. A band does not grow
+    // with the drawing's item count: a part of many items takes more bands.
+    static constexpr double kStepWork = 40000.0;
 
     // Start of a paint of the view's viewport where Qt asks for exposed:
     // the part to paint now (viewport coordinates), all of what is out of
@@ -57,5 +58,6 @@ private:
     QSize m_size;
     bool m_resized = false;
     double m_density = 0.0; // work per pixel where items were last looked up
+    int m_nextRow = 0;      // where the next band starts
     Step m_last;
 };
