@@ -9,7 +9,10 @@
 // any scene; and the bare Qt peer of a drawing: the same polygons as plain
 // Qt items of the same structure (one line item per edge, one ellipse item
 // per point, the points' edges following a drag) in a plain QGraphicsView
-// with the program's view settings.
+// with the program's view settings, but for the repaint of the whole
+// viewport at every change that the program's view made before it kept
+// its picture (full-viewport updates, as a bare Qt drawing of edges that
+// follow their points needs).
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -117,7 +120,8 @@ inline void showLikeMainView(QGraphicsView &view)
     QCoreApplication::processEvents();
 }
 
-// The settings the program's view makes, on a plain view.
+// The settings the program's view makes, on a plain view, with the whole
+// viewport repainted at every change.
 inline void applyProgramViewSettings(QGraphicsView &view)
 {
     view.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform |

@@ -386,7 +386,7 @@ void BM_ProgramEdit(benchmark::State &state)
 }
 BENCHMARK(BM_ProgramEdit)
     ->ArgNames({"polygons", "edit"})
-    ->ArgsProduct({{1000, 2000, 10000}, {Mirror, Offset, UndoMirror, Delete, SelectAll, DragPoint}})
+    ->ArgsProduct({{1000, 5000, 10000}, {Mirror, Offset, UndoMirror, Delete, SelectAll, DragPoint}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);

@@ -7,7 +7,9 @@
 // runs on the pool, so this is the window's own work, the result's items
 // and their paint). Beside it, the offset alone (the worker's call, no
 // window) and Clipper's own offset of the same outline (one ClipperOffset
-// call with the same arc tolerance), so the share of the window is seen.
+// call with the same arc tolerance), so the share of the window is seen;
+// and the same result added as bare Qt items of the same structure to a
+// plain view showing the outline alike, until it has painted (bare_ms).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,6 +21,8 @@
 #include "OffsetStageHold.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/QtUserDialogs.h"
+#include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
 #include "editor/DrawingGeometry.h"
 
 namespace {
@@ -107,6 +111,10 @@ void BM_OffsetDisplay(benchmark::State &state)
     program.drawing->setOffsetPushButtonSelection(join);
     AcceptingDialogs dialogs;
     UserDialogs *const previousDialogs = UserDialogs::install(&dialogs);
+    vxbench::BareDrawing bare(program.input);
+    vxbench::PaintCounter barePaints(bare.view.viewport());
+    bare.showFitted();
+    barePaints.waitForPaint();
     vxbench::waitUntilIdle();
 
     double seconds = 0.0;
@@ -114,6 +122,9 @@ void BM_OffsetDisplay(benchmark::State &state)
     double paintMs = 0.0;
     double longest = 0.0;
     double undoMs = 0.0;
+    double bareSeconds = 0.0;
+    int ourPaints = 0;
+    int barePaintCount = 0;
     int resultPoints = 0;
     bool painted = true;
     for (auto _ : state) {
@@ -121,6 +132,7 @@ void BM_OffsetDisplay(benchmark::State &state)
         program.paints->waitForIdle();
         const int before = program.drawing->getDisplayElements().size();
         LoopPauses pauses;
+        const int paintsBefore = program.paints->count();
         QElapsedTimer timer;
         timer.start();
         program.drawing->setOffsetElement();
@@ -129,9 +141,33 @@ void BM_OffsetDisplay(benchmark::State &state)
         painted = added > 0 && program.paints->waitForIdle() && painted;
         const double s = timer.nsecsElapsed() / 1e9;
         longest = std::max(longest, pauses.longestMs());
+        ourPaints += program.paints->count() - paintsBefore;
         state.SetIterationTime(s);
         seconds += s;
         resultPoints = std::max(0, added - 1);
+        // The result's outlines as bare Qt items, shown alike.
+        QVector<QVector<QPointF>> outlines;
+        const VxGraphicsElementSet shown = program.drawing->getDisplayElements();
+        for (VxGraphicsElement *e : shown)
+            if (e && e->getElementType() == VxGraphicsElement::PolygonType && !program.input.contains(e->getId())) {
+                auto *polygon = static_cast<VxGraphicsElementPolygon *>(e);
+                QVector<QPointF> corners;
+                for (const QUuid &id : polygon->getPointIds())
+                    corners << static_cast<VxGraphicsElementPoint *>(shown.value(id))->getPosition();
+                outlines << corners;
+            }
+        vxbench::waitUntilIdle();
+        const int barePaintsBefore = barePaints.count();
+        QElapsedTimer bareTimer;
+        bareTimer.start();
+        for (const QVector<QPointF> &corners : qAsConst(outlines))
+            bare.addPolygon(corners);
+        painted = barePaints.waitForIdle() && painted;
+        bareSeconds += bareTimer.nsecsElapsed() / 1e9;
+        barePaintCount += barePaints.count() - barePaintsBefore;
+        while (bare.polygons.size() > 1)
+            bare.remove(bare.polygons.size() - 1);
+        vxbench::waitUntilIdle();
         // One more paint of the result as it lies.
         QElapsedTimer paint;
         paint.start();
@@ -146,6 +182,7 @@ void BM_OffsetDisplay(benchmark::State &state)
         vxbench::waitUntilIdle();
     }
     seconds /= static_cast<double>(state.iterations());
+    bareSeconds /= static_cast<double>(state.iterations());
 
     QElapsedTimer alone;
     alone.start();
@@ -155,6 +192,10 @@ void BM_OffsetDisplay(benchmark::State &state)
     state.counters["corners"] = outline.size();
     state.counters["result_points"] = resultPoints;
     state.counters["painted_ms"] = seconds * 1e3;
+    state.counters["paints"] = ourPaints / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bareSeconds * 1e3;
+    state.counters["ratio"] = bareSeconds > 0 ? seconds / bareSeconds : 0.0;
+    state.counters["bare_paints"] = barePaintCount / static_cast<double>(state.iterations());
     state.counters["longest_pause_ms"] = longest;
     state.counters["command_ms"] = commandMs;
     state.counters["one_paint_ms"] = paintMs;

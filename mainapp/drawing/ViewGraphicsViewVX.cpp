@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPen>
 #include <QPixmap>
 #include <QScrollBar>
@@ -100,14 +101,17 @@ ViewGraphicsViewVX::ViewGraphicsViewVX(ControllerGraphicsViewVX *controller, Mod
                    QPainter::LosslessImageRendering);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Qt tells which part of the viewport a change touched (the items' old
+    // and new places); the rest keeps its picture, so an edit or a drag step
+    // of a large drawing repaints only its own few items. The view paints
+    // its ground itself, only where it repaints.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // Qt sets every item's transform and opacity and each item sets the pen
     // and brush it draws with, so the painter need not be saved and restored
     // around every item (an allocation per item, much of repainting a large
     // drawing). Items that draw otherwise must leave the painter as they found it.
     setOptimizationFlag(QGraphicsView::DontSavePainterState);
-    // The items come through drawItems, which paints a large frame in steps.
-    setOptimizationFlag(QGraphicsView::IndirectPainting);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     // Moves must arrive without a button for the rulers and drawing tools.
     setMouseTracking(true);
@@ -485,7 +489,15 @@ void ViewGraphicsViewVX::paintEvent(QPaintEvent *event)
                  3 * visible.height());
     m_visibleSceneRect->onNext(visible);
 
-    QGraphicsView::paintEvent(event);
+    // Qt looks up and paints only the items of the part painted now.
+    m_exposed = event->region();
+    m_paintPart = m_itemPaint.begin(this, m_exposed);
+    QPaintEvent partEvent(m_paintPart);
+    QGraphicsView::paintEvent(&partEvent);
+    // The next band after what is waiting in the event loop.
+    if (!m_itemPaint.pending().isEmpty())
+        QMetaObject::invokeMethod(
+            viewport(), [this] { viewport()->update(m_itemPaint.pending()); }, Qt::QueuedConnection);
 
     // The overlays follow the content: a new picture redraws them. The
     // items' rectangle walks every item (about 0.2 s for 400,000), so it is
@@ -501,23 +513,20 @@ void ViewGraphicsViewVX::paintEvent(QPaintEvent *event)
     }
 }
 
-void ViewGraphicsViewVX::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
-                                   const QStyleOptionGraphicsItem options[])
+void ViewGraphicsViewVX::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    const bool more = m_itemPaint.paint(
-        painter, numItems, items, options, viewport(),
-        [this](QPainter *p, int n, QGraphicsItem **some, const QStyleOptionGraphicsItem *their) {
-            QGraphicsView::drawItems(p, n, some, their);
-        });
-    // The next step after what is waiting in the event loop.
-    if (more)
-        QMetaObject::invokeMethod(viewport(), QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
-}
-
-void ViewGraphicsViewVX::updateScene(const QList<QRectF> &rects)
-{
-    m_itemPaint.invalidate();
-    QGraphicsView::updateScene(rects);
+    // In viewport pixels; the painter's state is not saved around the
+    // ground (DontSavePainterState), so the clip holds for the items too.
+    const QTransform view = painter->worldTransform();
+    painter->resetTransform();
+    const QBrush ground = viewport()->palette().brush(viewport()->backgroundRole());
+    // After a resize the window may hold no picture outside the part yet.
+    if (m_itemPaint.resized())
+        painter->fillRect(m_exposed.boundingRect(), ground);
+    painter->setClipRegion(m_paintPart);
+    painter->fillRect(m_paintPart.boundingRect(), ground);
+    painter->setWorldTransform(view);
+    QGraphicsView::drawBackground(painter, rect);
 }
 
 void ViewGraphicsViewVX::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -59,7 +60,7 @@ public:
     rx::Observable<double> getObservableScaleFactor() const;
     rx::Observable<int> getObservableExportUnit() const;
 
-    // What the last paint of the items did (a step of a large frame or all).
+    // What the last paint of the items did (a band of a large part or all).
     VxStepwiseItemPaint::Step getLastPaintStep() const { return m_itemPaint.lastStep(); }
 
 public slots:
@@ -72,9 +73,6 @@ public slots:
     void toggleCrossHair();
     void toggleDiagonalCrossHair();
     void toggleGridView();
-    // Qt connects the scene's changes here once the view has its own: a
-    // frame painted in steps starts again.
-    void updateScene(const QList<QRectF> &rects);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -86,8 +84,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
-                   const QStyleOptionGraphicsItem options[]) override;
+    // Keeps the paint to the part painted now, over the view's ground.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     enum class Lines { CrossHair, DiagonalCrossHair, Grid, MeasureMarks };
@@ -157,4 +155,6 @@ private:
     bool m_diagonalCrossHairOn = false;
     bool m_gridOn = false;
     VxStepwiseItemPaint m_itemPaint;
+    QRegion m_exposed;   // what Qt asked this paint for
+    QRegion m_paintPart; // what this paint repaints of it
 };

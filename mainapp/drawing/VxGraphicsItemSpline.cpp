@@ -29,7 +29,14 @@ void VxGraphicsItemSpline::followControlPoints()
         stopFollowing();
 }
 
-QRectF VxGraphicsItemSpline::boundingRect() const { return path().boundingRect(); }
+QRectF VxGraphicsItemSpline::boundingRect() const
+{
+    // The view repaints only where items changed and looks items up by
+    // these bounds: the whole stroke must lie inside them, up to the
+    // corners of a square cap.
+    const qreal margin = pen().widthF() * M_SQRT1_2;
+    return path().boundingRect().adjusted(-margin, -margin, margin, margin);
+}
 
 void VxGraphicsItemSpline::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {

@@ -2,7 +2,7 @@
 // The curve of a spline element (type 109): rebuilt in its Bézier form from
 // the control points' current positions at every paint, so that it follows a
 // drag. Not selectable, no hover, not a VxGraphicsItem; its bounding
-// rectangle is the path's, without a margin for the pen.
+// rectangle is the path's with the stroke of its pen.
 
 #include <QGraphicsPathItem>
 

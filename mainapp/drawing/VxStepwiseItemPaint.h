@@ -1,67 +1,63 @@
 #pragma once
-// A view's items painted in steps when painting them all at once would hold
-// the window: a large drawing seen close (a many-corner Offset result zoomed
-// to fit, its markers and thick edges tens of pixels wide) took seconds in
-// one paint. The items of such a frame are painted a step at a time into a
-// picture kept between paints, the picture so far is shown at every step,
-// and the next step is asked for through the event loop, so input, timers
-// and the progress of other work go on between steps. A frame's work is
-// counted per item from its size on the screen, not timed. A frame that
-// fits in one step is painted as before, straight into the view. Any change
-// of the scene, the view's transform or its size starts the frame again.
+// Which part of a view's viewport a paint repaints. Qt asks for the part a
+// change touched (the items' old and new places); the rest of the viewport
+// keeps its picture. A part whose items would hold the window for long (a
+// large drawing seen whole after a zoom, a large result with thick edges
+// and large markers) is repainted a band at a time, a band per paint, the
+// next paint asked for through the event loop; until its band is painted a
+// place shows the picture it had, never an empty one. Qt looks up only the
+// items of the band being painted, so a picture in bands costs about what
+// one paint of it would. A band's work is counted per item from its size on
+// the screen, not timed.
 
-#include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <QTransform>
-#include <algorithm>
-#include <functional>
 
 class QGraphicsItem;
-class QPainter;
-class QStyleOptionGraphicsItem;
-class QWidget;
+class QGraphicsView;
 
 class VxStepwiseItemPaint {
 public:
-    // Work of one step, in units of a small item (a marker or edge a few
-    // pixels long, about 3 microseconds each here); an item's work grows
-    // with its extent on the screen, a filled ellipse's beyond the size
-    // markers are copied at with its area. The step does not grow with the
-    // frame's item count: a frame of many items takes more steps, each
-    // bounded, rather than one long one.
-    static constexpr double kStepWork = 8000.0;
+    // Work of one band, in units of a small item (a marker or edge a few
+    // pixels long, about 3 microseconds each here): about a tenth of a
+    // second. An item's work grows with its extent on the screen, a filled
+    // ellipse's beyond the size markers are copied at with its area; an
+    // item crossing several bands counts in each. A band does not grow
+    // with the drawing's item count: a part of many items takes more bands.
+    static constexpr double kStepWork = 40000.0;
 
-    using DrawItems = std::function<void(QPainter *, int, QGraphicsItem **, const QStyleOptionGraphicsItem *)>;
-
-    // Paints the exposed items (in stacking order, as the view hands them to
-    // drawItems) with the painter set up by the view: all of them, or the
-    // next step of the frame and the frame so far. True when a step is left.
-    bool paint(QPainter *painter, int count, QGraphicsItem *items[], const QStyleOptionGraphicsItem options[],
-               const QWidget *viewport, const DrawItems &drawItems);
-    // The scene changed: the next paint starts its frame again.
-    void invalidate() { m_dirty = true; }
+    // Start of a paint of the view's viewport where Qt asks for exposed:
+    // the part to paint now (viewport coordinates), all of what is out of
+    // date or its top band that the work allows.
+    QRegion begin(const QGraphicsView *view, const QRegion &exposed);
+    // What is left to paint in later paints.
+    QRegion pending() const { return m_todo; }
+    // Whether the viewport changed size since the paint before: what the
+    // window holds of it outside the part may be of no picture at all.
+    bool resized() const { return m_resized; }
 
     // The work an item costs to paint through this transform (view to device).
     static double workOf(const QGraphicsItem *item, const QTransform &view, const QSizeF &viewport);
 
-    // What the last paint did: the items and the work it painted, and
-    // whether it was a step of a frame in steps and the frame is whole.
+    // What the last paint did: the items and the work it painted, whether
+    // it painted a band of the part, whether nothing is left, and whether
+    // the band was a single row (the items crossing it may go over the work).
     struct Step {
         int items = 0;
         double work = 0.0;
         double budget = kStepWork;
         bool stepwise = false;
         bool frameComplete = true;
+        bool oneRow = false;
     };
     Step lastStep() const { return m_last; }
 
 private:
-    QImage m_frame;
-    QTransform m_transform;
+    QRegion m_todo; // out of date, not painted yet
     QSize m_size;
-    double m_budget = kStepWork;
-    int m_painted = 0;
-    bool m_active = false;
-    bool m_dirty = true;
+    bool m_resized = false;
+    double m_density = 0.0; // work per pixel where items were last looked up
+    int m_nextRow = 0;      // where the next band starts
     Step m_last;
 };

@@ -241,7 +241,7 @@ void TestGraphicsView::constructionAsksSceneOnceAndRedraws()
     QCOMPARE(f.view->isScaleFactorEnabled(), scaleFactorEnabled);
     QCOMPARE(f.view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(f.view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f.view->viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
+    QCOMPARE(f.view->viewportUpdateMode(), QGraphicsView::BoundingRectViewportUpdate);
     QCOMPARE(f.view->transformationAnchor(), QGraphicsView::AnchorUnderMouse);
     QVERIFY(f.view->acceptDrops());
     QVERIFY(f.view->renderHints().testFlag(QPainter::LosslessImageRendering));

@@ -1005,7 +1005,9 @@ void TestItems::splineCurveItem()
     QCOMPARE(curve->pen().widthF(), 8.0);
     QCOMPARE(curve->pen().capStyle(), Qt::SquareCap);
     QCOMPARE(curve->pen().joinStyle(), Qt::BevelJoin);
-    QCOMPARE(curve->boundingRect(), curve->path().boundingRect()); // no margin for the pen
+    // The stroke of the pen, up to a square cap's corner, lies inside.
+    const qreal margin = 8 * M_SQRT1_2;
+    QCOMPARE(curve->boundingRect(), curve->path().boundingRect().adjusted(-margin, -margin, margin, margin));
     QVERIFY(curve->acceptHoverEvents() == false);
     click(scene, curve->path().pointAtPercent(0.5));
     QVERIFY(!curve->isSelected());

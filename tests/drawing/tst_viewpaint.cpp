@@ -9,8 +9,15 @@
 // pixel, at the whole drawing, zoomed in, turned, after a drag and with the
 // viewport at an offset in its window (as in the main window), where the
 // small markers must still be copied. A drag step paints the view once.
+// A change to a large drawing shown whole (an edit that makes a polygon's
+// items anew, one taken away, a drag step) is on screen whole at the first
+// paint after it: the rest of the picture stays as it was, and what the
+// change repainted matches a whole repaint.
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <random>
 #include <QSettings>
 #include <QStyleOptionGraphicsItem>
 
@@ -20,6 +27,7 @@
 #include "drawing/ControllerGraphicsViewVX.h"
 #include "drawing/ModelScaleFactor.h"
 #include "drawing/ViewGraphicsViewVX.h"
+#include "drawing/VxElementItemCache.h"
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementLine.h"
@@ -207,6 +215,71 @@ Difference difference(const QImage &a, const QImage &b)
     return d;
 }
 
+// Closed polygons of 40 corners scattered over 4800 x 3400 scene units.
+VxGraphicsElementSet scatteredPolygons(int count)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> centre(100.0, 4900.0);
+    std::uniform_real_distribution<double> radius(10.0, 40.0);
+    VxGraphicsElementSet set;
+    for (int i = 0; i < count; ++i) {
+        const QPointF c(centre(random), centre(random) * 0.7);
+        const double r = radius(random);
+        QList<VxGraphicsElementPoint *> points;
+        for (int j = 0; j < 40; ++j) {
+            const double a = 2.0 * M_PI * j / 40;
+            auto *p = new VxGraphicsElementPoint(c + QPointF(r * std::cos(a), r * std::sin(a)));
+            set.insert(p->getId(), p);
+            points << p;
+        }
+        auto *polygon = new VxGraphicsElementPolygon(points, true, Qt::red, 1.0, false, QString(), QString());
+        set.insert(polygon->getId(), polygon);
+    }
+    return set;
+}
+
+// What a shown widget's window holds of it: the picture on screen.
+QImage onScreen(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QImage whole = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+    return whole.copy(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+}
+
+// The picture on screen after the first paint of a widget from now: taken
+// when the window is next asked to paint again, or, when it never is, once
+// the event loop has run dry.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget *widget) : m_widget(widget)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int paints = 0;
+    QImage picture()
+    {
+        if (m_picture.isNull() && paints > 0)
+            m_picture = onScreen(m_widget);
+        return m_picture;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++paints;
+        const bool window = watched == m_widget->window() || watched == m_widget->window()->windowHandle();
+        if (window && event->type() == QEvent::UpdateRequest && paints > 0 && m_picture.isNull())
+            m_picture = onScreen(m_widget);
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    QImage m_picture;
+};
+
 } // namespace
 
 class TestViewPaint : public QObject {
@@ -218,6 +291,8 @@ private slots:
     void looksAsDrawnPlainly();
     void dragStepPaintsOnce_data();
     void dragStepPaintsOnce();
+    void changeIsWholeAtItsFirstPaint_data();
+    void changeIsWholeAtItsFirstPaint();
 };
 
 void TestViewPaint::init()
@@ -309,16 +384,22 @@ void TestViewPaint::looksAsDrawnPlainly()
 void TestViewPaint::dragStepPaintsOnce_data()
 {
     QTest::addColumn<int>("shapeType"); // the element whose point is dragged
-    QTest::newRow("polygon corner") << int(VxGraphicsElement::PolygonType);
-    QTest::newRow("end of a line") << int(VxGraphicsElement::LineType);
-    QTest::newRow("control point of a spline") << int(VxGraphicsElement::SplineType);
-    QTest::newRow("centre of a circle") << int(VxGraphicsElement::CircleType);
-    QTest::newRow("centre of an arc") << int(VxGraphicsElement::ArcType);
+    QTest::addColumn<double>("zoom");   // after zoom to fit
+    QTest::newRow("polygon corner") << int(VxGraphicsElement::PolygonType) << 1.0;
+    QTest::newRow("end of a line") << int(VxGraphicsElement::LineType) << 1.0;
+    QTest::newRow("control point of a spline") << int(VxGraphicsElement::SplineType) << 1.0;
+    QTest::newRow("centre of a circle") << int(VxGraphicsElement::CircleType) << 1.0;
+    QTest::newRow("centre of an arc") << int(VxGraphicsElement::ArcType) << 1.0;
+    // Thick strokes many pixels wide, repainted only where the drag went.
+    QTest::newRow("polygon corner, zoomed in") << int(VxGraphicsElement::PolygonType) << 6.0;
+    QTest::newRow("control point of a spline, zoomed in") << int(VxGraphicsElement::SplineType) << 6.0;
+    QTest::newRow("end of a line, zoomed in") << int(VxGraphicsElement::LineType) << 6.0;
 }
 
 void TestViewPaint::dragStepPaintsOnce()
 {
     QFETCH(int, shapeType);
+    QFETCH(double, zoom);
     SceneController controller;
     Drawing drawing;
     drawing.build(controller.scene);
@@ -335,6 +416,9 @@ void TestViewPaint::dragStepPaintsOnce()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.zoomToFit();
+    view.scale(zoom, zoom);
+    if (zoom > 1)
+        view.centerOn(dragged->getPosition());
     PaintCounter paints(view.viewport());
     QTRY_VERIFY(paints.count > 0);
     QVERIFY(vxtest::runUntilIdle());
@@ -347,6 +431,107 @@ void TestViewPaint::dragStepPaintsOnce()
         QVERIFY(vxtest::runUntilIdle());
         QCOMPARE(paints.count, 1);
     }
+    // What the steps repainted, over the picture before them, is what a
+    // whole repaint shows: nothing left behind where the shapes were.
+    const QImage stepped = onScreen(view.viewport());
+    view.viewport()->update();
+    QVERIFY(vxtest::runUntilIdle());
+    const Difference d = difference(onScreen(view.viewport()), stepped);
+    QVERIFY2(d.largest <= kTolerance,
+             qPrintable(QString("largest difference %1 from a whole repaint, %2 pixels differ").arg(d.largest).arg(d.pixels)));
+}
+
+enum class Change { Mirror, Delete, Drag };
+
+void TestViewPaint::changeIsWholeAtItsFirstPaint_data()
+{
+    QTest::addColumn<int>("change");
+    // The item cache deletes the polygon's items and makes them anew, as an edit and its undo do.
+    QTest::newRow("one polygon mirrored") << int(Change::Mirror);
+    QTest::newRow("one polygon taken away") << int(Change::Delete);
+    QTest::newRow("a drag step") << int(Change::Drag);
+}
+
+void TestViewPaint::changeIsWholeAtItsFirstPaint()
+{
+    QFETCH(int, change);
+    SceneController controller;
+    VxGraphicsElementSet set = scatteredPolygons(1000);
+    VxElementItemCache cache;
+    cache.setStepItems(0);
+    cache.build(&controller.scene, set, 20, 1);
+    QCOMPARE(controller.scene.items().size(), 80000);
+    ModelScaleFactor scaleFactor("PaintTest");
+    ViewGraphicsViewVX view(&controller, &scaleFactor, kViewName, true, false, false, false);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.zoomToFit();
+    QTRY_VERIFY_WITH_TIMEOUT(view.getLastPaintStep().frameComplete, 60000);
+    QVERIFY(vxtest::runUntilIdle());
+    const QImage before = onScreen(view.viewport());
+
+    VxGraphicsElementPolygon *polygon = nullptr;
+    for (VxGraphicsElement *e : set)
+        if (e->getElementType() == VxGraphicsElement::PolygonType) {
+            polygon = static_cast<VxGraphicsElementPolygon *>(e);
+            break;
+        }
+    QVERIFY(polygon);
+    QList<VxGraphicsElementPoint *> corners;
+    for (const QUuid &id : polygon->getPointIds())
+        corners << static_cast<VxGraphicsElementPoint *>(set.value(id));
+    FirstPaint first(view.viewport());
+    QList<VxGraphicsElement *> takenAway;
+    switch (Change(change)) {
+    case Change::Mirror: {
+        double axis = 0;
+        for (const VxGraphicsElementPoint *p : qAsConst(corners))
+            axis += p->getPosition().x() / corners.size();
+        for (VxGraphicsElementPoint *p : qAsConst(corners))
+            p->setPosition(QPointF(2 * axis - p->getPosition().x() + 25.0, p->getPosition().y()));
+        cache.update(&controller.scene, set, 20, 1);
+        break;
+    }
+    case Change::Delete:
+        takenAway << polygon;
+        for (VxGraphicsElementPoint *p : qAsConst(corners))
+            takenAway << p;
+        for (VxGraphicsElement *e : qAsConst(takenAway))
+            set.remove(e->getId());
+        cache.update(&controller.scene, set, 20, 1);
+        break;
+    case Change::Drag: {
+        QGraphicsItem *marker = markerOf(controller.scene, corners.first());
+        QVERIFY(marker);
+        marker->setPos(marker->pos() + QPointF(60.0, -35.0));
+        break;
+    }
+    }
+    QVERIFY(vxtest::runUntilIdle());
+    const QImage after = onScreen(view.viewport());
+    QVERIFY(difference(before, after).pixels > 0);
+    // Whole at the first paint, in that one paint.
+    QVERIFY(!first.picture().isNull());
+    const Difference atFirst = difference(first.picture(), after);
+    QVERIFY2(atFirst.pixels == 0, qPrintable(QString("%1 pixels differ from the whole picture at the first paint, "
+                                                     "of %2 paints")
+                                                 .arg(atFirst.pixels)
+                                                 .arg(first.paints)));
+    QCOMPARE(first.paints, 1);
+
+    // What the change repainted over the last picture is what a whole repaint shows.
+    view.viewport()->update();
+    QTRY_VERIFY_WITH_TIMEOUT(view.getLastPaintStep().frameComplete, 60000);
+    QVERIFY(vxtest::runUntilIdle());
+    const Difference againstWhole = difference(onScreen(view.viewport()), after);
+    QVERIFY2(againstWhole.largest <= kTolerance, qPrintable(QString("largest difference %1, %2 pixels differ")
+                                                               .arg(againstWhole.largest)
+                                                               .arg(againstWhole.pixels)));
+
+    cache.clear();
+    qDeleteAll(takenAway);
+    vx::deleteElementSet(set);
 }
 
 VX_REGISTER_TEST(TestViewPaint)

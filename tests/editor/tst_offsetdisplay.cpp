@@ -186,13 +186,14 @@ void TestOffsetDisplay::eventLoopRunsWhileTheResultIsShown()
     const QVector<PaintRecord> records = log.finish();
     QVERIFY2(!records.isEmpty() && records.last().step.frameComplete, "the result was painted whole");
 
-    // Painted in several steps, each within a step's work (one item more
-    // at most), with a turn of the event loop after every step but the last.
+    // Painted in several steps, each within a step's work (but for a single
+    // item or a single row of pixels, the least a step paints), with a turn
+    // of the event loop after every step but the last.
     const double budget = VxStepwiseItemPaint::kStepWork;
     int painted = 0;
     for (int i = 0; i < records.size(); ++i) {
         const VxStepwiseItemPaint::Step &step = records.at(i).step;
-        QVERIFY2(step.items <= 1 || (step.work <= step.budget && step.budget <= budget),
+        QVERIFY2(step.items <= 1 || step.oneRow || (step.work <= step.budget && step.budget <= budget),
                  qPrintable(QString("paint %1 painted %2 items, work %3 of %4")
                                 .arg(i)
                                 .arg(step.items)
