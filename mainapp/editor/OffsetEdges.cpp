@@ -315,20 +315,23 @@ bool crossingsPerEdge(const Paths &paths, size_t enough, size_t &perEdge, const 
         const cInt top = std::min(e.from.Y, e.to.Y), bottom = std::max(e.from.Y, e.to.Y);
         // Reports also within a sample of many edges.
         size_t compared = 0;
-        for (const Path &other : paths)
-            for (size_t i = 0; i < other.size(); ++i) {
+        for (const Path &other : paths) {
+            const IntPoint *previous = other.empty() ? nullptr : &other.back();
+            for (const IntPoint &point : other) {
                 if (++compared == kEdgesPerStep) {
                     countOwnWork(compared);
                     compared = 0;
                     if (!step())
                         return false;
                 }
-                const Edge f{other[i], other[(i + 1) % other.size()]};
+                const Edge f{*previous, point};
+                previous = &point;
                 if (std::max(f.from.X, f.to.X) < left || std::min(f.from.X, f.to.X) > right ||
                     std::max(f.from.Y, f.to.Y) < top || std::min(f.from.Y, f.to.Y) > bottom)
                     continue;
                 found += segmentsMeet(e, f);
             }
+        }
         countOwnWork(compared);
         perEdge = found / (k + 1);
         if (perEdge > enough && k + 1 >= kCrossingSamples / 8)
