@@ -21,9 +21,12 @@ constexpr size_t kEdgesPerStep = size_t(1) << 16;
 // where a page fault takes tens of microseconds (measured on a loaded
 // virtual machine), so a loop over all edges is no short step.
 constexpr size_t kFreshItemWork = 32;
-// Work of linking one edge, in the units of a point of a Clipper sweep (a
-// search among the edges leaving its end: about 150 ns measured).
-constexpr size_t kLinkWork = 8;
+// Work of linking one edge, in the units of a point of a Clipper sweep: a
+// search for the edges leaving its end, whose cache misses grow with the
+// list (about 150 ns measured on a small one, up to 1.5 us among 500,000
+// edges on a loaded machine); and the edges linked between two reports.
+constexpr size_t kLinkWork = 64;
+constexpr size_t kLinksPerStep = kEdgesPerStep / 4;
 // Edges checked against all others when counting crossings.
 constexpr size_t kCrossingSamples = 256;
 // Edges compared with all others when the crossings in a cell are
@@ -146,7 +149,7 @@ public:
                 used[current] = 1;
                 ++linked;
                 // Reports also within an outline of many edges.
-                if (linked - reported >= kEdgesPerStep) {
+                if (linked - reported >= kLinksPerStep) {
                     countOwnWork(kLinkWork * (linked - reported));
                     reported = linked;
                     if (!step(linked))
