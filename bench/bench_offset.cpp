@@ -1,13 +1,14 @@
 // The Offset's geometry on outlines whose edges cross each other everywhere
 // (random corners in a 200 px square, a star whose every edge reaches a third
-// of the way around), an open zigzag of many points and a spiky star: the
-// offset alone (the worker's call, no window) with the longest stretch
-// between two of its progress reports (the thread's CPU time and the wall
-// clock) and the most work between two reports in the tests' units; a Cancel
-// half way through, until the call has returned; beside it, in the same
-// run, Clipper's own offset of the same outline (one ClipperOffset call, as
-// the program made before, with the same arc tolerance), in a child process
-// ended after kPeerLimitS since it cannot be stopped. The time to the
+// of the way around), an open zigzag of many points, a spiky star and stars
+// of spokes from one centre (corners alternating between the centre and a
+// circle): the offset alone (the worker's call, no window) with the longest
+// stretch between two of its progress reports (the thread's CPU time and the
+// wall clock) and the most work between two reports in the tests' units; a
+// Cancel half way through, until the call has returned; beside it, in the
+// same run, Clipper's own offset of the same outline (one ClipperOffset call,
+// as the program made before, with the same arc tolerance), in a child
+// process ended after kPeerLimitS since it cannot be stopped. The time to the
 // painted result and the window's pauses are BM_ManyCorners' (bench_editor).
 #include <QElapsedTimer>
 #include <QVector>
@@ -40,7 +41,8 @@ struct Case {
     int join;
 };
 
-// The tests' outlines (TestOffsetCorners::everyStepIsBounded).
+// The tests' outlines (TestOffsetCorners::everyStepIsBounded), the spoked
+// star also at the sizes where its steps were long.
 Case caseAt(int index)
 {
     const auto closed = geo::OffsetKind::Closed;
@@ -52,7 +54,10 @@ Case caseAt(int index)
     case 4: return {"star 4000 a third around by 10 sharp", vxtest::spikes(4000, 150, 200, 1333), closed, 10.0, 0};
     case 5: return {"star 4000 three times around by 10 sharp", vxtest::spikes(4000, 150, 200, 3), closed, 10.0, 0};
     case 6: return {"open zigzag 10000 by 1 round", vxtest::zigzag(10000, 2, 10), geo::OffsetKind::Open, 1.0, 1};
-    default: return {"spiky star 10000 by 10 sharp", vxtest::spikes(10000, 20, 40), closed, 10.0, 0};
+    case 7: return {"spiky star 10000 by 10 sharp", vxtest::spikes(10000, 20, 40), closed, 10.0, 0};
+    case 8: return {"spoked star 4000 by 100000 round", vxtest::spikes(4000, 0, 200), closed, 100000.0, 1};
+    case 9: return {"spoked star 16000 by 100000 round", vxtest::spikes(16000, 0, 200), closed, 100000.0, 1};
+    default: return {"spoked star 32000 by 100000 round", vxtest::spikes(32000, 0, 200), closed, 100000.0, 1};
     }
 }
 
@@ -186,7 +191,7 @@ void BM_CrossingOffsets(benchmark::State &state)
 }
 BENCHMARK(BM_CrossingOffsets)
     ->ArgName("outline")
-    ->DenseRange(0, 7)
+    ->DenseRange(0, 10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

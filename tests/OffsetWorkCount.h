@@ -1,8 +1,9 @@
 #pragma once
 // The work an Offset does between two of its progress reports, counted
 // rather than timed, so that a bound on it holds however fast or busy the
-// machine: the edges the offset's own loops go through as it tells them,
-// and for every Clipper call what its sweep costs, counted here from the
+// machine: the work of the offset's own loops as it tells it (the edges
+// they go through, weighted where they write to fresh memory), and for
+// every Clipper call what its sweep costs, counted here from the
 // call's input alone: its points times the edges a line across it meets,
 // and each crossing of two of its edges as kCrossingWork (counted pair by
 // pair). In the units of a point passed in the sweep's list, about 12 to

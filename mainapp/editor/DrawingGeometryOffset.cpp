@@ -39,8 +39,11 @@ const double kCoarsestStep = 2.0 * std::acos(0.75);
 // Up to this many corners Clipper's own offset is quick whatever the
 // distance (its arcs keep to the same budget).
 constexpr int kFewCorners = 64;
-// Corners between two progress reports while the pieces are made.
-constexpr int kCornersPerStep = 4096;
+// Points of pieces made between two progress reports, and the work of
+// making one (written to memory not yet touched), in the units of a point
+// of a Clipper sweep.
+constexpr size_t kPiecePointsPerStep = size_t(1) << 16;
+constexpr size_t kPiecePointWork = 32;
 
 struct Normal {
     double x = 0.0;
@@ -302,7 +305,9 @@ bool offsetPaths(const QVector<QPointF> &points, OffsetKind kind, int joinStyle,
         pieces.reserve(o.path.size() + o.joins.size() + 2);
         const int edges = static_cast<int>(o.normals.size());
         size_t nextJoin = 0;
+        size_t made = 0; // points of the pieces made since the last report
         for (int j = 0; j < edges; ++j) {
+            const size_t before = pieces.size();
             const IntPoint &a = o.path[j];
             const IntPoint &b = o.path[(j + 1) % m];
             const Normal n = o.normals[j];
@@ -316,10 +321,16 @@ bool offsetPaths(const QVector<QPointF> &points, OffsetKind kind, int joinStyle,
                 const Join &join = o.joins[nextJoin];
                 addJoin(pieces, o.path[join.vertex], join, joinStyle, step);
             }
-            if ((j + 1) % kCornersPerStep == 0 && progress &&
-                !progress(OffsetStage::Pieces, 0.05 * (j + 1) / std::max(edges, 1)))
-                return false;
+            for (size_t k = before; k < pieces.size(); ++k)
+                made += pieces[k].size();
+            if (made >= kPiecePointsPerStep) {
+                countOwnWork(kPiecePointWork * made);
+                made = 0;
+                if (progress && !progress(OffsetStage::Pieces, 0.05 * (j + 1) / std::max(edges, 1)))
+                    return false;
+            }
         }
+        countOwnWork(kPiecePointWork * made);
         if (kind == OffsetKind::Line && joinStyle != 0) {
             addLineEnd(pieces, o.path.back(), o.normals.back(), joinStyle, delta, step);
             const Normal tail = o.normals.front();

@@ -30,6 +30,10 @@ constexpr double kUsefulDivision = 0.75;
 // crossing of two edges costs it in those units (about 0.5 us).
 constexpr double kCellWork = double(1 << 21);
 constexpr double kCrossingWork = 40.0;
+// Work of clipping one point of a piece to a cell, in the units of
+// Cell::cost: its copy is written to memory not yet touched (about 5
+// measured where a page fault is slow).
+constexpr size_t kClipWork = 8;
 // Pieces handed to one union when a cell is joined in steps.
 constexpr size_t kPiecesPerUnion = 32;
 // Edges assembled between two progress reports.
@@ -93,39 +97,69 @@ struct Cell {
 };
 
 
-std::array<Cell, 4> divide(const Cell &cell, int sign)
+// The piece's share of the cell: a count where it holds the whole cell,
+// else what of it lies in the cell.
+void takePiece(Cell &cell, const Piece &piece, int sign)
+{
+    if (!overlaps(piece.bounds, cell.box))
+        return;
+    if (holdsBox(piece.path, sign, cell.box)) {
+        ++cell.covering;
+        return;
+    }
+    Path clipped = clipToBox(piece.path, cell.box);
+    if (!clipped.empty()) {
+        const Box bounds = boundsOf(clipped);
+        cell.pieces.push_back({std::move(clipped), bounds});
+    }
+}
+
+// Each of the pieces' share of the cell, with step() after every
+// kEdgesPerStep of their points (at first one cell holds every piece);
+// false when stopped.
+bool takePieces(Cell &cell, const std::vector<Piece> &pieces, int sign, const std::function<bool()> &step)
+{
+    size_t taken = 0;
+    for (const Piece &piece : pieces) {
+        takePiece(cell, piece, sign);
+        taken += piece.path.size();
+        if (taken >= kEdgesPerStep) {
+            countOwnWork(kClipWork * taken);
+            taken = 0;
+            if (!step())
+                return false;
+        }
+    }
+    countOwnWork(kClipWork * taken);
+    return true;
+}
+
+// The cell's quarters, each with what lies in it, with step() now and
+// then; false when stopped.
+bool divide(const Cell &cell, int sign, std::array<Cell, 4> &children, const std::function<bool()> &step)
 {
     const Box &b = cell.box;
     const cInt midX = b.left + (b.right - b.left) / 2;
     const cInt midY = b.top + (b.bottom - b.top) / 2;
-    countOwnWork(4 * cell.points());
-    std::array<Cell, 4> children;
+    children = {};
     children[0].box = {b.left, b.top, midX, midY};
     children[1].box = {midX, b.top, b.right, midY};
     children[2].box = {b.left, midY, midX, b.bottom};
     children[3].box = {midX, midY, b.right, b.bottom};
+    size_t outlinePoints = 0;
+    for (const Path &path : cell.outline)
+        outlinePoints += path.size();
+    countOwnWork(4 * outlinePoints);
     for (Cell &child : children) {
         child.covering = cell.covering;
         child.fromPieces = cell.fromPieces;
         child.turns = cell.turns;
         child.outline = clipOutline(cell.outline, child.box, child.turns);
-        for (const Piece &piece : cell.pieces) {
-            if (!overlaps(piece.bounds, child.box))
-                continue;
-            if (holdsBox(piece.path, sign, child.box)) {
-                ++child.covering;
-                continue;
-            }
-            Path clipped = clipToBox(piece.path, child.box);
-            if (!clipped.empty()) {
-                const Box bounds = boundsOf(clipped);
-                child.pieces.push_back({std::move(clipped), bounds});
-            }
-        }
+        if (!takePieces(child, cell.pieces, sign, step))
+            return false;
     }
-    return children;
+    return true;
 }
-
 
 // The most times the paths wind around any point: a closed path of n
 // edges winds at most n / 2 times (a ray from the point crosses each edge
@@ -492,26 +526,14 @@ void growBounds(Box &b, bool &any, const Paths &paths)
 // of their number. The same cell from the source outline and the pieces
 // instead, which small unions of neighbouring pieces join without most of
 // those crossings.
-Cell asPieces(const Box &box, const Paths &outline, const std::vector<Piece> &pieces, int sign)
+bool asPieces(const Box &box, const Paths &outline, const std::vector<Piece> &pieces, int sign, Cell &cell,
+              const std::function<bool()> &step)
 {
-    Cell cell;
+    cell = Cell();
     cell.box = box;
-    cell.outline = clipOutline(outline, box, cell.turns);
-    for (const Piece &piece : pieces) {
-        if (!overlaps(piece.bounds, box))
-            continue;
-        if (holdsBox(piece.path, sign, box)) {
-            ++cell.covering;
-            continue;
-        }
-        Path clipped = clipToBox(piece.path, box);
-        if (!clipped.empty()) {
-            const Box bounds = boundsOf(clipped);
-            cell.pieces.push_back({std::move(clipped), bounds});
-        }
-    }
     cell.fromPieces = true;
-    return cell;
+    cell.outline = clipOutline(outline, box, cell.turns);
+    return takePieces(cell, pieces, sign, step);
 }
 
 } // namespace
@@ -566,11 +588,15 @@ bool joinInCells(CellWork work, Paths &result, const OffsetProgress &progress, d
         size_t crossings = 0;
         if (!crossingsPerEdge(whole.outline, kCrossingsPerEdge, crossings, stepped))
             return false;
-        if (crossings <= kCrossingsPerEdge)
+        if (crossings <= kCrossingsPerEdge) {
             open.push_back(std::move(whole));
-        else
-            open.push_back(asPieces(root, work.outline, pieces, sign));
+        } else {
+            open.emplace_back();
+            if (!asPieces(root, work.outline, pieces, sign, open.back(), stepped))
+                return false;
+        }
     }
+    const auto dividing = [&joiner] { return joiner.report(OffsetStage::Cells, joiner.cellsDone()); };
 
     Paths joined;
     while (!open.empty()) {
@@ -579,7 +605,9 @@ bool joinInCells(CellWork work, Paths &result, const OffsetProgress &progress, d
         const size_t points = cell.points();
         const bool small = cell.box.right - cell.box.left < 4 || cell.box.bottom - cell.box.top < 4;
         if (points > kCellPoints && !small) {
-            std::array<Cell, 4> children = divide(cell, sign);
+            std::array<Cell, 4> children;
+            if (!divide(cell, sign, children, dividing))
+                return false;
             // Dividing helps when the largest quarter costs a Clipper call
             // less: about its points times the ways that cross a line
             // through it. Ways that all cross every quarter (the arcs of
@@ -607,7 +635,10 @@ bool joinInCells(CellWork work, Paths &result, const OffsetProgress &progress, d
         if (joinedCell == CellJoiner::Joined::Stopped)
             return false;
         if (joinedCell == CellJoiner::Joined::Divide) {
-            for (Cell &child : divide(cell, sign))
+            std::array<Cell, 4> children;
+            if (!divide(cell, sign, children, dividing))
+                return false;
+            for (Cell &child : children)
                 open.push_back(std::move(child));
             if (!joiner.report(OffsetStage::Cells, joiner.cellsDone()))
                 return false;

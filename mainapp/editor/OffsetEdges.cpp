@@ -14,12 +14,19 @@ namespace {
 using namespace ClipperLib;
 using Wide = __int128;
 
-// Edges linked, and paths added up, between two progress reports.
+// Edges linked, sorted, added up or compared between two progress reports.
 constexpr size_t kEdgesPerStep = size_t(1) << 16;
-constexpr size_t kPathsPerStep = size_t(1) << 10;
-// Work of linking one edge, in the units of a point of a Clipper sweep (a
-// search among the edges leaving its end: about 150 ns measured).
-constexpr size_t kLinkWork = 8;
+// Work of writing one item (an edge or a list entry) to memory not yet
+// touched, in the units of a point of a Clipper sweep: up to a microsecond
+// where a page fault takes tens of microseconds (measured on a loaded
+// virtual machine), so a loop over all edges is no short step.
+constexpr size_t kFreshItemWork = 32;
+// Work of linking one edge, in the units of a point of a Clipper sweep: a
+// search for the edges leaving its end, whose cache misses grow with the
+// list (about 150 ns measured on a small one, up to 1.5 us among 500,000
+// edges on a loaded machine); and the edges linked between two reports.
+constexpr size_t kLinkWork = 64;
+constexpr size_t kLinksPerStep = kEdgesPerStep / 4;
 // Edges checked against all others when counting crossings.
 constexpr size_t kCrossingSamples = 256;
 // Edges compared with all others when the crossings in a cell are
@@ -57,31 +64,53 @@ bool segmentsMeet(const Edge &a, const Edge &b)
     return a0 <= b1 && b0 <= a1;
 }
 
-// A sort in steps: blocks sorted one at a time, then merged in pairs.
+// A sort in steps: blocks sorted one at a time, then merged in pairs into
+// a second buffer, a bounded number of items between two steps (one merge
+// of the two halves of a large list in one go wrote the whole list at once).
 template <typename T, typename Less>
 bool sortInSteps(std::vector<T> &items, Less less, const std::function<bool()> &step)
 {
     const size_t block = kEdgesPerStep;
-    for (size_t i = 0; i < items.size(); i += block) {
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; i += block) {
         std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
-                  items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), i + block)), less);
-        countOwnWork(16 * std::min(block, items.size() - i)); // a block's sort: its items times their log
+                  items.begin() + static_cast<std::ptrdiff_t>(std::min(n, i + block)), less);
+        countOwnWork(16 * std::min(block, n - i)); // a block's sort: its items times their log
         if (!step())
             return false;
     }
-    for (size_t width = block; width < items.size(); width *= 2)
-        for (size_t i = 0; i + width < items.size(); i += 2 * width) {
-            std::inplace_merge(items.begin() + static_cast<std::ptrdiff_t>(i),
-                               items.begin() + static_cast<std::ptrdiff_t>(i + width),
-                               items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), i + 2 * width)),
-                               less);
-            countOwnWork(std::min(items.size() - i, 2 * width));
-            if (!step())
-                return false;
+    if (n <= block)
+        return true;
+    std::vector<T> merged;
+    merged.reserve(n);
+    size_t sinceStep = 0;
+    const auto moved = [&sinceStep, &step] {
+        if (++sinceStep < kEdgesPerStep)
+            return true;
+        countOwnWork(kFreshItemWork * sinceStep);
+        sinceStep = 0;
+        return step();
+    };
+    for (size_t width = block; width < n; width *= 2) {
+        merged.clear();
+        for (size_t i = 0; i < n; i += 2 * width) {
+            size_t a = i;
+            const size_t aEnd = std::min(n, i + width);
+            size_t b = aEnd;
+            const size_t bEnd = std::min(n, i + 2 * width);
+            while (a < aEnd || b < bEnd) {
+                // Stable: the first run's item goes first on a tie.
+                const bool fromB = a == aEnd || (b < bEnd && less(items[b], items[a]));
+                merged.push_back(fromB ? items[b++] : items[a++]);
+                if (!moved())
+                    return false;
+            }
         }
+        items.swap(merged);
+    }
+    countOwnWork(kFreshItemWork * sinceStep);
     return true;
 }
-
 
 // Closed outlines from edges that meet end to end (as many leave each point
 // as arrive). At a point where outlines touch, the way that turns most to
@@ -94,9 +123,16 @@ public:
     // step(linked) is asked now and then; false when it stopped the work.
     bool link(Paths &result, const std::function<bool(size_t)> &step)
     {
-        m_leaving.resize(m_edges.size());
-        for (size_t i = 0; i < m_edges.size(); ++i)
-            m_leaving[i] = i;
+        m_leaving.reserve(m_edges.size());
+        for (size_t i = 0; i < m_edges.size(); ++i) {
+            m_leaving.push_back(i);
+            if ((i + 1) % kEdgesPerStep == 0) {
+                countOwnWork(kFreshItemWork * kEdgesPerStep);
+                if (!step(0))
+                    return false;
+            }
+        }
+        countOwnWork(kFreshItemWork * (m_edges.size() % kEdgesPerStep));
         if (!sortInSteps(m_leaving, [this](size_t a, size_t b) { return before(m_edges[a].from, m_edges[b].from); },
                          [&step] { return step(0); }))
             return false;
@@ -113,7 +149,7 @@ public:
                 used[current] = 1;
                 ++linked;
                 // Reports also within an outline of many edges.
-                if (linked - reported >= kEdgesPerStep) {
+                if (linked - reported >= kLinksPerStep) {
                     countOwnWork(kLinkWork * (linked - reported));
                     reported = linked;
                     if (!step(linked))
@@ -202,17 +238,25 @@ bool addUp(const std::vector<const Path *> &paths, Paths &result, const std::fun
     size_t taken = 0;
     for (const Path *path : paths) {
         take(*path);
-        countOwnWork(path->size());
-        if (++taken % kPathsPerStep == 0 && !step())
-            return false;
+        taken += path->size();
+        if (taken >= kEdgesPerStep) {
+            countOwnWork(kFreshItemWork * taken);
+            taken = 0;
+            if (!step())
+                return false;
+        }
     }
+    countOwnWork(kFreshItemWork * taken);
     if (!sortInSteps(ways,
                      [](const Way &a, const Way &b) {
                          return before(a.low, b.low) || (a.low == b.low && before(a.high, b.high));
                      },
                      step))
         return false;
+    // No more edges are left than ways went in.
     std::vector<Edge> left;
+    left.reserve(ways.size());
+    size_t netted = 0;
     for (size_t i = 0; i < ways.size();) {
         size_t j = i;
         int sum = 0;
@@ -220,8 +264,16 @@ bool addUp(const std::vector<const Path *> &paths, Paths &result, const std::fun
             sum += ways[j].dir;
         for (int k = 0; k < std::abs(sum); ++k)
             left.push_back(sum > 0 ? Edge{ways[i].low, ways[i].high} : Edge{ways[i].high, ways[i].low});
+        netted += j - i;
         i = j;
+        if (netted >= kEdgesPerStep) {
+            countOwnWork(kFreshItemWork * netted);
+            netted = 0;
+            if (!step())
+                return false;
+        }
     }
+    countOwnWork(kFreshItemWork * netted);
     ways.clear();
     ways.shrink_to_fit();
     if (!step())
@@ -244,26 +296,46 @@ void netAlongLine(std::vector<std::pair<cInt, int>> &ends, const std::function<v
 
 bool crossingsPerEdge(const Paths &paths, size_t enough, size_t &perEdge, const std::function<bool()> &step)
 {
-    std::vector<Edge> edges;
+    // The edges are read where they lie: a copy of a large outline's edges
+    // was a long step of its own.
+    size_t total = 0;
     for (const Path &path : paths)
-        for (size_t i = 0; i < path.size(); ++i)
-            edges.push_back({path[i], path[(i + 1) % path.size()]});
+        total += path.size();
     perEdge = 0;
-    if (edges.empty())
+    if (total == 0)
         return true;
-    const size_t samples = std::min(edges.size(), kCrossingSamples);
+    const size_t samples = std::min(total, kCrossingSamples);
     size_t found = 0;
+    size_t path = 0;  // the path that holds the sample
+    size_t start = 0; // the index of its first edge
     for (size_t k = 0; k < samples; ++k) {
-        const Edge &e = edges[k * edges.size() / samples];
+        const size_t index = k * total / samples;
+        while (index >= start + paths[path].size())
+            start += paths[path++].size();
+        const Path &holder = paths[path];
+        const Edge e{holder[index - start], holder[(index - start + 1) % holder.size()]};
         const cInt left = std::min(e.from.X, e.to.X), right = std::max(e.from.X, e.to.X);
         const cInt top = std::min(e.from.Y, e.to.Y), bottom = std::max(e.from.Y, e.to.Y);
-        for (const Edge &f : edges) {
-            if (std::max(f.from.X, f.to.X) < left || std::min(f.from.X, f.to.X) > right ||
-                std::max(f.from.Y, f.to.Y) < top || std::min(f.from.Y, f.to.Y) > bottom)
-                continue;
-            found += segmentsMeet(e, f);
+        // Reports also within a sample of many edges.
+        size_t compared = 0;
+        for (const Path &other : paths) {
+            const IntPoint *previous = other.empty() ? nullptr : &other.back();
+            for (const IntPoint &point : other) {
+                if (++compared == kEdgesPerStep) {
+                    countOwnWork(compared);
+                    compared = 0;
+                    if (!step())
+                        return false;
+                }
+                const Edge f{*previous, point};
+                previous = &point;
+                if (std::max(f.from.X, f.to.X) < left || std::min(f.from.X, f.to.X) > right ||
+                    std::max(f.from.Y, f.to.Y) < top || std::min(f.from.Y, f.to.Y) > bottom)
+                    continue;
+                found += segmentsMeet(e, f);
+            }
         }
-        countOwnWork(edges.size());
+        countOwnWork(compared);
         perEdge = found / (k + 1);
         if (perEdge > enough && k + 1 >= kCrossingSamples / 8)
             return true;

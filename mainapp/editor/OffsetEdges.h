@@ -37,7 +37,7 @@ void netAlongLine(std::vector<std::pair<ClipperLib::cInt, int>> &ends,
 
 // Crossings of the paths' edges with each other, per edge, estimated from
 // a sample of evenly spread edges each checked against all: a bounded
-// number of checks per edge, with step() between samples. Counting stops
+// number of checks per edge, with step() now and then. Counting stops
 // above `enough`. False when stopped.
 bool crossingsPerEdge(const ClipperLib::Paths &paths, size_t enough, size_t &perEdge,
                       const std::function<bool()> &step);

@@ -14,7 +14,9 @@ namespace vx {
 namespace geometry {
 
 struct OffsetWorkMeter {
-    // Edges (or pairs of edges compared) our own loops went through.
+    // Work of our own loops, in the units of a point of a Clipper sweep:
+    // one per edge gone through (or pair compared), more where the loop
+    // writes to memory not yet touched.
     std::function<void(size_t edges)> own;
     // The paths one Clipper call is about to get, subject and clip.
     std::function<void(const ClipperLib::Paths &subject, const ClipperLib::Paths &clip)> clipperCall;

@@ -624,8 +624,9 @@ constexpr double kWorkBetweenReports = 8e6;
 
 // Outlines that cross themselves everywhere (random corners, a star whose
 // every edge reaches a third of the way around), an open zigzag of many
-// points and a spiky star: each step of their offset, Clipper's calls
-// included, does a bounded amount of work between two progress reports.
+// points, a spiky star and a star of spokes from one centre: each step of
+// their offset, Clipper's calls included, does a bounded amount of work
+// between two progress reports.
 void TestOffsetCorners::everyStepIsBounded_data()
 {
     QTest::addColumn<QVector<QPointF>>("outline");
@@ -644,6 +645,9 @@ void TestOffsetCorners::everyStepIsBounded_data()
     QTest::newRow("open zigzag 10000 by 1, round")
         << vxtest::zigzag(10000, 2, 10) << int(geo::OffsetKind::Open) << 1.0 << 1;
     QTest::newRow("spiky star 10000 by 10, sharp") << spikes(10000, 20, 40) << closed << 10.0 << 0;
+    // Spokes from one centre by a large distance: a raw outline of about
+    // 270,000 edges, more than one step may go through.
+    QTest::newRow("spoked star 16000 by 100000, round") << spikes(16000, 0, 200) << closed << 100000.0 << 1;
 }
 
 void TestOffsetCorners::everyStepIsBounded()
