@@ -3,7 +3,9 @@
 // cut, copied and pasted, counted by the entries of element lists walked
 // (a per-point walk of the outline counts its length once per point), not
 // by the clock; and the result checked, so that the quick road is also
-// the right one.
+// the right one. The scene's items of a deleted selection are taken from
+// the end of its list, seen in Qt's own record of that list.
+#include <QtWidgets/private/qgraphicsscene_p.h>
 #include <functional>
 
 #include "EditorHarness.h"
@@ -31,6 +33,15 @@ struct WorkCount {
     WorkCount(const WorkCount &) = delete;
     WorkCount &operator=(const WorkCount &) = delete;
 };
+
+// Whether the scene has taken an item from elsewhere than the end of its
+// list since it last renumbered it: from then on Qt searches the list for
+// every item it removes, which for a large deletion is its square.
+bool sceneSearchesItsList(QGraphicsScene &scene)
+{
+    const auto *d = static_cast<const QGraphicsScenePrivate *>(QObjectPrivate::get(&scene));
+    return d->holesInTopLevelSiblingIndex || !d->topLevelSequentialOrdering;
+}
 
 // A closed outline of n points on a circle, in list order.
 VxGraphicsElementPolygon *outline(Drawing &input, int n)
@@ -103,6 +114,7 @@ void TestSelectionWork::deleteWholeOutline()
     QCOMPARE(h.editor->getSnapshotsTaken(), steps + 1);
     QVERIFY(h.waitForItems());
     QCOMPARE(h.scene.items().size(), 0);
+    QVERIFY(!sceneSearchesItsList(h.scene));
 }
 
 // Half an outline's points deleted: the outline stays with the other half,
