@@ -391,6 +391,114 @@ BENCHMARK(BM_ProgramEdit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
 
+// The commands on a selection of one closed outline of many points (a
+// traced contour), all of it selected, in the program's wiring: from the
+// command until the view has painted and nothing more is pending. Each
+// should cost about its size: the figures at 10,000 and 30,000 points
+// differ by about three times, not nine.
+enum SelectionCommand { DeletePoints, DeleteElements, Cut, Copy, Paste, UndoWithSelection, RedoWithSelection,
+                        SelectWhole, Invert };
+
+VxGraphicsElementSet oneOutline(int points)
+{
+    VxGraphicsElementSet set;
+    QList<VxGraphicsElementPoint *> corners;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2.0 * M_PI * i / points;
+        corners << new VxGraphicsElementPoint(QPointF(2500 + 1600 * std::cos(a), 1750 + 1600 * std::sin(a)));
+        set.insert(corners.last()->getId(), corners.last());
+    }
+    auto *outline = new VxGraphicsElementPolygon(corners, true, Qt::red, 1.0, false, QString(), QString());
+    set.insert(outline->getId(), outline);
+    return set;
+}
+
+void BM_SelectionCommand(benchmark::State &state)
+{
+    const int points = static_cast<int>(state.range(0));
+    const auto command = static_cast<SelectionCommand>(state.range(1));
+    ProgramWiring program(oneOutline(points));
+    OpVecToVecDrawing *drawing = program.drawing;
+    auto selectAll = [drawing] { drawing->selectAllElements(); };
+    auto undo = [drawing] { drawing->undo(); };
+    auto deselect = [&program] { program.scene()->clearSelection(); };
+    std::function<void()> prepare = selectAll;
+    std::function<void()> act;
+    std::function<void()> after = undo;
+    bool paints = true; // a copy changes nothing on screen
+    switch (command) {
+    case DeletePoints: act = [drawing] { drawing->deletePoint(); }; break;
+    case DeleteElements: act = [drawing] { drawing->deleteElement(); }; break;
+    case Cut: act = [drawing] { drawing->cutElement(); }; break;
+    case Copy:
+        act = [drawing] { drawing->copyElement(); };
+        after = deselect;
+        paints = false;
+        break;
+    case Paste:
+        prepare = [&] {
+            selectAll();
+            drawing->copyElement();
+            deselect();
+        };
+        act = [drawing] { drawing->pasteElement(); };
+        break;
+    case UndoWithSelection:
+        prepare = [&] {
+            selectAll();
+            drawing->mirrorSelecitonHorizontal();
+            selectAll();
+        };
+        act = undo;
+        after = {};
+        break;
+    case RedoWithSelection:
+        prepare = [&] {
+            selectAll();
+            drawing->mirrorSelecitonHorizontal();
+            drawing->undo();
+            selectAll();
+        };
+        act = [drawing] { drawing->redo(); };
+        break;
+    case SelectWhole:
+        prepare = {};
+        act = selectAll;
+        after = deselect;
+        break;
+    case Invert:
+        prepare = {};
+        act = [drawing] { drawing->invertSelection(); };
+        after = deselect;
+        break;
+    }
+    bool painted = true;
+    for (auto _ : state) {
+        if (prepare)
+            prepare();
+        vxbench::waitUntilIdle();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        painted = (paints ? program.paints->waitForIdle() : vxbench::waitUntilIdle()) && painted;
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (after)
+            after();
+        vxbench::waitUntilIdle();
+    }
+    if (!painted)
+        state.SkipWithError("the view did not paint after the command");
+    state.counters["elements"] = static_cast<double>(drawing->getDisplayElements().size());
+}
+BENCHMARK(BM_SelectionCommand)
+    ->ArgNames({"points", "command"})
+    ->ArgsProduct({{10000, 30000},
+                   {DeletePoints, DeleteElements, Cut, Copy, Paste, UndoWithSelection, RedoWithSelection, SelectWhole,
+                    Invert}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // Offset of one 40-unit square by the largest kinds of value the dialog
 // takes (100,000 and 999,999.99) in every export unit and join, at scale
 // factor 1 and at 1e-6 (the smallest the tool bar takes), and by 10 as the

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "drawing/ElementIds.h"
+#include "drawing/ElementWorkMeter.h"
 #include "drawing/VxGraphicsElementMaskPoint.h"
 #include "drawing/VxGraphicsElementPoint.h"
 
@@ -21,7 +22,11 @@ VxGraphicsElement::~VxGraphicsElement()
             e->removeReferencedElement(this);
 }
 
-QList<QUuid> VxGraphicsElement::getReferencedElementIds() const { return m_referencedElements.keys(); }
+QList<QUuid> VxGraphicsElement::getReferencedElementIds() const
+{
+    vx::countElementWork(m_referencedElements.size());
+    return m_referencedElements.keys();
+}
 
 VxElementReferences &VxGraphicsElement::getReferencedElements() { return m_referencedElements; }
 

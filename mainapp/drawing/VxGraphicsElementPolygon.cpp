@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "drawing/ElementWorkMeter.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsItemEdge.h"
 #include "drawing/VxGraphicsItemPolygonLine.h"
@@ -42,12 +43,14 @@ void VxGraphicsElementPolygon::insertPointAfterLine(VxGraphicsItemEdge *edge, Vx
 {
     if (!edge)
         return;
+    vx::countElementWork(m_pointIds.size());
     const int i = m_pointIds.indexOf(edge->getFirstPointId());
     insertPoint(i >= 0 ? i + 1 : 0, point);
 }
 
 void VxGraphicsElementPolygon::setStartPoint(QUuid id)
 {
+    vx::countElementWork(m_pointIds.size());
     const int k = m_pointIds.indexOf(id);
     if (k <= 0)
         return;
@@ -62,6 +65,7 @@ void VxGraphicsElementPolygon::removeReferencedElement(VxGraphicsElement *e)
 {
     if (!e)
         return;
+    vx::countElementWork(m_pointIds.size());
     m_pointIds.removeAll(e->getId());
     VxGraphicsElement::removeReferencedElement(e);
 }
@@ -71,6 +75,7 @@ void VxGraphicsElementPolygon::replacePoint(VxGraphicsElement *oldPoint, VxGraph
     if (!oldPoint || !newPoint || newPoint->getElementType() != VxGraphicsElementPoint::Type)
         return;
     const QUuid oldId = oldPoint->getId();
+    vx::countElementWork(m_pointIds.size());
     QList<int> indexes;
     for (int i = 0; i < m_pointIds.size(); ++i)
         if (m_pointIds.at(i) == oldId)
@@ -81,6 +86,60 @@ void VxGraphicsElementPolygon::replacePoint(VxGraphicsElement *oldPoint, VxGraph
     disconnectPoint(oldPoint);
     for (int index : indexes)
         insertPoint(index, static_cast<VxGraphicsElementPoint *>(newPoint));
+}
+
+void VxGraphicsElementPolygon::removePoints(const QSet<QUuid> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    // The set may be far larger than this outline (a whole selection).
+    QVector<VxGraphicsElement *> removed;
+    VxElementReferences &references = getReferencedElements();
+    vx::countElementWork(references.size() + m_pointIds.size());
+    for (auto it = references.begin(); it != references.end();) {
+        if (!ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            removed.append(it.value());
+        it = references.erase(it);
+    }
+    m_pointIds.erase(std::remove_if(m_pointIds.begin(), m_pointIds.end(),
+                                    [&ids](const QUuid &id) { return ids.contains(id); }),
+                     m_pointIds.end());
+    for (VxGraphicsElement *point : qAsConst(removed))
+        if (point != this)
+            point->getReferencedElements().remove(getId());
+    touch();
+}
+
+void VxGraphicsElementPolygon::replacePoints(const QVector<QPair<VxGraphicsElement *, VxGraphicsElement *>> &replacements)
+{
+    QHash<QUuid, QPair<VxGraphicsElement *, VxGraphicsElement *>> byOldId;
+    byOldId.reserve(replacements.size());
+    for (const auto &pair : replacements)
+        if (pair.first && pair.second && pair.second->getElementType() == VxGraphicsElementPoint::Type)
+            byOldId.insert(pair.first->getId(), pair);
+    if (byOldId.isEmpty())
+        return;
+    QVector<QPair<VxGraphicsElement *, VxGraphicsElement *>> used;
+    QSet<QUuid> seen;
+    vx::countElementWork(m_pointIds.size());
+    for (QUuid &id : m_pointIds) {
+        auto it = byOldId.constFind(id);
+        if (it == byOldId.cend())
+            continue;
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            used.append(it.value());
+        }
+        id = it.value().second->getId();
+    }
+    for (const auto &pair : qAsConst(used)) {
+        disconnectPoint(pair.first);
+        connectPoint(pair.second);
+    }
 }
 
 QList<QPair<VxGraphicsElementPoint *, VxGraphicsElementPoint *>> VxGraphicsElementPolygon::getEdges() const

@@ -4,6 +4,9 @@
 // replacePoint puts the new point exactly where the old one stood. Owns
 // nothing; vertices whose point is missing are skipped when drawn.
 
+#include <QSet>
+#include <QVector>
+
 #include "drawing/VxGraphicsElementShape.h"
 
 class VxGraphicsItemEdge;
@@ -40,6 +43,13 @@ public:
     // Also drops every vertex of e.
     void removeReferencedElement(VxGraphicsElement *e) override;
     void replacePoint(VxGraphicsElement *oldPoint, VxGraphicsElement *newPoint) override;
+    // Many points at once, in one walk over the list (a call per point
+    // walks it once per point: for most of a long outline, its square).
+    // Drops every vertex of these points and the connections both ways.
+    void removePoints(const QSet<QUuid> &ids);
+    // As replacePoint for each (old, new) pair; a new point is not replaced
+    // again by a later pair.
+    void replacePoints(const QVector<QPair<VxGraphicsElement *, VxGraphicsElement *>> &replacements);
     void addStaticItemsToScene(QGraphicsScene *scene, int zValue) override;
     // One edge item per edge; an open polygon has no closing edge.
     bool makeInteractiveItems(int zValue, ItemList &items) override;

@@ -293,6 +293,8 @@ protected:
     // Set by select all and invert: the next selection update reads the
     // selection from the scene's items rather than from Qt's selected set.
     bool m_wideSelection = false;
+    // Whether updateSelection left a pivot marker in the scene.
+    bool m_originMarkerShown = false;
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 
@@ -379,6 +381,8 @@ private:
     // Forgets every item pointer and publishes no selected point or element.
     void clearSelectionRecord();
     void clearSelectionLists();
+    // Removes and deletes the pivot markers among items (and from it).
+    void removeOriginMarkers(QGraphicsScene *scene, QList<QGraphicsItem *> &items);
     // An item leaves the scene outside a redraw: the record lets go of it.
     void forgetRecordedItem(QGraphicsItem *item);
     // The editor's scene, or null; a scene that died takes the record with it.

@@ -11,6 +11,7 @@
 #include "drawing/VxGraphicsElementArc.h"
 #include "drawing/VxGraphicsElementCircle.h"
 #include "drawing/VxGraphicsElementPoint.h"
+#include "drawing/VxGraphicsElementPolygon.h"
 
 namespace {
 
@@ -36,14 +37,23 @@ void OpVecToVecDrawing::duplicateElements(const QList<VxGraphicsElement *> &sour
         target.insert(copy->getId(), copy);
         duplicateOf.insert(source->getId(), copy->getId());
     }
-    // Shapes move over to the duplicated points, at the same list places.
+    // Shapes move over to the duplicated points, at the same list places;
+    // an outline all at once (a call per point walks its list each time).
     for (VxGraphicsElement *copy : qAsConst(target)) {
-        const QList<QUuid> references = copy->getReferencedElements().keys();
-        for (const QUuid &ref : references) {
-            const QUuid mapped = duplicateOf.value(ref);
+        QVector<QPair<VxGraphicsElement *, VxGraphicsElement *>> replacements;
+        const VxElementReferences &references = copy->getReferencedElements();
+        for (auto it = references.cbegin(); it != references.cend(); ++it) {
+            const QUuid mapped = duplicateOf.value(it.key());
             if (!mapped.isNull())
-                copy->replacePoint(lookup.value(ref, nullptr), target.value(mapped, nullptr));
+                replacements.append(qMakePair(lookup.value(it.key(), nullptr), target.value(mapped, nullptr)));
         }
+        if (copy->getElementType() == VxGraphicsElement::PolygonType ||
+            copy->getElementType() == VxGraphicsElement::SplineType) {
+            static_cast<VxGraphicsElementPolygon *>(copy)->replacePoints(replacements);
+            continue;
+        }
+        for (const auto &replacement : qAsConst(replacements))
+            copy->replacePoint(replacement.first, replacement.second);
     }
     // Whatever still points outside the copy goes.
     for (VxGraphicsElement *copy : qAsConst(target)) {

@@ -120,6 +120,14 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
         m_itemCache.forget();
         return;
     }
+    if (m_originMarkerShown) {
+        // The pivot marker, added after every item, goes first (the
+        // selection update that follows would drop it anyway): the scene
+        // takes an item from the end of its list at once, but searches the
+        // list for every item deleted before the marker.
+        QList<QGraphicsItem *> items = scene->items(Qt::SortOrder(-1));
+        removeOriginMarkers(scene, items);
+    }
     m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
     afterSceneItemsMade(scene);
 }
@@ -128,6 +136,7 @@ void OpVecToVecDrawing::forgetSceneItems()
 {
     recordDragInProgress();
     m_itemCache.forget();
+    m_originMarkerShown = false; // cleared with the scene
 }
 
 VxItemDrag *OpVecToVecDrawing::dragInProgress() const

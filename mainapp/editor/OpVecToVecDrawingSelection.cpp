@@ -183,18 +183,7 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
     // than the rest of this update, and only alignArcEndPointItems walks
     // the items in an order, which it takes from the scene itself.
     QList<QGraphicsItem *> all = scene->items(Qt::SortOrder(-1));
-    for (auto it = all.begin(); it != all.end();) {
-        QGraphicsItem *item = *it;
-        if (item->type() != VxGraphicsItemOrigin::Type) {
-            ++it;
-            continue;
-        }
-        it = all.erase(it);
-        const bool wasBlocked = scene->blockSignals(true);
-        scene->removeItem(item);
-        scene->blockSignals(wasBlocked);
-        delete item;
-    }
+    removeOriginMarkers(scene, all);
 
     // 2. Typed item lists. Qt's selectedItems() rebuilds its whole selected
     // set on every call, so a large selection (just made by select all or
@@ -281,12 +270,30 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
         const bool wasBlocked = scene->blockSignals(true);
         scene->addItem(origin);
         scene->blockSignals(wasBlocked);
+        m_originMarkerShown = true;
     }
 
     // 5. Actions and the dock's view of the selection.
     updateActionsEnabled();
     setSelectedPoint(selectedPointItems.size() == 1 ? selectedPointItems.first() : nullptr);
     updateSelectedElement();
+}
+
+void OpVecToVecDrawing::removeOriginMarkers(QGraphicsScene *scene, QList<QGraphicsItem *> &items)
+{
+    for (auto it = items.begin(); it != items.end();) {
+        QGraphicsItem *item = *it;
+        if (item->type() != VxGraphicsItemOrigin::Type) {
+            ++it;
+            continue;
+        }
+        it = items.erase(it);
+        const bool wasBlocked = scene->blockSignals(true);
+        scene->removeItem(item);
+        scene->blockSignals(wasBlocked);
+        delete item;
+    }
+    m_originMarkerShown = false;
 }
 
 bool OpVecToVecDrawing::canOpenElement(const QUuid &id) const

@@ -449,32 +449,49 @@ void OpVecToVecDrawing::addPoint()
 
 void OpVecToVecDrawing::deletePoint()
 {
-    QList<VxGraphicsElement *> points;
+    QVector<VxGraphicsElement *> points;
+    QSet<QUuid> pointIds;
     for (const VxGraphicsItemPoint *item : qAsConst(selectedPointItems))
         if (VxGraphicsElement *point = currentElements.value(item->getElementId(), nullptr))
-            if (point->getElementType() == VxGraphicsElement::PointType && !points.contains(point))
+            if (point->getElementType() == VxGraphicsElement::PointType && !pointIds.contains(point->getId())) {
+                pointIds.insert(point->getId());
                 points << point;
+            }
     if (points.isEmpty()) {
         refuseCommand(tr("Delete Point needs a selected point."));
         return;
     }
+    // The points go one after the other, so a shape has lost its selected
+    // points before the k-th at that one: it has its distinct points less
+    // k - 1 then. Counted for all points at once, the same outcome costs
+    // the selection's size, not a walk over a long outline per point.
+    QVector<VxGraphicsElement *> users;
+    QHash<VxGraphicsElement *, int> selectedOfUser;
     for (VxGraphicsElement *point : qAsConst(points)) {
-        // Shapes that cannot stand without the point go with it: lines,
-        // circles, arcs, and outlines left with fewer than two points.
-        QList<VxGraphicsElement *> doomed;
-        for (const QUuid &id : point->getReferencedElementIds()) {
-            VxGraphicsElement *user = currentElements.value(id, nullptr);
-            if (!user || doomed.contains(user))
+        const VxElementReferences &references = point->getReferencedElements();
+        for (auto it = references.cbegin(); it != references.cend(); ++it) {
+            VxGraphicsElement *user = currentElements.value(it.key(), nullptr);
+            if (!user || user == point)
                 continue;
-            const int distinctPoints = user->getReferencedElementIds().size();
-            if (distinctPoints <= 2 || (distinctPoints == 3 && user->getElementType() == VxGraphicsElement::ArcType))
-                doomed << user;
+            int &count = selectedOfUser[user];
+            if (count++ == 0)
+                users << user;
         }
-        for (VxGraphicsElement *user : qAsConst(doomed))
-            takeOutOfWorkingSet(user);
-        // Outlines that keep standing lose every vertex of the point.
-        takeOutOfWorkingSet(point);
     }
+    for (VxGraphicsElement *user : qAsConst(users)) {
+        // Shapes that cannot stand without the points go with them: lines,
+        // circles, arcs, and outlines left with fewer than two points.
+        const int leastPoints = user->getReferencedElements().size() - (selectedOfUser.value(user) - 1);
+        if (leastPoints <= 2 || (leastPoints == 3 && user->getElementType() == VxGraphicsElement::ArcType)) {
+            takeOutOfWorkingSet(user);
+        } else if (user->getElementType() == VxGraphicsElement::PolygonType ||
+                   user->getElementType() == VxGraphicsElement::SplineType) {
+            // Outlines that keep standing lose every vertex of the points.
+            static_cast<VxGraphicsElementPolygon *>(user)->removePoints(pointIds);
+        }
+    }
+    for (VxGraphicsElement *point : qAsConst(points))
+        takeOutOfWorkingSet(point);
     selectedPointItems.clear();
     removeUnreferencedPoints();
     setDisplayElements(currentElements);
