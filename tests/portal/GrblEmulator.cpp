@@ -277,13 +277,7 @@ void GrblEmulator::realtime(uchar c, long long now)
             m_restoredAtMs = motionNow(now) + (m_spindleOn ? m_spindleRestoreMs : 0);
             return;
         }
-        if (m_planner.isEmpty()) {
-            m_state = "Idle";
-        } else {
-            m_state = "Run";
-            m_blockStartMs = motionNow(now);
-            m_blockRunning = true;
-        }
+        resumeCycle(now);
         return;
     case 0x18:
         resetController(now);
@@ -433,13 +427,18 @@ void GrblEmulator::advanceSuspend(long long now)
     } else if (m_state == "Door:3" && m_restoredAtMs >= 0 && motionNow(now) >= m_restoredAtMs) {
         // Restored: Grbl resumes the cycle by itself.
         m_restoredAtMs = -1;
-        if (m_planner.isEmpty()) {
-            m_state = "Idle";
-        } else {
-            m_state = "Run";
-            m_blockStartMs = motionNow(now);
-            m_blockRunning = true;
-        }
+        resumeCycle(now);
+    }
+}
+
+void GrblEmulator::resumeCycle(long long now)
+{
+    if (m_planner.isEmpty()) {
+        m_state = "Idle";
+    } else {
+        m_state = "Run";
+        m_blockStartMs = motionNow(now);
+        m_blockRunning = true;
     }
 }
 

@@ -185,6 +185,8 @@ private:
     // The door's rest once its hold or retract is done: Door:1 ajar, Door:0 closed.
     QByteArray doorRest() const;
     void startBlock(long long now);
+    // A held or restored cycle goes on with the block it stopped in.
+    void resumeCycle(long long now);
     void currentPosition(long long now, double out[3]) const;
     void resetController(long long now);
     void enterAlarm(int alarm, long long now);
