@@ -36,6 +36,16 @@
 
 namespace {
 QSettings store() { return QSettings(vx::kOrganisation, vx::kApplication); }
+
+// Runs the program's loop; one that has not ended after a minute ends with 99, so a hang fails the row.
+int runGuarded(Startup &program)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    return program.run();
+}
 } // namespace
 
 class TestLayoutRoads : public QObject {
@@ -126,11 +136,7 @@ void TestLayoutRoads::signalSavesLayoutAsExit()
             std::raise(signalNumber);
         else if (when == "in the event loop")
             QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QCOMPARE(first.run(), 0);
+        QCOMPARE(runGuarded(first), 0);
         QVERIFY(window.isNull());
     }
     QVERIFY2(m_fixture.dialogs->count("question") == 0, "a signal asks nothing");
@@ -196,11 +202,7 @@ void TestLayoutRoads::signalWhileEndingIsTakenAndLeft()
         // The next one comes while the end deletes the main window.
         connect(window, &QObject::destroyed, [signalNumber] { std::raise(signalNumber); });
         QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QCOMPARE(first.run(), 0);
+        QCOMPARE(runGuarded(first), 0);
     }
     const int after = g_signalsAfterTheProgram;
     ::sigaction(signalNumber, &before, nullptr);
@@ -228,11 +230,7 @@ void TestLayoutRoads::interruptIgnoredAtStartStaysIgnored()
             std::raise(SIGINT);
             std::raise(SIGTERM);
         });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QCOMPARE(first.run(), 0);
+        QCOMPARE(runGuarded(first), 0);
     }
     struct sigaction after {};
     ::sigaction(SIGINT, &before, &after);
@@ -311,11 +309,7 @@ void TestLayoutRoads::signalEndsModuleWindows()
             window->findChild<QSpinBox *>("spinBox_video_frame_skip_by")->setValue(7);
         }
         QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QCOMPARE(first.run(), 0);
+        QCOMPARE(runGuarded(first), 0);
         QVERIFY(window.isNull());
     }
     QCOMPARE(m_fixture.dialogs->count("question"), 0);
