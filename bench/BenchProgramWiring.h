@@ -49,6 +49,8 @@ struct ProgramWiring {
         model->setVectorInViewIndex(2);
         drawing->setInput(input);
         drawing->setActive(true);
+        // The whole drawing in view: its items are made in steps.
+        waitUntilIdle();
         view->zoomToFit();
         paints->waitForPaint();
     }

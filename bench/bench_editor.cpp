@@ -473,15 +473,20 @@ void BM_SelectionCommand(benchmark::State &state)
         break;
     }
     bool painted = true;
+    double commandSeconds = 0;
+    int paintCount = 0;
     for (auto _ : state) {
         if (prepare)
             prepare();
         vxbench::waitUntilIdle();
+        const int paintsBefore = program.paints->count();
         QElapsedTimer timer;
         timer.start();
         act();
+        commandSeconds += timer.nsecsElapsed() / 1e9;
         painted = (paints ? program.paints->waitForIdle() : vxbench::waitUntilIdle()) && painted;
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        paintCount += program.paints->count() - paintsBefore;
         if (after)
             after();
         vxbench::waitUntilIdle();
@@ -489,6 +494,9 @@ void BM_SelectionCommand(benchmark::State &state)
     if (!painted)
         state.SkipWithError("the view did not paint after the command");
     state.counters["elements"] = static_cast<double>(drawing->getDisplayElements().size());
+    // The command's own call, before the view's share of the work.
+    state.counters["command_ms"] = commandSeconds / state.iterations() * 1e3;
+    state.counters["paints"] = static_cast<double>(paintCount) / state.iterations();
 }
 BENCHMARK(BM_SelectionCommand)
     ->ArgNames({"points", "command"})

@@ -1,7 +1,10 @@
 #include "drawing/VxElementItemCache.h"
 
+#include "drawing/SceneItemDeletion.h"
+#include "drawing/VxGraphicsElementMaskPoint.h"
+#include "drawing/VxGraphicsElementPoint.h"
+
 #include <QGraphicsItem>
-#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QVector>
 #include <algorithm>
@@ -16,8 +19,27 @@ bool drawsFromReferences(const VxGraphicsElement *e)
     return type != VxGraphicsElement::PointType && type != VxGraphicsElement::MaskPointType;
 }
 
-// Above this many items an update's deletions first put the scene's list in order.
-constexpr int kInOrderDeletion = 256;
+// Where an element's items begin from the top, as far as its points tell
+// (below everything when they tell nothing).
+double topOf(const VxGraphicsElement *e)
+{
+    const auto yOf = [](const VxGraphicsElement *p) {
+        switch (p->getElementType()) {
+        case VxGraphicsElement::PointType: return static_cast<const VxGraphicsElementPoint *>(p)->getPosition().y();
+        case VxGraphicsElement::MaskPointType:
+            return static_cast<const VxGraphicsElementMaskPoint *>(p)->getPosition().y();
+        default: return std::numeric_limits<double>::infinity();
+        }
+    };
+    if (!drawsFromReferences(e))
+        return yOf(e);
+    double top = std::numeric_limits<double>::infinity();
+    const VxElementReferences &references = const_cast<VxGraphicsElement *>(e)->getReferencedElements();
+    for (const VxGraphicsElement *p : references)
+        if (p)
+            top = std::min(top, yOf(p));
+    return top;
+}
 
 VxGraphicsElement::ReferencesStamp referencesOf(const VxGraphicsElement *e)
 {
@@ -125,8 +147,23 @@ void VxElementItemCache::update(QGraphicsScene *scene, const VxGraphicsElementSe
     makeInOrder(toMake);
 }
 
-void VxElementItemCache::makeInOrder(const QVector<VxGraphicsElement *> &elements)
+void VxElementItemCache::makeInOrder(QVector<VxGraphicsElement *> elements)
 {
+    if (elements.size() > 1) {
+        // From the top down: a step's new items then lie in a strip of the
+        // view, and the repaint it asks for is that strip. In any other order
+        // every step's items spread over the whole drawing, and each step
+        // repaints all of it: the square of a large change's size. Made at
+        // once they come in the same order, so both stack alike.
+        QVector<std::pair<double, VxGraphicsElement *>> keyed;
+        keyed.reserve(elements.size());
+        for (VxGraphicsElement *e : qAsConst(elements))
+            keyed.append({topOf(e), e});
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (int i = 0; i < keyed.size(); ++i)
+            elements[i] = keyed.at(i).second;
+    }
     m_pending.clear();
     m_pendingNext = 0;
     m_stepLeft = m_stepItems > 0 ? m_stepItems : std::numeric_limits<int>::max();
@@ -185,7 +222,8 @@ VxElementItemCache::Step VxElementItemCache::makePending(const VxGraphicsElement
 void VxElementItemCache::clear()
 {
     for (Record &record : m_records)
-        deleteItems(record);
+        doom(record);
+    deleteDoomed();
     forget();
 }
 
@@ -196,7 +234,6 @@ void VxElementItemCache::restart(Record &record, VxGraphicsElement *e)
     record.references = referencesOf(e);
     record.items.clear();
     record.complete = false;
-    record.sequence = ++m_sequence;
 }
 
 void VxElementItemCache::makeItems(VxGraphicsElement *e, Record &record, QVector<QGraphicsItem *> *made)
@@ -236,29 +273,14 @@ void VxElementItemCache::doom(Record &record)
     if (record.items.isEmpty())
         return;
     m_counts.deleted += record.items.size();
-    m_doomed.append({record.sequence, record.items});
+    for (QGraphicsItem *item : qAsConst(record.items))
+        m_doomed.append(item);
     record.items.clear();
 }
 
 void VxElementItemCache::deleteDoomed()
 {
-    if (m_doomed.isEmpty())
-        return;
-    std::sort(m_doomed.begin(), m_doomed.end(),
-              [](const auto &a, const auto &b) { return a.first > b.first; });
-    int count = 0;
-    for (const auto &doomed : qAsConst(m_doomed))
-        count += doomed.second.size();
-    if (count > kInOrderDeletion && m_scene) {
-        // An item added and taken away again puts the scene's list back in
-        // the order the items were added, where the last one is at its end.
-        QGraphicsRectItem marker;
-        m_scene->addItem(&marker);
-        m_scene->removeItem(&marker);
-    }
-    for (const auto &doomed : qAsConst(m_doomed))
-        for (int i = doomed.second.size() - 1; i >= 0; --i)
-            delete doomed.second.at(i);
+    vx::deleteSceneItems(m_scene.data(), m_doomed);
     m_doomed.clear();
 }
 

@@ -86,7 +86,6 @@ private:
         VxGraphicsElement::ItemList items;
         std::uint32_t pass = 0;
         bool complete = true; // every item of the element is made
-        std::uint64_t sequence = 0; // when its making began
     };
 
     // The record starts over for e, with no items.
@@ -94,15 +93,14 @@ private:
     // Makes the record's next items, as many as the step has left; the made
     // ones are appended to made when given.
     void makeItems(VxGraphicsElement *e, Record &record, QVector<QGraphicsItem *> *made = nullptr);
-    // Makes items of these elements, in their order, until the step is
-    // spent; the rest wait for makePending(). A record whose element is
-    // another than e starts over.
-    void makeInOrder(const QVector<VxGraphicsElement *> &elements);
+    // Makes items of these elements, from the top of the drawing down,
+    // until the step is spent; the rest wait for makePending(). A record
+    // whose element is another than e starts over.
+    void makeInOrder(QVector<VxGraphicsElement *> elements);
     void deleteItems(Record &record);
-    // Deleted with the others of this update, last made first: the scene
-    // drops an item from the end of its list at once but searches it for
-    // any other, so an update that takes away the items just made (an undo)
-    // would otherwise walk the whole list once per item.
+    // Deleted with the others of this update, all at once: one by one,
+    // wherever they lie among the kept ones, the scene would search its
+    // whole list for each (see SceneItemDeletion.h).
     void doom(Record &record);
     void deleteDoomed();
 
@@ -112,8 +110,7 @@ private:
     int m_pendingNext = 0;
     int m_stepItems = kStepItems;
     int m_stepLeft = 0;
-    std::uint64_t m_sequence = 0;
-    QVector<std::pair<std::uint64_t, VxGraphicsElement::ItemList>> m_doomed;
+    QVector<QGraphicsItem *> m_doomed;
     int m_zValue = 0;
     std::uint64_t m_itemOptions = 0;
     bool m_valid = false;

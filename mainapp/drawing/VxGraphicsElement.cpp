@@ -39,9 +39,10 @@ void VxGraphicsElement::addReferencedElement(VxGraphicsElement *e)
 
 void VxGraphicsElement::removeReferencedElement(VxGraphicsElement *e)
 {
-    if (e)
-        m_referencedElements.remove(e->getId());
-    touch();
+    // Nothing taken, nothing changed: a copy's shape letting go of the
+    // source's points must not make every source point look edited.
+    if (e && m_referencedElements.remove(e->getId()) > 0)
+        touch();
 }
 
 bool VxGraphicsElement::makeInteractiveItems(int, ItemList &) { return false; }

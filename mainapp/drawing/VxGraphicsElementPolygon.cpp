@@ -66,7 +66,8 @@ void VxGraphicsElementPolygon::removeReferencedElement(VxGraphicsElement *e)
     if (!e)
         return;
     vx::countElementWork(m_pointIds.size());
-    m_pointIds.removeAll(e->getId());
+    if (m_pointIds.removeAll(e->getId()) > 0)
+        touch();
     VxGraphicsElement::removeReferencedElement(e);
 }
 

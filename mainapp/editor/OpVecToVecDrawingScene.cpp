@@ -121,10 +121,8 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
         return;
     }
     if (m_originMarkerShown) {
-        // The pivot marker, added after every item, goes first (the
-        // selection update that follows would drop it anyway): the scene
-        // takes an item from the end of its list at once, but searches the
-        // list for every item deleted before the marker.
+        // The pivot marker goes first: the selection update that follows
+        // would drop it anyway.
         QList<QGraphicsItem *> items = scene->items(Qt::SortOrder(-1));
         removeOriginMarkers(scene, items);
     }

@@ -108,6 +108,7 @@ private slots:
     void itemsAreMadeInSteps();
     void changesBetweenSteps_data();
     void changesBetweenSteps();
+    void stepsFillTheDrawingFromTheTop();
 };
 
 void TestItemCache::itemsAreMadeInSteps_data()
@@ -153,6 +154,41 @@ void TestItemCache::itemsAreMadeInSteps()
     QCOMPARE(cache.getLastCounts().made, 0);
     QCOMPARE(cache.getLastCounts().kept, whole.size());
     QVERIFY(!cache.hasPending());
+}
+
+// Each step's items lie in a strip of the drawing, from the top down: the
+// view repaints what a step touched, and steps spread over the whole
+// drawing would have it repaint all of it at every step.
+void TestItemCache::stepsFillTheDrawingFromTheTop()
+{
+    constexpr int kRows = 60;
+    constexpr int kColumns = 50;
+    constexpr int kStep = 500; // ten rows
+    Elements d;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            d.add(new VxGraphicsElementPoint(QPointF(column * 10.0, row * 10.0)));
+    QGraphicsScene scene;
+    VxElementItemCache cache;
+    cache.setStepItems(kStep);
+    cache.build(&scene, d.set, kZ, kOptions);
+    auto boundsOf = [](const QList<QGraphicsItem *> &items) {
+        QRectF r;
+        for (const QGraphicsItem *item : items)
+            r |= item->sceneBoundingRect();
+        return r;
+    };
+    const QRectF first = boundsOf(scene.items());
+    QVERIFY2(first.height() < 11 * 10.0, qPrintable(QString("the first step spans %1 units").arg(first.height())));
+    double lastTop = first.top();
+    while (cache.hasPending()) {
+        const VxElementItemCache::Step step = cache.makePending(d.set);
+        const QRectF r = boundsOf(QList<QGraphicsItem *>(step.made.cbegin(), step.made.cend()));
+        QVERIFY2(r.height() < 11 * 10.0, qPrintable(QString("a step spans %1 units").arg(r.height())));
+        QVERIFY(r.top() >= lastTop);
+        lastTop = r.top();
+    }
+    QCOMPARE(scene.items().size(), kRows * kColumns);
 }
 
 void TestItemCache::changesBetweenSteps_data()

@@ -5,7 +5,7 @@
 // by the clock; and the result checked, so that the quick road is also
 // the right one. The scene's items of a deleted selection are taken from
 // the end of its list, seen in Qt's own record of that list.
-#include <QtWidgets/private/qgraphicsscene_p.h>
+#include <algorithm>
 #include <functional>
 
 #include "EditorHarness.h"
@@ -13,6 +13,7 @@
 #include "SelectionCommandsSupport.h"
 #include "TestMain.h"
 #include "drawing/ElementWorkMeter.h"
+#include "drawing/SceneItemDeletion.h"
 
 using namespace edtest;
 
@@ -34,14 +35,9 @@ struct WorkCount {
     WorkCount &operator=(const WorkCount &) = delete;
 };
 
-// Whether the scene has taken an item from elsewhere than the end of its
-// list since it last renumbered it: from then on Qt searches the list for
-// every item it removes, which for a large deletion is its square.
-bool sceneSearchesItsList(QGraphicsScene &scene)
-{
-    const auto *d = static_cast<const QGraphicsScenePrivate *>(QObjectPrivate::get(&scene));
-    return d->holesInTopLevelSiblingIndex || !d->topLevelSequentialOrdering;
-}
+// Whether the scene would search its whole list for every item it removes
+// from now on: for a large deletion, its square.
+bool sceneSearchesItsList(QGraphicsScene &scene) { return vx::sceneSearchesItsList(&scene); }
 
 // A closed outline of n points on a circle, in list order.
 VxGraphicsElementPolygon *outline(Drawing &input, int n)
@@ -172,6 +168,12 @@ void TestSelectionWork::copyAndPaste()
                  qPrintable(QStringLiteral("copy: %1 list entries walked").arg(work.entries)));
     }
     const VxGraphicsElementSet before = h.display();
+    QVERIFY(h.waitForItems());
+    QList<QGraphicsItem *> itemsBefore = h.scene.items();
+    // The selection's marker comes and goes.
+    itemsBefore.erase(std::remove_if(itemsBefore.begin(), itemsBefore.end(),
+                                     [](QGraphicsItem *item) { return item->type() == VxGraphicsItemOrigin::Type; }),
+                      itemsBefore.end());
     {
         WorkCount work;
         h.editor->pasteElement();
@@ -196,8 +198,23 @@ void TestSelectionWork::copyAndPaste()
         QCOMPARE(after.value(id)->getReferencedElementIds(), QList<QUuid>{pasted->getId()});
         QCOMPARE(positionIn(after, id), positionIn(before, sourceIds.at(i)) - QPointF(20, 20));
     }
-    // The source outline kept its own points.
+    // The source outline kept its own points, and its items: copying
+    // changed nothing of it, so the paste only adds.
     QCOMPARE(static_cast<VxGraphicsElementPolygon *>(h.copyOf(polygon))->getPointIds(), sourceIds);
+    QVERIFY(h.waitForItems());
+    const QList<QGraphicsItem *> itemsAfter = h.scene.items();
+    const QSet<QGraphicsItem *> nowThere(itemsAfter.cbegin(), itemsAfter.cend());
+    int remade = 0;
+    for (QGraphicsItem *item : itemsBefore)
+        remade += nowThere.contains(item) ? 0 : 1;
+    QCOMPARE(remade, 0);
+
+    // Undone, the pasted items go and the scene is left ready to take the
+    // next ones from the end of its list.
+    h.editor->undo();
+    QVERIFY(h.waitForItems());
+    QCOMPARE(h.display().size(), before.size());
+    QVERIFY(!sceneSearchesItsList(h.scene));
 }
 
 VX_REGISTER_TEST(TestSelectionWork)
