@@ -143,23 +143,60 @@ void VxGraphicsElementPolygon::replacePoints(const QVector<QPair<VxGraphicsEleme
     }
 }
 
-QList<QPair<VxGraphicsElementPoint *, VxGraphicsElementPoint *>> VxGraphicsElementPolygon::getEdges() const
+bool VxGraphicsElementPolygon::edgeAt(int i, Edge *edge) const
 {
-    QList<QPair<VxGraphicsElementPoint *, VxGraphicsElementPoint *>> edges;
     const int n = m_pointIds.size();
-    for (int i = 0; i < n; ++i) {
-        const bool closing = i == n - 1;
-        if (closing && m_open)
-            break;
-        const QUuid &firstId = m_pointIds.at(i);
-        const QUuid &secondId = m_pointIds.at(closing ? 0 : i + 1);
-        if (firstId.isNull() || secondId.isNull())
-            continue;
-        VxGraphicsElementPoint *first = findPoint(firstId);
-        VxGraphicsElementPoint *second = findPoint(secondId);
-        if (first && second)
-            edges.append(qMakePair(first, second));
+    const bool closing = i == n - 1;
+    if (closing && m_open)
+        return false;
+    const QUuid &firstId = m_pointIds.at(i);
+    const QUuid &secondId = m_pointIds.at(closing ? 0 : i + 1);
+    if (firstId.isNull() || secondId.isNull())
+        return false;
+    VxGraphicsElementPoint *first = findPoint(firstId);
+    VxGraphicsElementPoint *second = findPoint(secondId);
+    if (!first || !second)
+        return false;
+    *edge = qMakePair(first, second);
+    return true;
+}
+
+QList<VxGraphicsElementPolygon::Edge> VxGraphicsElementPolygon::getEdges() const
+{
+    QList<Edge> edges;
+    Edge edge;
+    vx::countElementWork(m_pointIds.size());
+    for (int i = 0; i < m_pointIds.size(); ++i)
+        if (edgeAt(i, &edge))
+            edges.append(edge);
+    return edges;
+}
+
+QList<VxGraphicsElementPolygon::Edge> VxGraphicsElementPolygon::getEdges(int first, int count, bool *last) const
+{
+    // Item steps ask for the edges after the ones they got last: go on from
+    // there while the outline is the same.
+    int i = 0;
+    int numbered = 0;
+    if (first > 0 && m_edgeWalk.revision == getRevision() && m_edgeWalk.edge == first) {
+        i = m_edgeWalk.pointIndex;
+        numbered = first;
     }
+    const int start = i;
+    QList<Edge> edges;
+    Edge edge;
+    const int n = m_pointIds.size();
+    for (; i < n; ++i) {
+        if (!edgeAt(i, &edge))
+            continue;
+        if (numbered >= first && edges.size() == count)
+            break; // the next one, left for the next call
+        if (numbered++ >= first)
+            edges.append(edge);
+    }
+    vx::countElementWork(i - start);
+    *last = i >= n;
+    m_edgeWalk = {getRevision(), first + int(edges.size()), i};
     return edges;
 }
 
@@ -183,15 +220,15 @@ bool VxGraphicsElementPolygon::makeInteractiveItems(int zValue, ItemList &items)
 VxGraphicsElement::ItemsMade VxGraphicsElementPolygon::makeSomeInteractiveItems(int zValue, ItemList &items,
                                                                                 int first, int limit)
 {
-    const auto edges = getEdges();
-    const int end = first + std::min(std::max(1, limit), std::max(0, int(edges.size()) - first));
-    items.reserve(items.size() + std::max(0, end - first));
-    for (int i = std::max(0, first); i < end; ++i) {
-        auto *item = new VxGraphicsItemPolygonLine(this, edges.at(i).first, edges.at(i).second);
+    bool last = true;
+    const auto edges = getEdges(std::max(0, first), std::max(1, limit), &last);
+    items.reserve(items.size() + edges.size());
+    for (const Edge &edge : edges) {
+        auto *item = new VxGraphicsItemPolygonLine(this, edge.first, edge.second);
         item->setZValue(zValue + 2);
         items.append(item);
     }
-    return end >= edges.size() ? ItemsMade::All : ItemsMade::Some;
+    return last ? ItemsMade::All : ItemsMade::Some;
 }
 
 bool VxGraphicsElementPolygon::rebindInteractiveItems(const ItemList &items)

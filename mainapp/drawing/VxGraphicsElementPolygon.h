@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QVector>
+#include <cstdint>
 
 #include "drawing/VxGraphicsElementShape.h"
 
@@ -57,13 +58,28 @@ public:
     bool rebindInteractiveItems(const ItemList &items) override;
 
 protected:
+    using Edge = QPair<VxGraphicsElementPoint *, VxGraphicsElementPoint *>;
     // The edges as (first, second) point pairs, in list order: skips null
     // identifiers and missing points, and the closing edge when open.
-    QList<QPair<VxGraphicsElementPoint *, VxGraphicsElementPoint *>> getEdges() const;
+    QList<Edge> getEdges() const;
+    // At most count of them from the one numbered first; last tells whether
+    // no more follow. Asked for the ones after those it gave last (a step
+    // of items after another), it goes on from where it stopped.
+    QList<Edge> getEdges(int first, int count, bool *last) const;
     // Positions of the points in list order; missing points are skipped.
     QVector<QPointF> getPointPositions() const;
 
 private:
+    // Whether edge i of the point list (from point i to the next) is one.
+    bool edgeAt(int i, Edge *edge) const;
+
     bool m_open;
     QList<QUuid> m_pointIds;
+    // Where the last getEdges(first, count) stopped, for this content.
+    struct EdgeWalk {
+        std::uint64_t revision = ~std::uint64_t(0);
+        int edge = -1;
+        int pointIndex = 0;
+    };
+    mutable EdgeWalk m_edgeWalk;
 };

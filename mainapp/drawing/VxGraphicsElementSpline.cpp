@@ -103,20 +103,21 @@ VxGraphicsElement::ItemsMade VxGraphicsElementSpline::makeSomeInteractiveItems(i
                                                                                int limit)
 {
     // The curve first, then one item per edge of the control polygon.
-    const auto edges = getEdges();
-    const int count = 1 + int(edges.size());
-    const int end = first + std::min(std::max(1, limit), std::max(0, count - first));
-    items.reserve(items.size() + std::max(0, end - first));
-    for (int i = std::max(0, first); i < end; ++i) {
-        if (i == 0) {
-            items.append(new VxGraphicsItemSpline(this, zValue));
-            continue;
-        }
-        auto *item = new VxGraphicsItemSplineLine(this, edges.at(i - 1).first, edges.at(i - 1).second);
+    first = std::max(0, first);
+    limit = std::max(1, limit);
+    if (first == 0) {
+        items.append(new VxGraphicsItemSpline(this, zValue));
+        --limit;
+    }
+    bool last = true;
+    const auto edges = getEdges(std::max(0, first - 1), limit, &last);
+    items.reserve(items.size() + edges.size());
+    for (const Edge &edge : edges) {
+        auto *item = new VxGraphicsItemSplineLine(this, edge.first, edge.second);
         item->setZValue(zValue + 1);
         items.append(item);
     }
-    return end >= count ? ItemsMade::All : ItemsMade::Some;
+    return last ? ItemsMade::All : ItemsMade::Some;
 }
 
 bool VxGraphicsElementSpline::rebindInteractiveItems(const ItemList &items)

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "TestMain.h"
+#include "drawing/ElementWorkMeter.h"
 #include "drawing/VxElementItemCache.h"
 #include "drawing/VxGraphicsElementPoint.h"
 #include "drawing/VxGraphicsElementPolygon.h"
@@ -109,6 +110,8 @@ private slots:
     void changesBetweenSteps_data();
     void changesBetweenSteps();
     void stepsFillTheDrawingFromTheTop();
+    void longOutlineInStepsCostsItsLength_data();
+    void longOutlineInStepsCostsItsLength();
 };
 
 void TestItemCache::itemsAreMadeInSteps_data()
@@ -189,6 +192,38 @@ void TestItemCache::stepsFillTheDrawingFromTheTop()
         lastTop = r.top();
     }
     QCOMPARE(scene.items().size(), kRows * kColumns);
+}
+
+void TestItemCache::longOutlineInStepsCostsItsLength_data()
+{
+    QTest::addColumn<bool>("spline");
+    QTest::newRow("polygon") << false;
+    QTest::newRow("spline") << true;
+}
+
+// The edges of a traced outline of 30,000 corners made a hundred at a time:
+// each step goes on along the point list from where the last one stopped,
+// so the whole costs a few walks of the list, not one walk per step.
+void TestItemCache::longOutlineInStepsCostsItsLength()
+{
+    QFETCH(bool, spline);
+    constexpr int kCorners = 30000;
+    Elements d;
+    if (spline)
+        d.spline(kCorners, 0);
+    else
+        d.polygon(kCorners, 0);
+    QGraphicsScene scene;
+    VxElementItemCache cache;
+    cache.setStepItems(100);
+    double walked = 0;
+    vx::setElementWorkMeter([&walked](int n) { walked += n; });
+    cache.build(&scene, d.set, kZ, kOptions);
+    while (cache.hasPending())
+        cache.makePending(d.set);
+    vx::setElementWorkMeter({});
+    QVERIFY2(walked <= 3.0 * kCorners, qPrintable(QString("%1 list entries walked").arg(walked)));
+    QCOMPARE(shown(scene, true), shownByOneBuild(d.set, true));
 }
 
 void TestItemCache::changesBetweenSteps_data()
