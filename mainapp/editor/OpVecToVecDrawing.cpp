@@ -7,11 +7,9 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QMessageBox>
-#include <QSignalBlocker>
 
 #include "drawing/UserDialogs.h"
 #include "drawing/VxGraphicsElementPoint.h"
-#include "drawing/VxGraphicsItemOrigin.h"
 #include "drawing/VxItemDrag.h"
 #include "options/ControllerOptions.h"
 
@@ -63,13 +61,10 @@ void OpVecToVecDrawing::setActive(bool active)
         recordDragInProgress();
         resetDrawShapePreviews();
         // Nobody redraws the pivot marker of a selection while the editor is off.
-        if (QGraphicsScene *scene = liveScene())
-            for (QGraphicsItem *item : scene->items())
-                if (item->type() == VxGraphicsItemOrigin::Type) {
-                    const QSignalBlocker blocker(scene);
-                    scene->removeItem(item);
-                    delete item;
-                }
+        if (QGraphicsScene *scene = liveScene()) {
+            QList<QGraphicsItem *> items = scene->items(Qt::SortOrder(-1));
+            removeOriginMarkers(scene, items);
+        }
     }
     Operator::setActive(active);
     // Nobody rebuilds the record while the editor is off, and the next

@@ -293,8 +293,6 @@ protected:
     // Set by select all and invert: the next selection update reads the
     // selection from the scene's items rather than from Qt's selected set.
     bool m_wideSelection = false;
-    // Whether updateSelection left a pivot marker in the scene.
-    bool m_originMarkerShown = false;
     // Scene position of the right click that last opened the context menu.
     QPointF pastePosition;
 

@@ -120,12 +120,6 @@ void OpVecToVecDrawing::updateInScene(QGraphicsScene *scene, int z)
         m_itemCache.forget();
         return;
     }
-    if (m_originMarkerShown) {
-        // The pivot marker goes first: the selection update that follows
-        // would drop it anyway.
-        QList<QGraphicsItem *> items = scene->items(Qt::SortOrder(-1));
-        removeOriginMarkers(scene, items);
-    }
     m_itemCache.update(scene, getDisplayElements(), z, pointItemOptions());
     afterSceneItemsMade(scene);
 }
@@ -134,7 +128,6 @@ void OpVecToVecDrawing::forgetSceneItems()
 {
     recordDragInProgress();
     m_itemCache.forget();
-    m_originMarkerShown = false; // cleared with the scene
 }
 
 VxItemDrag *OpVecToVecDrawing::dragInProgress() const

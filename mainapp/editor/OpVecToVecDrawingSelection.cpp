@@ -270,7 +270,6 @@ void OpVecToVecDrawing::updateSelection(QGraphicsScene *scene)
         const bool wasBlocked = scene->blockSignals(true);
         scene->addItem(origin);
         scene->blockSignals(wasBlocked);
-        m_originMarkerShown = true;
     }
 
     // 5. Actions and the dock's view of the selection.
@@ -293,7 +292,6 @@ void OpVecToVecDrawing::removeOriginMarkers(QGraphicsScene *scene, QList<QGraphi
         scene->blockSignals(wasBlocked);
         delete item;
     }
-    m_originMarkerShown = false;
 }
 
 bool OpVecToVecDrawing::canOpenElement(const QUuid &id) const
